@@ -5,7 +5,8 @@
 namespace {
 
 // The state starts at 1, as an unseeded generator does.
-std::uint32_t g_randState = 1;
+constexpr std::uint32_t kStartState = 1;
+std::uint32_t g_randState = kStartState;
 
 }  // namespace
 
@@ -13,3 +14,5 @@ int GameRand() {
   g_randState = g_randState * 214013u + 2531011u;
   return static_cast<int>((g_randState >> 16) & GAME_RAND_MAX);
 }
+
+void RestartGameRand() { g_randState = kStartState; }
