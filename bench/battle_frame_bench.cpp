@@ -25,18 +25,18 @@
 
 #include <WqLib.h>
 
-#include "asset_loading.h"
-#include "boss_patterns.h"
-#include "bullet_pools.h"
-#include "game_records.h"
-#include "graphics/graphics_start.h"
-#include "hud.h"
-#include "player.h"
+#include "assets/asset_loading.h"
+#include "bosses/boss_patterns.h"
+#include "battle/bullet_pools.h"
+#include "common/game_records.h"
+#include "graphics/screen/graphics_start.h"
+#include "battle/hud.h"
+#include "battle/player.h"
 #include "scene_machine.h"
-#include "stage_loaders.h"
+#include "bosses/stage_loaders.h"
 #include "support/frame_bench.h"
 #include "support/heaviest_battle.h"
-#include "title_menu.h"
+#include "screens/title_menu.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "WqLib.h"
-#include "graphics/graph_load.h"
-#include "graphics/graphics_start.h"
-#include "platform/control.h"
+#include "graphics/graphs/graph_load.h"
+#include "graphics/screen/graphics_start.h"
+#include "platform/control/control.h"
 #include "platform/d3d9.h"
 #include "platform/windows.h"
 #include "support/bare_device.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "WqLib.h"
-#include "graphics/graphics_start.h"
-#include "platform/control.h"
+#include "graphics/screen/graphics_start.h"
+#include "platform/control/control.h"
 #include "platform/d3d9.h"
 #include "platform/windows.h"
 #include "support/bare_device.h"

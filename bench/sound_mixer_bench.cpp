@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/control.h"
+#include "platform/control/control.h"
 #include "platform/dsound.h"
 #include "support/summary_reporter.h"
 

@@ -21,9 +21,9 @@
 
 #include "WqLib.h"
 #include "core/base/charset_state.h"
-#include "core/startup/runtime_libraries.h"
+#include "core/base/runtime_libraries.h"
 #include "core/window/window_system_state.h"
-#include "platform/control.h"
+#include "platform/control/control.h"
 #include "platform/ole32.h"
 #include "sound/sound_system.h"
 #include "support/summary_reporter.h"

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "WqLib.h"
-#include "graphics/graphics_start.h"
-#include "platform/control.h"
+#include "graphics/screen/graphics_start.h"
+#include "platform/control/control.h"
 #include "platform/windows.h"
 #include "support/frame_bench.h"
 #include "support/game_screen.h"

@@ -2,8 +2,8 @@
 
 #include <WqLib.h>
 
-#include "game_state.h"
-#include "key_hold.h"
+#include "common/game_state.h"
+#include "common/key_hold.h"
 #include "scene_machine.h"
 
 namespace {

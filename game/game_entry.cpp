@@ -2,15 +2,13 @@
 
 #include <WqLib.h>
 
-#include "asset_loading.h"
+#include "assets/asset_loading.h"
 #include "frame_loop.h"
-#include "game_state.h"
-#include "title_menu.h"
+#include "common/game_state.h"
+#include "screens/title_menu.h"
 
 namespace {
 
-// The key of the game's WQA archives.
-constexpr const char* kArchiveKey = "mivotra";
 constexpr int kScreenColorBits = 32;
 constexpr int kScreenRefreshRate = 60;
 
@@ -22,7 +20,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // reason, and the exit code tells whoever started the game.
   if (StartLibrary() != 0) return 1;
   SelectDrawTarget(-2);
-  SetArchiveKey(kArchiveKey);
+  SetArchiveKey(GAME_ARCHIVE_KEY);
   SetScreenMode(SCREEN_WIDTH, SCREEN_HEIGHT, kScreenColorBits, kScreenRefreshRate);
   sceneNumber = 0;
   LoadTitle();

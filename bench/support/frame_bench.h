@@ -9,7 +9,7 @@
 #include <string>
 
 #include "WqLib.h"
-#include "platform/control.h"
+#include "platform/control/control.h"
 
 namespace wqbench {
 

@@ -7,16 +7,16 @@
 
 #include <WqLib.h>
 
-#include "background_scroll.h"
-#include "boss_battles.h"
-#include "boss_drawing.h"
-#include "bullet_pools.h"
-#include "explosions.h"
-#include "game_state.h"
-#include "hit_tests.h"
-#include "hud.h"
-#include "key_codes.h"
-#include "player.h"
+#include "battle/background_scroll.h"
+#include "bosses/boss_battles.h"
+#include "bosses/boss_drawing.h"
+#include "battle/bullet_pools.h"
+#include "battle/explosions.h"
+#include "common/game_state.h"
+#include "battle/hit_tests.h"
+#include "battle/hud.h"
+#include "common/key_codes.h"
+#include "battle/player.h"
 
 namespace wqbench {
 

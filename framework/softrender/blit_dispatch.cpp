@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "graphics/render_state.h"
+#include "graphics/draw/render_state.h"
 #include "softrender/blend_combo.h"
 
 namespace {

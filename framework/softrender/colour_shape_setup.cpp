@@ -2,7 +2,7 @@
 // destination and the tinted colour.
 #include <optional>
 
-#include "graphics/render_state.h"
+#include "graphics/draw/render_state.h"
 #include "softrender/blit_dispatch.h"
 #include "softrender/colour_shape_job.h"
 #include "softrender/kernel_loops.h"

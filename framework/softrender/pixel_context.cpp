@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "graphics/render_state.h"
+#include "graphics/draw/render_state.h"
 #include "image/blend_tables.h"
 #include "image/memimg.h"
 

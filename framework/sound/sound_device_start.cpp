@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "WqLib.h"
-#include "core/startup/runtime_libraries.h"
+#include "core/base/runtime_libraries.h"
 #include "core/window/window_system_state.h"
 #include "sound/sound_direct_music.h"
 #include "sound/sound_record.h"

@@ -2,7 +2,7 @@
 // performance and its ports, and the DirectSound object the performance
 // makes. Where DirectMusic is missing, start-up falls back to DirectSound.
 #include "WqLib.h"
-#include "core/startup/runtime_libraries.h"
+#include "core/base/runtime_libraries.h"
 #include "sound/sound_direct_music.h"
 #include "sound/sound_state.h"
 

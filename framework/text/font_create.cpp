@@ -7,7 +7,7 @@
 #include "core/base/tracked_allocator.h"
 #include "core/window/window_system_state.h"
 #include "graphics/graphics_state.h"
-#include "graphics/screen_mode.h"
+#include "graphics/screen/screen_mode.h"
 #include "text/font_cache_layout.h"
 #include "text/font_record.h"
 #include "text/glyph_cache.h"

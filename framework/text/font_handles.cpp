@@ -4,7 +4,7 @@
 #include "WqLib.h"
 #include "core/base/string_utils.h"
 #include "core/base/tracked_allocator.h"
-#include "graphics/graph_setup.h"
+#include "graphics/graphs/graph_setup.h"
 #include "text/font_record.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "WqLib.h"
 #include "core/base/charset_state.h"
 #include "core/base/string_utils.h"
-#include "graphics/graph_setup.h"
+#include "graphics/graphs/graph_setup.h"
 #include "text/font_record.h"
 
 namespace {

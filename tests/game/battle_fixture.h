@@ -11,11 +11,11 @@
 #include <initializer_list>
 #include <ostream>
 
-#include "bullet_pools.h"
-#include "game_rand.h"
-#include "game_state.h"
-#include "player.h"
-#include "platform/control.h"
+#include "battle/bullet_pools.h"
+#include "common/game_rand.h"
+#include "common/game_state.h"
+#include "battle/player.h"
+#include "platform/control/control.h"
 
 // The cases build records with designated initializers that name only the
 // fields they set; the others are zero, as the language defines.

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "battle_fixture.h"
-#include "boss_patterns.h"
-#include "bullet_pools.h"
+#include "bosses/boss_patterns.h"
+#include "battle/bullet_pools.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "battle_fixture.h"
-#include "bullet_pools.h"
-#include "homing_turn.h"
+#include "battle/bullet_pools.h"
+#include "battle/homing_turn.h"
 
 namespace {
 

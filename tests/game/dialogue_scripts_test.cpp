@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "dialogue_scripts.h"
-#include "ending.h"
+#include "screens/dialogue_scripts.h"
+#include "screens/ending.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "ending.h"
-#include "game_state.h"
+#include "screens/ending.h"
+#include "common/game_state.h"
 #include "game/enter_key.h"
-#include "platform/control.h"
+#include "platform/control/control.h"
 
 namespace {
 

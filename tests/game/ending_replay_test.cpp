@@ -12,13 +12,13 @@
 
 #include <WqLib.h>
 
-#include "ending.h"
+#include "screens/ending.h"
 #include "game/golden_frames.h"
 #include "game/game_data_tree.h"
 #include "game/in_process_game.h"
 #include "game/replay_scripts.h"
-#include "game_state.h"
-#include "platform/control.h"
+#include "common/game_state.h"
+#include "platform/control/control.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // other key up.
 #pragma once
 
-#include "game_records.h"
-#include "key_codes.h"
-#include "key_hold.h"
+#include "common/game_records.h"
+#include "common/key_codes.h"
+#include "common/key_hold.h"
 
 namespace gametest {
 

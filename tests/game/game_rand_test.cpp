@@ -1,7 +1,7 @@
 // The game's random numbers are the same sequence on every machine.
 #include <gtest/gtest.h>
 
-#include "game_rand.h"
+#include "common/game_rand.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 
 #include <WqLib.h>
 
-#include "dialogue_scripts.h"
-#include "ending.h"
+#include "screens/dialogue_scripts.h"
+#include "screens/ending.h"
 #include "game/game_data_tree.h"
 #include "game/in_process_game.h"
 #include "game/replay_scripts.h"
-#include "game_state.h"
-#include "picture_cache.h"
+#include "common/game_state.h"
+#include "assets/picture_cache.h"
 
 namespace {
 

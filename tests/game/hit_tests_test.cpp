@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "battle_fixture.h"
-#include "hit_tests.h"
+#include "battle/hit_tests.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "game_state.h"
-#include "key_codes.h"
-#include "key_hold.h"
+#include "common/game_state.h"
+#include "common/key_codes.h"
+#include "common/key_hold.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "game/game_data_tree.h"
 #include "game/in_process_game.h"
 #include "game/replay_scripts.h"
-#include "game_state.h"
-#include "platform/control.h"
+#include "common/game_state.h"
+#include "platform/control/control.h"
 #include "platform/windows.h"
 #include "support/png_writer.h"
 

@@ -13,7 +13,7 @@
 #include "game/golden_frames.h"
 #include "game/in_process_game.h"
 #include "game/replay_scripts.h"
-#include "game_state.h"
+#include "common/game_state.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "battle_fixture.h"
-#include "key_codes.h"
-#include "player.h"
+#include "common/key_codes.h"
+#include "battle/player.h"
 
 namespace {
 

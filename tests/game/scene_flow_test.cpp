@@ -11,7 +11,7 @@
 #include "game/game_data_tree.h"
 #include "game/in_process_game.h"
 #include "game/replay_scripts.h"
-#include "game_state.h"
+#include "common/game_state.h"
 #include "scene_machine.h"
 
 namespace {

@@ -9,14 +9,14 @@
 
 #include <WqLib.h>
 
-#include "dialogue_scripts.h"
-#include "ending.h"
-#include "game_state.h"
-#include "platform/control.h"
+#include "screens/dialogue_scripts.h"
+#include "screens/ending.h"
+#include "common/game_state.h"
+#include "platform/control/control.h"
 #include "platform/windows.h"
-#include "stage_loaders.h"
+#include "bosses/stage_loaders.h"
 #include "support/temp_dir.h"
-#include "title_menu.h"
+#include "screens/title_menu.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "battle_fixture.h"
-#include "boss_battles.h"
+#include "bosses/boss_battles.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "battle_fixture.h"
-#include "boss_battles.h"
-#include "bullet_pools.h"
+#include "bosses/boss_battles.h"
+#include "battle/bullet_pools.h"
 
 namespace {
 

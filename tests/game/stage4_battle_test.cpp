@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "battle_fixture.h"
-#include "boss_battles.h"
+#include "bosses/boss_battles.h"
 
 namespace {
 

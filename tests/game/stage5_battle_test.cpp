@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "battle_fixture.h"
-#include "boss_battles.h"
-#include "boss_patterns.h"
+#include "bosses/boss_battles.h"
+#include "bosses/boss_patterns.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/start_geometry_checks.h"
-#include "game_state.h"
-#include "stage_loaders.h"
+#include "common/game_state.h"
+#include "bosses/stage_loaders.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game_state.h"
+#include "common/game_state.h"
 
 namespace gametest {
 

@@ -17,10 +17,10 @@
 #include "core/base/tracked_allocator.h"
 #include "game/game_data_tree.h"
 #include "game/in_process_game.h"
-#include "game_state.h"
+#include "common/game_state.h"
 #include "graphics/graph_record.h"
 #include "sound/sound_record.h"
-#include "title_menu.h"
+#include "screens/title_menu.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // sound and draw call then fails at once, as with a missing file).
 #include <gtest/gtest.h>
 
-#include "game_state.h"
-#include "key_codes.h"
-#include "title_menu.h"
+#include "common/game_state.h"
+#include "common/key_codes.h"
+#include "screens/title_menu.h"
 
 namespace {
 

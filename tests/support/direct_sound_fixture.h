@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/control.h"
+#include "platform/control/control.h"
 #include "platform/dsound.h"
 #include "support/pcm_format.h"
 

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using gamedata::Utf8;
 
-constexpr const char* kArchiveKey = "mivotra";
+constexpr const char* kArchiveKey = GAME_ARCHIVE_KEY;
 
 // Every file below a folder, by its '/'-separated path, with its bytes.
 std::map<std::string, std::string> ReadTree(const fs::path& folder) {

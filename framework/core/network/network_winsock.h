@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/winsock.h"
-#include "core/startup/runtime_libraries.h"
+#include "core/base/runtime_libraries.h"
 
 template <typename Function, typename... Args>
 auto CallWinsock(const char* name, Args... args) {

@@ -3,8 +3,8 @@
 #include "core/window/layered_window.h"
 #include "core/window/message_pump.h"
 #include "platform/mmsystem.h"
-#include "core/startup/runtime_libraries.h"
-#include "core/window/text_input.h"
+#include "core/base/runtime_libraries.h"
+#include "core/text_input/text_input.h"
 #include "core/window/window_procedure.h"
 #include "core/window/window_system_state.h"
 

@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "WqLib.h"
-#include "core/window/input_devices.h"
+#include "core/input/input_devices.h"
 #include "platform/windows.h"
 
 namespace {

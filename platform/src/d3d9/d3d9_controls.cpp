@@ -7,7 +7,7 @@
 #include <string>
 
 #include "d3d9/device.h"
-#include "platform/control_d3d9.h"
+#include "platform/control/d3d9.h"
 
 namespace wqplat {
 namespace {

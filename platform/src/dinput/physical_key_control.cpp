@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "dinput/dik_scancodes.h"
-#include "platform/control_input.h"
+#include "platform/control/input.h"
 #include "user32/window_system_events.h"
 
 void WqControlInjectPhysicalKey(HWND window, int key_code, bool down) {

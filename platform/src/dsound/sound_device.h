@@ -10,7 +10,7 @@
 
 #include "dsound/sdl_audio_output.h"
 #include "dsound/sound_voice.h"
-#include "platform/control_sound.h"
+#include "platform/control/sound.h"
 
 namespace wqplat {
 

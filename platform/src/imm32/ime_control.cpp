@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/control_input.h"
+#include "platform/control/input.h"
 #include "user32/window_system_events.h"
 
 void WqControlInjectComposition(HWND window, const char* text_utf8, int cursor) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kernel32/module_definition.h"
-#include "platform/control.h"
+#include "platform/control/control.h"
 
 namespace {
 

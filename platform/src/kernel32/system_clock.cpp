@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "kernel32/wait_state.h"
-#include "platform/control.h"
+#include "platform/control/control.h"
 
 namespace wqplat {
 namespace {

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/control_com.h"
+#include "platform/control/com.h"
 
 namespace wqplat {
 namespace {

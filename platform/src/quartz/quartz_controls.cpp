@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/control_quartz.h"
+#include "platform/control/quartz.h"
 
 namespace wqplat {
 namespace {

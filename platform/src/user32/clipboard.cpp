@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/control_window.h"
+#include "platform/control/window.h"
 #include "platform/kernel32.h"
 #include "platform/user32.h"
 #include "kernel32/environment_switch.h"

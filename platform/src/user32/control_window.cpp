@@ -1,4 +1,4 @@
-#include "platform/control_window.h"
+#include "platform/control/window.h"
 
 #include <SDL.h>
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/control.h"
+#include "platform/control/control.h"
 
 namespace wqplat {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "kernel32/system_clock.h"
-#include "platform/control.h"
+#include "platform/control/control.h"
 #include "platform/user32.h"
 
 namespace wqplat {

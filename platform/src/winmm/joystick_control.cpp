@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/control_input.h"
+#include "platform/control/input.h"
 #include "winmm/joystick_pads.h"
 
 namespace {

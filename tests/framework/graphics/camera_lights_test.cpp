@@ -1,10 +1,10 @@
 // Lights and the colour of full brightness: handles and their table, and
 // the hue-keeping brightness mapping of the shader path.
-#include "graphics/camera_lights.h"
+#include "graphics/scene3d/camera_lights.h"
 
 #include <gtest/gtest.h>
 
-#include "graphics/graphics_start.h"
+#include "graphics/screen/graphics_start.h"
 
 namespace {
 

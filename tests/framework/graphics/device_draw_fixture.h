@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/window/window_system_state.h"
-#include "graphics/device_draw.h"
-#include "graphics/device_state_cache.h"
+#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_state_cache.h"
 #include "graphics/graphics_state.h"
-#include "graphics/render_state.h"
-#include "graphics/vertex_batch.h"
+#include "graphics/draw/render_state.h"
+#include "graphics/direct3d/vertex_batch.h"
 #include "recording_device.h"
 
 namespace wqtest {

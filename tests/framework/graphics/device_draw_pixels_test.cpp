@@ -3,12 +3,12 @@
 // its key colour, and a box in mode 2 adds its colour.
 #include <gtest/gtest.h>
 
-#include "graphics/device_draw.h"
-#include "graphics/graph_load.h"
-#include "graphics/device_state_cache.h"
+#include "graphics/direct3d/device_draw.h"
+#include "graphics/graphs/graph_load.h"
+#include "graphics/direct3d/device_state_cache.h"
 #include "graphics/graphics_state.h"
-#include "graphics/render_state.h"
-#include "graphics/vertex_batch.h"
+#include "graphics/draw/render_state.h"
+#include "graphics/direct3d/vertex_batch.h"
 #include "graphics_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The cached light, material and ambient setters: a value is sent once,
 // again while resending, and the light table sends through them.
-#include "graphics/device_lights.h"
+#include "graphics/scene3d/device_lights.h"
 
 #include "device_draw_fixture.h"
-#include "graphics/camera_lights.h"
+#include "graphics/scene3d/camera_lights.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "draw_fixture.h"
-#include "graphics/graphics_start.h"
+#include "graphics/screen/graphics_start.h"
 #include "png_file.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 #include "draw_fixture.h"
 
-#include "graphics/graph_load.h"
+#include "graphics/graphs/graph_load.h"
 
 namespace wqtest {
 

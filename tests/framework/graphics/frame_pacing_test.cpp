@@ -3,8 +3,8 @@
 // with waiting off they do not wait.
 #include <gtest/gtest.h>
 
-#include "graphics/graphics_start.h"
-#include "graphics/vertical_blank.h"
+#include "graphics/screen/graphics_start.h"
+#include "graphics/screen/vertical_blank.h"
 #include "graphics_fixture.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // The settings of the graphs to be made and the draw-state values that the
 // start-up reset gives back: creation flags, colour key, fog and the mask
 // request.
-#include "graphics/graph_creation_settings.h"
+#include "graphics/graphs/graph_creation_settings.h"
 
 #include <gtest/gtest.h>
 
 #include "WqLib.h"
-#include "graphics/camera_lights.h"
-#include "graphics/render_state.h"
-#include "graphics/screen_mode.h"
+#include "graphics/scene3d/camera_lights.h"
+#include "graphics/draw/render_state.h"
+#include "graphics/screen/screen_mode.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <string>
 
-#include "graphics/graph_load.h"
+#include "graphics/graphs/graph_load.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
 #include "bmp_picture.h"

@@ -11,10 +11,10 @@
 
 #include "bmp_picture.h"
 #include "core/files/file_access_table.h"
-#include "graphics/graph_load.h"
+#include "graphics/graphs/graph_load.h"
 #include "graphics/graph_record.h"
-#include "graphics/graph_setup.h"
-#include "graphics/graphics_start.h"
+#include "graphics/graphs/graph_setup.h"
+#include "graphics/screen/graphics_start.h"
 #include "graphics/graphics_state.h"
 #include "graphics_fixture.h"
 #include "support/temp_dir.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "graphics/graph_setup.h"
-#include "graphics/graph_transfer.h"
+#include "graphics/graphs/graph_setup.h"
+#include "graphics/graphs/graph_transfer.h"
 #include "graphics/graphics_state.h"
 #include "graphics_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "WqLib.h"
-#include "platform/control.h"
+#include "platform/control/control.h"
 #include "support/temp_dir.h"
 
 namespace wqtest {

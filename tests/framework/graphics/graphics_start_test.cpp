@@ -2,12 +2,12 @@
 // device: the log of the device's making, the game's mode change, the
 // software screen when Direct3D is not wanted or not there, and the release
 // of every device object at the end.
-#include "graphics/graphics_start.h"
+#include "graphics/screen/graphics_start.h"
 
 #include <gtest/gtest.h>
 
-#include "graphics/screen_memimg.h"
-#include "graphics/screen_mode.h"
+#include "graphics/screen/screen_memimg.h"
+#include "graphics/screen/screen_mode.h"
 #include "graphics_fixture.h"
 
 namespace {

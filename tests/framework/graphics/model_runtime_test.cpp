@@ -11,11 +11,11 @@
 
 #include "bmp_picture.h"
 #include "core/base/tracked_allocator.h"
-#include "graphics/graph_load.h"
+#include "graphics/graphs/graph_load.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
-#include "graphics/model_runtime.h"
-#include "graphics/user_buffers.h"
+#include "graphics/scene3d/model_runtime.h"
+#include "graphics/graphs/user_buffers.h"
 #include "graphics_fixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/window/window_system_state.h"
-#include "graphics/draw_target.h"
-#include "graphics/graphics_start.h"
-#include "graphics/screen_memimg.h"
+#include "graphics/screen/draw_target.h"
+#include "graphics/screen/graphics_start.h"
+#include "graphics/screen/screen_memimg.h"
 #include "graphics_fixture.h"
 
 namespace {

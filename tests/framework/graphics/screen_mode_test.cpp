@@ -1,13 +1,13 @@
 // Screen modes before and after start-up, colour values in the screen's
 // format, the render-state setters' clamps and the draw target's checks.
-#include "graphics/screen_mode.h"
+#include "graphics/screen/screen_mode.h"
 
 #include <gtest/gtest.h>
 
 #include "core/window/window_system_state.h"
-#include "graphics/draw_target.h"
-#include "graphics/graphics_start.h"
-#include "graphics/render_state.h"
+#include "graphics/screen/draw_target.h"
+#include "graphics/screen/graphics_start.h"
+#include "graphics/draw/render_state.h"
 #include "graphics_fixture.h"
 #include "image/blend_tables.h"
 

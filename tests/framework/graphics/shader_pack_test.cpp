@@ -2,7 +2,7 @@
 // slot by slot; damaged packs leave shaders off and nothing allocated; the
 // program's own block is the empty pack; a device claiming shader model 2.0
 // creates the first shaders from a pack that has them.
-#include "graphics/shader_pack.h"
+#include "graphics/direct3d/shader_pack.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include <utility>
 
 #include "core/base/tracked_allocator.h"
-#include "graphics/device_state_cache.h"
-#include "graphics/graphics_start.h"
+#include "graphics/direct3d/device_state_cache.h"
+#include "graphics/screen/graphics_start.h"
 #include "graphics/graphics_state.h"
-#include "graphics/shader_pack_block.h"
+#include "graphics/direct3d/shader_pack_block.h"
 #include "graphics_fixture.h"
 #include "lz_compressor.h"
 #include "wqa_writer.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "graphics/graphics_state.h"
-#include "graphics/screen_mode.h"
-#include "graphics/texture_formats.h"
+#include "graphics/screen/screen_mode.h"
+#include "graphics/graphs/texture_formats.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "media/filters/allocator.h"
 #include "media/filters/async_reader.h"
-#include "platform/control.h"
+#include "platform/control/control.h"
 #include "test_filters.h"
 
 namespace {

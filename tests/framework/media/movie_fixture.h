@@ -9,7 +9,7 @@
 #include "WqLib.h"
 #include "media/movie_record.h"
 #include "media/theora_context.h"
-#include "platform/control.h"
+#include "platform/control/control.h"
 #include "support/temp_dir.h"
 #include "test_movies.h"
 

@@ -9,7 +9,7 @@
 #include "core/base/charset_state.h"
 #include "core/base/log_file.h"
 #include "core/base/tracked_allocator.h"
-#include "core/startup/runtime_libraries.h"
+#include "core/base/runtime_libraries.h"
 #include "core/window/window_system_state.h"
 #include "platform/ole32.h"
 #include "sound/sound_system.h"

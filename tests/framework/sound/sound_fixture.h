@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/control.h"
+#include "platform/control/control.h"
 #include "platform/mmsystem.h"
 #include "support/temp_dir.h"
 

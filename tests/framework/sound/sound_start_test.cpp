@@ -2,7 +2,7 @@
 // missing, a start that fails leaving sound off (and its lock gone), and
 // the report's missing pieces only logged.
 #include "WqLib.h"
-#include "platform/control_com.h"
+#include "platform/control/com.h"
 #include "platform/dsound.h"
 #include "sound/sound_decoder.h"
 #include "sound/sound_state.h"

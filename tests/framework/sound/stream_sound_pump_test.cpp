@@ -2,7 +2,7 @@
 // with the whole library started: the game's frame loop keeps music going.
 #include "WqLib.h"
 #include "core/window/window_system_state.h"
-#include "platform/control.h"
+#include "platform/control/control.h"
 #include "sound/sound_record.h"
 #include "sound/sound_system.h"
 #include "sound_fixture.h"

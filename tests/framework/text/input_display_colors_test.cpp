@@ -1,6 +1,6 @@
 // Text input's fifteen display colours, set at start-up in the screen's
 // colour format of that moment.
-#include "core/window/text_input_state.h"
+#include "core/text_input/text_input_state.h"
 #include "text_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "text_fixture.h"
 
 #include "core/window/window_system_state.h"
-#include "graphics/screen_memimg.h"
+#include "graphics/screen/screen_memimg.h"
 
 namespace wqtest {
 

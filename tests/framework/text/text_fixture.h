@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "WqLib.h"
-#include "platform/control.h"
-#include "graphics/graphics_start.h"
+#include "platform/control/control.h"
+#include "graphics/screen/graphics_start.h"
 #include "support/temp_dir.h"
 
 namespace wqtest {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "game_state.h"
-#include "hit_tests.h"
-#include "player.h"
+#include "common/game_state.h"
+#include "battle/hit_tests.h"
+#include "battle/player.h"
 
 namespace gametest {
 namespace {

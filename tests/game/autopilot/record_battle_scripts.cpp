@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "game/autopilot/battle_scripts.h"
-#include "platform/control.h"
+#include "platform/control/control.h"
 
 int main(int argc, char** argv) {
   const gametest::RecordedCourse* course = argc == 3 ? gametest::FindRecordedCourse(argv[1]) : nullptr;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/window/window_system_state.h"
-#include "dialogue_step.h"
+#include "screens/dialogue_step.h"
 #include "game/in_process_game.h"
-#include "game_state.h"
-#include "platform/control.h"
+#include "common/game_state.h"
+#include "platform/control/control.h"
 
 namespace gametest {
 namespace {
