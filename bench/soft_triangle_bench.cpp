@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 #include "image/blend_tables.h"
 #include "image/memimg.h"
 #include "softrender/image_blit.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <random>
 
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 #include "image/blend_tables.h"
 #include "image/memimg.h"
 

@@ -4,7 +4,7 @@
 
 #include "WqLib.h"
 #include "graphics/graphics_state.h"
-#include "graphics/screen/screen_mode.h"
+#include "graphics/screen_settings.h"
 
 namespace {
 

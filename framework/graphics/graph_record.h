@@ -88,6 +88,9 @@ struct GraphRecord {
 int AllocGraphHandle();
 // The record of a live graph handle, or null.
 GraphRecord* FindGraphRecord(int handle);
+// 0, or -1 when the blend graph is not a live graph or is narrower or lower
+// than the graph.
+int CheckBlendGraphSize(const GraphRecord* graph);
 // Empties the handle's slot and frees its record (what the record points
 // at is its owner's to release first). -1 for a handle that is not live.
 int FreeGraphHandle(int handle);

@@ -73,6 +73,8 @@ struct GraphicsState {
 };
 
 GraphicsState& Graphics();
+// Whether start-up finished (the screen room starts and ends graphics).
+int IsGraphicsStarted();
 
 inline D_IDirect3DDevice9* Device() { return Graphics().device; }
 inline bool HardwareRendererInUse() { return Graphics().useHardwareRenderer != 0; }

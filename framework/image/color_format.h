@@ -42,3 +42,6 @@ MaskRun FindMaskRun(std::uint32_t mask);
 
 // The largest value of a channel `width` bits wide.
 inline std::uint32_t ChannelMax(int width) { return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1; }
+
+// The built-in descriptor of a Direct3D format; null for a format without one.
+const ColorFormat* GetColorFormatDesc(int d3dFormat);

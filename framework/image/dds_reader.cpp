@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/base/tracked_allocator.h"
-#include "graphics/screen/screen_mode.h"
 #include "image/base_image.h"
 #include "image/color_format.h"
 #include "image/dxt_decode.h"

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "graphics/draw/render_state.h"
 #include "softrender/blend_combo.h"
+#include "softrender/draw_state.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // destination and the tinted colour.
 #include <optional>
 
-#include "graphics/draw/render_state.h"
 #include "softrender/blit_dispatch.h"
 #include "softrender/colour_shape_job.h"
+#include "softrender/draw_state.h"
 #include "softrender/kernel_loops.h"
 
 template <template <class> class Kernel>

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "graphics/draw/render_state.h"
+#include "softrender/draw_state.h"
 
 DrawBox ClipToDrawArea(const MEMIMG* dst, std::int64_t left, std::int64_t top, std::int64_t right,
                        std::int64_t bottom) {

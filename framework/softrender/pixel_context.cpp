@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "graphics/draw/render_state.h"
 #include "image/blend_tables.h"
 #include "image/memimg.h"
+#include "softrender/draw_state.h"
 
 PixelContext MakePixelContext(const MEMIMG* source) {
   const std::uint32_t param = std::min<std::uint32_t>(BlendParam, 255);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/window/window_system_state.h"
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 #include "image/pixel_convert.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "core/base/library_startup.h"
 #include "core/base/string_utils.h"
 #include "core/base/tracked_allocator.h"
-#include "core/base/library_startup.h"
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 #include "text/glyph_raster.h"
 
 namespace {

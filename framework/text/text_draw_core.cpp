@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 #include "graphics/screen/screen_mode.h"
 #include "text/glyph_cache.h"
 #include "text/text_memory_pixels.h"

@@ -7,9 +7,9 @@
 
 #include "graphics/direct3d/device_draw.h"
 #include "graphics/direct3d/device_quad_batch.h"
-#include "graphics/screen/present_screen.h"
 #include "graphics/graph_record.h"
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
+#include "graphics/screen/present_screen.h"
 #include "text/font_record.h"
 #include "text/glyph_cache.h"
 #include "text/text_draw_core.h"

@@ -1,9 +1,12 @@
 // The volume texture that maps a colour to the colour of the same hue and
 // saturation at full brightness, for the programmable-shader draws.
+#include "graphics/direct3d/brightness_volume.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/screen/graphics_start.h"
+#include "WqLib.h"
+#include "graphics/graphics_state.h"
 
 namespace {
 

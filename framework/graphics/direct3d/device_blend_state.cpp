@@ -7,10 +7,10 @@
 #include "WqLib.h"
 #include "graphics/direct3d/cached_send.h"
 #include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/shader_pack.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
-#include "graphics/direct3d/shader_pack.h"
+#include "graphics/render_state.h"
 
 namespace {
 

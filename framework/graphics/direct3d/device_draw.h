@@ -53,8 +53,13 @@ void ApplyDrawStateFromBlock(const DrawStateBlock* block, int resolveHandles);
 // Makes the surface the render target with the viewport over all of it.
 // 0, -1 without a device.
 int SetDeviceRenderTarget(D_IDirect3DSurface9* surface);
+// The device's scene brackets; nothing without a device.
+void BeginDeviceScene();
+void EndDeviceScene();
 // Sends the sampler and stage state a reset device lost. 0, -1 without a device.
 int ApplyDeviceSamplerState();
+// Sends every cached piece of device state again (a new or reset device).
+void ReapplyDeviceState();
 
 // Each returns -1 without a device or while it is lost, else 0 (also when
 // nothing was drawn). Quad corners come top-left, top-right, bottom-left,

@@ -9,12 +9,12 @@
 // texels with alpha through the alpha test (kind 2 with the alpha-channel
 // flag, which sets the test's reference); other images are opaque.
 #include "WqLib.h"
-#include "graphics/scene3d/camera_lights.h"
 #include "graphics/direct3d/cached_send.h"
 #include "graphics/direct3d/device_draw.h"
 #include "graphics/direct3d/device_draw_settings.h"
+#include "graphics/direct3d/device_scene.h"
 #include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 
 namespace {
 

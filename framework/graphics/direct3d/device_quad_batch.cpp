@@ -5,9 +5,9 @@
 
 #include "graphics/direct3d/device_draw.h"
 #include "graphics/direct3d/device_state_cache.h"
-#include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
 #include "graphics/direct3d/vertex_batch.h"
+#include "graphics/graphics_state.h"
+#include "graphics/render_state.h"
 
 namespace {
 

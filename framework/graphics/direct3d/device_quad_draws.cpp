@@ -14,9 +14,8 @@
 
 #include "graphics/direct3d/device_draw.h"
 #include "graphics/direct3d/device_quad_batch.h"
-#include "graphics/screen/present_screen.h"
-#include "graphics/draw/render_state.h"
 #include "graphics/direct3d/vertex_batch.h"
+#include "graphics/render_state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "graphics/scene3d/device_lights.h"
+#include "graphics/direct3d/device_scene.h"
 #include "graphics/graphics_state.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // additive mode 5 in between; a second white box inverts back.
 #include "WqLib.h"
 #include "graphics/direct3d/device_draw.h"
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // the dialog-box mode.
 #include "WqLib.h"
 #include "graphics/direct3d/cached_send.h"
-#include "graphics/scene3d/camera_lights.h"
-#include "graphics/graphics_state.h"
+#include "graphics/direct3d/device_scene.h"
 #include "graphics/direct3d/shader_pack.h"
+#include "graphics/graphics_state.h"
 
 namespace {
 

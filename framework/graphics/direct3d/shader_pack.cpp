@@ -8,10 +8,10 @@
 #include "WqLib.h"
 #include "core/base/tracked_allocator.h"
 #include "core/files/archive_reader.h"
-#include "graphics/scene3d/camera_lights.h"
+#include "graphics/direct3d/device_scene.h"
 #include "graphics/direct3d/device_state_cache.h"
-#include "graphics/graphics_state.h"
 #include "graphics/direct3d/shader_pack_block.h"
+#include "graphics/graphics_state.h"
 
 namespace {
 

@@ -4,14 +4,11 @@
 #include <cstring>
 
 #include "core/window/window_system_state.h"
-#include "graphics/scene3d/camera_lights.h"
 #include "graphics/direct3d/device_draw.h"
-#include "graphics/screen/device_rebuild.h"
+#include "graphics/direct3d/device_scene.h"
 #include "graphics/direct3d/device_state_cache.h"
-#include "graphics/screen/draw_target.h"
 #include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
-#include "graphics/screen/screen_mode.h"
+#include "graphics/render_state.h"
 
 namespace {
 

@@ -11,12 +11,8 @@
 #include "graphics/direct3d/device_draw.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
 #include "graphics/mask/mask_screen.h"
-
-// 0, or -1 when the blend graph is not a live graph or is narrower or lower
-// than the graph.
-int CheckBlendGraphSize(const GraphRecord* graph);
+#include "graphics/render_state.h"
 
 // Blend mode 3 on a device that cannot subtract is drawn additively between
 // two inversions of the destination.

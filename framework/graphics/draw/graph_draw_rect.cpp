@@ -6,10 +6,10 @@
 
 #include "WqLib.h"
 #include "core/base/math_utils.h"
-#include "graphics/graphs/graph_load.h"
 #include "graphics/graph_record.h"
+#include "graphics/graphs/graph_load.h"
 #include "graphics/graphs/graph_setup.h"
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 
 namespace {
 

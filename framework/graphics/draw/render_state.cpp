@@ -1,5 +1,5 @@
 // The render-state globals and their initial values.
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 
 MEMIMG* DrawTargetMemImg;
 MEMIMG* BlendMemImg;

@@ -4,14 +4,13 @@
 
 #include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
-#include "graphics/scene3d/camera_lights.h"
 #include "graphics/direct3d/device_state_cache.h"
-#include "graphics/screen/draw_target.h"
+#include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
-#include "graphics/screen/screen_mode.h"
-#include "graphics/direct3d/vertex_batch.h"
+#include "graphics/render_state.h"
+#include "graphics/scene3d/camera_lights.h"
+#include "graphics/screen_targets.h"
 #include "image/blend_tables.h"
 
 namespace {

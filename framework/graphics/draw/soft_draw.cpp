@@ -3,7 +3,7 @@
 #include "graphics/draw/soft_draw.h"
 
 #include "core/base/math_utils.h"
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 #include "softrender/image_blit.h"
 #include "softrender/rotate_blit.h"
 #include "softrender/triangle.h"

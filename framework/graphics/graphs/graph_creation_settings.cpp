@@ -3,7 +3,7 @@
 #include "graphics/graphs/graph_creation_settings.h"
 
 #include "WqLib.h"
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 
 namespace {
 GraphCreationSettings g_creation;

@@ -6,12 +6,12 @@
 #include "core/base/log_file.h"
 #include "core/base/tracked_allocator.h"
 #include "core/files/plain_file.h"
-#include "graphics/screen/draw_target.h"
-#include "graphics/graphs/graph_kept_picture.h"
-#include "graphics/graph_record.h"
-#include "graphics/graphs/graph_setup.h"
-#include "graphics/screen/graphics_start.h"
 #include "graphics/direct3d/vertex_batch.h"
+#include "graphics/graph_record.h"
+#include "graphics/graphics_state.h"
+#include "graphics/graphs/graph_kept_picture.h"
+#include "graphics/graphs/graph_setup.h"
+#include "graphics/screen_targets.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 
 #include "core/base/log_file.h"
 #include "core/window/message_pump.h"
+#include "graphics/graph_record.h"
+#include "graphics/graphics_state.h"
 #include "graphics/graphs/graph_creation_settings.h"
 #include "graphics/graphs/graph_kept_picture.h"
 #include "graphics/graphs/graph_load.h"
-#include "graphics/graph_record.h"
 #include "graphics/graphs/graph_setup.h"
 #include "graphics/graphs/graph_transfer.h"
-#include "graphics/screen/graphics_start.h"
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "WqLib.h"
-#include "graphics/graph_record.h"
-#include "graphics/graphs/graph_transfer.h"
-#include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
 #include "graphics/direct3d/vertex_batch.h"
+#include "graphics/graph_record.h"
+#include "graphics/graphics_state.h"
+#include "graphics/graphs/graph_transfer.h"
+#include "graphics/render_state.h"
 #include "platform/gdi32.h"
 #include "softrender/colour_shapes.h"
 

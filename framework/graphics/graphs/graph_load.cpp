@@ -9,13 +9,13 @@
 #include "core/base/log_file.h"
 #include "core/files/file_access_table.h"
 #include "core/window/message_pump.h"
-#include "graphics/graphs/graph_creation_settings.h"
 #include "graphics/graph_record.h"
+#include "graphics/graphics_state.h"
+#include "graphics/graphs/graph_creation_settings.h"
 #include "graphics/graphs/graph_setup.h"
 #include "graphics/graphs/graph_transfer.h"
-#include "graphics/screen/graphics_start.h"
 #include "graphics/graphs/movie_graph_frame.h"
-#include "graphics/screen/screen_mode.h"
+#include "graphics/screen_settings.h"
 #include "media/movie_record.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // Questions about graph handles: whether one is live, a graph's (or the
 // screen's) size, and whether the blend graph covers a graph.
 #include "WqLib.h"
-#include "graphics/draw/draw_sequence.h"
-#include "graphics/screen/draw_target.h"
+#include "graphics/graph_record.h"
+#include "graphics/render_state.h"
+#include "graphics/screen_targets.h"
 
 int IsGraphHandleValid(int handle) { return FindGraphRecord(handle) != nullptr ? 1 : 0; }
 

@@ -13,9 +13,9 @@
 #include "graphics/graph_record.h"
 #include "graphics/graphs/graph_setup.h"
 #include "graphics/graphs/graph_transfer.h"
-#include "graphics/draw/render_state.h"
-#include "graphics/screen/screen_mode.h"
 #include "graphics/graphs/user_buffers.h"
+#include "graphics/render_state.h"
+#include "graphics/screen_settings.h"
 
 namespace {
 

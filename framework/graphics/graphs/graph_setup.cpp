@@ -9,11 +9,11 @@
 #include "WqLib.h"
 #include "core/base/log_file.h"
 #include "core/base/tracked_allocator.h"
-#include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
-#include "graphics/screen/screen_mode.h"
-#include "graphics/graphs/texture_formats.h"
 #include "graphics/direct3d/vertex_batch.h"
+#include "graphics/graphics_state.h"
+#include "graphics/graphs/texture_formats.h"
+#include "graphics/render_state.h"
+#include "graphics/screen_settings.h"
 
 namespace {
 

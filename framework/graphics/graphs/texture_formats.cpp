@@ -3,7 +3,7 @@
 #include "graphics/graphs/texture_formats.h"
 
 #include "graphics/graphics_state.h"
-#include "graphics/screen/screen_mode.h"
+#include "graphics/screen_settings.h"
 
 namespace {
 

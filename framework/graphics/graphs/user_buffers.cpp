@@ -7,7 +7,6 @@
 
 #include "core/base/log_file.h"
 #include "core/base/tracked_allocator.h"
-#include "graphics/screen/graphics_start.h"
 #include "graphics/graphics_state.h"
 #include "sound/handle_slots.h"
 

@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/base/tracked_allocator.h"
 #include "core/base/library_startup.h"
-#include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
-#include "graphics/screen/screen_mode.h"
+#include "core/base/tracked_allocator.h"
 #include "graphics/direct3d/vertex_batch.h"
-#include "image/memimg.h"
+#include "graphics/graphics_state.h"
 #include "graphics/mask/mask_screen_device.h"
+#include "graphics/render_state.h"
+#include "graphics/screen_settings.h"
+#include "image/memimg.h"
 
 namespace {
 

@@ -9,12 +9,11 @@
 #include "core/base/library_startup.h"
 #include "graphics/direct3d/device_draw.h"
 #include "graphics/direct3d/device_quad_batch.h"
-#include "graphics/screen/draw_target.h"
-#include "graphics/graphics_state.h"
-#include "graphics/screen/present_screen.h"
-#include "graphics/screen/screen_mode.h"
-#include "graphics/graphs/texture_formats.h"
 #include "graphics/direct3d/vertex_batch.h"
+#include "graphics/graphics_state.h"
+#include "graphics/graphs/texture_formats.h"
+#include "graphics/screen_settings.h"
+#include "graphics/screen_targets.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/base/math_utils.h"
+#include "graphics/direct3d/device_scene.h"
 #include "platform/d3d9.h"
 
 inline constexpr int kCameraPerspective = 0;
@@ -47,9 +48,6 @@ void ResetCameraForTarget(int width, int height);
 void SendProjectionToDevice();
 // The draw area's viewport matrix changed.
 void SetDrawAreaViewport(const Matrix4* viewport);
-const Matrix4* GetWorldMatrix();
-void SetCameraMaterial(const D_D3DMATERIAL9& material);
-void SendMaterialToDevice();
 
 // v x m with the translation row (4x4), or with the 3 x 3 part only.
 float* TransformVector4x4(float out[3], const float v[3], const float m[16]);
@@ -60,12 +58,7 @@ int CreateDirectionalLight(float x, float y, float z);
 int DeleteLight(int handle);
 // Every light but the default one; with `includingDefault` that one too.
 int DeleteAllLights(int includingDefault);
-int RefreshLights();
 void MarkAllLightsChanged();
-// The light in device slot 0..3 while it is enabled, else null.
-const D_D3DLIGHT9* GetDeviceLightSlot(int slot);
-// Type (1 point, 2 spot, 3 directional) of device light 0..2 while enabled, else 0.
-int GetDeviceLightType(int slot);
 int GetLightCount();
 // The directional light made at start-up, unless it exists.
 void CreateDefaultLight();

@@ -2,17 +2,15 @@
 #include <cstring>
 
 #include "core/window/window_system_state.h"
+#include "graphics/direct3d/device_state_cache.h"
+#include "graphics/direct3d/vertex_batch.h"
+#include "graphics/graphics_state.h"
+#include "graphics/graphs/graph_creation_settings.h"
+#include "graphics/graphs/graph_setup.h"
+#include "graphics/render_state.h"
 #include "graphics/scene3d/camera_lights.h"
 #include "graphics/scene3d/device_lights.h"
-#include "graphics/direct3d/device_state_cache.h"
-#include "graphics/graphs/graph_setup.h"
-#include "graphics/screen/draw_target.h"
-#include "graphics/graphs/graph_creation_settings.h"
-#include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
-#include "graphics/screen/screen_mode.h"
-#include "graphics/direct3d/vertex_batch.h"
-#include "graphics/screen/vertical_blank.h"
+#include "graphics/screen_settings.h"
 
 namespace {
 

@@ -2,10 +2,9 @@
 // through caches like the other device setters.
 #pragma once
 
+#include "graphics/direct3d/device_scene.h"
 #include "platform/d3d9.h"
 
-// Forgets what was sent (a new device has none of it).
-void ResetDeviceLightCache();
 // Device light index 0..255. -1 without a device, for a bad index, or when
 // the device call fails.
 int SetDeviceLight(int index, const D_D3DLIGHT9& light);

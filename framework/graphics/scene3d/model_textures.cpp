@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "graphics/graphics_state.h"
+#include "graphics/render_state.h"
 #include "graphics/scene3d/model_runtime.h"
-#include "graphics/draw/render_state.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "WqLib.h"
-#include "graphics/scene3d/camera_lights.h"
 #include "graphics/direct3d/device_state_cache.h"
-#include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
 #include "graphics/direct3d/vertex_batch.h"
+#include "graphics/graphics_state.h"
+#include "graphics/render_state.h"
+#include "graphics/scene3d/camera_lights.h"
 
 namespace {
 

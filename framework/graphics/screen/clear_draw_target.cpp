@@ -2,13 +2,14 @@
 // draw area, blend mode and brightness.
 #include "WqLib.h"
 #include "graphics/color_values.h"
+#include "graphics/direct3d/device_draw.h"
 #include "graphics/direct3d/device_state_cache.h"
+#include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graphics_state.h"
+#include "graphics/render_state.h"
 #include "graphics/screen/present_screen.h"
-#include "graphics/draw/render_state.h"
 #include "graphics/screen/screen_memimg.h"
 #include "graphics/screen/screen_mode.h"
-#include "graphics/direct3d/vertex_batch.h"
 
 namespace {
 

@@ -7,22 +7,22 @@
 
 #include "WqLib.h"
 #include "core/input/input_devices.h"
-#include "graphics/scene3d/camera_lights.h"
 #include "graphics/direct3d/device_draw.h"
-#include "graphics/scene3d/device_lights.h"
 #include "graphics/direct3d/device_state_cache.h"
-#include "graphics/screen/draw_target.h"
-#include "graphics/graphs/graph_restore.h"
-#include "graphics/screen/graphics_start.h"
-#include "graphics/scene3d/model_runtime.h"
-#include "graphics/screen/present_screen.h"
-#include "graphics/draw/render_state.h"
-#include "graphics/screen/screen_memimg.h"
-#include "graphics/screen/screen_mode.h"
 #include "graphics/direct3d/shader_pack.h"
 #include "graphics/direct3d/vertex_batch.h"
-#include "text/font_system.h"
+#include "graphics/graphs/graph_restore.h"
 #include "graphics/mask/mask_screen.h"
+#include "graphics/render_state.h"
+#include "graphics/scene3d/camera_lights.h"
+#include "graphics/scene3d/device_lights.h"
+#include "graphics/scene3d/model_runtime.h"
+#include "graphics/screen/draw_target.h"
+#include "graphics/screen/font_lifecycle.h"
+#include "graphics/screen/graphics_start.h"
+#include "graphics/screen/present_screen.h"
+#include "graphics/screen/screen_memimg.h"
+#include "graphics/screen/screen_mode.h"
 
 namespace {
 
@@ -186,30 +186,4 @@ int ApplyDrawTargetState() {
   ReapplyDeviceState();
   DeviceStateResend = 0;
   return 0;
-}
-
-void ReapplyDeviceState() {
-  if (!Device()) return;
-  DeviceStateCache& c = DeviceCache();
-  DeviceStateResend = 1;
-  const D_D3DVIEWPORT9 viewport = c.viewport;
-  SetDeviceViewport(&viewport);
-  const RECT scissor = c.scissor;
-  SetDeviceScissorRect(&scissor);
-  ApplyDeviceSamplerState();
-  SetDeviceTextureFilter(c.filterKind == kFilterUnset ? static_cast<int>(DrawMode) : c.filterKind);
-  c.blendStateDirty = 1;
-  SetupDeviceBlendState(1, 0, nullptr);
-  SetDeviceZEnable(c.zEnable);
-  SetDeviceZWriteEnable(static_cast<int>(c.zWrite));
-  SetDeviceZFunc(static_cast<int>(c.zFunc));
-  SetDeviceDepthBias(static_cast<int>(c.depthBias));
-  SetDeviceFillMode(static_cast<int>(c.fillMode));
-  SetDeviceCullMode(c.cullMode);
-  SetDeviceShadeMode(static_cast<int>(c.shadeMode));
-  SendMaterialToDevice();
-  Device()->SetRenderState(D_D3DRS_SPECULARENABLE, c.specularEnable);
-  SetDeviceDiffuseMaterialSource(c.diffuseMaterialSource != 0);
-  SetDeviceSpecularMaterialSource(c.specularMaterialSource > 0);
-  DeviceStateResend = 0;
 }

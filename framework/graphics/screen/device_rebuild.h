@@ -1,6 +1,5 @@
 // Rebuilding the renderer after the device is lost (or for a mode change
-// that keeps graphs), and re-sending the cached device state to a new
-// device.
+// that keeps graphs).
 #pragma once
 
 int RebuildGraphicsKeepMode();
@@ -9,4 +8,3 @@ int SetRestoreGraphCallback(void (*callback)());
 int IsRestoreGraphCallbackSet();
 int CallRestoreGraphCallback();
 int ApplyDrawTargetState();
-void ReapplyDeviceState();

@@ -5,14 +5,15 @@
 // faster, else through a temporary render target copied to system memory.
 #include "WqLib.h"
 #include "core/base/log_file.h"
-#include "graphics/screen/draw_target.h"
+#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
-#include "graphics/screen/present_screen.h"
-#include "graphics/draw/render_state.h"
-#include "graphics/screen/screen_mode.h"
 #include "graphics/graphs/texture_formats.h"
-#include "graphics/direct3d/vertex_batch.h"
+#include "graphics/render_state.h"
+#include "graphics/screen/draw_target.h"
+#include "graphics/screen/present_screen.h"
+#include "graphics/screen/screen_mode.h"
 #include "image/pixel_convert.h"
 
 namespace {

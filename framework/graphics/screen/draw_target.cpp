@@ -5,15 +5,15 @@
 
 #include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
-#include "graphics/scene3d/camera_lights.h"
 #include "graphics/direct3d/device_draw.h"
 #include "graphics/direct3d/device_state_cache.h"
+#include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
+#include "graphics/scene3d/camera_lights.h"
 #include "graphics/screen/screen_memimg.h"
 #include "graphics/screen/screen_mode.h"
-#include "graphics/direct3d/vertex_batch.h"
 
 namespace {
 

@@ -4,18 +4,19 @@
 
 #include "core/base/log_file.h"
 #include "core/window/window_system_state.h"
-#include "graphics/scene3d/camera_lights.h"
+#include "graphics/direct3d/brightness_volume.h"
 #include "graphics/direct3d/device_state_cache.h"
-#include "graphics/graphs/graph_setup.h"
-#include "graphics/graphs/user_buffers.h"
-#include "graphics/screen/screen_memimg.h"
-#include "graphics/screen/screen_mode.h"
 #include "graphics/direct3d/shader_pack.h"
 #include "graphics/direct3d/vertex_batch.h"
+#include "graphics/graphs/graph_setup.h"
+#include "graphics/graphs/user_buffers.h"
+#include "graphics/mask/mask_screen.h"
+#include "graphics/scene3d/camera_lights.h"
+#include "graphics/screen/font_lifecycle.h"
+#include "graphics/screen/screen_memimg.h"
+#include "graphics/screen/screen_mode.h"
 #include "graphics/screen/vertical_blank.h"
 #include "image/blend_tables.h"
-#include "text/font_system.h"
-#include "graphics/mask/mask_screen.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 int StartGraphics();
 // Always 0; also when graphics never started.
 int ShutdownGraphics();
-int IsGraphicsStarted();
 // 0 also when the software renderer was chosen instead; -1 without
 // d3d9.dll, DirectDraw or (software path) the display mode.
 int StartDirect3D9();
@@ -27,5 +26,3 @@ int CreateSubBackBuffer();
 int ChooseDeviceFormats();
 // Times reading the back buffer directly against through a render target.
 void RunBackBufferReadTest();
-int CreateBrightnessVolumeTexture();
-void ComputeMaxBrightnessColor(int r, int g, int b, std::uint8_t* outR, std::uint8_t* outG, std::uint8_t* outB);

@@ -5,9 +5,9 @@
 #include "core/base/screen_log.h"
 #include "core/window/layered_window.h"
 #include "core/window/window_system_state.h"
+#include "graphics/render_state.h"
 #include "graphics/screen/draw_target.h"
 #include "graphics/screen/present_screen.h"
-#include "graphics/draw/render_state.h"
 #include "graphics/screen/screen_mode.h"
 #include "graphics/screen/vertical_blank.h"
 

@@ -3,18 +3,19 @@
 // blank. A present that finds the device lost leaves the rebuild to the
 // next frame and the program goes on.
 #include "graphics/screen/present_screen.h"
+#include "graphics/direct3d/device_draw.h"
 
 #include "WqLib.h"
 #include "core/window/menu_toolbar.h"
 #include "core/window/window_system_state.h"
-#include "graphics/screen/device_rebuild.h"
 #include "graphics/direct3d/device_state_cache.h"
+#include "graphics/direct3d/vertex_batch.h"
+#include "graphics/render_state.h"
+#include "graphics/screen/device_rebuild.h"
 #include "graphics/screen/draw_target.h"
 #include "graphics/screen/graphics_start.h"
-#include "graphics/draw/render_state.h"
 #include "graphics/screen/screen_memimg.h"
 #include "graphics/screen/screen_mode.h"
-#include "graphics/direct3d/vertex_batch.h"
 #include "graphics/screen/vertical_blank.h"
 
 namespace {
@@ -147,20 +148,6 @@ int PresentSoftware(const PresentGeometry& geometry) {
 }
 
 }  // namespace
-
-void BeginDeviceScene() {
-  GraphicsState& g = Graphics();
-  if (g.direct3d == nullptr || g.device == nullptr) return;
-  if (!g.inScene) g.device->BeginScene();
-  g.inScene = 1;
-}
-
-void EndDeviceScene() {
-  GraphicsState& g = Graphics();
-  if (g.direct3d == nullptr || g.device == nullptr) return;
-  if (g.inScene) g.device->EndScene();
-  g.inScene = 0;
-}
 
 int FlipScreenCore(const RECT* windowRect) {
   const WindowSystemState& state = WindowSystem();

@@ -1,4 +1,4 @@
-// Presentation of the finished frame and the device's scene brackets.
+// Presentation of the finished frame.
 #pragma once
 
 #include "platform/windows.h"
@@ -11,8 +11,6 @@ int FlipScreenNow();
 // Presents once after the window is activated; -1 when that failed and
 // the device needs a rebuild.
 int PresentActivatedDevice();
-void BeginDeviceScene();
-void EndDeviceScene();
 const RECT& GetPresentSourceRect();
 int SetZBufferEnable(int flag);
 

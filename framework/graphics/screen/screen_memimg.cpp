@@ -4,7 +4,7 @@
 #include "core/base/library_startup.h"
 #include "graphics/color_values.h"
 #include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 #include "graphics/screen/screen_mode.h"
 
 namespace {

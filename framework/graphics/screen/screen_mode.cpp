@@ -7,11 +7,11 @@
 #include "core/window/main_window.h"
 #include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
-#include "graphics/screen/draw_target.h"
-#include "graphics/screen/graphics_start.h"
 #include "graphics/direct3d/vertex_batch.h"
+#include "graphics/screen/draw_target.h"
+#include "graphics/screen/font_lifecycle.h"
+#include "graphics/screen/graphics_start.h"
 #include "image/memimg.h"
-#include "text/font_system.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "graphics/screen_settings.h"
+
 int CreateDirectDraw7();
 // Sleeps until shortly before the next blank is due, then blocks in
 // DirectDraw until it comes. Nothing without DirectDraw.
@@ -13,5 +15,3 @@ int MeasureRefreshPeriod();
 std::int64_t GetRefreshPeriodUs();
 // 1 while presents wait for the blank.
 int IsVSyncWaitOn();
-// The default that the draw-state reset applies again.
-void ApplyDefaultWaitVSync();

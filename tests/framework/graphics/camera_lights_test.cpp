@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/direct3d/brightness_volume.h"
 #include "graphics/screen/graphics_start.h"
 
 namespace {

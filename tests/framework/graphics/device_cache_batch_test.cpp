@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "core/window/window_system_state.h"
-#include "graphics/screen/device_rebuild.h"
+#include "graphics/direct3d/device_draw.h"
 #include "graphics/direct3d/device_state_cache.h"
-#include "graphics/graphics_state.h"
 #include "graphics/direct3d/vertex_batch.h"
+#include "graphics/graphics_state.h"
 #include "recording_device.h"
 
 namespace {

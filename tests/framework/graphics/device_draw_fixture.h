@@ -10,9 +10,9 @@
 #include "core/window/window_system_state.h"
 #include "graphics/direct3d/device_draw.h"
 #include "graphics/direct3d/device_state_cache.h"
-#include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
 #include "graphics/direct3d/vertex_batch.h"
+#include "graphics/graphics_state.h"
+#include "graphics/render_state.h"
 #include "recording_device.h"
 
 namespace wqtest {

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "graphics/direct3d/device_draw.h"
-#include "graphics/graphs/graph_load.h"
 #include "graphics/direct3d/device_state_cache.h"
-#include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
 #include "graphics/direct3d/vertex_batch.h"
+#include "graphics/graphics_state.h"
+#include "graphics/graphs/graph_load.h"
+#include "graphics/render_state.h"
 #include "graphics_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "graphics/render_state.h"
 #include "graphics/screen/graphics_start.h"
-#include "graphics/draw/render_state.h"
 #include "graphics_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "WqLib.h"
+#include "graphics/render_state.h"
 #include "graphics/scene3d/camera_lights.h"
-#include "graphics/draw/render_state.h"
 #include "graphics/screen/screen_mode.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "draw_fixture.h"
-#include "graphics/screen/draw_target.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphs/graph_setup.h"
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
+#include "graphics/screen/draw_target.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "graphics/scene3d/camera_lights.h"
 #include "graphics/direct3d/device_state_cache.h"
-#include "graphics/screen/draw_target.h"
-#include "graphics/graphs/graph_creation_settings.h"
-#include "graphics/graphs/graph_load.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
+#include "graphics/graphs/graph_creation_settings.h"
+#include "graphics/graphs/graph_load.h"
+#include "graphics/render_state.h"
+#include "graphics/scene3d/camera_lights.h"
+#include "graphics/screen/draw_target.h"
 #include "graphics_fixture.h"
 #include "platform/gdi32.h"
 

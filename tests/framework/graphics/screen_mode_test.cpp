@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/window/window_system_state.h"
+#include "graphics/render_state.h"
 #include "graphics/screen/draw_target.h"
 #include "graphics/screen/graphics_start.h"
-#include "graphics/draw/render_state.h"
 #include "graphics_fixture.h"
 #include "image/blend_tables.h"
 

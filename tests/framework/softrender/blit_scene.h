@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 #include "image/memimg.h"
 
 namespace blit_test {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/base/math_utils.h"
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 #include "image/blend_tables.h"
 
 namespace reference {

@@ -8,7 +8,7 @@
 
 #include "core/window/layered_window.h"
 #include "core/window/window_system_state.h"
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 #include "text_fixture.h"
 
 namespace {

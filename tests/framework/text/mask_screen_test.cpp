@@ -3,11 +3,11 @@
 // elsewhere the draw shows. On the software screen and on the device.
 #include <vector>
 
-#include "graphics/graphs/graph_load.h"
 #include "graphics/graphics_state.h"
-#include "graphics/draw/render_state.h"
-#include "graphics/screen/screen_memimg.h"
+#include "graphics/graphs/graph_load.h"
 #include "graphics/mask/mask_screen.h"
+#include "graphics/render_state.h"
+#include "graphics/screen/screen_memimg.h"
 #include "text_fixture.h"
 
 namespace {

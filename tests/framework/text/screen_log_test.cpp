@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/base/screen_log.h"
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 #include "text_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/draw/render_state.h"
+#include "graphics/render_state.h"
 #include "text/font_record.h"
 #include "text/glyph_cache.h"
 #include "text/text_draw_core.h"

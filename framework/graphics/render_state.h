@@ -1,13 +1,14 @@
 // The drawing state every draw obeys: the draw target's software image, the
 // draw area, blend mode and parameter, brightness tint, blend graph, filter
-// mode and transparent colour. The software kernels, fonts and the mask
-// read these globals directly; the setters validate, clamp and store them.
+// mode and transparent colour. Fonts and the mask read these globals
+// directly; the setters validate, clamp and store them.
 #pragma once
 
 #include <cstdint>
 
 #include "image/memimg.h"
 #include "platform/windows.h"
+#include "softrender/draw_state.h"
 
 // Blend-mode numbers.
 inline constexpr std::uint32_t kBlendNone = 0;
@@ -25,19 +26,13 @@ inline constexpr std::uint32_t kBlendAddVariant3 = 13;
 inline constexpr std::uint32_t kBlendSubtractAlways = 14;
 inline constexpr int kBlendModeCount = 15;
 
-inline constexpr std::uint32_t kDrawBrightWhite = 0xFFFFFF;
-
 extern MEMIMG* DrawTargetMemImg;
 extern MEMIMG* BlendMemImg;  // one byte per pixel, or null
-extern RECT DrawArea;        // right and bottom exclusive
 extern float DrawAreaF[4];
 extern int DrawAreaEmpty;
 extern RECT DrawAreaRequest;  // as last passed to SetDrawArea
 extern int DrawTargetSize[2];
-extern std::uint32_t BlendMode;   // stored unvalidated
-extern std::uint32_t BlendParam;  // 0..255
-extern std::uint32_t DrawBright;  // 0x00RRGGBB
-extern int BlendGraph;            // graph handle or -1
+extern int BlendGraph;  // graph handle or -1
 extern std::uint32_t BlendBorderParam;
 extern std::uint32_t BlendBorderRange;
 extern float BlendTextureSize[4];  // width, height, 1/width, 1/height

@@ -1,6 +1,6 @@
 // The built-in colour-format descriptors of the Direct3D formats the
 // graphics code describes pixels in, each built once on first use.
-#include "graphics/screen/screen_mode.h"
+#include "image/color_format.h"
 
 namespace {
 

@@ -1,11 +1,13 @@
-// The render target of the device, the end of a frame drawn into the sub
-// back buffer, and the sampler and stage state a reset device needs again.
+// The render target of the device, its scene brackets, the end of a frame
+// drawn into the sub back buffer, and the state a reset or new device
+// needs again.
 #include "graphics/direct3d/cached_send.h"
 #include "graphics/direct3d/device_draw.h"
-#include "graphics/screen/graphics_start.h"
-#include "graphics/graphics_state.h"
-#include "graphics/screen/present_screen.h"
+#include "graphics/direct3d/device_scene.h"
+#include "graphics/direct3d/device_state_cache.h"
 #include "graphics/direct3d/shader_pack.h"
+#include "graphics/graphics_state.h"
+#include "graphics/render_state.h"
 
 int SetDeviceRenderTarget(D_IDirect3DSurface9* surface) {
   D_IDirect3DDevice9* device = Device();
@@ -20,6 +22,20 @@ int SetDeviceRenderTarget(D_IDirect3DSurface9* surface) {
   const D_D3DVIEWPORT9 viewport{0, 0, desc.Width, desc.Height, 0.0f, 1.0f};
   SetDeviceViewport(&viewport);
   return 0;
+}
+
+void BeginDeviceScene() {
+  GraphicsState& g = Graphics();
+  if (g.direct3d == nullptr || g.device == nullptr) return;
+  if (!g.inScene) g.device->BeginScene();
+  g.inScene = 1;
+}
+
+void EndDeviceScene() {
+  GraphicsState& g = Graphics();
+  if (g.direct3d == nullptr || g.device == nullptr) return;
+  if (g.inScene) g.device->EndScene();
+  g.inScene = 0;
 }
 
 int EndSceneWithFlush() {
@@ -68,4 +84,30 @@ int ApplyDeviceSamplerState() {
   c.fvf = 0;
   c.shaderIndexPending = 1;
   return 0;
+}
+
+void ReapplyDeviceState() {
+  if (!Device()) return;
+  DeviceStateCache& c = DeviceCache();
+  DeviceStateResend = 1;
+  const D_D3DVIEWPORT9 viewport = c.viewport;
+  SetDeviceViewport(&viewport);
+  const RECT scissor = c.scissor;
+  SetDeviceScissorRect(&scissor);
+  ApplyDeviceSamplerState();
+  SetDeviceTextureFilter(c.filterKind == kFilterUnset ? static_cast<int>(DrawMode) : c.filterKind);
+  c.blendStateDirty = 1;
+  SetupDeviceBlendState(1, 0, nullptr);
+  SetDeviceZEnable(c.zEnable);
+  SetDeviceZWriteEnable(static_cast<int>(c.zWrite));
+  SetDeviceZFunc(static_cast<int>(c.zFunc));
+  SetDeviceDepthBias(static_cast<int>(c.depthBias));
+  SetDeviceFillMode(static_cast<int>(c.fillMode));
+  SetDeviceCullMode(c.cullMode);
+  SetDeviceShadeMode(static_cast<int>(c.shadeMode));
+  SendMaterialToDevice();
+  Device()->SetRenderState(D_D3DRS_SPECULARENABLE, c.specularEnable);
+  SetDeviceDiffuseMaterialSource(c.diffuseMaterialSource != 0);
+  SetDeviceSpecularMaterialSource(c.specularMaterialSource > 0);
+  DeviceStateResend = 0;
 }

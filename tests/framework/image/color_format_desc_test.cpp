@@ -2,7 +2,7 @@
 // widths and shifts, and null for the formats without one.
 #include <gtest/gtest.h>
 
-#include "graphics/screen/screen_mode.h"
+#include "image/color_format.h"
 
 namespace {
 
