@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kScreenColorBits = 32;
-constexpr int kScreenRefreshRate = 60;
+constexpr int SCREEN_COLOR_BITS = 32;
+constexpr int SCREEN_REFRESH_RATE = 60;
 
 }  // namespace
 
@@ -21,7 +21,7 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (StartLibrary() != 0) return 1;
   SelectDrawTarget(-2);
   SetArchiveKey(GAME_ARCHIVE_KEY);
-  SetScreenMode(SCREEN_WIDTH, SCREEN_HEIGHT, kScreenColorBits, kScreenRefreshRate);
+  SetScreenMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_COLOR_BITS, SCREEN_REFRESH_RATE);
   sceneNumber = 0;
   LoadTitle();
   LoadSounds();

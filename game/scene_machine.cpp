@@ -289,7 +289,7 @@ void GameOverScene() {
   sceneNumber = -1;
 }
 
-void (*const kScenes[SCENE_COUNT])() = {
+void (*const SCENES[SCENE_COUNT])() = {
     NewGameScene, TitleScene,   LoadStage1Scene, Stage1Before, Stage1Battle, Stage1After,
     Clear1Load2,  Stage2Before, Stage2Battle,    Stage2After,  Clear2Load3,  Stage3Before,
     Stage3Battle, Stage3After,  Clear3Load4,     Stage4Before, Stage4Battle, Stage4After,
@@ -304,5 +304,5 @@ void RunScene() {
     sceneNumber = 0;
     return;
   }
-  kScenes[sceneNumber]();
+  SCENES[sceneNumber]();
 }

@@ -203,8 +203,8 @@ std::vector<Sprite> HeaviestBattleSprites() {
   auto centred = [&](Picture picture, double x, double y, double scale, double angle, int cell = 0) {
     sprites.push_back({picture, cell, static_cast<int>(x), static_cast<int>(y), scale, angle, true});
   };
-  constexpr int kCopySpacing = PLAYFIELD_BOTTOM - PLAYFIELD_TOP;
-  for (int copy = 0; copy < 3; ++copy) at(Picture::kBackground, scrollX, scrollY - copy * kCopySpacing);
+  constexpr int COPY_SPACING = PLAYFIELD_BOTTOM - PLAYFIELD_TOP;
+  for (int copy = 0; copy < 3; ++copy) at(Picture::kBackground, scrollX, scrollY - copy * COPY_SPACING);
   at(Picture::kPlayer, static_cast<int>(player.x), static_cast<int>(player.y));
   centred(Picture::kBoss, boss.centreX, boss.centreY, 1.0, 0.0);
   at(Picture::kSideFrame, 0, 0);

@@ -8,7 +8,7 @@ namespace {
 
 int LoadGameSound(const char* fileName) { return LoadSound(fileName, 3, -1); }
 
-constexpr int kExplosionCellSize = 192;
+constexpr int EXPLOSION_CELL_SIZE = 192;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void LoadSounds() {
 void LoadEffectGraphs() {
   static bool loaded = false;
   if (loaded) return;
-  LoadDivGraph("Pict/Effect/explosion1_1a.png", EXPLOSION_FRAME_COUNT, EXPLOSION_FRAME_COUNT, 1, kExplosionCellSize,
-               kExplosionCellSize, explosionFrames, 0);
+  LoadDivGraph("Pict/Effect/explosion1_1a.png", EXPLOSION_FRAME_COUNT, EXPLOSION_FRAME_COUNT, 1, EXPLOSION_CELL_SIZE,
+               EXPLOSION_CELL_SIZE, explosionFrames, 0);
   loaded = true;
 }

@@ -9,15 +9,15 @@ namespace {
 
 // Every picture file the game names, with room to spare; a name beyond it
 // is loaded anew each time, as without the table.
-constexpr int kMaxPictures = 128;
-constexpr int kMaxNameSize = 64;
+constexpr int MAX_PICTURES = 128;
+constexpr int MAX_NAME_SIZE = 64;
 
 struct LoadedPicture {
-  char fileName[kMaxNameSize];
+  char fileName[MAX_NAME_SIZE];
   int graph;
 };
 
-LoadedPicture g_pictures[kMaxPictures];
+LoadedPicture g_pictures[MAX_PICTURES];
 int g_pictureCount;
 
 }  // namespace
@@ -27,7 +27,7 @@ int LoadPicture(const char* fileName) {
     if (std::strcmp(g_pictures[i].fileName, fileName) == 0) return g_pictures[i].graph;
   }
   const int graph = LoadGraph(fileName, 0);
-  if (g_pictureCount < kMaxPictures && std::strlen(fileName) < kMaxNameSize) {
+  if (g_pictureCount < MAX_PICTURES && std::strlen(fileName) < MAX_NAME_SIZE) {
     LoadedPicture& entry = g_pictures[g_pictureCount++];
     std::strcpy(entry.fileName, fileName);
     entry.graph = graph;

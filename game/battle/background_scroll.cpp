@@ -6,15 +6,15 @@
 
 namespace {
 
-constexpr int kCopySpacing = PLAYFIELD_BOTTOM - PLAYFIELD_TOP;  // 624
-constexpr int kScrollStep = 10;
+constexpr int COPY_SPACING = PLAYFIELD_BOTTOM - PLAYFIELD_TOP;  // 624
+constexpr int SCROLL_STEP = 10;
 
 }  // namespace
 
 void ScrollBackground() {
   DrawGraph(scrollX, scrollY, backgroundGraph, 1);
-  DrawGraph(scrollX, scrollY - kCopySpacing, backgroundGraph, 1);
-  DrawGraph(scrollX, scrollY - 2 * kCopySpacing, backgroundGraph, 1);
-  scrollY = scrollY + kScrollStep;
+  DrawGraph(scrollX, scrollY - COPY_SPACING, backgroundGraph, 1);
+  DrawGraph(scrollX, scrollY - 2 * COPY_SPACING, backgroundGraph, 1);
+  scrollY = scrollY + SCROLL_STEP;
   if (scrollY >= PLAYFIELD_BOTTOM) scrollY = PLAYFIELD_TOP;
 }

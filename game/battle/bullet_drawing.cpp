@@ -8,16 +8,16 @@
 
 namespace {
 
-constexpr double kUprightOffset = PI_APPROX / 2;  // pictures drawn pointing along their angle
-constexpr double kCircleSpin = 0.0314159;
-constexpr int kDotRadius = 5;
+constexpr double UPRIGHT_OFFSET = PI_APPROX / 2;  // pictures drawn pointing along their angle
+constexpr double CIRCLE_SPIN = 0.0314159;
+constexpr int DOT_RADIUS = 5;
 
 void DrawAt(const BulletRecord& record, double scale, double angle, int graph) {
   DrawGraphRotated(static_cast<int>(record.x), static_cast<int>(record.y), scale, angle, graph, 1, 0);
 }
 
 void DrawDot(const BulletRecord& record, int red, int fill) {
-  DrawCircleShape(static_cast<int>(record.x), static_cast<int>(record.y), kDotRadius,
+  DrawCircleShape(static_cast<int>(record.x), static_cast<int>(record.y), DOT_RADIUS,
                   static_cast<int>(MakeColor(red, 0, 0)), fill);
 }
 
@@ -53,7 +53,7 @@ void DrawHomingBullet(BulletRecord& bullet) {
   switch (bullet.kind) {
     case 0: DrawAt(bullet, 0.5, 0.0, smallBulletGraph); break;
     case 1: DrawAt(bullet, 1.0, 0.0, roundBulletGraph); break;
-    case 2: DrawAt(bullet, 0.6, bullet.angle - kUprightOffset, needleBulletGraph); break;
+    case 2: DrawAt(bullet, 0.6, bullet.angle - UPRIGHT_OFFSET, needleBulletGraph); break;
     default: bullet.kind = 0; break;
   }
 }
@@ -61,8 +61,8 @@ void DrawHomingBullet(BulletRecord& bullet) {
 void DrawRingBullet(BulletRecord& bullet) {
   switch (bullet.kind) {
     case 0: DrawAt(bullet, 0.5, 0.0, roundBulletGraph); break;
-    case 1: DrawAt(bullet, 1.0, bullet.angle - kUprightOffset, longBulletGraph); break;
-    case 2: DrawAt(bullet, 0.6, bullet.angle - kUprightOffset, needleBulletGraph); break;
+    case 1: DrawAt(bullet, 1.0, bullet.angle - UPRIGHT_OFFSET, longBulletGraph); break;
+    case 2: DrawAt(bullet, 0.6, bullet.angle - UPRIGHT_OFFSET, needleBulletGraph); break;
     default: bullet.kind = 0; break;
   }
 }
@@ -86,7 +86,7 @@ void DrawShotsAndBullets() {
   // A circle spins with every frame it is drawn; its kind is its picture.
   for (BulletRecord& circle : magicCircles) {
     if (circle.active != 1) continue;
-    circle.angle = circle.angle + kCircleSpin;
+    circle.angle = circle.angle + CIRCLE_SPIN;
     DrawAt(circle, 1.0, circle.angle, circle.kind);
   }
 }

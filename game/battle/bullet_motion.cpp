@@ -10,17 +10,17 @@
 
 namespace {
 
-constexpr double kPlayerShotTop = 171.0;
-constexpr double kEnemyTop = 171.0;
-constexpr double kEnemyBottom = 810.0;
-constexpr double kEnemyRight = 867.0;
-constexpr double kSmallBulletLeft = 20.0;  // pools A and D
-constexpr double kLargeBulletLeft = 25.0;  // pool B
-constexpr double kHomingLeft = -10.0;      // pool C: no top or right bound
-constexpr double kHomingBottom = 840.0;
-constexpr double kHomingBulletTurn = PI_APPROX / 150;
-constexpr double kSideShotTurn = PI_APPROX / 9;
-constexpr int kSideShotLife = 120;
+constexpr double PLAYER_SHOT_TOP = 171.0;
+constexpr double ENEMY_TOP = 171.0;
+constexpr double ENEMY_BOTTOM = 810.0;
+constexpr double ENEMY_RIGHT = 867.0;
+constexpr double SMALL_BULLET_LEFT = 20.0;  // pools A and D
+constexpr double LARGE_BULLET_LEFT = 25.0;  // pool B
+constexpr double HOMING_LEFT = -10.0;       // pool C: no top or right bound
+constexpr double HOMING_BOTTOM = 840.0;
+constexpr double HOMING_BULLET_TURN = PI_APPROX / 150;
+constexpr double SIDE_SHOT_TURN = PI_APPROX / 9;
+constexpr int SIDE_SHOT_LIFE = 120;
 
 void Fly(BulletRecord& record) {
   record.x = record.x + record.vx;
@@ -28,7 +28,7 @@ void Fly(BulletRecord& record) {
 }
 
 bool OutsidePlayfield(const BulletRecord& record, double left) {
-  return record.x <= left || record.y >= kEnemyBottom || record.x >= kEnemyRight || record.y <= kEnemyTop;
+  return record.x <= left || record.y >= ENEMY_BOTTOM || record.x >= ENEMY_RIGHT || record.y <= ENEMY_TOP;
 }
 
 // Pools A and D: leaving frees the record and keeps its age.
@@ -36,7 +36,7 @@ void MoveSmallBullets(BulletRecord (&pool)[ENEMY_POOL_SIZE]) {
   for (BulletRecord& bullet : pool) {
     if (bullet.active == 0) continue;
     Fly(bullet);
-    if (OutsidePlayfield(bullet, kSmallBulletLeft)) bullet.active = 0;
+    if (OutsidePlayfield(bullet, SMALL_BULLET_LEFT)) bullet.active = 0;
   }
 }
 
@@ -62,28 +62,28 @@ void MoveShotsAndBullets() {
   for (BulletRecord& shot : playerShots) {
     if (shot.active == 0) continue;
     shot.y = shot.y + shot.vy;
-    if (shot.y < kPlayerShotTop) shot.active = 0;
+    if (shot.y < PLAYER_SHOT_TOP) shot.active = 0;
   }
 
   for (BulletRecord& bullet : enemyBulletsB) {
     if (bullet.active == 0) continue;
     Fly(bullet);
-    if (OutsidePlayfield(bullet, kLargeBulletLeft)) {
+    if (OutsidePlayfield(bullet, LARGE_BULLET_LEFT)) {
       bullet.age = 0;
       bullet.active = 0;
     }
   }
 
-  MoveHomingPool(enemyBulletsC, ENEMY_POOL_SIZE, player.centreX, player.centreY, kHomingBulletTurn,
+  MoveHomingPool(enemyBulletsC, ENEMY_POOL_SIZE, player.centreX, player.centreY, HOMING_BULLET_TURN,
                  [](BulletRecord& bullet) {
                    Fly(bullet);
-                   if (bullet.x <= kHomingLeft || bullet.y >= kHomingBottom) bullet.active = 0;
+                   if (bullet.x <= HOMING_LEFT || bullet.y >= HOMING_BOTTOM) bullet.active = 0;
                  });
 
-  MoveHomingPool(sideShots, SHOT_POOL_SIZE, boss.centreX, boss.centreY, kSideShotTurn, [](BulletRecord& shot) {
+  MoveHomingPool(sideShots, SHOT_POOL_SIZE, boss.centreX, boss.centreY, SIDE_SHOT_TURN, [](BulletRecord& shot) {
     shot.age = shot.age + 1;
     Fly(shot);
-    if (shot.age == kSideShotLife) {
+    if (shot.age == SIDE_SHOT_LIFE) {
       shot.age = 0;
       shot.active = 0;
     }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kShotSpeedY = -20.0;
+constexpr double SHOT_SPEED_Y = -20.0;
 
 void ResetShotPool(BulletRecord (&pool)[SHOT_POOL_SIZE]) {
   for (BulletRecord& shot : pool) {
@@ -14,7 +14,7 @@ void ResetShotPool(BulletRecord (&pool)[SHOT_POOL_SIZE]) {
     shot.y = 0;
     shot.active = 0;
     shot.vx = 0;
-    shot.vy = kShotSpeedY;
+    shot.vy = SHOT_SPEED_Y;
   }
 }
 

@@ -6,15 +6,15 @@
 
 namespace {
 
-constexpr int kExplosionKind = 1;
-constexpr double kExplosionScale = 1.5;
+constexpr int EXPLOSION_KIND = 1;
+constexpr double EXPLOSION_SCALE = 1.5;
 
 }  // namespace
 
 void SpawnExplosion(double x, double y) {
   for (ObjectRecord& explosion : explosions) {
     if (explosion.alive != 0) continue;
-    explosion.phase = kExplosionKind;
+    explosion.phase = EXPLOSION_KIND;
     explosion.alive = 1;
     explosion.x = x;
     explosion.y = y;
@@ -28,9 +28,9 @@ void SpawnExplosion(double x, double y) {
 // past the strip's end.
 void DrawExplosions() {
   for (const ObjectRecord& explosion : explosions) {
-    if (explosion.alive != 1 || explosion.phase != kExplosionKind) continue;
+    if (explosion.alive != 1 || explosion.phase != EXPLOSION_KIND) continue;
     if (explosion.patternFrame < 0 || explosion.patternFrame >= EXPLOSION_COUNT) continue;
-    DrawGraphRotated(static_cast<int>(explosion.x), static_cast<int>(explosion.y), kExplosionScale, 0.0,
+    DrawGraphRotated(static_cast<int>(explosion.x), static_cast<int>(explosion.y), EXPLOSION_SCALE, 0.0,
                      explosionFrames[explosion.patternFrame], 1, 0);
   }
 }

@@ -13,13 +13,13 @@ namespace {
 constexpr int BOSS_HIT_RADIUS_SQ = 462;
 constexpr int HIT_RADIUS_SQ = 169;
 constexpr int LARGE_HIT_RADIUS_SQ = 1400;
-constexpr double kMainShotDamage = 0.05;
-constexpr double kSideShotDamage = 0.02;
-constexpr int kHitScore = 100;
-constexpr int kStockScore = 100;
-constexpr double kBossStockHp = 30.0;
-constexpr int kDefeatPauseMs = 1000;
-constexpr int kGameOverScene = 29;
+constexpr double MAIN_SHOT_DAMAGE = 0.05;
+constexpr double SIDE_SHOT_DAMAGE = 0.02;
+constexpr int HIT_SCORE = 100;
+constexpr int STOCK_SCORE = 100;
+constexpr double BOSS_STOCK_HP = 30.0;
+constexpr int DEFEAT_PAUSE_MS = 1000;
+constexpr int GAME_OVER_SCENE = 29;
 
 void MeasurePool(const BulletRecord* pool, int size, double x, double y, int* distances) {
   for (int i = 0; i < size; ++i) distances[i] = TruncatedDistanceSq(pool[i].x - x, pool[i].y - y);
@@ -30,7 +30,7 @@ bool TakeShotHit(BulletRecord& shot, int distanceSq, double damage) {
   if (shot.active == 0 || distanceSq >= BOSS_HIT_RADIUS_SQ) return false;
   boss.hp = boss.hp - damage;
   shot.active = 0;
-  score = score + kHitScore;
+  score = score + HIT_SCORE;
   return true;
 }
 
@@ -38,12 +38,12 @@ bool TakeShotHit(BulletRecord& shot, int distanceSq, double damage) {
 // the set-up of its pattern in the next frame.
 void LoseStock() {
   boss.stocks = boss.stocks - 1;
-  boss.hp = kBossStockHp;
+  boss.hp = BOSS_STOCK_HP;
   boss.centreX = boss.x + boss.width / 2;
   boss.centreY = boss.y + boss.height / 2;
   PlaySoundHandle(bossBreakSound, 1, 1);
   SpawnExplosion(boss.centreX, boss.centreY);
-  score = score + kStockScore;
+  score = score + STOCK_SCORE;
   boss.phase = 0;
 }
 
@@ -54,7 +54,7 @@ void DefeatBoss() {
   PlaySoundHandle(bossBreakSound, 1, 1);
   boss.alive = 0;
   dialogueIndex = 0;
-  WaitMilliseconds(kDefeatPauseMs);
+  WaitMilliseconds(DEFEAT_PAUSE_MS);
   sceneNumber = sceneNumber + 1;
 }
 
@@ -62,7 +62,7 @@ void DefeatBoss() {
 // defeated) and the rest of the pool waits for the next frame.
 void ApplyMainShotHits() {
   for (int i = 0; i < SHOT_POOL_SIZE; ++i) {
-    if (!TakeShotHit(playerShots[i], shotDistSq[0][i], kMainShotDamage) || boss.hp > 0) continue;
+    if (!TakeShotHit(playerShots[i], shotDistSq[0][i], MAIN_SHOT_DAMAGE) || boss.hp > 0) continue;
     if (boss.stocks > 0 && boss.alive != 0) {
       LoseStock();
       return;
@@ -78,7 +78,7 @@ void ApplyMainShotHits() {
 // against a boss that is gone they still score but change nothing more.
 void ApplySideShotHits() {
   for (int i = 0; i < SHOT_POOL_SIZE; ++i) {
-    if (!TakeShotHit(sideShots[i], shotDistSq[1][i], kSideShotDamage) || boss.hp > 0 || boss.alive == 0) continue;
+    if (!TakeShotHit(sideShots[i], shotDistSq[1][i], SIDE_SHOT_DAMAGE) || boss.hp > 0 || boss.alive == 0) continue;
     if (boss.stocks > 0) {
       LoseStock();
       return;
@@ -92,7 +92,7 @@ void ApplySideShotHits() {
 
 }  // namespace
 
-const EnemyPoolHits kEnemyPoolHits[ENEMY_POOL_COUNT] = {
+const EnemyPoolHits ENEMY_POOL_HITS[ENEMY_POOL_COUNT] = {
     {enemyBulletsA, HIT_RADIUS_SQ, 1.0},
     {enemyBulletsB, LARGE_HIT_RADIUS_SQ, 2.0},
     {enemyBulletsC, HIT_RADIUS_SQ, 1.0},
@@ -116,17 +116,17 @@ void ApplyShotHits() {
 }
 
 void MeasureBulletDistances() {
-  const double hitX = player.x + kPlayerHitOffsetX;
-  const double hitY = player.y + kPlayerHitOffsetY;
+  const double hitX = player.x + PLAYER_HIT_OFFSET_X;
+  const double hitY = player.y + PLAYER_HIT_OFFSET_Y;
   for (int p = 0; p < ENEMY_POOL_COUNT; ++p) {
-    MeasurePool(kEnemyPoolHits[p].pool, ENEMY_POOL_SIZE, hitX, hitY, bulletDistSq[p]);
+    MeasurePool(ENEMY_POOL_HITS[p].pool, ENEMY_POOL_SIZE, hitX, hitY, bulletDistSq[p]);
   }
 }
 
 // Every hit of the frame counts; there is no safe time after a hit.
 void ApplyBulletHits() {
   for (int p = 0; p < ENEMY_POOL_COUNT; ++p) {
-    const EnemyPoolHits& pool = kEnemyPoolHits[p];
+    const EnemyPoolHits& pool = ENEMY_POOL_HITS[p];
     for (int i = 0; i < ENEMY_POOL_SIZE; ++i) {
       BulletRecord& bullet = pool.pool[i];
       if (bullet.active == 0 || bulletDistSq[p][i] >= pool.reachSq) continue;
@@ -135,5 +135,5 @@ void ApplyBulletHits() {
       player.hp = player.hp - pool.damage;
     }
   }
-  if (player.hp <= 0) sceneNumber = kGameOverScene;
+  if (player.hp <= 0) sceneNumber = GAME_OVER_SCENE;
 }

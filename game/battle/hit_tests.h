@@ -12,7 +12,7 @@ struct EnemyPoolHits {
   int reachSq;
   double damage;
 };
-extern const EnemyPoolHits kEnemyPoolHits[ENEMY_POOL_COUNT];
+extern const EnemyPoolHits ENEMY_POOL_HITS[ENEMY_POOL_COUNT];
 
 // The squared distance dx² + dy², truncated toward zero to int. A distance
 // too large for an int counts as the largest int, so it never hits.

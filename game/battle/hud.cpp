@@ -8,16 +8,16 @@
 
 namespace {
 
-constexpr int kFaceX = 406;
-constexpr int kFaceY = 90;
-constexpr double kPipY = 95;
-constexpr double kPlayerPipX = 355;
-constexpr double kBossPipX = 486;
-constexpr double kPipSpacing = 11;
-constexpr int kIconY = 140;
-constexpr int kStockX = 495;
-constexpr int kBombX = 365;
-constexpr int kIconSpacing = 25;
+constexpr int FACE_X = 406;
+constexpr int FACE_Y = 90;
+constexpr double PIP_Y = 95;
+constexpr double PLAYER_PIP_X = 355;
+constexpr double BOSS_PIP_X = 486;
+constexpr double PIP_SPACING = 11;
+constexpr int ICON_Y = 140;
+constexpr int STOCK_X = 495;
+constexpr int BOMB_X = 365;
+constexpr int ICON_SPACING = 25;
 
 // Pips while i < HP, so ceil(HP) of them; a bar never shows more pips than
 // its table holds, whatever the HP.
@@ -30,7 +30,7 @@ int PipCount(double hp) {
 void LayoutPips(HudPip (&pips)[HUD_PIP_COUNT], double hp, double firstX, double spacing) {
   for (int i = 0; i < PipCount(hp); ++i) {
     pips[i].x = firstX + spacing * i;
-    pips[i].y = kPipY;
+    pips[i].y = PIP_Y;
   }
 }
 
@@ -50,14 +50,14 @@ void LoadHud() {
 }
 
 void LayoutHudPips() {
-  LayoutPips(playerHpPips, player.hp, kPlayerPipX, -kPipSpacing);
-  LayoutPips(bossHpPips, boss.hp, kBossPipX, kPipSpacing);
+  LayoutPips(playerHpPips, player.hp, PLAYER_PIP_X, -PIP_SPACING);
+  LayoutPips(bossHpPips, boss.hp, BOSS_PIP_X, PIP_SPACING);
 }
 
 void DrawHud() {
-  DrawGraph(kFaceX, kFaceY, bossFaceGraph, 1);
+  DrawGraph(FACE_X, FACE_Y, bossFaceGraph, 1);
   DrawPips(playerHpPips, player.hp);
   DrawPips(bossHpPips, boss.hp);
-  for (int i = 0; i < boss.stocks; ++i) DrawGraph(kStockX + kIconSpacing * i, kIconY, stockGraph, 1);
-  for (int i = 0; i < bombs; ++i) DrawGraph(kBombX - kIconSpacing * i, kIconY, bombGraph, 1);
+  for (int i = 0; i < boss.stocks; ++i) DrawGraph(STOCK_X + ICON_SPACING * i, ICON_Y, stockGraph, 1);
+  for (int i = 0; i < bombs; ++i) DrawGraph(BOMB_X - ICON_SPACING * i, ICON_Y, bombGraph, 1);
 }

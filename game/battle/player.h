@@ -4,14 +4,14 @@
 
 // The player's step per frame, and the step back taken before it while
 // the slow key is held.
-inline constexpr double kPlayerSpeed = 6.5;
-inline constexpr double kPlayerSlowBackStep = 3.5;
+inline constexpr double PLAYER_SPEED = 6.5;
+inline constexpr double PLAYER_SLOW_BACK_STEP = 3.5;
 // The player's box, in whole pixels.
-inline constexpr int kPlayerWidth = 38;
-inline constexpr int kPlayerHeight = 49;
+inline constexpr int PLAYER_WIDTH = 38;
+inline constexpr int PLAYER_HEIGHT = 49;
 // The point in the box that enemy bullets hit: its middle, in whole pixels.
-inline constexpr double kPlayerHitOffsetX = kPlayerWidth / 2;
-inline constexpr double kPlayerHitOffsetY = kPlayerHeight / 2;
+inline constexpr double PLAYER_HIT_OFFSET_X = PLAYER_WIDTH / 2;
+inline constexpr double PLAYER_HIT_OFFSET_Y = PLAYER_HEIGHT / 2;
 
 // Loads the player's, the shot's and the background's pictures and puts
 // the player at its start place with full HP.

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr double kDiagonalAngle = PI_APPROX / 4;
-constexpr double kStartY = 751.0;
-constexpr double kStartCentreY = 775.0;
-constexpr double kFullHp = 30.0;
+constexpr double DIAGONAL_ANGLE = PI_APPROX / 4;
+constexpr double START_Y = 751.0;
+constexpr double START_CENTRE_Y = 775.0;
+constexpr double FULL_HP = 30.0;
 
 struct Direction {
   double x;
@@ -24,8 +24,8 @@ struct Direction {
 // up-right, down-right, up-left, down-left, right, left, up, down; false
 // when no arrow key is held.
 bool ChooseDirection(Direction* direction) {
-  const double c = std::cos(kDiagonalAngle);
-  const double s = std::sin(kDiagonalAngle);
+  const double c = std::cos(DIAGONAL_ANGLE);
+  const double s = std::sin(DIAGONAL_ANGLE);
   const bool up = KeyHeld(KEY_UP);
   const bool down = KeyHeld(KEY_DOWN);
   const bool left = KeyHeld(KEY_LEFT);
@@ -51,14 +51,14 @@ void Step(const Direction& direction, double length) {
 
 void ResetPlayer() {
   player.graph = LoadPicture("Pict/Chara/それいゆ.png");
-  player.y = kStartY;
+  player.y = START_Y;
   player.alive = 1;
-  player.width = kPlayerWidth;
-  player.height = kPlayerHeight;
-  player.x = SCREEN_WIDTH / 2 - kPlayerWidth / 2;
-  player.centreX = player.x + kPlayerWidth / 2;
-  player.centreY = kStartCentreY;
-  player.hp = kFullHp;
+  player.width = PLAYER_WIDTH;
+  player.height = PLAYER_HEIGHT;
+  player.x = SCREEN_WIDTH / 2 - PLAYER_WIDTH / 2;
+  player.centreX = player.x + PLAYER_WIDTH / 2;
+  player.centreY = START_CENTRE_Y;
+  player.hp = FULL_HP;
   shotGraph = LoadPicture("Pict/Bullet/tama01.png");
   backgroundGraph = LoadPicture("Pict/Backgraund/backgraund_new.png");
   firstFrameWaitDone = 0;
@@ -69,8 +69,8 @@ void ResetPlayer() {
 void MovePlayer() {
   Direction direction;
   if (!ChooseDirection(&direction)) return;
-  if (KeyHeld(KEY_SLOW)) Step(direction, -kPlayerSlowBackStep);
-  Step(direction, kPlayerSpeed);
+  if (KeyHeld(KEY_SLOW)) Step(direction, -PLAYER_SLOW_BACK_STEP);
+  Step(direction, PLAYER_SPEED);
 }
 
 void ClampPlayer() {

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int kVolleyPeriod = 3;
-constexpr double kMainShotOffsets[] = {-5, +5, -13, +13};
-constexpr double kSideShotSpeedX = 10.0;
+constexpr int VOLLEY_PERIOD = 3;
+constexpr double MAIN_SHOT_OFFSETS[] = {-5, +5, -13, +13};
+constexpr double SIDE_SHOT_SPEED_X = 10.0;
 
 // A side shot starts toward its side; its vy is what the record last held.
 // Its angle is the direction from the boss's centre, as a homing record's.
@@ -29,14 +29,14 @@ void SpawnSideShot(double x, double y, double vx) {
 // Four main shots from the player's centre, then a side shot on each side.
 void FireVolley() {
   const double shotY = player.y + player.height / 2;
-  for (double offset : kMainShotOffsets) {
+  for (double offset : MAIN_SHOT_OFFSETS) {
     BulletRecord* shot = SpawnBullet(playerShots);
     if (shot == nullptr) continue;
     shot->x = player.x + player.width / 2 + offset;
     shot->y = shotY;
   }
-  SpawnSideShot(player.x, shotY, -kSideShotSpeedX);
-  SpawnSideShot(player.x + player.width, shotY, kSideShotSpeedX);
+  SpawnSideShot(player.x, shotY, -SIDE_SHOT_SPEED_X);
+  SpawnSideShot(player.x + player.width, shotY, SIDE_SHOT_SPEED_X);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void FireVolley() {
 void FirePlayerShots() {
   if (KeyHeld(KEY_SHOOT)) {
     fireCounter = fireCounter + 1;
-    if (fireCounter % kVolleyPeriod == 1) FireVolley();
+    if (fireCounter % VOLLEY_PERIOD == 1) FireVolley();
   }
   if (KeyPressed(KEY_BOMB) && bombs >= 1) {
     bombs = bombs - 1;

@@ -6,16 +6,16 @@
 
 namespace {
 
-constexpr double kMarkerHalfWidth = 33.0;
-constexpr int kMarkerY = 785;
-constexpr int kScenesPerStage = 4;  // a battle scene is a multiple of 4
+constexpr double MARKER_HALF_WIDTH = 33.0;
+constexpr int MARKER_Y = 785;
+constexpr int SCENES_PER_STAGE = 4;  // a battle scene is a multiple of 4
 
 }  // namespace
 
 void DrawBoss() {
   if (boss.alive != 1) return;
   DrawGraphRotated(static_cast<int>(boss.centreX), static_cast<int>(boss.centreY), 1.0, 0.0, boss.graph, 1, 0);
-  if (sceneNumber % kScenesPerStage == 0) {
-    DrawTextFormat(static_cast<int>(boss.centreX - kMarkerHalfWidth), kMarkerY, MakeColor(255, 0, 0), "*ENEMY*");
+  if (sceneNumber % SCENES_PER_STAGE == 0) {
+    DrawTextFormat(static_cast<int>(boss.centreX - MARKER_HALF_WIDTH), MARKER_Y, MakeColor(255, 0, 0), "*ENEMY*");
   }
 }

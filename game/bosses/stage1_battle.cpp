@@ -14,16 +14,16 @@
 namespace {
 
 // The sway turns when the centre comes within 150 of 700 or of 100.
-constexpr double kSwayRightTurn = 700.0 - 150.0;
-constexpr double kSwayLeftTurn = 100.0 + 150.0;
-constexpr double kCircleOffsetX = 150.0;
-constexpr double kCircleOffsetY = -30.0;
-constexpr int kConvertAge = 60;
-constexpr double kConvertSpeed = 6.0;
-const SpawnStyle kSmall{.kind = 1};
+constexpr double SWAY_RIGHT_TURN = 700.0 - 150.0;
+constexpr double SWAY_LEFT_TURN = 100.0 + 150.0;
+constexpr double CIRCLE_OFFSET_X = 150.0;
+constexpr double CIRCLE_OFFSET_Y = -30.0;
+constexpr int CONVERT_AGE = 60;
+constexpr double CONVERT_SPEED = 6.0;
+const SpawnStyle SMALL_STYLE{.kind = 1};
 
 // The spiral: four arms turning by a twentieth of a half-turn per bullet.
-void FireSpiral() { RotatingFan(enemyBulletsA, {0, 10, 20, 30}, PI_APPROX / 20, 40, 3.0, BossCentre(), kSmall); }
+void FireSpiral() { RotatingFan(enemyBulletsA, {0, 10, 20, 30}, PI_APPROX / 20, 40, 3.0, BossCentre(), SMALL_STYLE); }
 
 // Large rings every second and a falling stream, for 300 frames; then 60
 // frames of the spiral.
@@ -36,7 +36,7 @@ void FirstStock() {
   if (boss.phase == 1) {
     boss.phase = boss.patternFrame >= 300 ? 2 : 1;
     if (EveryFrames(60, 1)) Ring(enemyBulletsB, 12, PI_APPROX / 6, 3.0, BossCentre());
-    if (EveryFrames(10, 1)) Ring(enemyBulletsA, 1, 0.0, 5.0, BossCentre(), PI_APPROX / 2, kSmall);
+    if (EveryFrames(10, 1)) Ring(enemyBulletsA, 1, 0.0, 5.0, BossCentre(), PI_APPROX / 2, SMALL_STYLE);
   } else if (boss.phase == 2) {
     boss.volleyCount = boss.volleyCount + 1;
     FireSpiral();
@@ -71,7 +71,7 @@ void FireRingsAndConvert(int largeCount, double largeStep, bool countVolley) {
     if (countVolley) boss.volleyCount = boss.volleyCount + 1;
     Ring(enemyBulletsB, largeCount, largeStep, 2.0, BossCentre());
   }
-  AgeConvert(kConvertAge, kConvertSpeed);
+  AgeConvert(CONVERT_AGE, CONVERT_SPEED);
 }
 
 void ThirdStock() {
@@ -81,8 +81,8 @@ void ThirdStock() {
 // Five large-ring volleys, then ten double rings from the two circles on
 // either side of the boss; pool B does not age while the circles fire.
 void LastStock() {
-  PlaceCircle(0, {boss.centreX + kCircleOffsetX, boss.centreY + kCircleOffsetY});
-  PlaceCircle(1, {boss.centreX - kCircleOffsetX, boss.centreY + kCircleOffsetY});
+  PlaceCircle(0, {boss.centreX + CIRCLE_OFFSET_X, boss.centreY + CIRCLE_OFFSET_Y});
+  PlaceCircle(1, {boss.centreX - CIRCLE_OFFSET_X, boss.centreY + CIRCLE_OFFSET_Y});
   if (boss.phase == 0) {
     ClearEnemyPools();
     CircleSetup({0, 1});
@@ -111,6 +111,6 @@ void LastStock() {
 
 void RunStage1Battle() {
   CountBattleFrame();
-  if (!Sway(1.0, kSwayRightTurn, kSwayLeftTurn)) return;
+  if (!Sway(1.0, SWAY_RIGHT_TURN, SWAY_LEFT_TURN)) return;
   RunStockRoutine({LastStock, ThirdStock, SecondStock, FirstStock});
 }

@@ -13,20 +13,20 @@
 
 namespace {
 
-constexpr Point kPathAnchor{377.0, 275.0};
-constexpr double kPathWidth = 200.0;
-constexpr double kPathHeight = 100.0;
+constexpr Point PATH_ANCHOR{377.0, 275.0};
+constexpr double PATH_WIDTH = 200.0;
+constexpr double PATH_HEIGHT = 100.0;
 // One round of the path takes 1,000 frames; the vertical part runs twice
 // per round.
-constexpr double kPathRate = 0.00628318;
-constexpr double kPathVerticalRate = 0.01256636;
-constexpr double kCircleClockStep = 1.0;
-constexpr double kOrbitRate = 0.01570795;
-constexpr int kCircleCount = 4;
-constexpr int kStreamWrap = 7;
-const SpawnStyle kSmall{.kind = 1};
-const SpawnStyle kLong{.kind = 1, .keepAngle = true};
-const SpawnStyle kNeedle{.kind = 2, .keepAngle = true};
+constexpr double PATH_RATE = 0.00628318;
+constexpr double PATH_VERTICAL_RATE = 0.01256636;
+constexpr double CIRCLE_CLOCK_STEP = 1.0;
+constexpr double ORBIT_RATE = 0.01570795;
+constexpr int CIRCLE_COUNT = 4;
+constexpr int STREAM_WRAP = 7;
+const SpawnStyle SMALL_STYLE{.kind = 1};
+const SpawnStyle LONG_STYLE{.kind = 1, .keepAngle = true};
+const SpawnStyle NEEDLE_STYLE{.kind = 2, .keepAngle = true};
 
 // The centre from the box as it stands before this call's move.
 void SetCentreFromBox() {
@@ -39,19 +39,19 @@ void SetCentreFromBox() {
 void FollowPath() {
   int t = boss.pathTime;
   if (boss.frameCounter == 0) {
-    boss.baseX = kPathAnchor.x;
-    boss.baseY = kPathAnchor.y;
+    boss.baseX = PATH_ANCHOR.x;
+    boss.baseY = PATH_ANCHOR.y;
     t = 0;
   }
-  boss.x = boss.baseX + kPathWidth * std::cos(t * kPathRate + PI_APPROX / 2);
-  boss.y = boss.baseY + kPathHeight * std::sin(t * kPathVerticalRate);
+  boss.x = boss.baseX + PATH_WIDTH * std::cos(t * PATH_RATE + PI_APPROX / 2);
+  boss.y = boss.baseY + PATH_HEIGHT * std::sin(t * PATH_VERTICAL_RATE);
   boss.pathTime = t + 1;
   boss.frameCounter = boss.frameCounter + 1;
 }
 
 // The circles' orbit clocks run in every stock, the circles active or not.
 void TurnCircleClocks() {
-  for (int i = 0; i < kCircleCount; ++i) magicCircles[i].angle = magicCircles[i].angle + kCircleClockStep;
+  for (int i = 0; i < CIRCLE_COUNT; ++i) magicCircles[i].angle = magicCircles[i].angle + CIRCLE_CLOCK_STEP;
 }
 
 // One bullet of the two-sided stream, falling at 2.6 to 3 pixels a frame
@@ -63,11 +63,11 @@ void FireStreamBullet(double side) {
       SpawnMoving(enemyBulletsA, BossCentre(), side * (4 * std::cos(theta)), std::sin(theta) + 2);
   if (bullet == nullptr) return;
   bullet->kind = 1;
-  AdvanceRotatingIndex(kStreamWrap);
+  AdvanceRotatingIndex(STREAM_WRAP);
 }
 
 void FireNeedleRing() {
-  Ring(enemyBulletsD, 32, PI_APPROX / 16, 5.0, BossCentre(), PI_APPROX / 16, kNeedle);
+  Ring(enemyBulletsD, 32, PI_APPROX / 16, 5.0, BossCentre(), PI_APPROX / 16, NEEDLE_STYLE);
 }
 
 // 180 frames of rings every 30 frames, then 140 frames of the stream.
@@ -83,7 +83,7 @@ void FirstStock() {
         boss.patternFrame = 0;
         boss.phase = 2;
       }
-      if (EveryFrames(30, 1)) Ring(enemyBulletsA, 32, PI_APPROX / 16, 3.0, BossCentre(), 0.0, kSmall);
+      if (EveryFrames(30, 1)) Ring(enemyBulletsA, 32, PI_APPROX / 16, 3.0, BossCentre(), 0.0, SMALL_STYLE);
       break;
     case 2:
       if (boss.patternFrame >= 140) {
@@ -103,7 +103,7 @@ void FirstStock() {
 // half a step, at 16.
 void SecondStock() {
   if (!SetUpStockOrFire([] {})) return;
-  if (EveryFrames(30, 1)) Ring(enemyBulletsD, 32, PI_APPROX / 16, 3.0, BossCentre(), 0.0, kLong);
+  if (EveryFrames(30, 1)) Ring(enemyBulletsD, 32, PI_APPROX / 16, 3.0, BossCentre(), 0.0, LONG_STYLE);
   if (EveryFrames(30, 16)) FireNeedleRing();
 }
 
@@ -114,7 +114,7 @@ void FireStaggeredVolley(bool turned) {
     const double group = (i / 4) * (PI_APPROX / 12);
     const double step = i * (PI_APPROX / 24);
     const double theta = turned ? step + PI_APPROX / 12 + group : group + step;
-    Ring(enemyBulletsD, 1, 0.0, 3.0, BossCentre(), theta, kLong);
+    Ring(enemyBulletsD, 1, 0.0, 3.0, BossCentre(), theta, LONG_STYLE);
   }
 }
 
@@ -128,9 +128,9 @@ void ThirdStock() {
 // boss.
 void LastStock() {
   if (!SetUpStockOrFire([] { CircleSetup({0, 1, 2, 3}, {.angle = 0.0}); })) return;
-  CircleOrbit({0, 1, 2, 3}, 100.0, PI_APPROX / 2, 1, kOrbitRate);
+  CircleOrbit({0, 1, 2, 3}, 100.0, PI_APPROX / 2, 1, ORBIT_RATE);
   if (EveryFrames(20, 1)) {
-    for (int i = 0; i < kCircleCount; ++i) AimedShot(enemyBulletsA, 3.0, CirclePosition(i), kSmall);
+    for (int i = 0; i < CIRCLE_COUNT; ++i) AimedShot(enemyBulletsA, 3.0, CirclePosition(i), SMALL_STYLE);
   }
   if (EveryFrames(30, 16)) FireNeedleRing();
 }

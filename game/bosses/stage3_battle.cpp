@@ -14,19 +14,19 @@
 
 namespace {
 
-constexpr double kSpinStep = 0.01570795;
-constexpr double kStarSpin = 0.1;
-constexpr double kOrbitRate = 0.01570795;
-constexpr double kOrbitClockStep = 2.0;
-constexpr int kOrbitingCircles = 6;
-constexpr int kBurstAge = 90;
-constexpr Point kRiseTarget{441.0, 170.0};
-constexpr double kRiseStopY = 220.0;
-constexpr double kRiseSpeed = 5.0;
-constexpr Point kCircleTargets[] = {{195.0, 800.0}, {687.0, 800.0}, {837.0, 800.0}, {45.0, 800.0}};
-constexpr double kCircleSpeed = 8.0;
-constexpr int kCircleFlightFrames = 90;
-const SpawnStyle kNeedle{.kind = 2, .keepAngle = true};
+constexpr double SPIN_STEP = 0.01570795;
+constexpr double STAR_SPIN = 0.1;
+constexpr double ORBIT_RATE = 0.01570795;
+constexpr double ORBIT_CLOCK_STEP = 2.0;
+constexpr int ORBITING_CIRCLES = 6;
+constexpr int BURST_AGE = 90;
+constexpr Point RISE_TARGET{441.0, 170.0};
+constexpr double RISE_STOP_Y = 220.0;
+constexpr double RISE_SPEED = 5.0;
+constexpr Point CIRCLE_TARGETS[] = {{195.0, 800.0}, {687.0, 800.0}, {837.0, 800.0}, {45.0, 800.0}};
+constexpr double CIRCLE_SPEED = 8.0;
+constexpr int CIRCLE_FLIGHT_FRAMES = 90;
+const SpawnStyle NEEDLE_STYLE{.kind = 2, .keepAngle = true};
 
 // Small bullets in a downward fan that turns with the spin angle.
 void FireDownwardFan() {
@@ -55,7 +55,7 @@ void FireStarFan() {
 
 void SpinStars() {
   for (BulletRecord& bullet : enemyBulletsA) {
-    if (bullet.active == 1) bullet.angle = bullet.angle + kStarSpin;
+    if (bullet.active == 1) bullet.angle = bullet.angle + STAR_SPIN;
   }
 }
 
@@ -83,15 +83,15 @@ void FireStarRing(Point origin) { Ring(enemyBulletsA, 20, PI_APPROX / 10, 2.0, o
 // Three circles close to the boss turn one way, three further out the
 // other; every second each fires a ring of orange stars.
 void ThirdStock() {
-  for (int i = 0; i < kOrbitingCircles; ++i) {
+  for (int i = 0; i < ORBITING_CIRCLES; ++i) {
     BulletRecord& circle = magicCircles[i];
-    if (circle.active == 1) circle.angle = circle.angle + kOrbitClockStep;
+    if (circle.active == 1) circle.angle = circle.angle + ORBIT_CLOCK_STEP;
   }
-  CircleOrbit({0, 1, 2}, 50.0, PiFraction(2, 3), 1, kOrbitRate);
-  CircleOrbit({3, 4, 5}, 90.0, PiFraction(2, 3), -1, kOrbitRate);
+  CircleOrbit({0, 1, 2}, 50.0, PiFraction(2, 3), 1, ORBIT_RATE);
+  CircleOrbit({3, 4, 5}, 90.0, PiFraction(2, 3), -1, ORBIT_RATE);
   if (!SetUpStockOrFire([] { CircleSetup({0, 1, 2, 3, 4, 5}, {.angle = 0.0}); }, OtherPhase::kIdle)) return;
   if (EveryFrames(60, 1)) {
-    for (int i = 0; i < kOrbitingCircles; ++i) FireStarRing(CirclePosition(i));
+    for (int i = 0; i < ORBITING_CIRCLES; ++i) FireStarRing(CirclePosition(i));
   }
 }
 
@@ -113,7 +113,7 @@ void FireRisingBullet(Point origin) {
 // Bullet 16 of the ring heads at the player.
 void FireAimedNeedleRing() {
   const Point centre = BossCentre();
-  Ring(enemyBulletsD, 32, PI_APPROX / 16, 5.0, centre, AimFromPlayer(centre), kNeedle);
+  Ring(enemyBulletsD, 32, PI_APPROX / 16, 5.0, centre, AimFromPlayer(centre), NEEDLE_STYLE);
 }
 
 // The centre moves by the velocity the last call chose, then heads for the
@@ -123,13 +123,13 @@ void FlyBossAndCircles() {
   const Point before = BossCentre();
   boss.centreX = boss.centreX + boss.vx;
   boss.centreY = boss.centreY + boss.vy;
-  if (boss.centreY <= kRiseStopY) {
+  if (boss.centreY <= RISE_STOP_Y) {
     boss.vx = 0;
     boss.vy = 0;
   } else {
-    HeadFor(before, kRiseTarget, kRiseSpeed, &boss.vx, &boss.vy);
+    HeadFor(before, RISE_TARGET, RISE_SPEED, &boss.vx, &boss.vy);
   }
-  CircleFlight({0, 1, 2, 3}, kCircleTargets, kCircleSpeed, kCircleFlightFrames);
+  CircleFlight({0, 1, 2, 3}, CIRCLE_TARGETS, CIRCLE_SPEED, CIRCLE_FLIGHT_FRAMES);
 }
 
 // Circles 4 and 5 go; circle 0's age counts the flight.
@@ -146,7 +146,7 @@ void LastStock() {
     if (EveryFrames(120, 1)) {
       for (int i = 0; i < 4; ++i) FireRisingBullet(CirclePosition(i));
     }
-    AgeBurst(enemyBulletsB, kBurstAge, AgeTest::kExactly, BurstIntoStars);
+    AgeBurst(enemyBulletsB, BURST_AGE, AgeTest::kExactly, BurstIntoStars);
     if (EveryFrames(20, 16)) FireAimedNeedleRing();
   }
   FlyBossAndCircles();
@@ -155,7 +155,7 @@ void LastStock() {
 }  // namespace
 
 void RunStage3Battle() {
-  spinAngle = spinAngle + kSpinStep;
+  spinAngle = spinAngle + SPIN_STEP;
   boss.frameCounter = boss.frameCounter + 1;
   boss.patternFrame = boss.patternFrame + 1;
   RunStockRoutine({LastStock, ThirdStock, SecondStock, FirstStock});

@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr double kSpinStep = PI_APPROX / 150;
-constexpr Point kTopLeft{PLAYFIELD_LEFT, PLAYFIELD_TOP};
-constexpr Point kTopRight{PLAYFIELD_RIGHT, PLAYFIELD_TOP};
-constexpr double kHomingSpeed = 4.0;
+constexpr double SPIN_STEP = PI_APPROX / 150;
+constexpr Point TOP_LEFT{PLAYFIELD_LEFT, PLAYFIELD_TOP};
+constexpr Point TOP_RIGHT{PLAYFIELD_RIGHT, PLAYFIELD_TOP};
+constexpr double HOMING_SPEED = 4.0;
 
 // What a homing bullet of each stock bursts into, and when.
 struct Burst {
@@ -43,7 +43,7 @@ void FirstStock() {
     StartStageMusic(5);
     boss.phase = 1;
   } else if (boss.phase == 1) {
-    if (EveryFrames(40, 1)) HomingShot(kHomingSpeed, BossCentre());
+    if (EveryFrames(40, 1)) HomingShot(HOMING_SPEED, BossCentre());
     AgeAndBurst({120, 8, PI_APPROX / 4, 3.0});
   } else {
     boss.phase = 0;
@@ -51,13 +51,13 @@ void FirstStock() {
 }
 
 void SecondStock() {
-  PlaceCircle(0, kTopLeft);
-  PlaceCircle(1, kTopRight);
-  spinAngle = spinAngle + kSpinStep;
+  PlaceCircle(0, TOP_LEFT);
+  PlaceCircle(1, TOP_RIGHT);
+  spinAngle = spinAngle + SPIN_STEP;
   if (!SetUpStockOrFire([] { CircleSetup({0, 1}); })) return;
   if (EveryFrames(30, 1)) {
-    HomingShot(kHomingSpeed, kTopLeft);
-    HomingShot(kHomingSpeed, kTopRight);
+    HomingShot(HOMING_SPEED, TOP_LEFT);
+    HomingShot(HOMING_SPEED, TOP_RIGHT);
   }
   AgeAndBurst({90, 10, PI_APPROX / 5, 2.0});
   if (EveryFrames(8, 1)) FireSpinFan(spinAngle);
@@ -65,11 +65,11 @@ void SecondStock() {
 
 // The circles stay where the second stock put them.
 void ThirdStock() {
-  spinAngle = spinAngle + kSpinStep;
+  spinAngle = spinAngle + SPIN_STEP;
   if (!SetUpStockOrFire([] {})) return;
   if (EveryFrames(30, 1)) {
-    HomingShot(kHomingSpeed, CirclePosition(0));
-    HomingShot(kHomingSpeed, CirclePosition(1));
+    HomingShot(HOMING_SPEED, CirclePosition(0));
+    HomingShot(HOMING_SPEED, CirclePosition(1));
   }
   AgeAndBurst({90, 20, PI_APPROX / 10, 2.0});
   if (EveryFrames(8, 1)) {

@@ -12,26 +12,26 @@
 
 namespace {
 
-constexpr double kSideOffsetX = 100.0;
-constexpr double kSideOffsetY = -20.0;
-constexpr Point kCorners[] = {{PLAYFIELD_LEFT, PLAYFIELD_TOP},
-                              {PLAYFIELD_RIGHT, PLAYFIELD_TOP},
-                              {PLAYFIELD_RIGHT, PLAYFIELD_BOTTOM},
-                              {PLAYFIELD_LEFT, PLAYFIELD_BOTTOM}};
-constexpr double kFlightSpeed = 8.0;
-constexpr int kFlightFrames = 90;
-constexpr int kBurstAge = 60;
-constexpr int kHomingLife = 120;
-constexpr int kColumnFrames = 300;
-constexpr double kColumnShotSpeed = 4.0;
-constexpr double kLeftColumnX = 30.0;
-constexpr double kRightColumnX = 852.0;
-constexpr double kLeftColumnY[] = {300, 424, 548, 672, 796};
-constexpr double kRightColumnY[] = {362, 486, 610, 734};
-constexpr int kFirstRightCircle = 5;
+constexpr double SIDE_OFFSET_X = 100.0;
+constexpr double SIDE_OFFSET_Y = -20.0;
+constexpr Point CORNERS[] = {{PLAYFIELD_LEFT, PLAYFIELD_TOP},
+                             {PLAYFIELD_RIGHT, PLAYFIELD_TOP},
+                             {PLAYFIELD_RIGHT, PLAYFIELD_BOTTOM},
+                             {PLAYFIELD_LEFT, PLAYFIELD_BOTTOM}};
+constexpr double FLIGHT_SPEED = 8.0;
+constexpr int FLIGHT_FRAMES = 90;
+constexpr int BURST_AGE = 60;
+constexpr int HOMING_LIFE = 120;
+constexpr int COLUMN_FRAMES = 300;
+constexpr double COLUMN_SHOT_SPEED = 4.0;
+constexpr double LEFT_COLUMN_X = 30.0;
+constexpr double RIGHT_COLUMN_X = 852.0;
+constexpr double LEFT_COLUMN_Y[] = {300, 424, 548, 672, 796};
+constexpr double RIGHT_COLUMN_Y[] = {362, 486, 610, 734};
+constexpr int FIRST_RIGHT_CIRCLE = 5;
 
-Point LeftSide() { return {boss.centreX - kSideOffsetX, boss.centreY + kSideOffsetY}; }
-Point RightSide() { return {boss.centreX + kSideOffsetX, boss.centreY + kSideOffsetY}; }
+Point LeftSide() { return {boss.centreX - SIDE_OFFSET_X, boss.centreY + SIDE_OFFSET_Y}; }
+Point RightSide() { return {boss.centreX + SIDE_OFFSET_X, boss.centreY + SIDE_OFFSET_Y}; }
 
 void TwinRings() {
   Ring(enemyBulletsB, 12, PI_APPROX / 6, 3.0, LeftSide());
@@ -40,7 +40,7 @@ void TwinRings() {
 
 // Large bullets of age 60 burst into rings of eight small ones.
 void RingBurst() {
-  AgeBurstActive(enemyBulletsB, kBurstAge, BurstRelease::kFreeWithAgeReset,
+  AgeBurstActive(enemyBulletsB, BURST_AGE, BurstRelease::kFreeWithAgeReset,
                  [](Point origin) { return Ring(enemyBulletsA, 8, PI_APPROX / 4, 3.0, origin, 0.0, {.kind = 1}); });
 }
 
@@ -50,14 +50,14 @@ void StopFlights(std::initializer_list<int> circles) {
     BulletRecord& circle = magicCircles[i];
     if (circle.active != 1) continue;
     circle.age = circle.age + 1;
-    if (circle.age >= kFlightFrames) circle.moveMode = 1;
+    if (circle.age >= FLIGHT_FRAMES) circle.moveMode = 1;
   }
 }
 
 // Every call ends by pointing circles 0 to 3 at their corners; whether
 // they move is up to their move mode, so one that has arrived steps to
 // and fro across its corner until it stops.
-void CornerFlight() { AimCircles({0, 1, 2, 3}, kCorners, kFlightSpeed); }
+void CornerFlight() { AimCircles({0, 1, 2, 3}, CORNERS, FLIGHT_SPEED); }
 
 // The stage's music starts; circles 0 and 1 stand beside the boss, 2 and 3
 // wait on its centre.
@@ -123,7 +123,7 @@ void ThirdStock() {
     HomingShot(4.0, CirclePosition(5));
   }
   // The homing bullets die at their age limit, wherever they are.
-  AgeBurstActive(enemyBulletsC, kHomingLife, BurstRelease::kFree, [](Point) { return 0; });
+  AgeBurstActive(enemyBulletsC, HOMING_LIFE, BurstRelease::kFree, [](Point) { return 0; });
   if (EveryFrames(90, 1)) TwinRings();
   RingBurst();
   if (EveryFrames(45, 1)) {
@@ -141,8 +141,8 @@ void ThirdStock() {
 void SetUpColumns() {
   CircleSetup({0, 1, 2, 3, 4, 5, 6, 7, 8});
   for (int i = 0; i <= 8; ++i) magicCircles[i].moveMode = 1;
-  for (int i = 0; i < kFirstRightCircle; ++i) PlaceCircle(i, {kLeftColumnX, kLeftColumnY[i]});
-  for (int i = 0; i < 4; ++i) PlaceCircle(kFirstRightCircle + i, {kRightColumnX, kRightColumnY[i]});
+  for (int i = 0; i < FIRST_RIGHT_CIRCLE; ++i) PlaceCircle(i, {LEFT_COLUMN_X, LEFT_COLUMN_Y[i]});
+  for (int i = 0; i < 4; ++i) PlaceCircle(FIRST_RIGHT_CIRCLE + i, {RIGHT_COLUMN_X, RIGHT_COLUMN_Y[i]});
 }
 
 // One column fires straight across for 300 frames, then the other; the
@@ -151,16 +151,16 @@ void SweepColumns() {
   if (boss.groupToggle != 0 && boss.groupToggle != 1) return;
   const bool leftColumn = boss.groupToggle == 1;
   boss.volleyCount = boss.volleyCount + 1;
-  if (boss.volleyCount >= kColumnFrames) {
+  if (boss.volleyCount >= COLUMN_FRAMES) {
     boss.volleyCount = 0;
     boss.groupToggle = leftColumn ? 0 : 1;
   }
   if (!EveryFrames(10, 1)) return;
-  const int first = leftColumn ? 0 : kFirstRightCircle;
-  const int last = leftColumn ? kFirstRightCircle - 1 : 8;
-  const double vx = leftColumn ? kColumnShotSpeed : -kColumnShotSpeed;
+  const int first = leftColumn ? 0 : FIRST_RIGHT_CIRCLE;
+  const int last = leftColumn ? FIRST_RIGHT_CIRCLE - 1 : 8;
+  const double vx = leftColumn ? COLUMN_SHOT_SPEED : -COLUMN_SHOT_SPEED;
   for (int i = first; i <= last; ++i)
-    StraightShot(enemyBulletsA, kColumnShotSpeed, CirclePosition(i), vx, 0.0, {.kind = 1});
+    StraightShot(enemyBulletsA, COLUMN_SHOT_SPEED, CirclePosition(i), vx, 0.0, {.kind = 1});
 }
 
 // A large bullet of age 60 bursts into a ring whose bullet 20 flies at the
@@ -173,7 +173,7 @@ void LastStock() {
   if (!SetUpStockOrFire(SetUpColumns, OtherPhase::kIdle)) return;
   SweepColumns();
   if (EveryFrames(60, 40)) Ring(enemyBulletsB, 10, PI_APPROX / 5, 3.0, BossCentre(), 0.0, {.resetAge = true});
-  AgeBurstActive(enemyBulletsB, kBurstAge, BurstRelease::kFreeIfAnyBulletLeft, AimedBurst);
+  AgeBurstActive(enemyBulletsB, BURST_AGE, BurstRelease::kFreeIfAnyBulletLeft, AimedBurst);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct BossBox {
   double centreY;
 };
 
-constexpr StageAssets kStageAssets[STAGE_COUNT] = {
+constexpr StageAssets STAGE_ASSETS[STAGE_COUNT] = {
     {"Pict/Chara/すいせい4.png",
      "Pict/Other/meru.png",
      {"Pict/Backgraund/kaiwa_meru_a.png", "Pict/Backgraund/kaiwa_meru_b.png",
@@ -57,7 +57,7 @@ constexpr StageAssets kStageAssets[STAGE_COUNT] = {
 };
 
 // Stages 2 to 6; stage 1 starts from the start geometry.
-constexpr BossBox kBossBoxes[STAGE_COUNT] = {
+constexpr BossBox BOSS_BOXES[STAGE_COUNT] = {
     {},
     {227.0, 275.0, 226, 251, 340.0, 400.0},
     {381.0, 332.0, 226, 251, 494.0, 457.0},
@@ -66,14 +66,14 @@ constexpr BossBox kBossBoxes[STAGE_COUNT] = {
     {387.0, 200.0, 226, 251, 500.0, 325.0},
 };
 
-constexpr double kBossStartHp = 30.0;
-constexpr int kBossStartStocks = 3;
-constexpr int kStartBossWidth = 55;
-constexpr int kStartBossHeight = 94;
-constexpr double kStartBossY = 255.0;
-constexpr double kStartBossCentreY = 302.0;
-constexpr double kStartPlayerY = 751.0;
-constexpr int kScreenMiddleX = SCREEN_WIDTH / 2;
+constexpr double BOSS_START_HP = 30.0;
+constexpr int BOSS_START_STOCKS = 3;
+constexpr int START_BOSS_WIDTH = 55;
+constexpr int START_BOSS_HEIGHT = 94;
+constexpr double START_BOSS_Y = 255.0;
+constexpr double START_BOSS_CENTRE_Y = 302.0;
+constexpr double START_PLAYER_Y = 751.0;
+constexpr int SCREEN_MIDDLE_X = SCREEN_WIDTH / 2;
 
 void PlaceBoss(const BossBox& box) {
   boss.x = box.x;
@@ -87,14 +87,14 @@ void PlaceBoss(const BossBox& box) {
 // Loads the boss's picture and sets up a fresh boss; stages 1 to 4 also
 // restart its counters, stages 5 and 6 keep what the last battle left.
 void StartBoss(int stage) {
-  boss.graph = LoadPicture(kStageAssets[stage - 1].bossPicture);
+  boss.graph = LoadPicture(STAGE_ASSETS[stage - 1].bossPicture);
   if (stage == 1) {
     ResetBossStartGeometry();
   } else {
-    PlaceBoss(kBossBoxes[stage - 1]);
+    PlaceBoss(BOSS_BOXES[stage - 1]);
   }
-  boss.hp = kBossStartHp;
-  boss.stocks = kBossStartStocks;
+  boss.hp = BOSS_START_HP;
+  boss.stocks = BOSS_START_STOCKS;
   boss.alive = 1;
   boss.phase = 0;
   if (stage <= 4) {
@@ -104,7 +104,7 @@ void StartBoss(int stage) {
 }
 
 void LoadStagePictures(int stage) {
-  const StageAssets& assets = kStageAssets[stage - 1];
+  const StageAssets& assets = STAGE_ASSETS[stage - 1];
   bossFaceGraph = LoadPicture(assets.facePicture);
   for (int slot = 0; slot < DIALOGUE_PICTURE_COUNT; ++slot) {
     dialoguePictures[slot] = LoadPicture(assets.dialogue[slot]);
@@ -122,18 +122,18 @@ void LoadStage(int stage) {
 }  // namespace
 
 void ResetBossStartGeometry() {
-  boss.y = kStartBossY;
-  boss.centreY = kStartBossCentreY;
-  boss.width = kStartBossWidth;
-  boss.height = kStartBossHeight;
-  boss.x = kScreenMiddleX - kStartBossWidth / 2;
-  boss.centreX = boss.x + kStartBossWidth / 2;
+  boss.y = START_BOSS_Y;
+  boss.centreY = START_BOSS_CENTRE_Y;
+  boss.width = START_BOSS_WIDTH;
+  boss.height = START_BOSS_HEIGHT;
+  boss.x = SCREEN_MIDDLE_X - START_BOSS_WIDTH / 2;
+  boss.centreX = boss.x + START_BOSS_WIDTH / 2;
 }
 
 void ResetStartGeometry() {
   ResetBossStartGeometry();
-  player.x = kScreenMiddleX - player.width / 2;
-  player.y = kStartPlayerY;
+  player.x = SCREEN_MIDDLE_X - player.width / 2;
+  player.y = START_PLAYER_Y;
 }
 
 void LoadStage1() {

@@ -5,8 +5,8 @@
 namespace {
 
 // The state starts at 1, as an unseeded generator does.
-constexpr std::uint32_t kStartState = 1;
-std::uint32_t g_randState = kStartState;
+constexpr std::uint32_t START_STATE = 1;
+std::uint32_t g_randState = START_STATE;
 
 }  // namespace
 
@@ -15,4 +15,4 @@ int GameRand() {
   return static_cast<int>((g_randState >> 16) & GAME_RAND_MAX);
 }
 
-void RestartGameRand() { g_randState = kStartState; }
+void RestartGameRand() { g_randState = START_STATE; }

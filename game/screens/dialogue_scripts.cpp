@@ -17,7 +17,7 @@ namespace {
 using enum DialoguePicture;
 using enum BossPlacement;
 
-constexpr DialogueStep kStage1Before[] = {
+constexpr DialogueStep STAGE1_BEFORE[] = {
     Say(Player, {"今日は年に一度の、太陽系お茶会の日！", "招待状を六つの星に届けるのが、わたしの役目。",
                  "……なのに郵便ロケットが故障中だなんて。", "しかたない、自分で飛んでいこう！"}),
     MakeStep(DialogueStepKind::Flash, Backdrop, {"こうして、太陽の少女ソレイユは飛び立った。"}),
@@ -35,7 +35,7 @@ constexpr DialogueStep kStage1Before[] = {
     EndOfScene(),
 };
 
-constexpr DialogueStep kStage1After[] = {
+constexpr DialogueStep STAGE1_AFTER[] = {
     SayFromStart(Slot3, {"はい、ぜんぶよけきったよ。"}),
     Say(Slot2, {"うう、速さで負けるなんて……。", "でも楽しかったから、招待状は受け取るわ。"}),
     Say(Slot3, {"ありがとう！", "お茶会にはお菓子を持ってきてね。", "次は金星のウェヌちゃんのところだ。"}),
@@ -44,7 +44,7 @@ constexpr DialogueStep kStage1After[] = {
 };
 
 // Stage 2's slot 0 shows the player speaking, slot 1 the boss.
-constexpr DialogueStep kStage2Before[] = {
+constexpr DialogueStep STAGE2_BEFORE[] = {
     Say(Slot0, {"ウェヌちゃん、おはよう！　招待状だよ！"}),
     Say(Slot1, {"……むにゃ。あと五分……。"}),
     Say(Slot0, {"もうお昼だよ！", "起きないと、お茶会に遅れちゃう！"}),
@@ -52,7 +52,7 @@ constexpr DialogueStep kStage2Before[] = {
     EndOfScene(),
 };
 
-constexpr DialogueStep kStage2After[] = {
+constexpr DialogueStep STAGE2_AFTER[] = {
     SayFromStart(Slot2, {"ふああ……すっかり目が覚めたわ。"}),
     Say(Slot3, {"よかった。", "はい、お茶会の招待状。"}),
     Say(Slot2, {"お茶会！　甘いものはたくさん出る？"}),
@@ -61,7 +61,7 @@ constexpr DialogueStep kStage2After[] = {
     EndOfScene(),
 };
 
-constexpr DialogueStep kStage3Before[] = {
+constexpr DialogueStep STAGE3_BEFORE[] = {
     Say(Slot0, {"止まりなさい。ここは地球の空域です。"}),
     Say(Slot1, {"こんにちは、テラちゃん。", "お茶会の招待状を届けに来たの。", "はい、どうぞ！"}),
     Say(Slot0, {"書類に不備がないか、確認します。"}),
@@ -71,7 +71,7 @@ constexpr DialogueStep kStage3Before[] = {
     EndOfScene(),
 };
 
-constexpr DialogueStep kStage3After[] = {
+constexpr DialogueStep STAGE3_AFTER[] = {
     SayFromStart(Slot3, {"これで合格かな？"}),
     Say(Slot2, {"……合格です。", "回避の技術、申し分ありません。"}),
     Say(Slot3, {"やったあ！", "テラちゃんもお茶会、来てくれるよね？"}),
@@ -81,7 +81,7 @@ constexpr DialogueStep kStage3After[] = {
     EndOfScene(),
 };
 
-constexpr DialogueStep kStage4Before[] = {
+constexpr DialogueStep STAGE4_BEFORE[] = {
     Say(Slot0, {"来たな、ソレイユ！　待ちくたびれたぞ！"}),
     Say(Slot1, {"まだ何も言ってないよ？", "お茶会の招待状を……"}),
     Say(Slot0, {"言葉はいらない！", "弾で語り合おうじゃないか！"}),
@@ -90,7 +90,7 @@ constexpr DialogueStep kStage4Before[] = {
     EndOfScene(),
 };
 
-constexpr DialogueStep kStage4After[] = {
+constexpr DialogueStep STAGE4_AFTER[] = {
     SayFromStart(Slot2, {"完敗だ！　気持ちのいい負けっぷりだ！"}),
     Say(Slot3, {"マルちゃん、声が大きいよ……。", "はい、招待状。"}),
     Say(Slot2, {"うむ、ありがたく受け取る！", "お茶会には激辛のお菓子を用意しよう！"}),
@@ -99,7 +99,7 @@ constexpr DialogueStep kStage4After[] = {
     EndOfScene(),
 };
 
-constexpr DialogueStep kStage5Before[] = {
+constexpr DialogueStep STAGE5_BEFORE[] = {
     Say(Slot0, {"あらあら、小さなお客さまね。"}),
     Say(Slot1, {"こんにちは、ユピちゃん。招待状だよ。"}),
     Say(Slot0, {"お茶会？　すてきね。", "でも、わたしの衛星たちが遊びたいって。"}),
@@ -108,7 +108,7 @@ constexpr DialogueStep kStage5Before[] = {
     EndOfScene(),
 };
 
-constexpr DialogueStep kStage5After[] = {
+constexpr DialogueStep STAGE5_AFTER[] = {
     SayFromStart(Slot2, {"まあ、ぜんぶよけちゃったの？", "衛星たちも大喜びよ。"}),
     Say(Slot3, {"はあ、はあ……。", "多すぎだよ、ユピちゃん……。"}),
     Say(Slot3, {"でも、これでお茶会に来てくれるよね？", "残るは土星のサトちゃんだけ。", "最後までがんばらなきゃ。"}),
@@ -118,7 +118,7 @@ constexpr DialogueStep kStage5After[] = {
     EndOfScene(),
 };
 
-constexpr DialogueStep kStage6Before[] = {
+constexpr DialogueStep STAGE6_BEFORE[] = {
     SayFromStart(Slot0, {"ようこそ、わたしの輪の中へ。"}),
     Say(Slot1, {"サトちゃん、お茶会の招待状を", "届けに来たよ！"}),
     Say(Slot0, {"知っているわ。みんなから聞いたもの。"}),
@@ -128,7 +128,7 @@ constexpr DialogueStep kStage6Before[] = {
     EndOfScene(),
 };
 
-constexpr DialogueStep kStage6After[] = {
+constexpr DialogueStep STAGE6_AFTER[] = {
     Say(Slot1, {"これで……ぜんぶよけきった！"}),
     Say(Slot0, {"見事ね。でも最後に、とっておきを……"}),
     MakeStep(DialogueStepKind::BombFlash, None, {}),
@@ -145,19 +145,19 @@ constexpr DialogueScript ScriptOf(const DialogueStep (&steps)[N], int firstIndex
 }
 
 // Stage 1's opening starts two steps before step 0, where its loader puts it.
-constexpr DialogueScript kScripts[][2] = {
-    {ScriptOf(kStage1Before, -2), ScriptOf(kStage1After)}, {ScriptOf(kStage2Before), ScriptOf(kStage2After)},
-    {ScriptOf(kStage3Before), ScriptOf(kStage3After)},     {ScriptOf(kStage4Before), ScriptOf(kStage4After)},
-    {ScriptOf(kStage5Before), ScriptOf(kStage5After)},     {ScriptOf(kStage6Before), ScriptOf(kStage6After)},
+constexpr DialogueScript SCRIPTS[][2] = {
+    {ScriptOf(STAGE1_BEFORE, -2), ScriptOf(STAGE1_AFTER)}, {ScriptOf(STAGE2_BEFORE), ScriptOf(STAGE2_AFTER)},
+    {ScriptOf(STAGE3_BEFORE), ScriptOf(STAGE3_AFTER)},     {ScriptOf(STAGE4_BEFORE), ScriptOf(STAGE4_AFTER)},
+    {ScriptOf(STAGE5_BEFORE), ScriptOf(STAGE5_AFTER)},     {ScriptOf(STAGE6_BEFORE), ScriptOf(STAGE6_AFTER)},
 };
-static_assert(std::size(kScripts) == 6);
+static_assert(std::size(SCRIPTS) == 6);
 
 void RunStageDialogue(int stage, DialogueMoment moment) { RunDialogue(StageDialogue(stage, moment)); }
 
 }  // namespace
 
 const DialogueScript& StageDialogue(int stage, DialogueMoment moment) {
-  return kScripts[stage - 1][moment == DialogueMoment::AfterBattle ? 1 : 0];
+  return SCRIPTS[stage - 1][moment == DialogueMoment::AfterBattle ? 1 : 0];
 }
 
 void RunStage1DialogueBefore() { RunStageDialogue(1, DialogueMoment::BeforeBattle); }

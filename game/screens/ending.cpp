@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr int kHeadingX = 80;
-constexpr int kHeadingY = 180;
-constexpr int kEntryX = 120;
-constexpr int kFirstEntryY = 380;
-constexpr int kEntrySpacing = 60;
+constexpr int HEADING_X = 80;
+constexpr int HEADING_Y = 180;
+constexpr int ENTRY_X = 120;
+constexpr int FIRST_ENTRY_Y = 380;
+constexpr int ENTRY_SPACING = 60;
 
 void DrawStaffText(int x, int y, const char* text) {
   DrawTextWithFont(x, y, text, MakeColor(241, 255, 143), hudFont, 0, 0);
@@ -21,9 +21,9 @@ void DrawStaffText(int x, int y, const char* text) {
 // The page is shown for its whole time, not only after it.
 void ShowStaffPage(const StaffPage& page) {
   DrawGraph(0, 0, staffGraph, 1);
-  DrawStaffText(kHeadingX, kHeadingY, page.heading);
+  DrawStaffText(HEADING_X, HEADING_Y, page.heading);
   for (int i = 0; i < STAFF_PAGE_MAX_ENTRIES && page.entries[i] != nullptr; ++i) {
-    DrawStaffText(kEntryX, kFirstEntryY + kEntrySpacing * i, page.entries[i]);
+    DrawStaffText(ENTRY_X, FIRST_ENTRY_Y + ENTRY_SPACING * i, page.entries[i]);
   }
   ShowAndWaitMilliseconds(STAFF_PAGE_MS);
 }

@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr int kFramesPerSecond = 60;
-constexpr int kParSeconds = 180;
-constexpr int kTimeBonusPerSecond = 5000;
-constexpr double kHpBonusPerPoint = 15000.0;
+constexpr int FRAMES_PER_SECOND = 60;
+constexpr int PAR_SECONDS = 180;
+constexpr int TIME_BONUS_PER_SECOND = 5000;
+constexpr double HP_BONUS_PER_POINT = 15000.0;
 
 std::uint32_t HudTextColour() { return MakeColor(241, 255, 143); }
 
@@ -22,7 +22,7 @@ void DrawHudLabel(int x, int y, const char* label) { DrawTextFormatWithFont(x, y
 
 void TickClockAndDrawScore() {
   battleClock.frames = battleClock.frames + 1;
-  if (battleClock.frames == kFramesPerSecond) {
+  if (battleClock.frames == FRAMES_PER_SECOND) {
     battleClock.seconds = battleClock.seconds + 1;
     battleClock.frames = 0;
   }
@@ -31,8 +31,8 @@ void TickClockAndDrawScore() {
 
 // A battle longer than the par time gives a negative time bonus.
 void AddStageClearBonuses() {
-  timeBonus = (kParSeconds - battleClock.seconds) * kTimeBonusPerSecond;
-  hpBonus = static_cast<int>(player.hp * kHpBonusPerPoint);
+  timeBonus = (PAR_SECONDS - battleClock.seconds) * TIME_BONUS_PER_SECOND;
+  hpBonus = static_cast<int>(player.hp * HP_BONUS_PER_POINT);
   score = score + hpBonus + timeBonus;
 }
 

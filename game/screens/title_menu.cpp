@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr const char* kFontFace = "メイリオ";
+constexpr const char* FONT_FACE = "メイリオ";
 
 int CreateGameFont(int size, int thickness) {
-  return CreateFontToHandle(kFontFace, size, thickness, 0, -1, -1, 0, -1, -1);
+  return CreateFontToHandle(FONT_FACE, size, thickness, 0, -1, -1, 0, -1, -1);
 }
 
 template <int N>

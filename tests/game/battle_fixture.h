@@ -69,12 +69,12 @@ class BattleTest : public ::testing::Test {
   }
 
   static void PlacePlayer(double x, double y) {
-    player.width = kPlayerWidth;
-    player.height = kPlayerHeight;
+    player.width = PLAYER_WIDTH;
+    player.height = PLAYER_HEIGHT;
     player.x = x;
     player.y = y;
-    player.centreX = x + kPlayerHitOffsetX;
-    player.centreY = y + kPlayerHitOffsetY;
+    player.centreX = x + PLAYER_HIT_OFFSET_X;
+    player.centreY = y + PLAYER_HIT_OFFSET_Y;
   }
 
   static void FillPool(BulletRecord* pool, int size) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kSpinStep = 0.01570795;
+constexpr double SPIN_STEP = 0.01570795;
 
 double Fraction(int num, int den) { return kPi * num / den; }
 
@@ -55,7 +55,7 @@ TEST_F(Stage3Battle, TheFirstCallSetsUp) {
   boss.rotatingIndex = 9;
   enemyBulletsC[3].active = 1;
   RunStage3Battle();
-  EXPECT_EQ(spinAngle, kSpinStep);
+  EXPECT_EQ(spinAngle, SPIN_STEP);
   EXPECT_EQ(boss.frameCounter, 1);
   EXPECT_EQ(boss.patternFrame, 1);
   EXPECT_EQ(boss.phase, 1);
@@ -159,7 +159,7 @@ TEST_F(Stage3Battle, TheThirdStocksCirclesOrbitBothWays) {
     const BulletRecord& circle = magicCircles[orbit.circle];
     const double clock = orbit.circle == 4 ? 0.0 : 2.0;
     EXPECT_EQ(circle.angle, clock);
-    const double theta = orbit.circle * Fraction(2, 3) + orbit.sign * clock * kSpinStep;
+    const double theta = orbit.circle * Fraction(2, 3) + orbit.sign * clock * SPIN_STEP;
     EXPECT_EQ(circle.x, 494.0 + orbit.radius * std::cos(theta));
     EXPECT_EQ(circle.y, 457.0 + orbit.radius * std::sin(theta));
     const BulletRecord& first = enemyBulletsA[20 * orbit.circle];
@@ -400,7 +400,7 @@ TEST_F(Stage3Battle, StocksOutsideZeroToThreeFireNothing) {
     RunStage3Battle();
     EXPECT_EQ(boss.phase, 0) << stocks;
   }
-  EXPECT_EQ(spinAngle, 2 * kSpinStep);
+  EXPECT_EQ(spinAngle, 2 * SPIN_STEP);
   EXPECT_EQ(Active(enemyBulletsA) + Active(enemyBulletsB) + Active(enemyBulletsD), 0);
 }
 

@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
+#include "core/window/window_text_input.h"
 #include "platform/windows.h"
 
-// Start-up and shutdown.
+// Start-up. Deleting every handle at shutdown and IsImeInUse are declared
+// in core/window/window_text_input.h, as the window calls them.
 int InitTextInput();
-int DeleteAllTextInputHandles();
 
 // ---- The input-character ring ----
 // 0, or -1 when the ring is full (it holds at most 1,024 bytes).
@@ -50,8 +51,6 @@ LRESULT HandleImeMessage(UINT message, WPARAM wParam, LPARAM lParam);
 // Enables or disables the main window's input method; disabling drops the
 // candidate list and the composition. Returns 0.
 int SetImeEnabled(int enabled);
-// 1 once text input has handled an input-method message.
-int IsImeInUse();
 // Asks the next ProcessTextInput to close and reopen the input method,
 // keeping its composition (after the window was activated again).
 void MarkImeReenable();

@@ -10,10 +10,10 @@
 #include "core/base/random_generator.h"
 #include "core/base/runtime_libraries.h"
 #include "core/base/string_utils.h"
-#include "core/text_input/text_input.h"
 #include "core/base/time_source.h"
 #include "core/window/window_procedure.h"
 #include "core/window/window_system_state.h"
+#include "core/window/window_text_input.h"
 
 namespace {
 

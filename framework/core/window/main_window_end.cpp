@@ -4,9 +4,9 @@
 #include "core/window/message_pump.h"
 #include "platform/mmsystem.h"
 #include "core/base/runtime_libraries.h"
-#include "core/text_input/text_input.h"
 #include "core/window/window_procedure.h"
 #include "core/window/window_system_state.h"
+#include "core/window/window_text_input.h"
 
 namespace {
 

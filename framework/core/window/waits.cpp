@@ -1,7 +1,6 @@
 #include <cstdint>
 
 #include "WqLib.h"
-#include "core/input/input_devices.h"
 #include "platform/windows.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "graphics/screen/screen_memimg.h"
 #include "graphics/screen/screen_mode.h"
 #include "graphics_fixture.h"
+#include "support/framework/log_order.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "graphics/direct3d/shader_pack_block.h"
 #include "graphics_fixture.h"
 #include "lz_compressor.h"
+#include "support/framework/log_order.h"
 #include "wqa_writer.h"
 
 namespace {

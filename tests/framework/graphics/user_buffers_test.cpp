@@ -13,6 +13,7 @@
 #include "graphics/graphs/user_buffers.h"
 #include "graphics_fixture.h"
 #include "sound/handle_slots.h"
+#include "support/framework/log_order.h"
 
 namespace {
 

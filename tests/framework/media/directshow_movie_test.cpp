@@ -11,6 +11,7 @@
 #include "media/filters/base_renderer.h"
 #include "media/filters/com_object.h"
 #include "movie_fixture.h"
+#include "support/framework/log_order.h"
 #include "support/wait_until.h"
 #include "support/wqa_archive_builder.h"
 
@@ -141,13 +142,13 @@ TEST_F(DirectShowMovieTest, AMovieInsideAnArchivePlaysFromAnExactTemporaryCopy) 
   const std::vector<std::uint8_t> archive = wqtest::BuildWqa(
       {wqtest::WqaFile("clip.mp4", bytes), wqtest::WqaFile("exact.mp4", exact), wqtest::WqaFile("beyond.mp4", beyond)},
       wqtest::WqaOptions(key));
-  folder_.WriteFile("packed.WQA", std::string(archive.begin(), archive.end()));
+  folder().WriteFile("packed.WQA", std::string(archive.begin(), archive.end()));
   SetArchiveKey(key);
   archiveOpen_ = true;
   for (const auto& [name, size] : {std::pair{"clip.mp4", bytes.size()}, std::pair{"exact.mp4", exact.size()},
                                    std::pair{"beyond.mp4", beyond.size()}}) {
     int width = 0;
-    const int movie = OpenMovie((folder_.WindowsPath() + "\\packed\\" + name).c_str(), &width, nullptr, 0);
+    const int movie = OpenMovie((folder().WindowsPath() + "\\packed\\" + name).c_str(), &width, nullptr, 0);
     ASSERT_NE(movie, -1) << name << "\n" << ReadLog();
     EXPECT_EQ(width, 128);
     const MovieRecord* record = GetMovieRecord(movie);
@@ -186,7 +187,7 @@ TEST_F(DirectShowMovieTest, ACopyCutShortByTheFileLayerFailsAndIsDeleted) {
   const std::string bytes = wqtest::TestMovieBytes(TestMovie::kMpeg4);
   const std::vector<std::uint8_t> archive =
       wqtest::BuildWqa({wqtest::WqaFile("clip.mp4", bytes)}, wqtest::WqaOptions("MOVIEKY"));
-  folder_.WriteFile("packed.WQA", std::string(archive.begin(), archive.end()));
+  folder().WriteFile("packed.WQA", std::string(archive.begin(), archive.end()));
   SetArchiveKey("MOVIEKY");
   archiveOpen_ = true;
   FileAccessTable shortReads = *GetFileAccessTable();
@@ -194,7 +195,7 @@ TEST_F(DirectShowMovieTest, ACopyCutShortByTheFileLayerFailsAndIsDeleted) {
   g_realRead = shortReads.read;
   shortReads.read = ShortRead;
   SetupFileAccessTable(&shortReads);
-  const std::string path = folder_.WindowsPath() + "\\packed\\clip.mp4";
+  const std::string path = folder().WindowsPath() + "\\packed\\clip.mp4";
   EXPECT_EQ(OpenMovie(path.c_str(), nullptr, nullptr, 0), -1);
   SetupFileAccessTable(&saved);
   EXPECT_NE(ReadLog().find("ファイル:" + path + " が開けませんでした"), std::string::npos) << ReadLog();

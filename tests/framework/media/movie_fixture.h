@@ -10,27 +10,19 @@
 #include "media/movie_record.h"
 #include "media/theora_context.h"
 #include "platform/control/control.h"
-#include "support/temp_dir.h"
+#include "support/framework/startup_test_support.h"
 #include "test_movies.h"
 
 namespace wqtest {
 
-class MovieTest : public testing::Test {
+class MovieTest : public LibraryTest {
  protected:
   void SetUp() override {
-    WqControlEnableVirtualClock(true);
-    WqControlSetLockFolder(folder_.path().c_str());
-    SetLogFolder(folder_.WindowsPath().c_str());
-    ChangeWindowMode(1);
+    LibraryTest::SetUp();
     ASSERT_EQ(StartLibrary(), 0);
     ASSERT_EQ(SelectDrawTarget(-2), 0);
     ASSERT_EQ(SetScreenMode(882, 820, 32, 60), 0);
   }
-  void TearDown() override {
-    EndLibrary();
-    WqControlSetLockFolder(nullptr);
-  }
-  std::string ReadLog() const { return folder_.ReadFile("Log.txt"); }
   static int OpenTestMovie(TestMovie movie) {
     return OpenMovie(WindowsPathOf(TestMoviePath(movie)).c_str(), nullptr, nullptr, 0);
   }
@@ -47,11 +39,6 @@ class MovieTest : public testing::Test {
     ConvertTheoraFrame(context, 1, 0);
     return ShownFrameNumber(context->frameImage);
   }
-
-  TempDir folder_;
 };
-
-// Each text appears in the log after the previous one.
-void ExpectLogInOrder(const std::string& log, const std::vector<std::string>& texts);
 
 }  // namespace wqtest

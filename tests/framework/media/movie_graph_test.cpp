@@ -10,6 +10,7 @@
 #include "core/window/window_system_state.h"
 #include "graphics/graph_record.h"
 #include "movie_fixture.h"
+#include "support/framework/log_order.h"
 #include "support/wqa_archive_builder.h"
 
 namespace {
@@ -54,14 +55,14 @@ class MovieGraphTest : public MovieTest {
 TEST_F(MovieGraphTest, MovieGraphShowsFrameZeroThenFollowsTheClock) {
   const std::string bytes = wqtest::TestMovieBytes(TestMovie::kSilent);
   const auto key = "MOVIEKY";
-  folder_.WriteFile("disk/clip.ogv", bytes);
+  folder().WriteFile("disk/clip.ogv", bytes);
   const std::vector<std::uint8_t> archive = wqtest::BuildWqa({wqtest::WqaFile("clip.ogv", bytes)},
                                                              wqtest::WqaOptions(key));
-  folder_.WriteFile("packed.WQA", std::string(archive.begin(), archive.end()));
+  folder().WriteFile("packed.WQA", std::string(archive.begin(), archive.end()));
   SetArchiveKey(key);
   for (const char* place : {"disk", "packed"}) {
     const int blocks = GetTrackedBlockCount();
-    const int graph = LoadGraph((folder_.WindowsPath() + "\\" + place + "\\clip.ogv").c_str(), 0);
+    const int graph = LoadGraph((folder().WindowsPath() + "\\" + place + "\\clip.ogv").c_str(), 0);
     ASSERT_GE(graph, 0) << place;
     const int movie = FindGraphRecord(graph)->movie;
     ASSERT_NE(GetMovieRecord(movie), nullptr);
@@ -81,8 +82,8 @@ TEST_F(MovieGraphTest, MovieGraphShowsFrameZeroThenFollowsTheClock) {
 }
 
 TEST_F(MovieGraphTest, FileNoReaderNorPlayerTakesIsAFailedLoad) {
-  folder_.WriteFile("sound.ogg", wqtest::TestMovieBytes(TestMovie::kVorbisOnly));
-  EXPECT_EQ(LoadGraph((folder_.WindowsPath() + "\\sound.ogg").c_str(), 0), -1);
+  folder().WriteFile("sound.ogg", wqtest::TestMovieBytes(TestMovie::kVorbisOnly));
+  EXPECT_EQ(LoadGraph((folder().WindowsPath() + "\\sound.ogg").c_str(), 0), -1);
   wqtest::ExpectLogInOrder(ReadLog(), {"ムービーファイルオープン処理時にエラーが発生しました",
                                        "右記のグラフィックファイルのロードに失敗しました："});
 }

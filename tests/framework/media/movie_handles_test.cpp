@@ -6,6 +6,7 @@
 #include "core/base/tracked_allocator.h"
 #include "core/window/window_system_state.h"
 #include "movie_fixture.h"
+#include "support/framework/log_order.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "sound/sound_state.h"
 #include "sound/sound_system.h"
 #include "sound_fixture.h"
+#include "support/framework/log_order.h"
 
 namespace {
 

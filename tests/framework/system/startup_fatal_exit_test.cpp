@@ -4,6 +4,7 @@
 
 #include "WqLib.h"
 #include "core/base/library_startup.h"
+#include "support/framework/log_order.h"
 #include "support/framework/startup_test_support.h"
 
 namespace {
@@ -27,7 +28,7 @@ TEST_F(StartupFatalExitTest, FormatsWithinItsBufferShutsDownAndExitsWithMinusOne
   ASSERT_NE(message, std::string::npos);
   const std::size_t messageEnd = log.find('\r', message);
   EXPECT_EQ(messageEnd - message, 1023u);
-  wqtest::ExpectInOrder(log.substr(messageEnd), {"ウインドウを閉じようとしています", "Alloc num:0"});
+  wqtest::ExpectLogInOrder(log.substr(messageEnd), {"ウインドウを閉じようとしています", "Alloc num:0"});
 }
 
 }  // namespace

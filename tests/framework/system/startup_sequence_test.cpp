@@ -12,12 +12,13 @@
 #include "core/window/main_window.h"
 #include "platform/windows.h"
 #include "core/base/runtime_libraries.h"
+#include "support/framework/log_order.h"
 #include "support/framework/startup_test_support.h"
 #include "core/window/window_system_state.h"
 
 namespace {
 
-using wqtest::ExpectInOrder;
+using wqtest::ExpectLogInOrder;
 
 class StartupSequenceTest : public wqtest::LibraryTest {};
 
@@ -316,7 +317,7 @@ TEST_F(StartupSequenceTest, AStartFailingAtTheWindowEndsWhatItStartedAndTheNextS
   EXPECT_EQ(StartLibrary(), -1);
   EXPECT_EQ(GetMainWindow(), nullptr);
   EXPECT_EQ(FindRuntimeEntry(kRuntimeOle32, "CoInitialize"), nullptr);
-  ExpectInOrder(ReadLog(), {"ＣＯＭの初期化... 成功しました", "ウインドウの作成に失敗しました",
+  ExpectLogInOrder(ReadLog(), {"ＣＯＭの初期化... 成功しました", "ウインドウの作成に失敗しました",
                             "ＣＯＭを終了... 完了", "Alloc num:0"});
 
   UnregisterClassA(kUnnamedWindowClass, nullptr);

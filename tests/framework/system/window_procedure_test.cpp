@@ -4,6 +4,7 @@
 
 #include "WqLib.h"
 #include "platform/windows.h"
+#include "support/framework/log_order.h"
 #include "support/framework/startup_test_support.h"
 #include "core/text_input/text_input.h"
 #include "core/window/window_system_state.h"
@@ -79,7 +80,7 @@ TEST_F(WindowProcedureTest, ADisplayChangeTheScreenCannotFollowClosesTheWindowOn
   while (PumpMessages() == 0) ASSERT_LT(++frames, 100) << "the close never arrived";
   EXPECT_FALSE(IsWindow(window));
   const std::string log = ReadLog();
-  wqtest::ExpectInOrder(log, {"復元関数が登録されていないためか画面が２４ビットカラーに変更されたため終了します",
+  wqtest::ExpectLogInOrder(log, {"復元関数が登録されていないためか画面が２４ビットカラーに変更されたため終了します",
                               "またはスクリーンが小さすぎるためか色ビット数の違いが大きいためか終了します",
                               "ウインドウを閉じようとしています", "ソフトを終了する準備が整いました"});
   const std::string closing = "ウインドウを閉じようとしています";

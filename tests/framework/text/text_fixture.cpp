@@ -1,6 +1,5 @@
 #include "text_fixture.h"
 
-#include "core/window/window_system_state.h"
 #include "graphics/screen/screen_memimg.h"
 
 namespace wqtest {
@@ -16,12 +15,6 @@ int TextTest::CountLitPixels(int left, int top, int right, int bottom) {
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x) lit += ScreenPixel(x, y) != 0 ? 1 : 0;
   return lit;
-}
-
-std::vector<std::uint32_t> TextTest::ReadWindow(int* width, int* height) const {
-  std::vector<std::uint32_t> pixels;
-  EXPECT_TRUE(WqControlReadWindowPixels(GetMainWindow(), &pixels, width, height));
-  return pixels;
 }
 
 }  // namespace wqtest

@@ -13,7 +13,7 @@ namespace {
 
 // The player's slow step as one addition: what the game's step back and
 // step forward come to, up to their rounding.
-constexpr double kSlowStep = kPlayerSpeed - kPlayerSlowBackStep;
+constexpr double kSlowStep = PLAYER_SPEED - PLAYER_SLOW_BACK_STEP;
 constexpr double kDiagonal = 0.7071067811865476;
 constexpr double kMainShotSpeed = 20.0;
 
@@ -79,7 +79,7 @@ std::vector<Move> AllMoves() {
       {kKeyDown | kKeyRight, kDiagonal, kDiagonal},
   };
   std::vector<Move> moves;
-  for (const auto& d : directions) moves.push_back({d.keys, {d.x * kPlayerSpeed, d.y * kPlayerSpeed}});
+  for (const auto& d : directions) moves.push_back({d.keys, {d.x * PLAYER_SPEED, d.y * PLAYER_SPEED}});
   for (const auto& d : directions) {
     if (d.keys != 0) moves.push_back({d.keys | kKeySlow, {d.x * kSlowStep, d.y * kSlowStep}});
   }
@@ -87,8 +87,8 @@ std::vector<Move> AllMoves() {
 }
 
 Point Clamped(Point p) {
-  p.x = std::clamp<double>(p.x, PLAYFIELD_LEFT, PLAYFIELD_RIGHT - kPlayerWidth);
-  p.y = std::clamp<double>(p.y, PLAYFIELD_TOP, PLAYFIELD_BOTTOM - kPlayerHeight);
+  p.x = std::clamp<double>(p.x, PLAYFIELD_LEFT, PLAYFIELD_RIGHT - PLAYER_WIDTH);
+  p.y = std::clamp<double>(p.y, PLAYFIELD_TOP, PLAYFIELD_BOTTOM - PLAYER_HEIGHT);
   return p;
 }
 
@@ -96,13 +96,13 @@ Point Clamped(Point p) {
 // the horizon, with their reach and damage as the hit tests count them.
 std::vector<Bullet> BulletsNear(Point hitPoint) {
   std::vector<Bullet> near;
-  for (const EnemyPoolHits& pool : kEnemyPoolHits) {
+  for (const EnemyPoolHits& pool : ENEMY_POOL_HITS) {
     const double reach = std::sqrt(pool.reachSq);
     for (int i = 0; i < ENEMY_POOL_SIZE; ++i) {
       const BulletRecord& b = pool.pool[i];
       if (b.active != 1) continue;
       const double speed = std::hypot(b.vx, b.vy);
-      const double within = (speed + kPlayerSpeed) * kHorizon + reach + kComfort;
+      const double within = (speed + PLAYER_SPEED) * kHorizon + reach + kComfort;
       if (std::hypot(b.x - hitPoint.x, b.y - hitPoint.y) > within) continue;
       near.push_back({{b.x, b.y}, {b.vx, b.vy}, reach, pool.damage});
     }
@@ -117,7 +117,7 @@ double AimX(Point player, Point* lastBossCentre) {
   Point velocity{boss.x - lastBossCentre->x, boss.y - lastBossCentre->y};
   if (std::hypot(velocity.x, velocity.y) > kWarpDistance) velocity = {0, 0};
   *lastBossCentre = boss;
-  const double flight = std::max(0.0, (player.y + kPlayerHitOffsetY - boss.y) / kMainShotSpeed);
+  const double flight = std::max(0.0, (player.y + PLAYER_HIT_OFFSET_Y - boss.y) / kMainShotSpeed);
   return boss.x + velocity.x * flight;
 }
 
@@ -129,7 +129,7 @@ Judgement Judge(const Plan& plan, Point start, const std::vector<Bullet>& bullet
   Point p = start;
   for (int k = 1; k <= kHorizon; ++k) {
     if (k <= plan.frames) p = Clamped({p.x + plan.move.step.x, p.y + plan.move.step.y});
-    const Point hit{p.x + kPlayerHitOffsetX, p.y + kPlayerHitOffsetY};
+    const Point hit{p.x + PLAYER_HIT_OFFSET_X, p.y + PLAYER_HIT_OFFSET_Y};
     const double weight = static_cast<double>(kHorizon + 1 - k) / kHorizon;
     for (std::size_t i = 0; i < bullets.size(); ++i) {
       if (counted[i]) continue;
@@ -145,7 +145,7 @@ Judgement Judge(const Plan& plan, Point start, const std::vector<Bullet>& bullet
     }
   }
   if (play == BattlePlay::kWin) {
-    judgement.cost += kAimCost * std::abs(p.x + kPlayerHitOffsetX - aimX) + kHeightCost * std::abs(p.y - kPreferredY);
+    judgement.cost += kAimCost * std::abs(p.x + PLAYER_HIT_OFFSET_X - aimX) + kHeightCost * std::abs(p.y - kPreferredY);
   }
   return judgement;
 }
@@ -157,7 +157,7 @@ KeySet ChooseBattleKeys(BattlePlay play, KeySet held) {
   static Point lastBossCentre{boss.centreX, boss.centreY};
   const Point start{player.x, player.y};
   const double aimX = AimX(start, &lastBossCentre);
-  const std::vector<Bullet> bullets = BulletsNear({start.x + kPlayerHitOffsetX, start.y + kPlayerHitOffsetY});
+  const std::vector<Bullet> bullets = BulletsNear({start.x + PLAYER_HIT_OFFSET_X, start.y + PLAYER_HIT_OFFSET_Y});
   Plan best{moves.front(), 1};
   Judgement bestJudgement{INFINITY, 0};
   for (const Move& move : moves) {

@@ -11,12 +11,12 @@ constexpr BattlePlay L = BattlePlay::kLose;
 
 const RecordedCourse kCourses[] = {
     {"stage1_won", "Stage 1's battle won", {{W, W, W, W, W, W}, {StageClearScene(1)}}},
-    {"stage1_lost", "Stage 1's battle lost", {{L, W, W, W, W, W}, {kGameOverScene}}},
-    {"stage2_lost", "Stage 1 won, stage 2 lost", {{W, L, W, W, W, W}, {kGameOverScene}}},
-    {"stage3_lost", "Stages 1 and 2 won, stage 3 lost", {{W, W, L, W, W, W}, {kGameOverScene}}},
+    {"stage1_lost", "Stage 1's battle lost", {{L, W, W, W, W, W}, {GAME_OVER_SCENE}}},
+    {"stage2_lost", "Stage 1 won, stage 2 lost", {{W, L, W, W, W, W}, {GAME_OVER_SCENE}}},
+    {"stage3_lost", "Stages 1 and 2 won, stage 3 lost", {{W, W, L, W, W, W}, {GAME_OVER_SCENE}}},
     {"whole_game", "The whole game won, through the ending back to the title",
      {{W, W, W, W, W, W}, {kEndPictureScene, kTitleScene}}},
-    {"stage6_lost", "Stages 1 to 5 won, stage 6 lost", {{W, W, W, W, W, L}, {kGameOverScene}}},
+    {"stage6_lost", "Stages 1 to 5 won, stage 6 lost", {{W, W, W, W, W, L}, {GAME_OVER_SCENE}}},
 };
 
 }  // namespace

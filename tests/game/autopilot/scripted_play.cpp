@@ -132,7 +132,7 @@ void PlayFrame() {
   const std::int64_t frame = scriptFrame + 1;
   const bool sceneChanged = sceneNumber != run.lastScene;
   run.lastScene = sceneNumber;
-  if (sceneChanged && (WaitsForAnyKey(sceneNumber) || sceneNumber == kGameOverScene)) {
+  if (sceneChanged && (WaitsForAnyKey(sceneNumber) || sceneNumber == GAME_OVER_SCENE)) {
     run.notes += Note();
   }
   if (sceneChanged && ReachesEndOfRoute(sceneNumber)) {

@@ -17,7 +17,7 @@
 namespace gametest {
 
 inline constexpr int kTitleScene = 1;
-inline constexpr int kGameOverScene = 29;
+inline constexpr int GAME_OVER_SCENE = 29;
 inline constexpr int kEndPictureScene = 28;
 // The scene that shows stage `stage`'s clear (1 to 6).
 inline constexpr int StageClearScene(int stage) { return 2 + 4 * stage; }

@@ -1,6 +1,7 @@
 #include "startup_test_support.h"
 
 #include "WqLib.h"
+#include "core/window/window_system_state.h"
 #include "platform/control/control.h"
 
 namespace wqtest {
@@ -25,13 +26,10 @@ void StartedLibraryTest::SetUp() {
 
 std::string LibraryTest::ReadLog() const { return folder_.ReadFile("Log.txt"); }
 
-void ExpectInOrder(const std::string& log, const std::vector<std::string>& texts) {
-  std::size_t position = 0;
-  for (const std::string& text : texts) {
-    const std::size_t found = log.find(text, position);
-    ASSERT_NE(found, std::string::npos) << "missing after byte " << position << ": " << text;
-    position = found + text.size();
-  }
+std::vector<std::uint32_t> LibraryTest::ReadWindow(int* width, int* height) const {
+  std::vector<std::uint32_t> pixels;
+  EXPECT_TRUE(WqControlReadWindowPixels(GetMainWindow(), &pixels, width, height));
+  return pixels;
 }
 
 }  // namespace wqtest

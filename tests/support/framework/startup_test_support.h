@@ -1,10 +1,12 @@
-// A fixture for the framework's start-up, window and pump tests: a private
-// log folder and lock folder, window mode and the virtual clock, so runs are
-// fast and deterministic.
+// A fixture for the framework's tests that start the library (start-up,
+// window, pump, graphics, text, movies): a private log folder and lock
+// folder, window mode and the virtual clock, so runs are fast and
+// deterministic.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ class LibraryTest : public ::testing::Test {
 
   // Log.txt as written so far (Shift-JIS bytes, as the test's literals).
   std::string ReadLog() const;
+  // The window's last presented pixels (0x00RRGGBB).
+  std::vector<std::uint32_t> ReadWindow(int* width, int* height) const;
   const TempDir& folder() const { return folder_; }
 
  private:
@@ -30,8 +34,5 @@ class StartedLibraryTest : public LibraryTest {
  protected:
   void SetUp() override;
 };
-
-// Each text appears in the log after the previous one.
-void ExpectInOrder(const std::string& log, const std::vector<std::string>& texts);
 
 }  // namespace wqtest

@@ -12,6 +12,7 @@
 #include "core/input/input_state.h"
 #include "platform/control/control.h"
 #include "platform/dinput.h"
+#include "support/framework/log_order.h"
 #include "support/framework/startup_test_support.h"
 #include "core/window/window_system_state.h"
 
@@ -52,7 +53,7 @@ TEST_F(InputStartTest, EachAvailableDirectInputIsTriedInTurnTable) {
     EXPECT_EQ(Input().padCount, test.mode == InputMode::kWindows ? kMaxJoypads : 0);
     ASSERT_EQ(EndLibrary(), 0);
     EXPECT_EQ(Input().mode, InputMode::kNotStarted);
-    wqtest::ExpectInOrder(ReadLog(), test.log);
+    wqtest::ExpectLogInOrder(ReadLog(), test.log);
   }
 }
 
@@ -64,7 +65,7 @@ TEST_F(InputStartTest, APadIsAddedWithItsNames) {
   EXPECT_EQ(Input().pads[0].addedHalf, 0.5);
   EXPECT_NE(Input().pads[0].constantEffect, nullptr);
   EXPECT_NE(Input().pads[0].sineEffect, nullptr);
-  wqtest::ExpectInOrder(ReadLog(), {"入力装置を見つけました", "デバイスの登録名:Arcade Stick",
+  wqtest::ExpectLogInOrder(ReadLog(), {"入力装置を見つけました", "デバイスの登録名:Arcade Stick",
                                     "デバイスの製品登録名:Arcade Stick",
                                     "ジョイパッドの追加は正常に終了しました"});
 }

@@ -7,6 +7,7 @@
 #include "WqLib.h"
 #include "platform/control/window.h"
 #include "platform/windows.h"
+#include "support/framework/log_order.h"
 #include "support/framework/startup_test_support.h"
 #include "support/child_process.h"
 #include "core/window/window_system_state.h"
@@ -31,7 +32,7 @@ TEST_F(WindowCloseTest, ClosingTheWindowQuitsThePumpForGoodAndEndIsClean) {
 
   EXPECT_EQ(EndLibrary(), 0);
   const std::string log = ReadLog();
-  wqtest::ExpectInOrder(log, {"ウインドウを閉じようとしています", "ウインドウが破棄されようとしています",
+  wqtest::ExpectLogInOrder(log, {"ウインドウを閉じようとしています", "ウインドウが破棄されようとしています",
                               "ソフトを終了する準備が整いました", "Alloc num:0"});
   EXPECT_EQ(log.find("ウインドウを閉じようとしています", log.find("ウインドウを閉じようとしています") + 1),
             std::string::npos);

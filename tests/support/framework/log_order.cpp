@@ -1,4 +1,7 @@
-#include "movie_fixture.h"
+// The log-order check shared by the framework's suites.
+#include "support/framework/log_order.h"
+
+#include <gtest/gtest.h>
 
 namespace wqtest {
 
