@@ -1,5 +1,5 @@
-// Reference counting shared by every object a device hands out, with
-// Direct3D 9's rules: an object keeps its device alive while the program
+// The lifetime rules shared by every object a device hands out, over the
+// COM base's count: an object keeps its device alive while the program
 // holds it; the device's own bindings (a texture set on a stage, a render
 // target in use) keep the object but not the device, so that releasing the
 // device ends everything it still has bound; an object the device owns
@@ -9,6 +9,7 @@
 
 #include <atomic>
 
+#include "ole32/com_object.h"
 #include "platform/d3d9.h"
 
 namespace wqplat {
@@ -23,24 +24,14 @@ class DeviceChildCount {
 
   ULONG AddRefCount() {
     if (container_) return container_->AddRefCount();
-    ULONG count = ++references_;
+    const ULONG count = AddOwnReference();
     if (count == 1) device_->AddRef();
     return count;
   }
-
-  ULONG ReleaseCount() {
-    if (container_) return container_->ReleaseCount();
-    ULONG count = --references_;
-    if (count == 0) {
-      D_IDirect3DDevice9* device = device_;
-      DeleteIfUnused();
-      device->Release();
-    }
-    return count;
-  }
+  ULONG ReleaseCount() { return container_ ? container_->ReleaseCount() : ReleaseOwnReference(); }
 
   // Whether the program holds the object (or its container).
-  bool held() const { return container_ ? container_->held() : references_ > 0; }
+  bool held() const { return container_ ? container_->held() : OwnReferences() > 0; }
 
   // A binding of the device's own.
   void Bind() {
@@ -58,37 +49,37 @@ class DeviceChildCount {
 
   D_IDirect3DDevice9* device() const { return device_; }
 
+  // The object's own count, kept by its COM base.
+  virtual ULONG AddOwnReference() = 0;
+  virtual ULONG ReleaseOwnReference() = 0;
+  virtual ULONG OwnReferences() const = 0;
+
+  // The program's last reference went: the device goes with it.
+  void LastOwnReference() {
+    D_IDirect3DDevice9* device = device_;
+    DeleteIfUnused();
+    device->Release();
+  }
+
  private:
   void DeleteIfUnused() {
-    if (ownership_ == Ownership::kCaller && references_ == 0 && bindings_ == 0) delete this;
+    if (ownership_ == Ownership::kCaller && OwnReferences() == 0 && bindings_ == 0) delete this;
   }
 
   D_IDirect3DDevice9* device_;
   Ownership ownership_;
   DeviceChildCount* container_;
-  std::atomic<ULONG> references_{0};
   std::atomic<ULONG> bindings_{0};
 };
 
 template <class Interface>
-class DeviceChild : public Interface, public DeviceChildCount {
+class DeviceChild : public ComObject<Interface>, public DeviceChildCount {
  public:
   // An object for the caller starts with one reference.
   DeviceChild(D_IDirect3DDevice9* device, Ownership ownership,
               DeviceChildCount* container = nullptr)
-      : DeviceChildCount(device, ownership, container) {
+      : ComObject<Interface>(0), DeviceChildCount(device, ownership, container) {
     if (!container && ownership == Ownership::kCaller) AddRefCount();
-  }
-
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown) {
-      AddRef();
-      *object = static_cast<IUnknown*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
   }
 
   ULONG AddRef() override { return AddRefCount(); }
@@ -100,6 +91,12 @@ class DeviceChild : public Interface, public DeviceChildCount {
     *device = this->device();
     return D_D3D_OK;
   }
+
+ protected:
+  ULONG AddOwnReference() override { return ComObject<Interface>::AddRef(); }
+  ULONG ReleaseOwnReference() override { return ComObject<Interface>::Release(); }
+  ULONG OwnReferences() const override { return this->references(); }
+  void LastRelease() override { LastOwnReference(); }
 };
 
 // Moves a binding of the device's from one object to another (either null).

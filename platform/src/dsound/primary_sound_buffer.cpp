@@ -4,7 +4,7 @@ namespace wqplat {
 
 ULONG PrimarySoundBuffer::AddRef() {
   std::lock_guard guard(lifetime_lock_);
-  return ++references_;
+  return ComObject::AddRef();
 }
 
 ULONG PrimarySoundBuffer::Release() {
@@ -12,8 +12,7 @@ ULONG PrimarySoundBuffer::Release() {
   ULONG left = 0;
   {
     std::lock_guard guard(lifetime_lock_);
-    if (references_ > 0) --references_;
-    left = references_;
+    if (references() > 0) left = ComObject::Release();
     free_now = left == 0 && !attached_;
   }
   if (free_now) delete this;
@@ -25,7 +24,7 @@ void PrimarySoundBuffer::DetachFromDevice() {
   {
     std::lock_guard guard(lifetime_lock_);
     attached_ = false;
-    free_now = references_ == 0;
+    free_now = references() == 0;
   }
   if (free_now) delete this;
 }

@@ -16,6 +16,8 @@ class PrimarySoundBuffer final : public ComObject<D_IDirectSoundBuffer, IID_IDir
  public:
   explicit PrimarySoundBuffer(std::shared_ptr<SoundDevice> device) : device_(std::move(device)) {}
 
+  // Counted under the lock, so that the last Release and DetachFromDevice
+  // agree on which of them frees the buffer; at zero Release keeps it.
   ULONG AddRef() override;
   ULONG Release() override;
   // The DirectSound object ends: the buffer is freed now when nobody holds
@@ -36,10 +38,12 @@ class PrimarySoundBuffer final : public ComObject<D_IDirectSoundBuffer, IID_IDir
   HRESULT Unlock(LPVOID, DWORD, LPVOID, DWORD) override;
 
  private:
+  // Freed by Release or DetachFromDevice, outside the lock.
+  void LastRelease() override {}
+
   std::shared_ptr<SoundDevice> device_;
   std::atomic<bool> playing_{false};
   std::mutex lifetime_lock_;
-  ULONG references_ = 1;
   bool attached_ = true;
 };
 

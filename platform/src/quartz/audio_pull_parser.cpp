@@ -14,6 +14,7 @@ extern "C" {
 #include "platform/mmsystem.h"
 #include "ole32/com_class_table.h"
 #include "quartz/audio_pull_parser.h"
+#include "quartz/output_pin.h"
 #include "quartz/quartz_filter.h"
 #include "quartz/streaming_thread.h"
 

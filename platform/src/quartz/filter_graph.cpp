@@ -29,10 +29,8 @@ FilterGraph::~FilterGraph() {
 
 // The last release stops the graph and lets every filter leave it;
 // connections are broken first so that no filter keeps another alive.
-ULONG FilterGraph::Release() {
-  const ULONG left = --references_;
-  if (left != 0) return left;
-  references_ = 1;  // a filter's call back into the graph must not end it twice
+void FilterGraph::LastRelease() {
+  SetReferences(1);  // a filter's call back into the graph must not end it twice
   Stop();
   for (const Entry& entry : filters_) DisconnectAll(entry.filter);
   while (!filters_.empty()) {
@@ -46,7 +44,6 @@ ULONG FilterGraph::Release() {
     DeleteMediaTypeCopy(pending.type);
   }
   delete this;
-  return 0;
 }
 
 HRESULT FilterGraph::QueryInterface(REFIID iid, void** object) {

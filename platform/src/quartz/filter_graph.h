@@ -3,20 +3,20 @@
 // renderers.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "ole32/com_object.h"
 #include "platform/dshow.h"
 
 namespace wqplat {
 
 HRESULT CreateFilterGraph(REFIID iid, void** object);
 
-class FilterGraph final : public D_IFilterGraph2,
+class FilterGraph final : public ComObject<D_IFilterGraph2>,
                           public D_IMediaControl,
                           public D_IMediaSeeking,
                           public D_IMediaEventEx,
@@ -27,8 +27,8 @@ class FilterGraph final : public D_IFilterGraph2,
   FilterGraph();
 
   HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override;
+  ULONG AddRef() override { return ComObject::AddRef(); }
+  ULONG Release() override { return ComObject::Release(); }
 
   // Filter list.
   HRESULT AddFilter(D_IBaseFilter* filter, LPCWSTR name) override;
@@ -128,7 +128,9 @@ class FilterGraph final : public D_IFilterGraph2,
   // asked for meanwhile, and on failure removes the filters it added.
   class BuildScope;
 
-  ~FilterGraph();
+  ~FilterGraph() override;
+  // Stops the graph and lets every filter leave it before the graph ends.
+  void LastRelease() override;
   bool Contains(D_IBaseFilter* filter) const;
   std::vector<D_IBaseFilter*> Filters() const;
   // Downstream filters first, as state changes go.
@@ -154,7 +156,6 @@ class FilterGraph final : public D_IFilterGraph2,
   std::vector<D_IBasicAudio*> AudioRenderers() const;
   void QueueEvent(const Event& event);
 
-  std::atomic<ULONG> references_{1};
   mutable std::recursive_mutex lock_;
   std::vector<Entry> filters_;
   D_FILTER_STATE state_ = D_State_Stopped;

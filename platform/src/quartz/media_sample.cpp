@@ -20,27 +20,13 @@ constexpr DWORD kSettableFlags = 0x1DF;  // every flag but media time valid
 
 MediaSample::~MediaSample() { DeleteMediaTypeCopy(media_type_); }
 
-HRESULT MediaSample::QueryInterface(REFIID iid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  if (iid == IID_IUnknown || iid == D_IID_IMediaSample || iid == D_IID_IMediaSample2) {
-    AddRef();
-    *object = static_cast<D_IMediaSample2*>(this);
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG MediaSample::Release() {
-  const ULONG left = --references_;
-  if (left != 0) return left;
+void MediaSample::LastRelease() {
   // Back to the pool clean: the next user sees no old type, flags or stream.
   SetMediaType(nullptr);
   flags_ = 0;
   type_flags_ = 0;
   stream_id_ = 0;
   allocator_->ReleaseBuffer(this);
-  return 0;
 }
 
 HRESULT MediaSample::GetPointer(BYTE** buffer) {

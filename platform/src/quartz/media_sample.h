@@ -3,27 +3,20 @@
 // reference goes.
 #pragma once
 
-#include <atomic>
-
+#include "ole32/com_object.h"
 #include "platform/dshow.h"
 
 namespace wqplat {
 
-class MediaSample final : public D_IMediaSample2 {
+class MediaSample final : public ComObject<D_IMediaSample2, D_IID_IMediaSample, D_IID_IMediaSample2> {
  public:
   MediaSample(D_IMemAllocator* allocator, BYTE* buffer, LONG size)
-      : allocator_(allocator), buffer_(buffer), size_(size), actual_(size) {}
-  ~MediaSample();
-  MediaSample(const MediaSample&) = delete;
-  MediaSample& operator=(const MediaSample&) = delete;
+      : ComObject(0), allocator_(allocator), buffer_(buffer), size_(size), actual_(size) {}
+  ~MediaSample() override;
 
   // Hands the sample out of the free list with one reference.
-  void TakeFirstReference() { references_ = 1; }
+  void TakeFirstReference() { SetReferences(1); }
   MediaSample* next = nullptr;  // the free list's link
-
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override;
 
   HRESULT GetPointer(BYTE** buffer) override;
   LONG GetSize() override { return size_; }
@@ -45,6 +38,8 @@ class MediaSample final : public D_IMediaSample2 {
   HRESULT SetProperties(DWORD size, const BYTE* properties) override;
 
  private:
+  // The last reference returns the sample to its allocator's pool.
+  void LastRelease() override;
   HRESULT FlagResult(DWORD flag) const { return (flags_ & flag) ? S_OK : S_FALSE; }
   HRESULT SetFlag(DWORD flag, BOOL set);
   HRESULT CheckProperties(const D_AM_SAMPLE2_PROPERTIES& record, DWORD used) const;
@@ -61,7 +56,6 @@ class MediaSample final : public D_IMediaSample2 {
   LONG media_length_ = 0;
   D_AM_MEDIA_TYPE* media_type_ = nullptr;
   DWORD stream_id_ = 0;
-  std::atomic<ULONG> references_{0};
 };
 
 }  // namespace wqplat

@@ -5,18 +5,17 @@
 #include <vector>
 
 #include "ole32/com_class_table.h"
+#include "ole32/com_object.h"
 #include "platform/kernel32_system.h"
-#include "quartz/counted_object.h"
 #include "quartz/media_sample.h"
 
 namespace wqplat {
 namespace {
 
-class MemoryAllocator final : public CountedObject<D_IMemAllocatorCallbackTemp> {
+class MemoryAllocator final
+    : public ComObject<D_IMemAllocatorCallbackTemp, D_IID_IMemAllocator, D_IID_IMemAllocatorCallbackTemp> {
  public:
   ~MemoryAllocator() override;
-
-  HRESULT QueryInterface(REFIID iid, void** object) override;
 
   HRESULT SetProperties(D_ALLOCATOR_PROPERTIES* request, D_ALLOCATOR_PROPERTIES* actual) override;
   HRESULT GetProperties(D_ALLOCATOR_PROPERTIES* properties) override;
@@ -51,17 +50,6 @@ MemoryAllocator::~MemoryAllocator() {
   std::lock_guard guard(lock_);
   DiscardBlock();
   if (notify_) notify_->Release();
-}
-
-HRESULT MemoryAllocator::QueryInterface(REFIID iid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  if (iid == IID_IUnknown || iid == D_IID_IMemAllocator || iid == D_IID_IMemAllocatorCallbackTemp) {
-    AddRef();
-    *object = static_cast<D_IMemAllocatorCallbackTemp*>(this);
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
 }
 
 HRESULT MemoryAllocator::SetProperties(D_ALLOCATOR_PROPERTIES* request, D_ALLOCATOR_PROPERTIES* actual) {

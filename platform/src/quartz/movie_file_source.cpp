@@ -14,6 +14,7 @@ extern "C" {
 #include "quartz/ffmpeg_decode_loop.h"
 #include "kernel32/wide_text.h"
 #include "quartz/filter_catalog.h"
+#include "quartz/output_pin.h"
 #include "quartz/quartz_filter.h"
 #include "quartz/streaming_thread.h"
 

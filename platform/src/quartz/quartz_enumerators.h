@@ -2,9 +2,9 @@
 // filter, the filters of a graph, the media types a pin proposes.
 #pragma once
 
-#include <atomic>
 #include <vector>
 
+#include "ole32/com_object.h"
 #include "platform/dshow.h"
 #include "quartz/media_type_copy.h"
 
@@ -13,27 +13,10 @@ namespace wqplat {
 // Interface: the enumerator interface; Item: what Next hands out (a
 // referenced COM pointer, or a task-memory media type).
 template <class Interface, class Item, const IID& kIid>
-class SnapshotEnumerator final : public Interface {
+class SnapshotEnumerator final : public ComObject<Interface, kIid> {
  public:
   // Takes over `items` (each already holding what a copy holds).
   explicit SnapshotEnumerator(std::vector<Item> items) : items_(std::move(items)) {}
-
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == kIid) {
-      *object = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT Next(ULONG count, Item* out, ULONG* fetched) override {
     if (out == nullptr) return E_POINTER;
@@ -71,7 +54,7 @@ class SnapshotEnumerator final : public Interface {
   }
 
  private:
-  ~SnapshotEnumerator() {
+  ~SnapshotEnumerator() override {
     for (Item item : items_) Free(item);
   }
 
@@ -93,7 +76,6 @@ class SnapshotEnumerator final : public Interface {
 
   std::vector<Item> items_;
   size_t position_ = 0;
-  std::atomic<ULONG> references_{1};
 };
 
 using PinEnumerator = SnapshotEnumerator<D_IEnumPins, D_IPin*, D_IID_IEnumPins>;

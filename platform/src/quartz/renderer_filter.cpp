@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ole32/com_class_table.h"
+#include "quartz/input_pin.h"
 #include "platform/kernel32.h"
 
 namespace wqplat {

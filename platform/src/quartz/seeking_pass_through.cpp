@@ -1,6 +1,6 @@
 #include "quartz/seeking_pass_through.h"
 
-#include <atomic>
+#include "ole32/com_object.h"
 
 namespace wqplat {
 namespace {
@@ -15,20 +15,16 @@ class SeekingPassThru {
   IUnknown* inner() { return &inner_; }
 
  private:
-  class Inner final : public IUnknown {
+  class Inner final : public ComObject<IUnknown> {
    public:
     explicit Inner(SeekingPassThru* self) : self_(self) {}
     HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-      const ULONG left = --references_;
-      if (left == 0) delete self_;
-      return left;
-    }
 
    private:
+    // The inner unknown's count is the whole object's.
+    void LastRelease() override { delete self_; }
+
     SeekingPassThru* self_;
-    std::atomic<ULONG> references_{1};
   };
 
   // An interface of the object whose IUnknown calls go to the controlling

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "ole32/com_class_table.h"
+#include "ole32/com_object.h"
 #include "platform/kernel32_system.h"
-#include "quartz/counted_object.h"
 #include "platform/mmsystem.h"
 
 namespace wqplat {
@@ -34,11 +34,9 @@ struct Advice {
   bool every_period = false;  // past the start: the timer is the periodic one
 };
 
-class SystemReferenceClock final : public CountedObject<D_IReferenceClock> {
+class SystemReferenceClock final : public ComObject<D_IReferenceClock, D_IID_IReferenceClock> {
  public:
   ~SystemReferenceClock() override;
-
-  HRESULT QueryInterface(REFIID iid, void** object) override;
 
   HRESULT GetTime(D_REFERENCE_TIME* time) override;
   HRESULT AdviseTime(D_REFERENCE_TIME base_time, D_REFERENCE_TIME stream_time, D_HEVENT event,
@@ -67,17 +65,6 @@ SystemReferenceClock::~SystemReferenceClock() {
     if (advice->timer) timeKillEvent(advice->timer);
     delete advice;
   }
-}
-
-HRESULT SystemReferenceClock::QueryInterface(REFIID iid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  if (iid == IID_IUnknown || iid == D_IID_IReferenceClock) {
-    AddRef();
-    *object = static_cast<D_IReferenceClock*>(this);
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
 }
 
 HRESULT SystemReferenceClock::GetTime(D_REFERENCE_TIME* time) {

@@ -13,6 +13,7 @@
 #include "platform/dshow.h"
 #include "platform/windows.h"
 #include "quartz/media_type_copy.h"
+#include "quartz/output_pin.h"
 #include "quartz/quartz_filter.h"
 #include "quartz/renderer_filter.h"
 #include "quartz/streaming_thread.h"
