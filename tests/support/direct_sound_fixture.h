@@ -1,5 +1,5 @@
 // A DirectSound object made through COM, with helpers to make, fill and
-// read buffers. The device is chosen before Initialize (see control_sound.h).
+// read buffers. The device is chosen before Initialize (see platform/control/sound.h).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// What the Direct3D 9 controls have set (see platform/control_d3d9.h).
+// What the Direct3D 9 controls have set (see platform/control/d3d9.h).
 #pragma once
 
 #include <optional>

@@ -1,5 +1,5 @@
 // The layer's one clock: real (CLOCK_MONOTONIC / CLOCK_REALTIME) or the
-// virtual clock that tests and tools switch on (see platform/control.h).
+// virtual clock that tests and tools switch on (see platform/control/control.h).
 // Every module that keeps time (timers, vertical blank, audio) reads it here.
 #pragma once
 

@@ -1,4 +1,4 @@
-// What the filter graph controls have set (see platform/control_quartz.h).
+// What the filter graph controls have set (see platform/control/quartz.h).
 #pragma once
 
 namespace wqplat {

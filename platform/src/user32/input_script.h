@@ -1,4 +1,4 @@
-// Input scripts of the controls (see control_input.h): key states from a
+// Input scripts of the controls (see platform/control/input.h): key states from a
 // text file, applied frame by frame as the keyboard is read.
 #pragma once
 
