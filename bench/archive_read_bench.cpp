@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "core/files/archive_reader.h"
-#include "lz_compressor.h"
 #include "core/files/plain_file.h"
+#include "lz_compressor.h"
 #include "support/summary_reporter.h"
 #include "wqa_writer.h"
 
@@ -30,8 +30,8 @@ constexpr std::size_t kFileSize = 64 * 1024;
 
 // Text that repeats its words, as level and script files do.
 std::vector<std::uint8_t> TextLike(std::size_t size, unsigned seed) {
-  static const char* const kWords[] = {"enemy", "wave", "bullet", "speed", "0x20", "left", "right", "boss",
-                                       "score", "stage", "=", ";", "\r\n", "spawn", "120", "angle"};
+  static const char* const kWords[] = {"enemy", "wave",  "bullet", "speed", "0x20", "left",  "right", "boss",
+                                       "score", "stage", "=",      ";",     "\r\n", "spawn", "120",   "angle"};
   std::mt19937 random(seed);
   std::string text;
   while (text.size() < size) text += std::string(kWords[random() % 16]) + " ";

@@ -26,17 +26,17 @@
 #include <WqLib.h>
 
 #include "assets/asset_loading.h"
-#include "bosses/boss_patterns.h"
 #include "battle/bullet_pools.h"
-#include "common/game_records.h"
-#include "graphics/screen/graphics_start.h"
 #include "battle/hud.h"
 #include "battle/player.h"
-#include "scene_machine.h"
+#include "bosses/boss_patterns.h"
 #include "bosses/stage_loaders.h"
+#include "common/game_records.h"
+#include "graphics/screen/graphics_start.h"
+#include "scene_machine.h"
+#include "screens/title_menu.h"
 #include "support/frame_bench.h"
 #include "support/heaviest_battle.h"
-#include "screens/title_menu.h"
 
 namespace {
 
@@ -222,7 +222,7 @@ struct PeerPictures {
 
   const PeerPicture& For(const wqbench::Sprite& sprite) const {
     return sprite.picture == wqbench::Picture::kExplosionStrip ? *explosionCells[sprite.cell]
-                                                              : *pictures[static_cast<int>(sprite.picture)];
+                                                               : *pictures[static_cast<int>(sprite.picture)];
   }
 };
 

@@ -38,8 +38,8 @@ std::vector<UINT> Cp932Codes() {
 void BM_GetGlyphOutlineA(benchmark::State& state) {
   const std::vector<UINT> codes = Cp932Codes();
   HDC dc = CreateCompatibleDC(nullptr);
-  HFONT font = CreateFontA(kCellHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0,
-                           ANTIALIASED_QUALITY, FIXED_PITCH, "ＭＳ ゴシック");
+  HFONT font = CreateFontA(kCellHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, ANTIALIASED_QUALITY,
+                           FIXED_PITCH, "ＭＳ ゴシック");
   HGDIOBJ previous = SelectObject(dc, font);
   const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
   std::vector<BYTE> buffer(64 * 64);

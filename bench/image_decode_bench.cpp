@@ -148,21 +148,11 @@ enum Conversion { kXrgbTo565, kRgb24ToXrgb, kPal8ToArgb, kXrgbToArgbSkippingKey,
 ColorFormat FormatOf(int which) {
   ColorFormat format{};
   switch (which) {
-    case 0:
-      MakeColorFormatXrgb32(&format);
-      break;
-    case 1:
-      MakeColorFormatArgb32(&format);
-      break;
-    case 2:
-      MakeColorFormatRgb24(&format);
-      break;
-    case 3:
-      MakeColorFormatGrey8(&format);
-      break;
-    default:
-      MakeColorFormatFromMasks(&format, 16, 0xF800, 0x7E0, 0x1F, 0);
-      break;
+    case 0: MakeColorFormatXrgb32(&format); break;
+    case 1: MakeColorFormatArgb32(&format); break;
+    case 2: MakeColorFormatRgb24(&format); break;
+    case 3: MakeColorFormatGrey8(&format); break;
+    default: MakeColorFormatFromMasks(&format, 16, 0xF800, 0x7E0, 0x1F, 0); break;
   }
   return format;
 }

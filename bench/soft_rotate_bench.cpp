@@ -72,8 +72,8 @@ PixmanDraw PixmanFor(const Placement& place, int sourceWidth, int sourceHeight) 
 // Composites with the source sampled at destination coordinates.
 void CompositePixman(DrawScene& scene, const PixmanDraw& draw) {
   pixman_image_set_transform(scene.source.pixman, &draw.transform);
-  pixman_image_composite32(PIXMAN_OP_OVER, scene.source.pixman, nullptr, scene.screen.pixman, draw.left, draw.top, 0,
-                           0, draw.left, draw.top, draw.width, draw.height);
+  pixman_image_composite32(PIXMAN_OP_OVER, scene.source.pixman, nullptr, scene.screen.pixman, draw.left, draw.top, 0, 0,
+                           draw.left, draw.top, draw.width, draw.height);
 }
 
 std::vector<Placement> SpritePlaces() {

@@ -102,7 +102,8 @@ void PrintSummary(const wqbench::SummaryReporter& reporter) {
   }
   std::printf("\nTimes per screen, triangles / blit (below 1 is faster):\n");
   for (const char* name : {"Copy", "Alpha"})
-    wqbench::PrintComparison(reporter, name, std::string("BM_") + name + "Triangles", std::string("BM_") + name + "Blit");
+    wqbench::PrintComparison(reporter, name, std::string("BM_") + name + "Triangles",
+                             std::string("BM_") + name + "Blit");
 }
 
 }  // namespace

@@ -50,9 +50,8 @@ WAVEFORMATEX Stereo16(DWORD rate) {
 }
 
 void SetAudioProcessed(benchmark::State& state) {
-  state.counters["x_realtime"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kFramesPerCall / kDeviceRate,
-                         benchmark::Counter::kIsRate);
+  state.counters["x_realtime"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kFramesPerCall / kDeviceRate, benchmark::Counter::kIsRate);
 }
 
 int SdlVolume(int voice) { return SDL_MIX_MAXVOLUME - voice % 64; }
@@ -62,11 +61,9 @@ void BM_DirectSoundMixer(benchmark::State& state) {
   WqControlSetSoundDevice(WqSoundDevice::kManual);
   CoInitialize(nullptr);
   D_IDirectSound* sound = nullptr;
-  CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_ALL, IID_IDirectSound,
-                   reinterpret_cast<void**>(&sound));
+  CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_ALL, IID_IDirectSound, reinterpret_cast<void**>(&sound));
   sound->Initialize(nullptr);
-  sound->SetCooperativeLevel(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(1)),
-                             D_DSSCL_PRIORITY);
+  sound->SetCooperativeLevel(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(1)), D_DSSCL_PRIORITY);
   WAVEFORMATEX deviceFormat = Stereo16(kDeviceRate);
   D_DSBUFFERDESC description{};
   description.dwSize = sizeof description;
@@ -136,9 +133,10 @@ void MixThroughResamplingStreams(benchmark::State& state, DWORD rate) {
   };
   std::vector<Voice> voices;
   for (int v = 0; v < kVoices; ++v) {
-    voices.push_back({Noise(v, rate), SDL_NewAudioStream(AUDIO_S16LSB, 2, static_cast<int>(rate), AUDIO_S16LSB, 2,
-                                                        static_cast<int>(kDeviceRate)),
-                      0});
+    voices.push_back(
+        {Noise(v, rate),
+         SDL_NewAudioStream(AUDIO_S16LSB, 2, static_cast<int>(rate), AUDIO_S16LSB, 2, static_cast<int>(kDeviceRate)),
+         0});
     if (voices.back().stream == nullptr) {
       state.SkipWithError(SDL_GetError());
       return;

@@ -101,9 +101,8 @@ std::size_t DecodeWholeWithOvRead(const std::string& image) {
   std::size_t filled = 0;
   int section = 0;
   while (filled < pcm.size()) {
-    const long read =
-        ov_read(&file, pcm.data() + filled,
-                static_cast<int>(std::min<std::size_t>(4096, pcm.size() - filled)), 0, 2, 1, &section);
+    const long read = ov_read(&file, pcm.data() + filled,
+                              static_cast<int>(std::min<std::size_t>(4096, pcm.size() - filled)), 0, 2, 1, &section);
     if (read <= 0) break;
     filled += static_cast<std::size_t>(read);
   }
@@ -190,8 +189,8 @@ void BM_StreamingThread(benchmark::State& state) {
       WqControlMixSound(mixed.data(), kMixFrames);
       Sleep(10);
     }
-    threadCpu += (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) -
-                 (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart);
+    threadCpu +=
+        (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) - (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart);
   }
   for (int handle : handles) DeleteSoundHandle(handle, 0);
   SetSoundCreateMode(0);
@@ -208,8 +207,7 @@ void BM_OvReadEightStreams(benchmark::State& state) {
   OggVorbis_File files[kStreams];
   for (int stream = 0; stream < kStreams; ++stream) {
     sources[stream] = MemoryOgg{&image, 0};
-    if (!OpenMemoryOgg(&sources[stream], &files[stream]))
-      return state.SkipWithError("vorbisfile refused the file");
+    if (!OpenMemoryOgg(&sources[stream], &files[stream])) return state.SkipWithError("vorbisfile refused the file");
   }
   double cpu = 0;
   for (auto _ : state) {
@@ -235,8 +233,7 @@ void PrintSummary(const wqbench::SummaryReporter& reporter) {
     std::printf("\n3-minute Ogg Vorbis, decoded whole (wall, CPU):\n");
     std::printf("  LoadSoundFromMemory:  %8.1f ms  %8.1f ms\n", load * 1000, loadCpu * 1000);
     std::printf("  ov_read loop:         %8.1f ms  %8.1f ms\n", ovRead * 1000, ovReadCpu * 1000);
-    std::printf("  load / ov_read:       %8.2f     %8.2f\n", load / ovRead,
-                ovReadCpu > 0 ? loadCpu / ovReadCpu : 0.0);
+    std::printf("  load / ov_read:       %8.2f     %8.2f\n", load / ovRead, ovReadCpu > 0 ? loadCpu / ovReadCpu : 0.0);
   }
   const double thread = reporter.Counter("BM_StreamingThread/iterations:1/real_time", "cpu_per_sound_second");
   const double peer = reporter.Counter("BM_OvReadEightStreams", "cpu_per_sound_second");

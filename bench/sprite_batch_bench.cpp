@@ -13,9 +13,9 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,10 +72,8 @@ double ProcessCpuSeconds() {
 // the timed loop measured from `cpu_start`.
 void SetCounters(benchmark::State& state, double cpu_start) {
   double frames = static_cast<double>(state.iterations());
-  state.counters["sprites_per_s"] =
-      benchmark::Counter(frames * kSpritesPerFrame, benchmark::Counter::kIsRate);
-  state.counters["process_cpu_s"] =
-      benchmark::Counter((ProcessCpuSeconds() - cpu_start) / frames);
+  state.counters["sprites_per_s"] = benchmark::Counter(frames * kSpritesPerFrame, benchmark::Counter::kIsRate);
+  state.counters["process_cpu_s"] = benchmark::Counter((ProcessCpuSeconds() - cpu_start) / frames);
 }
 
 struct Vertex {
@@ -98,7 +96,8 @@ void BM_Direct3DSprites(benchmark::State& state) {
   texture->LockRect(0, &locked, nullptr, 0);
   std::vector<std::uint32_t> texels = SpriteTexels();
   for (int row = 0; row < kSprite; ++row) {
-    std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + row * locked.Pitch, texels.data() + row * kSprite, kSprite * 4);
+    std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + row * locked.Pitch, texels.data() + row * kSprite,
+                kSprite * 4);
   }
   texture->UnlockRect(0);
   device->SetTexture(0, texture);
@@ -153,7 +152,8 @@ void BM_SdlRendererSprites(benchmark::State& state) {
     state.SkipWithError("no SDL OpenGL renderer");
     return;
   }
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSprite, kSprite);
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSprite, kSprite);
   std::vector<std::uint32_t> texels = SpriteTexels();
   SDL_UpdateTexture(texture, nullptr, texels.data(), kSprite * 4);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -191,8 +191,8 @@ void PrintSummary(const wqbench::SummaryReporter& reporter) {
   const double ours_cpu = reporter.Counter(kOurs, "process_cpu_s");
   const double sdl_cpu = reporter.Counter(kSdl, "process_cpu_s");
   if (ours_wall <= 0 || sdl_wall <= 0 || ours_cpu <= 0 || sdl_cpu <= 0) return;
-  std::printf("\n%d frames of %d sprites of %d x %d in batches of %d, %d x %d window:\n", kFrames,
-              kSpritesPerFrame, kSprite, kSprite, kSpritesPerBatch, kWidth, kHeight);
+  std::printf("\n%d frames of %d sprites of %d x %d in batches of %d, %d x %d window:\n", kFrames, kSpritesPerFrame,
+              kSprite, kSprite, kSpritesPerBatch, kWidth, kHeight);
   std::printf("                      wall ms/frame  CPU ms/frame     sprites/s\n");
   std::printf("  Direct3D 9 device:  %13.3f  %12.3f  %12.0f\n", ours_wall * 1e3, ours_cpu * 1e3,
               kSpritesPerFrame / ours_wall);

@@ -37,10 +37,10 @@ constexpr int kFontSize = 16;
 // Pieces the lines are made of; each line takes four, rotating, so that
 // the screen holds several hundred different characters.
 const char* const kPieces[] = {
-    "漢字とかなの表示速度を測ります。",  "ゲームオーバー　ｺﾝﾃｨﾆｭｰ?",     "SCORE 0012345  HI 9876543 ",
-    "東京都千代田区丸の内一丁目、",      "弾幕シューティングの自機と敵機。", "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿ",
-    "The quick brown fox 0123456789 ",  "全角ＡＢＣＤ１２３と記号★☆◆◇",  "春夏秋冬、朝昼晩、東西南北。",
-    "ステージ１　ボス戦開始！",           "読み込み中… しばらくお待ちください", "(x, y) = [120, -48] {ok} ",
+    "漢字とかなの表示速度を測ります。", "ゲームオーバー　ｺﾝﾃｨﾆｭｰ?",           "SCORE 0012345  HI 9876543 ",
+    "東京都千代田区丸の内一丁目、",     "弾幕シューティングの自機と敵機。",   "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿ",
+    "The quick brown fox 0123456789 ",  "全角ＡＢＣＤ１２３と記号★☆◆◇",       "春夏秋冬、朝昼晩、東西南北。",
+    "ステージ１　ボス戦開始！",         "読み込み中… しばらくお待ちください", "(x, y) = [120, -48] {ok} ",
 };
 constexpr int kPieceCount = sizeof(kPieces) / sizeof(kPieces[0]);
 
@@ -73,7 +73,6 @@ std::vector<UINT> ScreenCodes(bool distinct) {
   }
   return codes;
 }
-
 
 void TextFrames(benchmark::State& state, bool hardware, bool cold) {
   static wqbench::ScratchFolder folder("wq_text_frame_bench");
@@ -141,7 +140,9 @@ BENCHMARK(BM_SoftwareCold)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_RawGlyphOutlines)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawDistinctGlyphOutlines)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-std::string RunName(const char* name) { return std::string(name) + "/iterations:" + std::to_string(kFrames) + "/real_time"; }
+std::string RunName(const char* name) {
+  return std::string(name) + "/iterations:" + std::to_string(kFrames) + "/real_time";
+}
 
 void PrintLine(const wqbench::SummaryReporter& reporter, const char* label, const char* name) {
   const std::string run = RunName(name);
@@ -159,9 +160,10 @@ void PrintRatio(const wqbench::SummaryReporter& reporter, const char* label, con
 }
 
 void PrintSummary(const wqbench::SummaryReporter& reporter) {
-  std::printf("\n%d frames of %d lines of mixed Japanese and ASCII (%zu glyphs a screen, %zu distinct), default "
-              "font, no vertical-blank wait:\n",
-              kFrames, kLines, ScreenCodes(false).size(), ScreenCodes(true).size());
+  std::printf(
+      "\n%d frames of %d lines of mixed Japanese and ASCII (%zu glyphs a screen, %zu distinct), default "
+      "font, no vertical-blank wait:\n",
+      kFrames, kLines, ScreenCodes(false).size(), ScreenCodes(true).size());
   PrintLine(reporter, "device, warm cache:", "BM_DeviceWarm");
   PrintLine(reporter, "device, cold cache:", "BM_DeviceCold");
   PrintLine(reporter, "software screen, warm cache:", "BM_SoftwareWarm");

@@ -26,7 +26,8 @@ const std::string& MoviePath() {
     std::string file = "/tmp/wq_theora_bench_640x480.ogv";
     const std::string command =
         "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=s=640x480:r=30:d=4 -pix_fmt yuv420p "
-        "-c:v libtheora -q:v 7 -g 60 -f ogg " + file;
+        "-c:v libtheora -q:v 7 -g 60 -f ogg " +
+        file;
     if (std::system(command.c_str()) != 0) file.clear();
     return file;
   }();

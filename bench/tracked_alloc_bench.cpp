@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/summary_reporter.h"
 #include "core/base/tracked_allocator.h"
+#include "support/summary_reporter.h"
 
 namespace {
 
@@ -32,11 +32,13 @@ void AllocateAndRelease(benchmark::State& state, Allocate allocate, Release rele
 }
 
 void BM_TrackedAlloc(benchmark::State& state) {
-  AllocateAndRelease(state, [](std::size_t size) { return TrackedAlloc(size, "", 0); }, TrackedFree);
+  AllocateAndRelease(
+      state, [](std::size_t size) { return TrackedAlloc(size, "", 0); }, TrackedFree);
 }
 
 void BM_Malloc(benchmark::State& state) {
-  AllocateAndRelease(state, [](std::size_t size) { return std::malloc(size); }, std::free);
+  AllocateAndRelease(
+      state, [](std::size_t size) { return std::malloc(size); }, std::free);
 }
 
 void AddBlockSizes(benchmark::internal::Benchmark* benchmark) {

@@ -84,10 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Target target;
   SetDIBitsToDevice(target.dc, place[0], place[1], static_cast<std::uint8_t>(place[2]),
-                    static_cast<std::uint8_t>(place[3]), place[4], place[5],
-                    static_cast<std::uint8_t>(place[6]), lines, pixels.data(), info,
-                    DIB_RGB_COLORS);
-  StretchDIBits(target.dc, place[0], place[1], place[2] * 2, place[3] * 2, place[4], place[5],
-                place[6], place[7], pixels.data(), info, DIB_RGB_COLORS, SRCCOPY);
+                    static_cast<std::uint8_t>(place[3]), place[4], place[5], static_cast<std::uint8_t>(place[6]), lines,
+                    pixels.data(), info, DIB_RGB_COLORS);
+  StretchDIBits(target.dc, place[0], place[1], place[2] * 2, place[3] * 2, place[4], place[5], place[6], place[7],
+                pixels.data(), info, DIB_RGB_COLORS, SRCCOPY);
   return 0;
 }

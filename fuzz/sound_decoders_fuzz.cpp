@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (size < 1) return 0;
   // Never the media subsystem's conversion.
   SoundSystem().decoderSkipMask = (bytes[0] & 0x0F) | kSkipDirectShow;
-  const StreamSource source{*GetMemoryStreamFunctions(),
-                            OpenMemoryStream(bytes + 1, static_cast<LONG>(size - 1))};
+  const StreamSource source{*GetMemoryStreamFunctions(), OpenMemoryStream(bytes + 1, static_cast<LONG>(size - 1))};
   SoundDecoder decoder{};
   if (SetupSoundDecoder(&source, &decoder) == 0) {
     WAVEFORMATEX format{};

@@ -22,8 +22,9 @@ MemoryFile g_file;
 LONG Tell(FileHandle) { return static_cast<LONG>(g_file.position); }
 
 int Seek(FileHandle, LONG offset, int origin) {
-  const std::int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<std::int64_t>(g_file.position)
-                                                          : static_cast<std::int64_t>(g_file.size);
+  const std::int64_t base = origin == 0   ? 0
+                            : origin == 1 ? static_cast<std::int64_t>(g_file.position)
+                                          : static_cast<std::int64_t>(g_file.size);
   const std::int64_t target = base + offset;
   if (target < 0 || target > static_cast<std::int64_t>(g_file.size)) return -1;
   g_file.position = static_cast<std::size_t>(target);

@@ -3,8 +3,8 @@
 #include <WqLib.h>
 
 #include "assets/asset_loading.h"
-#include "frame_loop.h"
 #include "common/game_state.h"
+#include "frame_loop.h"
 #include "screens/title_menu.h"
 
 namespace {

@@ -6,21 +6,21 @@
 #include <WqLib.h>
 
 #include "assets/asset_loading.h"
+#include "assets/picture_cache.h"
 #include "battle/background_scroll.h"
-#include "bosses/boss_battles.h"
-#include "bosses/boss_drawing.h"
 #include "battle/bullet_pools.h"
-#include "screens/dialogue_scripts.h"
-#include "screens/ending.h"
 #include "battle/explosions.h"
-#include "screens/game_over.h"
-#include "common/game_state.h"
 #include "battle/hit_tests.h"
 #include "battle/hud.h"
-#include "assets/picture_cache.h"
 #include "battle/player.h"
-#include "screens/screen_waits.h"
+#include "bosses/boss_battles.h"
+#include "bosses/boss_drawing.h"
 #include "bosses/stage_loaders.h"
+#include "common/game_state.h"
+#include "screens/dialogue_scripts.h"
+#include "screens/ending.h"
+#include "screens/game_over.h"
+#include "screens/screen_waits.h"
 #include "screens/title_menu.h"
 
 namespace {
@@ -290,11 +290,10 @@ void GameOverScene() {
 }
 
 void (*const SCENES[SCENE_COUNT])() = {
-    NewGameScene, TitleScene,   LoadStage1Scene, Stage1Before, Stage1Battle, Stage1After,
-    Clear1Load2,  Stage2Before, Stage2Battle,    Stage2After,  Clear2Load3,  Stage3Before,
-    Stage3Battle, Stage3After,  Clear3Load4,     Stage4Before, Stage4Battle, Stage4After,
-    Clear4Load5,  Stage5Before, Stage5Battle,    Stage5After,  Clear5Load6,  Stage6Before,
-    Stage6Battle, Stage6After,  Clear6,          EndingScene,  EndPictureScene, GameOverScene,
+    NewGameScene, TitleScene,  LoadStage1Scene, Stage1Before, Stage1Battle,    Stage1After,   Clear1Load2, Stage2Before,
+    Stage2Battle, Stage2After, Clear2Load3,     Stage3Before, Stage3Battle,    Stage3After,   Clear3Load4, Stage4Before,
+    Stage4Battle, Stage4After, Clear4Load5,     Stage5Before, Stage5Battle,    Stage5After,   Clear5Load6, Stage6Before,
+    Stage6Battle, Stage6After, Clear6,          EndingScene,  EndPictureScene, GameOverScene,
 };
 
 }  // namespace

@@ -8,15 +8,15 @@
 #include <WqLib.h>
 
 #include "battle/background_scroll.h"
-#include "bosses/boss_battles.h"
-#include "bosses/boss_drawing.h"
 #include "battle/bullet_pools.h"
 #include "battle/explosions.h"
-#include "common/game_state.h"
 #include "battle/hit_tests.h"
 #include "battle/hud.h"
-#include "common/key_codes.h"
 #include "battle/player.h"
+#include "bosses/boss_battles.h"
+#include "bosses/boss_drawing.h"
+#include "common/game_state.h"
+#include "common/key_codes.h"
 
 namespace wqbench {
 
@@ -188,12 +188,20 @@ void DrawBattle() {
 }
 
 const char* PictureFile(Picture picture) {
-  static const char* const kFiles[static_cast<int>(Picture::kCount)] = {
-      "Pict/Backgraund/backgraund_new.png", "Pict/Chara/それいゆ.png",      "Pict/Chara/すいせい4.png",
-      "Pict/Backgraund/sideflame.png",      "Pict/Other/meru.png",          "Pict/Other/HP.png",
-      "Pict/Other/eneHP.png",               "Pict/Other/bomb.png",          "Pict/Bullet/tama01.png",
-      "Pict/Bullet/弾00.png",               "Pict/Bullet/弾00_1.png",       "Pict/Bullet/弾00_2.png",
-      "Pict/Other/magic_circuit02_2.png",   "Pict/Effect/explosion1_1a.png"};
+  static const char* const kFiles[static_cast<int>(Picture::kCount)] = {"Pict/Backgraund/backgraund_new.png",
+                                                                        "Pict/Chara/それいゆ.png",
+                                                                        "Pict/Chara/すいせい4.png",
+                                                                        "Pict/Backgraund/sideflame.png",
+                                                                        "Pict/Other/meru.png",
+                                                                        "Pict/Other/HP.png",
+                                                                        "Pict/Other/eneHP.png",
+                                                                        "Pict/Other/bomb.png",
+                                                                        "Pict/Bullet/tama01.png",
+                                                                        "Pict/Bullet/弾00.png",
+                                                                        "Pict/Bullet/弾00_1.png",
+                                                                        "Pict/Bullet/弾00_2.png",
+                                                                        "Pict/Other/magic_circuit02_2.png",
+                                                                        "Pict/Effect/explosion1_1a.png"};
   return kFiles[static_cast<int>(picture)];
 }
 

@@ -11,9 +11,8 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
 }
 
 const SummaryReporter::Run* SummaryReporter::Find(const std::string& name) const {
-  const auto found = std::find_if(runs_.rbegin(), runs_.rend(), [&](const Run& run) {
-    return run.iterations > 0 && run.benchmark_name() == name;
-  });
+  const auto found = std::find_if(runs_.rbegin(), runs_.rend(),
+                                  [&](const Run& run) { return run.iterations > 0 && run.benchmark_name() == name; });
   return found == runs_.rend() ? nullptr : &*found;
 }
 

@@ -51,7 +51,7 @@ struct GraphImageInfo {
 
 // The part of one texture entry that shows inside a graph.
 struct GraphTexturePiece {
-  int destX, destY;  // inside the graph
+  int destX, destY;      // inside the graph
   int sourceX, sourceY;  // inside the texture
   int width, height;
   // x, y, u, v of the corners: top-left, top-right, bottom-left, bottom-right.
@@ -75,7 +75,7 @@ struct GraphRecord {
   GraphFileName* fileName;
   int fileX, fileY;  // inside the source file's image
   int loadFlag;
-  int loadReverse;  // the file's picture was mirrored when it was loaded
+  int loadReverse;     // the file's picture was mirrored when it was loaded
   int imageX, imageY;  // inside the image information
   int width, height;
   int pieceCount;

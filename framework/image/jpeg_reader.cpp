@@ -1,10 +1,10 @@
 // The JPEG reader, decoding through libjpeg from a StreamSource.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <algorithm>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "core/base/tracked_allocator.h"
 #include "image/base_image.h"

@@ -14,14 +14,10 @@ constexpr std::int64_t kMaxPlaneBytes = std::numeric_limits<std::int32_t>::max()
 int BytesPerPixelFor(int colorType, int paletteFlag, int alphaFlag) {
   if (paletteFlag) return 1;
   switch (colorType) {
-    case kMemImgRgb565:
-      return alphaFlag ? 4 : 2;
-    case kMemImgRgb32:
-      return 4;
-    case kMemImgChannel8:
-      return 1;
-    default:
-      return 2;
+    case kMemImgRgb565: return alphaFlag ? 4 : 2;
+    case kMemImgRgb32: return 4;
+    case kMemImgChannel8: return 1;
+    default: return 2;
   }
 }
 
@@ -73,10 +69,8 @@ void FreeBuffer(std::uint8_t** buffer) {
 
 // Frees the buffers a data record owns; the record itself stays.
 void FreeDataBuffers(MemImgData* data) {
-  if (data->callerOwnsPixels)
-    data->pixelBuffer = nullptr;
-  else
-    FreeBuffer(&data->pixelBuffer);
+  if (data->callerOwnsPixels) data->pixelBuffer = nullptr;
+  else FreeBuffer(&data->pixelBuffer);
   FreeBuffer(&data->premultipliedPlane);
   FreeBuffer(&data->runLengths);
   FreeBuffer(&data->palette);

@@ -33,16 +33,9 @@ void FillMemImgRect(MEMIMG* header, const RECT* rect, std::uint32_t pixelValue) 
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
   switch (bytesPerPixel) {
-    case 1:
-      FillRows(first, pitch, width, height, static_cast<std::uint8_t>(pixelValue));
-      break;
-    case 2:
-      FillRows(first, pitch, width, height, static_cast<std::uint16_t>(pixelValue));
-      break;
-    case 4:
-      FillRows(first, pitch, width, height, pixelValue);
-      break;
-    default:
-      break;
+    case 1: FillRows(first, pitch, width, height, static_cast<std::uint8_t>(pixelValue)); break;
+    case 2: FillRows(first, pitch, width, height, static_cast<std::uint16_t>(pixelValue)); break;
+    case 4: FillRows(first, pitch, width, height, pixelValue); break;
+    default: break;
   }
 }

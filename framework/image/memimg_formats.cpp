@@ -56,7 +56,6 @@ const ColorFormat* GetMemImgColorFormat(int colorType, int alphaFlag, int palett
       static const ColorFormat format = MakeChannelFormat(16);
       return &format;
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }

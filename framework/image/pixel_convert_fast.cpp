@@ -86,15 +86,9 @@ void ConvertDirect(const PixelConvertJob& job) {
 template <DestinationKind kTo, int kBytes>
 void ConvertFrom(const PixelConvertJob& job, SourceKind from) {
   switch (from) {
-    case SourceKind::kPalette8:
-      ConvertPalette<kTo, kBytes>(job);
-      break;
-    case SourceKind::kRgb24:
-      ConvertDirect<SourceKind::kRgb24, kTo, kBytes>(job);
-      break;
-    default:
-      ConvertDirect<SourceKind::kXrgb32, kTo, kBytes>(job);
-      break;
+    case SourceKind::kPalette8: ConvertPalette<kTo, kBytes>(job); break;
+    case SourceKind::kRgb24: ConvertDirect<SourceKind::kRgb24, kTo, kBytes>(job); break;
+    default: ConvertDirect<SourceKind::kXrgb32, kTo, kBytes>(job); break;
   }
 }
 
@@ -144,15 +138,9 @@ int ConvertPixelsFast(const PixelConvertJob& job) {
                        ContiguousAlpha(to) && (to.alphaMask & (to.redMask | to.greenMask | to.blueMask)) == 0;
     if (!sameColours || job.skipKeyColor) return 0;
     switch (from.bytesPerPixel) {
-      case 2:
-        CopyKeyToAlpha<2>(job);
-        return 1;
-      case 3:
-        CopyKeyToAlpha<3>(job);
-        return 1;
-      default:
-        CopyKeyToAlpha<4>(job);
-        return 1;
+      case 2: CopyKeyToAlpha<2>(job); return 1;
+      case 3: CopyKeyToAlpha<3>(job); return 1;
+      default: CopyKeyToAlpha<4>(job); return 1;
     }
   }
   SourceKind fromKind = KindOfSource(from);

@@ -48,15 +48,9 @@ bool FooterPresent(StreamSource* source, std::int64_t length) {
 
 void SetFormat(ColorFormat* format, int depth) {
   switch (depth) {
-    case 32:
-      MakeColorFormatArgb32(format);
-      break;
-    case 24:
-      MakeColorFormatRgb24(format);
-      break;
-    default:
-      MakeColorFormatFromMasks(format, 16, 0x7C00, 0x3E0, 0x1F, 0);
-      break;
+    case 32: MakeColorFormatArgb32(format); break;
+    case 24: MakeColorFormatRgb24(format); break;
+    default: MakeColorFormatFromMasks(format, 16, 0x7C00, 0x3E0, 0x1F, 0); break;
   }
 }
 

@@ -190,8 +190,7 @@ int SetTransparentColor(int red, int green, int blue);
 int LoadGraph(const char* fileName, int flag);
 // The picture cut into `total` graphs of width x height, row by row from
 // `down` rows of `across`; 0 or -1. Handles past the grid are not written.
-int LoadDivGraph(const char* fileName, int total, int across, int down, int width, int height, int* handles,
-                 int flag);
+int LoadDivGraph(const char* fileName, int total, int across, int down, int width, int height, int* handles, int flag);
 // 1 for a live graph handle, else 0.
 int IsGraphHandleValid(int handle);
 // A graph's size, or the screen's for -2 and -4; either pointer may be
@@ -303,8 +302,7 @@ int CreateGraphFromMemImage(const void* image, int size, const void* alpha, int 
 // New pictures for an existing graph, which must have the picture's size
 // (else -1, the graph unchanged); the graph forgets its file and keeps the
 // new picture instead.
-int ReCreateGraphFromGraphImage(BaseImage* image, BaseImage* alpha, int graph, int flag, int reverse,
-                                int reverseHere);
+int ReCreateGraphFromGraphImage(BaseImage* image, BaseImage* alpha, int graph, int flag, int reverse, int reverseHere);
 int ReCreateGraphFromBaseImage(BaseImage* image, int graph);
 int ReCreateGraphFromMemImage(const void* image, int size, int graph, const void* alpha, int alphaSize, int flag,
                               int reverse);
@@ -328,12 +326,12 @@ struct ColorPaletteEntry {
   std::uint8_t blue, green, red, reserved;
 };
 struct ColorFormat {
-  std::uint16_t bits;           // 8, 16, 24, 32; 4 (DXT1) or 8 (DXT2-5) when compressed
-  std::uint16_t bytesPerPixel;  // 1 to 4
+  std::uint16_t bits;                                        // 8, 16, 24, 32; 4 (DXT1) or 8 (DXT2-5) when compressed
+  std::uint16_t bytesPerPixel;                               // 1 to 4
   std::uint8_t redWidth, greenWidth, blueWidth, alphaWidth;  // 0 = channel absent
   std::uint8_t redShift, greenShift, blueShift, alphaShift;
   std::uint32_t redMask, greenMask, blueMask, alphaMask;
-  std::uint32_t unusedMask;  // bits no channel covers
+  std::uint32_t unusedMask;        // bits no channel covers
   ColorPaletteEntry palette[256];  // meaningful at 1 byte per pixel
   std::uint8_t unusedShift;
   std::uint8_t unusedWidth;
@@ -417,8 +415,8 @@ int DeleteAllSoftImages();
 // charSetClass -1: the system's. slot and checkId -1: any free handle.
 // A face that is not installed falls back to an installed Japanese face.
 // Returns the handle or -1 (40 fonts at most).
-int CreateFontToHandle(const char* faceName, int size, int thickness, int fontType, int charSetClass,
-                       int edgeSize, int italic, int slot, int checkId);
+int CreateFontToHandle(const char* faceName, int size, int thickness, int fontType, int charSetClass, int edgeSize,
+                       int italic, int slot, int checkId);
 int DeleteFont(int handle);
 // Pixels added to every character's advance.
 int SetFontSpacing(int spacing, int handle);
@@ -441,8 +439,7 @@ int DrawTextWithFont(int x, int y, const char* text, std::uint32_t color, int ha
                      int vertical);
 // printf-style text, cut to 2,047 bytes without splitting a double-byte
 // character, in the default font or the given one.
-int DrawTextFormat(int x, int y, std::uint32_t color, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
+int DrawTextFormat(int x, int y, std::uint32_t color, const char* format, ...) __attribute__((format(printf, 4, 5)));
 int DrawTextFormatWithFont(int x, int y, std::uint32_t color, int handle, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
 

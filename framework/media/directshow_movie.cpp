@@ -122,8 +122,7 @@ const char* BuildGraph(MovieRecord* record, const char* path, std::string* messa
   MultiByteToWideChar(kFrameworkCodePage, 0, path, -1, record->renderedPath, MAX_PATH);
   if (SUCCEEDED(record->graph->RenderFile(record->renderedPath, nullptr))) return nullptr;
   *message = std::string("ファイル:") + path + " が開けませんでした";
-  if (CopyToTemporaryFile(record, path) != 0 ||
-      FAILED(record->graph->RenderFile(record->renderedPath, nullptr))) {
+  if (CopyToTemporaryFile(record, path) != 0 || FAILED(record->graph->RenderFile(record->renderedPath, nullptr))) {
     // The graph may hold the copy open: it goes first.
     ReleaseGraph(record);
     DeleteTemporaryFile(record);

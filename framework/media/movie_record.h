@@ -44,8 +44,8 @@ struct MovieRecord {
   D_IMediaSeeking* seeking;
   D_IBasicAudio* basicAudio;
   D_CMovieRenderer* renderer;  // held by the graph, which owns it
-  std::int64_t stopPosition;  // 100 ns units
-  int temporaryFile;          // the graph renders a temporary copy at renderedPath
+  std::int64_t stopPosition;   // 100 ns units
+  int temporaryFile;           // the graph renders a temporary copy at renderedPath
   WCHAR renderedPath[260];
 
   int width, height;
@@ -55,8 +55,8 @@ struct MovieRecord {
   int frameUpdated;
   int windowOutput;
   MovieWindowOutput windowParams;
-  BaseImage frameImage;       // the DirectShow player's frame, lent by its renderer
-  BaseImage* currentImage;    // where the graph reads the frame: the Theora image or frameImage
+  BaseImage frameImage;     // the DirectShow player's frame, lent by its renderer
+  BaseImage* currentImage;  // where the graph reads the frame: the Theora image or frameImage
   MovieFrameCallback callback;
   int callbackDatum;
 };

@@ -111,7 +111,8 @@ void WritePacked(const YuvPlanes& p, bool chromaFirst, std::uint8_t* bits, int p
 }  // namespace
 
 int BuildYuvToRgbTables() {
-  for (int i = kClampLow; i <= kClampHigh; ++i) g_tables.clamp[i - kClampLow] = static_cast<std::uint8_t>(std::clamp(i, 0, 255));
+  for (int i = kClampLow; i <= kClampHigh; ++i)
+    g_tables.clamp[i - kClampLow] = static_cast<std::uint8_t>(std::clamp(i, 0, 255));
   for (int i = 0; i < 256; ++i) {
     g_tables.vToRed[i] = 26148 * (i - 128);
     g_tables.uToGreen[i] = -6406 * (i - 128);
@@ -146,11 +147,7 @@ void WriteYuvSurface(const YuvPlanes& planes, YuvSurfaceLayout layout, std::uint
       CopyPlaneRows(planes.u, planes.uvWidth, planes.uvHeight, planes.uvStride, uPlane, pitch / 2);
       break;
     }
-    case YuvSurfaceLayout::kYuy2:
-      WritePacked(planes, false, bits, pitch);
-      break;
-    case YuvSurfaceLayout::kUyvy:
-      WritePacked(planes, true, bits, pitch);
-      break;
+    case YuvSurfaceLayout::kYuy2: WritePacked(planes, false, bits, pitch); break;
+    case YuvSurfaceLayout::kUyvy: WritePacked(planes, true, bits, pitch); break;
   }
 }

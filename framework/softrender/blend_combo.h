@@ -17,11 +17,11 @@ enum class ParamCase : std::uint8_t {
 };
 
 struct Combo {
-  int mode;      // 0, 1, 2, 3, 4, 10 or 11
-  bool blend;    // weighted by a blend image
-  bool tint;     // DrawBright is not white
-  bool alpha;    // the source carries alpha (direct sources only)
-  bool keyed;    // the transparent argument is set
+  int mode;    // 0, 1, 2, 3, 4, 10 or 11
+  bool blend;  // weighted by a blend image
+  bool tint;   // DrawBright is not white
+  bool alpha;  // the source carries alpha (direct sources only)
+  bool keyed;  // the transparent argument is set
   ParamCase param;
   constexpr bool Plain() const { return !blend && !tint && !alpha; }
 };
@@ -63,12 +63,12 @@ struct OneColourFold {
 // every shortcut below; the stretched blit and the run-length path have
 // none; the triangles have the two rules of their own listed last.
 struct BlitPolicy {
-  static constexpr bool kHalvesAt128 = true;       // ParamCase::kHalf exists
-  static constexpr bool kFullAt255 = true;         // ParamCase::kFull exists
-  static constexpr bool kMix6Plain565 = true;      // plain RGB565 mode 1 mixes through the 6-bit table
-  static constexpr bool kCopiesUnkeyedAlpha = true;  // mode 0 copies alpha pixels whole when not keyed
+  static constexpr bool kHalvesAt128 = true;           // ParamCase::kHalf exists
+  static constexpr bool kFullAt255 = true;             // ParamCase::kFull exists
+  static constexpr bool kMix6Plain565 = true;          // plain RGB565 mode 1 mixes through the 6-bit table
+  static constexpr bool kCopiesUnkeyedAlpha = true;    // mode 0 copies alpha pixels whole when not keyed
   static constexpr bool kKeyedClearMultiplies = true;  // mode 4 draws keyed alpha 0 (black) instead of skipping
-  static constexpr bool kPairs565 = true;          // RGB565 kFull adds and subtracts two pixels per word
+  static constexpr bool kPairs565 = true;              // RGB565 kFull adds and subtracts two pixels per word
 };
 struct PlainPolicy {
   static constexpr bool kHalvesAt128 = false;

@@ -15,8 +15,7 @@ void MemImgDrawCircle(MEMIMG* dst, std::int32_t x, std::int32_t y, std::int32_t 
   // The walk emits nothing outside the circle's bounding box, so the clip
   // is the box's part inside the draw area and the destination; a circle
   // that misses it skips its walk.
-  job.box = ClipToDrawArea(dst, job.x - job.radius, job.y - job.radius, job.x + job.radius + 1,
-                           job.y + job.radius + 1);
+  job.box = ClipToDrawArea(dst, job.x - job.radius, job.y - job.radius, job.x + job.radius + 1, job.y + job.radius + 1);
   if (job.box.Empty()) return;
   const ColourShapeLoopFn loop =
       fill != 0 ? PickColourShapeLoop<FilledCircleKernel>(dst) : PickColourShapeLoop<CircleOutlineKernel>(dst);

@@ -14,7 +14,7 @@
 struct ColourShapeJob {
   std::uint8_t* destination;  // the view's first pixel
   std::ptrdiff_t pitch;
-  DrawBox box;  // the fill's rectangle, or a circle's clip (both already inside the destination)
+  DrawBox box;     // the fill's rectangle, or a circle's clip (both already inside the destination)
   std::int64_t x;  // a circle's centre and radius
   std::int64_t y;
   std::int64_t radius;

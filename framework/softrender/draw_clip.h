@@ -18,8 +18,7 @@ struct DrawBox {
 };
 
 // [left, right) x [top, bottom) with left <= right and top <= bottom.
-DrawBox ClipToDrawArea(const MEMIMG* dst, std::int64_t left, std::int64_t top, std::int64_t right,
-                       std::int64_t bottom);
+DrawBox ClipToDrawArea(const MEMIMG* dst, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
 
 // The checks every image kernel makes before it draws: the colour types
 // match, the destination is neither palettised nor carries alpha, and a

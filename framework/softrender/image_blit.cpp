@@ -12,17 +12,17 @@ namespace {
 // covers all of it, drawn unclipped.
 bool TakesRunLengthPath(const MEMIMG* src, const DrawBox& box, int transparent) {
   const MemImgData* data = src->data;
-  return transparent == 1 && data->runLengthValid == 1 && data->runLengths != nullptr &&
-         box.Width() == src->width && box.Height() == src->height && src->width == data->width &&
-         src->height == data->height && src->pixels == data->pixelBuffer;
+  return transparent == 1 && data->runLengthValid == 1 && data->runLengths != nullptr && box.Width() == src->width &&
+         box.Height() == src->height && src->width == data->width && src->height == data->height &&
+         src->pixels == data->pixelBuffer;
 }
 
 }  // namespace
 
 void MemImgBlit(MEMIMG* dst, const MEMIMG* src, int x, int y, int transparent, const MEMIMG* blend) {
   if (!CanDrawImage(dst, src, blend)) return;
-  const DrawBox box = ClipToDrawArea(dst, x, y, static_cast<std::int64_t>(x) + src->width,
-                                     static_cast<std::int64_t>(y) + src->height);
+  const DrawBox box =
+      ClipToDrawArea(dst, x, y, static_cast<std::int64_t>(x) + src->width, static_cast<std::int64_t>(y) + src->height);
   if (box.Empty()) return;
   const std::optional<std::size_t> combo = PickBlitCombo(src, blend != nullptr, transparent);
   if (!combo) return;
@@ -39,8 +39,8 @@ void MemImgBlit(MEMIMG* dst, const MEMIMG* src, int x, int y, int transparent, c
   job.sourcePitch = src->data->pitch;
   job.source = src->pixels + skipY * job.sourcePitch + skipX * MemImgBytesPerPixel(src);
   job.destinationPitch = dst->data->pitch;
-  job.destination = dst->pixels + box.top * job.destinationPitch +
-                    static_cast<std::ptrdiff_t>(box.left) * MemImgBytesPerPixel(dst);
+  job.destination =
+      dst->pixels + box.top * job.destinationPitch + static_cast<std::ptrdiff_t>(box.left) * MemImgBytesPerPixel(dst);
   if (blend != nullptr) {
     job.blendPitch = blend->data->pitch;
     job.blend = blend->pixels + skipY * job.blendPitch + skipX;

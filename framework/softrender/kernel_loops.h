@@ -29,7 +29,7 @@ using BlitLoopFn = void (*)(const BlitJob&);
 // Nearest-pixel scaling: the source column of every destination column,
 // the same on every row, and a 16.16 error term stepping the rows.
 struct StretchJob {
-  const std::uint8_t* source;  // the source pixel of the first drawn pixel
+  const std::uint8_t* source;      // the source pixel of the first drawn pixel
   std::ptrdiff_t sourcePixelStep;  // negative when mirrored
   std::ptrdiff_t sourceRowStep;
   const std::uint8_t* blend;
@@ -40,7 +40,7 @@ struct StretchJob {
   int width;
   int height;
   const std::int32_t* columnSteps;  // source pixel steps from the first drawn column, per column
-  std::int64_t yRatio;  // destination rows per source row, 16.16
+  std::int64_t yRatio;              // destination rows per source row, 16.16
   std::int64_t yErrorStart;
   PixelContext pixel;
 };

@@ -21,8 +21,7 @@ inline void DrawColour(std::uint8_t* dp, std::uint32_t colour, std::uint32_t wei
 // Draws the source pixel at sp (its blend-image byte at bp), with or
 // without its alpha, and no transparency test.
 template <class Px, bool Palette, Combo C, class Policy, bool WithAlpha>
-inline void DrawFetched(const std::uint8_t* sp, const std::uint8_t* bp, std::uint8_t* dp,
-                        const PixelContext& context) {
+inline void DrawFetched(const std::uint8_t* sp, const std::uint8_t* bp, std::uint8_t* dp, const PixelContext& context) {
   using Source = SourcePixels<Px, Palette, C.alpha>;
   std::uint32_t weight = 1;
   if constexpr (C.blend) weight = BlendImageAlphaTable[*bp];

@@ -44,7 +44,9 @@ inline std::uint32_t Mix(std::uint32_t d, std::uint32_t x, std::uint32_t weight)
   }
 }
 
-inline std::uint32_t Halve(std::uint32_t s, std::uint32_t d) { return ((s >> 1) & 0x007F7F7F) + ((d >> 1) & 0x007F7F7F); }
+inline std::uint32_t Halve(std::uint32_t s, std::uint32_t d) {
+  return ((s >> 1) & 0x007F7F7F) + ((d >> 1) & 0x007F7F7F);
+}
 
 // Draws colour s (the whole source pixel or palette entry) onto the pixel at
 // dp. weight is the product of the blend-image weight and the alpha where
@@ -78,9 +80,8 @@ inline void DrawPixel(std::uint8_t* dp, std::uint32_t s, std::uint32_t weight, c
     else if constexpr (kFactors == 0)
       t = PerChannel(0, tinted(s), [&](std::uint32_t, std::uint32_t sc) { return c.paramRow[sc]; });
     else
-      t = PerChannel(0, tinted(s), [&](std::uint32_t, std::uint32_t sc) {
-        return sc * weight * c.param >> (8 * kFactors + 8);
-      });
+      t = PerChannel(0, tinted(s),
+                     [&](std::uint32_t, std::uint32_t sc) { return sc * weight * c.param >> (8 * kFactors + 8); });
     const std::uint32_t d = LoadU32(dp);
     if constexpr (C.mode == 2) StoreU32(dp, SaturatingAdd<kPacked32, C.param != ParamCase::kFull>(d, t));
     else StoreU32(dp, SaturatingSubtract<kPacked32>(d, t));

@@ -26,7 +26,9 @@ inline std::uint32_t Tint(std::uint32_t s, const PixelContext& c) {
   return PerField(0, s, c, [](std::uint32_t, std::uint32_t sf, int, const std::uint32_t* row) { return row[sf]; });
 }
 
-inline std::uint32_t Halve(std::uint32_t s, std::uint32_t d) { return ((s >> 1) & 0x7BEF7BEF) + ((d >> 1) & 0x7BEF7BEF); }
+inline std::uint32_t Halve(std::uint32_t s, std::uint32_t d) {
+  return ((s >> 1) & 0x7BEF7BEF) + ((d >> 1) & 0x7BEF7BEF);
+}
 
 // Two horizontally adjacent pixels in one word, the first in the low half:
 // the second pixel's blue adds only its upper four bits and takes the first
@@ -84,8 +86,7 @@ inline void DrawPixel(std::uint8_t* dp, std::uint32_t s, std::uint32_t weight, c
                    return static_cast<std::uint32_t>(static_cast<std::int32_t>(df) +
                                                      c.paramDiff[static_cast<std::int32_t>(xf - df)]);
                  }));
-      } else if constexpr (FineGreenMultiplyBlend565<Policy>() && C.mode == 11 && WithAlpha && !C.blend &&
-                           !C.tint) {
+      } else if constexpr (FineGreenMultiplyBlend565<Policy>() && C.mode == 11 && WithAlpha && !C.blend && !C.tint) {
         // Green blends toward 32 x its product (s x d / 2, unrounded),
         // shifted by 21 instead of 16.
         const std::uint32_t w = weight * c.param;

@@ -36,8 +36,8 @@ class RowTable {
 
 }  // namespace
 
-void MemImgRotateBlit(MEMIMG* dst, const MEMIMG* src, int x, int y, float angle, float scale, int transparent,
-                      int turn, const MEMIMG* blend) {
+void MemImgRotateBlit(MEMIMG* dst, const MEMIMG* src, int x, int y, float angle, float scale, int transparent, int turn,
+                      const MEMIMG* blend) {
   if (!CanDrawImage(dst, src, blend)) return;
   if (src->width <= 0 || src->height <= 0) return;  // no position falls inside
   const std::optional<RotationSetUp> setUp = SetUpRotation(angle, scale, src->width, src->height);
@@ -68,8 +68,8 @@ void MemImgRotateBlit(MEMIMG* dst, const MEMIMG* src, int x, int y, float angle,
   job.sourceRows = sourceRows.Rows();
   job.blendRows = blend != nullptr ? blendRows.Rows() : nullptr;
   job.destinationPitch = dst->data->pitch;
-  job.destination = dst->pixels + box.top * job.destinationPitch +
-                    static_cast<std::ptrdiff_t>(box.left) * MemImgBytesPerPixel(dst);
+  job.destination =
+      dst->pixels + box.top * job.destinationPitch + static_cast<std::ptrdiff_t>(box.left) * MemImgBytesPerPixel(dst);
   job.width = box.Width();
   job.height = box.Height();
   job.u0 = mapping->u0;

@@ -46,8 +46,7 @@ inline std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
 inline std::int64_t CeilDiv(std::int64_t value, std::int64_t divisor) { return -FloorDiv(-value, divisor); }
 
 // Narrows [first, last] to the i for which 0 <= start + i x step < limit.
-inline void Narrow(std::int64_t start, std::int64_t step, std::int64_t limit, std::int64_t& first,
-                   std::int64_t& last) {
+inline void Narrow(std::int64_t start, std::int64_t step, std::int64_t limit, std::int64_t& first, std::int64_t& last) {
   if (step == 0) {
     if (start < 0 || start >= limit) last = first - 1;
     return;

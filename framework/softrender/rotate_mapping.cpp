@@ -6,8 +6,8 @@
 // values for the double rounding to differ from rounding it once.
 #include "softrender/rotate_mapping.h"
 
-#include <climits>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/base/math_utils.h"

@@ -97,8 +97,8 @@ void MemImgStretchBlit(MEMIMG* dst, const MEMIMG* src, const RECT* corners, int 
     job.blendRowStep = mirrorY ? -blend->data->pitch : blend->data->pitch;
   }
   job.destinationPitch = dst->data->pitch;
-  job.destination = dst->pixels + box.top * job.destinationPitch +
-                    static_cast<std::ptrdiff_t>(box.left) * MemImgBytesPerPixel(dst);
+  job.destination =
+      dst->pixels + box.top * job.destinationPitch + static_cast<std::ptrdiff_t>(box.left) * MemImgBytesPerPixel(dst);
   job.width = box.Width();
   job.height = box.Height();
   job.columnSteps = ColumnSteps(across, job.width);

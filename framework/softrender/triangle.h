@@ -25,11 +25,10 @@ struct TriVertex {
 // texel's position). With a null source the triangle is filled with colour,
 // a pixel value of the destination's format, tinted by DrawBright. Vertices
 // or vertex differences beyond +-8,191 pixels draw nothing.
-void MemImgDrawTriangle(MEMIMG* dst, const MEMIMG* src, const TriVertex* vertices, int transparent,
-                        const MEMIMG* blend, std::uint32_t colour);
+void MemImgDrawTriangle(MEMIMG* dst, const MEMIMG* src, const TriVertex* vertices, int transparent, const MEMIMG* blend,
+                        std::uint32_t colour);
 
 // Draws src with its top-left, top-right, bottom-left and bottom-right
 // corners at points {x0, y0, ..., x3, y3}: the triangles 0-1-2 and then
 // 1-2-3, which share the edge from point 1 to point 2.
-void MemImgDrawQuad(MEMIMG* dst, const MEMIMG* src, const std::int32_t* points, int transparent,
-                    const MEMIMG* blend);
+void MemImgDrawQuad(MEMIMG* dst, const MEMIMG* src, const std::int32_t* points, int transparent, const MEMIMG* blend);

@@ -45,8 +45,8 @@ struct FixedVertex {
 };
 
 FixedVertex ToFixed(const TriVertex& v, bool textured) {
-  return FixedVertex{v.x * kFixedOne + kFixedOne / 2, v.y * kFixedOne + kFixedOne / 2,
-                     textured ? v.u * kFixedOne : 0, textured ? v.v * kFixedOne : 0, v.y};
+  return FixedVertex{v.x * kFixedOne + kFixedOne / 2, v.y * kFixedOne + kFixedOne / 2, textured ? v.u * kFixedOne : 0,
+                     textured ? v.v * kFixedOne : 0, v.y};
 }
 
 // Indices ordered by key with the exchange sort: slots i < j swap when the
@@ -170,8 +170,8 @@ void SetUpTexture(const MEMIMG* src, const MEMIMG* blend, TriangleJob& job) {
 
 }  // namespace
 
-void MemImgDrawTriangle(MEMIMG* dst, const MEMIMG* src, const TriVertex* vertices, int transparent,
-                        const MEMIMG* blend, std::uint32_t colour) {
+void MemImgDrawTriangle(MEMIMG* dst, const MEMIMG* src, const TriVertex* vertices, int transparent, const MEMIMG* blend,
+                        std::uint32_t colour) {
   if (src != nullptr ? !CanDrawImage(dst, src, blend) : dst->data->paletteFlag == 1 || dst->data->alphaFlag == 1)
     return;
   if (!VerticesInRange(vertices, src != nullptr)) return;

@@ -22,8 +22,8 @@ bool HaveAcm() {
 }
 
 int OpenStream(SoundDecoder* decoder, HACMSTREAM* stream) {
-  return SoundSystem().acm.streamOpen(stream, nullptr, decoder->acm.sourceFormat, &decoder->format, nullptr,
-                                      0, 0, ACM_STREAMOPENF_NONREALTIME) == 0
+  return SoundSystem().acm.streamOpen(stream, nullptr, decoder->acm.sourceFormat, &decoder->format, nullptr, 0, 0,
+                                      ACM_STREAMOPENF_NONREALTIME) == 0
              ? 0
              : -1;
 }
@@ -59,8 +59,7 @@ int ConvertBlock(SoundDecoder* decoder, BYTE* destination, std::uint32_t* made) 
 
 }  // namespace
 
-int SetupAcmConversion(SoundDecoder* decoder, std::uint32_t readUnitNumerator,
-                       std::uint32_t readUnitDenominator) {
+int SetupAcmConversion(SoundDecoder* decoder, std::uint32_t readUnitNumerator, std::uint32_t readUnitDenominator) {
   if (!HaveAcm()) return -1;
   AcmDecoderState& acm = decoder->acm;
   const AcmEntryPoints& entry = SoundSystem().acm;
@@ -82,12 +81,10 @@ int SetupAcmConversion(SoundDecoder* decoder, std::uint32_t readUnitNumerator,
   source.functions.seek(source.handle, static_cast<LONG>(decoder->dataStart), SEEK_SET);
   acm.mainReadPosition = 0;
   if (OpenStream(decoder, &acm.mainStream) != 0 || OpenStream(decoder, &acm.spareStream) != 0) return -1;
-  const std::uint64_t unit =
-      std::uint64_t{decoder->format.nAvgBytesPerSec} * readUnitNumerator / readUnitDenominator;
+  const std::uint64_t unit = std::uint64_t{decoder->format.nAvgBytesPerSec} * readUnitNumerator / readUnitDenominator;
   decoder->readUnit =
       static_cast<std::uint32_t>(std::min<std::uint64_t>(static_cast<std::uint32_t>(unit), kLargestReadUnit));
-  acm.scratch =
-      static_cast<BYTE*>(TrackedAlloc(std::max<std::uint32_t>(decoder->readUnit, 1), __FILE__, __LINE__));
+  acm.scratch = static_cast<BYTE*>(TrackedAlloc(std::max<std::uint32_t>(decoder->readUnit, 1), __FILE__, __LINE__));
   if (acm.scratch == nullptr) return -1;
   decoder->kind = kDecoderAcm;
   return 0;
@@ -106,8 +103,7 @@ int SetupWaveAcmDecoder(SoundDecoder* decoder) {
   auto* source = static_cast<BYTE*>(TrackedAllocZero(bytes, __FILE__, __LINE__));
   if (source == nullptr) return -1;
   std::copy(chunks.format.begin(), chunks.format.end(), source);
-  if (chunks.format.size() == 16)
-    std::copy_n(reinterpret_cast<const BYTE*>(&checked), sizeof checked, source);
+  if (chunks.format.size() == 16) std::copy_n(reinterpret_cast<const BYTE*>(&checked), sizeof checked, source);
   decoder->acm = AcmDecoderState{};
   decoder->acm.sourceFormat = reinterpret_cast<WAVEFORMATEX*>(source);
   decoder->acm.totalSamples = -1;
@@ -176,7 +172,6 @@ std::uint32_t GetAcmDecoderPcmSize(SoundDecoder* decoder) {
   if (decoder->acm.totalSamples >= 0)
     return decoder->format.nBlockAlign * static_cast<std::uint32_t>(decoder->acm.totalSamples);
   DWORD bytes = 0;
-  SoundSystem().acm.streamSize(decoder->acm.mainStream, decoder->acm.compressedBytes, &bytes,
-                               ACM_STREAMSIZEF_SOURCE);
+  SoundSystem().acm.streamSize(decoder->acm.mainStream, decoder->acm.compressedBytes, &bytes, ACM_STREAMSIZEF_SOURCE);
   return bytes;
 }

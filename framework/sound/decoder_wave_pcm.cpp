@@ -19,8 +19,7 @@ int RefillWavePcmDecoder(SoundDecoder* decoder) {
   const LONG tell = source.functions.tell(source.handle);
   const std::int64_t inData = std::int64_t{tell} - decoder->dataStart;
   if (inData < 0 || inData >= decoder->dataBytes) return -1;
-  const auto want =
-      std::min<std::uint32_t>(decoder->readUnit, decoder->dataBytes - static_cast<std::uint32_t>(inData));
+  const auto want = std::min<std::uint32_t>(decoder->readUnit, decoder->dataBytes - static_cast<std::uint32_t>(inData));
   const std::int64_t read = source.functions.read(decoder->readBuffer, 1, want, source.handle);
   if (read <= 0) return -1;
   decoder->bufferValid = static_cast<std::uint32_t>(read);

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "WqLib.h"
-#include "core/base/tracked_allocator.h"
 #include "core/base/runtime_libraries.h"
+#include "core/base/tracked_allocator.h"
 #include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
 #include "platform/mmsystem.h"

@@ -73,8 +73,8 @@ void FeedSoftSoundPlayer(SoftSoundRecord* player) {
   if (dueBlocks == 0) return;
   void* region[2] = {};
   DWORD bytes[2] = {};
-  if (LockSoundBuffer(&player->buffer, player->writePosition, std::min(dueBlocks * block, ring), &region[0],
-                      &bytes[0], &region[1], &bytes[1]) != 0) {
+  if (LockSoundBuffer(&player->buffer, player->writePosition, std::min(dueBlocks * block, ring), &region[0], &bytes[0],
+                      &region[1], &bytes[1]) != 0) {
     return;
   }
   const std::uint32_t copyBlocks =
@@ -105,8 +105,7 @@ void FeedSoftSoundPlayer(SoftSoundRecord* player) {
 
 int DeleteSoftSoundHandle(int handle, int kind) {
   SoundLockGuard lock;
-  SoftSoundRecord* record =
-      FindSlotRecord(g_softSounds.slots, kSoftSoundSlotCount, kSoftSoundHandleKind, handle);
+  SoftSoundRecord* record = FindSlotRecord(g_softSounds.slots, kSoftSoundSlotCount, kSoftSoundHandleKind, handle);
   if (record == nullptr || record->kind != kind) return -1;
   const int slot = handle & kHandleIndexMask;
   if (kind == kSoftSoundData) {

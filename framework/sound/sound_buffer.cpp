@@ -4,8 +4,7 @@
 
 int CreateSoundBuffer(SoundBuffer* buffer, const D_DSBUFFERDESC* description) {
   if (buffer->valid) return -1;
-  if (SoundSystem().directSound->CreateSoundBuffer(description, &buffer->buffer, nullptr) != D_DS_OK)
-    return -1;
+  if (SoundSystem().directSound->CreateSoundBuffer(description, &buffer->buffer, nullptr) != D_DS_OK) return -1;
   buffer->valid = 1;
   return 0;
 }
@@ -48,8 +47,8 @@ int GetSoundBufferCursor(SoundBuffer* buffer, DWORD* playCursor) {
   return buffer->buffer->GetCurrentPosition(playCursor, nullptr) == D_DS_OK ? 0 : -1;
 }
 
-int LockSoundBuffer(SoundBuffer* buffer, DWORD offset, DWORD bytes, void** region1, DWORD* bytes1,
-                    void** region2, DWORD* bytes2) {
+int LockSoundBuffer(SoundBuffer* buffer, DWORD offset, DWORD bytes, void** region1, DWORD* bytes1, void** region2,
+                    DWORD* bytes2) {
   if (!buffer->valid) return -1;
   return buffer->buffer->Lock(offset, bytes, region1, bytes1, region2, bytes2, 0) == D_DS_OK ? 0 : -1;
 }

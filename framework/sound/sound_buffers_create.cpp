@@ -8,10 +8,9 @@
 namespace {
 
 constexpr DWORD kStreamBufferFlags = D_DSBCAPS_STATIC | D_DSBCAPS_CTRLFREQUENCY | D_DSBCAPS_CTRLPAN |
-                                     D_DSBCAPS_CTRLVOLUME | D_DSBCAPS_GLOBALFOCUS |
-                                     D_DSBCAPS_GETCURRENTPOSITION2;
-constexpr DWORD kPcmBufferFlags = D_DSBCAPS_STATIC | D_DSBCAPS_CTRLFREQUENCY | D_DSBCAPS_CTRLPAN |
-                                  D_DSBCAPS_CTRLVOLUME | D_DSBCAPS_GLOBALFOCUS;
+                                     D_DSBCAPS_CTRLVOLUME | D_DSBCAPS_GLOBALFOCUS | D_DSBCAPS_GETCURRENTPOSITION2;
+constexpr DWORD kPcmBufferFlags =
+    D_DSBCAPS_STATIC | D_DSBCAPS_CTRLFREQUENCY | D_DSBCAPS_CTRLPAN | D_DSBCAPS_CTRLVOLUME | D_DSBCAPS_GLOBALFOCUS;
 constexpr DWORD kPlainBufferFlags = D_DSBCAPS_STATIC | D_DSBCAPS_CTRLPAN | D_DSBCAPS_CTRLVOLUME;
 
 int CreateWithFlags(SoundBuffer* buffer, const WAVEFORMATEX* format, std::uint32_t bytes, DWORD flags) {
@@ -38,8 +37,8 @@ std::uint32_t StreamRingBytes(const WAVEFORMATEX& format) {
   return (second + block - 1) / block * block;
 }
 
-int CreateSoundHandleBuffers(int sourceHandle, const WAVEFORMATEX* format, std::uint32_t bytes, int stream,
-                             int count, int handle) {
+int CreateSoundHandleBuffers(int sourceHandle, const WAVEFORMATEX* format, std::uint32_t bytes, int stream, int count,
+                             int handle) {
   SoundRecord* record = FindSoundRecord(handle);
   if (record == nullptr) return -1;
   SoundRecord* source = nullptr;
@@ -74,8 +73,7 @@ int CreateSoundHandleBuffers(int sourceHandle, const WAVEFORMATEX* format, std::
   }
   record->stream = stream;
   if (stream) {
-    AppendListNode(SoundSystem().streamEnd.prev, &record->streamNode, static_cast<std::uint32_t>(handle),
-                   record);
+    AppendListNode(SoundSystem().streamEnd.prev, &record->streamNode, static_cast<std::uint32_t>(handle), record);
   }
   return 0;
 }

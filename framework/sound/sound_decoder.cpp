@@ -117,8 +117,7 @@ int SeekSoundDecoder(SoundDecoder* decoder, std::int32_t sample) {
   int result = 0;
   switch (decoder->kind) {
     case kDecoderWavePcm:
-      decoder->source.functions.seek(decoder->source.handle, static_cast<LONG>(decoder->dataStart + target),
-                                     SEEK_SET);
+      decoder->source.functions.seek(decoder->source.handle, static_cast<LONG>(decoder->dataStart + target), SEEK_SET);
       decoder->bufferValid = 0;
       decoder->position = static_cast<std::uint32_t>(target);
       break;
@@ -194,20 +193,18 @@ int DecodeSoundToMemory(SoundDecoder* decoder, WAVEFORMATEX* format, void** bloc
   return 0;
 }
 
-int CreateTempWaveImage(void** image, std::uint32_t* size, const WAVEFORMATEX* format,
-                        std::uint32_t formatSize, const void* pcm, std::uint32_t pcmBytes) {
+int CreateTempWaveImage(void** image, std::uint32_t* size, const WAVEFORMATEX* format, std::uint32_t formatSize,
+                        const void* pcm, std::uint32_t pcmBytes) {
   const std::uint32_t total = formatSize + pcmBytes + 28;
   auto* bytes = static_cast<BYTE*>(TrackedAllocZero(total, __FILE__, __LINE__));
   if (bytes == nullptr) return LogWrite("仮WAVEファイルイメージ用のメモリ確保に失敗しました\n");
-  auto put32 = [](BYTE* at, std::uint32_t value) {
-    std::copy_n(reinterpret_cast<const BYTE*>(&value), 4, at);
-  };
+  auto put32 = [](BYTE* at, std::uint32_t value) { std::copy_n(reinterpret_cast<const BYTE*>(&value), 4, at); };
   std::copy_n("RIFF", 4, bytes);
   put32(bytes + 4, total - 8);
   std::copy_n("WAVEfmt ", 8, bytes + 8);
   put32(bytes + 16, formatSize);
-  std::copy_n(reinterpret_cast<const BYTE*>(format),
-              std::min<std::uint32_t>(formatSize, sizeof(WAVEFORMATEX)), bytes + 20);
+  std::copy_n(reinterpret_cast<const BYTE*>(format), std::min<std::uint32_t>(formatSize, sizeof(WAVEFORMATEX)),
+              bytes + 20);
   BYTE* data = bytes + 20 + formatSize;
   std::copy_n("data", 4, data);
   put32(data + 4, pcmBytes);

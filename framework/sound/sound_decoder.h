@@ -88,8 +88,8 @@ std::uint32_t GetSoundDecoderPcmSize(SoundDecoder* decoder);
 // Decodes everything into a new tracked block.
 int DecodeSoundToMemory(SoundDecoder* decoder, WAVEFORMATEX* format, void** block, std::uint32_t* bytes);
 // An in-memory RIFF WAVE file of the PCM (tracked block).
-int CreateTempWaveImage(void** image, std::uint32_t* size, const WAVEFORMATEX* format,
-                        std::uint32_t formatSize, const void* pcm, std::uint32_t pcmBytes);
+int CreateTempWaveImage(void** image, std::uint32_t* size, const WAVEFORMATEX* format, std::uint32_t formatSize,
+                        const void* pcm, std::uint32_t pcmBytes);
 // The stream's whole contents in a new tracked block.
 int ReadWholeStream(const StreamSource* source, void** block, std::uint32_t* bytes);
 
@@ -110,8 +110,7 @@ int RefillPcmBlockDecoder(SoundDecoder* decoder);
 // The conversion set-up shared by compressed WAVE and MP3, over the
 // decoder's source format and data chunk; the read unit is that fraction of
 // the output's bytes per second.
-int SetupAcmConversion(SoundDecoder* decoder, std::uint32_t readUnitNumerator,
-                       std::uint32_t readUnitDenominator);
+int SetupAcmConversion(SoundDecoder* decoder, std::uint32_t readUnitNumerator, std::uint32_t readUnitDenominator);
 int SeekAcmDecoder(SoundDecoder* decoder, std::int32_t sample);
 // The PCM bytes vorbisfile reports, held below 4 GB.
 std::uint32_t OggVorbisPcmBytes(SoundDecoder* decoder);

@@ -18,8 +18,8 @@ BOOL LogDirectSoundDevice(GUID*, LPCSTR description, LPCSTR module, LPVOID) {
 void LogCaps(const D_DSCAPS& caps) {
   LogWriteFormat("最大サンプリングレート:%.2fKHz 最小サンプリングレート:%.2fKHz ",
                  caps.dwMaxSecondarySampleRate / 1000.0, caps.dwMinSecondarySampleRate / 1000.0);
-  LogWriteFormat("総サウンドメモリ領域:%.2fKB 空きサウンドメモリ領域:%.2fKB \n",
-                 caps.dwTotalHwMemBytes / 1024.0, caps.dwFreeHwMemBytes / 1024.0);
+  LogWriteFormat("総サウンドメモリ領域:%.2fKB 空きサウンドメモリ領域:%.2fKB \n", caps.dwTotalHwMemBytes / 1024.0,
+                 caps.dwFreeHwMemBytes / 1024.0);
   LogWrite("利用可能サンプリング精度\n");
   LogWriteFormat(" プライマリ １６bit = %s  ８bit = %s ", OkOrNo(caps.dwFlags, D_DSCAPS_PRIMARY16BIT),
                  OkOrNo(caps.dwFlags, D_DSCAPS_PRIMARY8BIT));

@@ -69,9 +69,8 @@ int StartDirectSound() {
   LogWrite("DirectSound の初期化を行います\n");
   LogWrite("DirectSound インターフェースの取得を行います....  ");
   const auto coCreateInstance = RuntimeEntry<CoCreateInstanceFunction>(kRuntimeOle32, "CoCreateInstance");
-  if (coCreateInstance == nullptr ||
-      coCreateInstance(CLSID_DirectSound, nullptr, kClassContextAll, IID_IDirectSound,
-                       reinterpret_cast<LPVOID*>(&sound.directSound)) != S_OK) {
+  if (coCreateInstance == nullptr || coCreateInstance(CLSID_DirectSound, nullptr, kClassContextAll, IID_IDirectSound,
+                                                      reinterpret_cast<LPVOID*>(&sound.directSound)) != S_OK) {
     sound.directSound = nullptr;
     return LogWrite("DirectSoundインターフェースの作成に失敗しました\n");
   }
@@ -124,8 +123,8 @@ void StartSilentBuffer() {
   }
   void* region[2] = {};
   DWORD bytes[2] = {};
-  if (sound.silentBuffer->Lock(0, description.dwBufferBytes, &region[0], &bytes[0], &region[1], &bytes[1],
-                               0) != D_DS_OK) {
+  if (sound.silentBuffer->Lock(0, description.dwBufferBytes, &region[0], &bytes[0], &region[1], &bytes[1], 0) !=
+      D_DS_OK) {
     LogWrite("無音バッファのロックに失敗しました");
     sound.silentBuffer->Release();
     sound.silentBuffer = nullptr;

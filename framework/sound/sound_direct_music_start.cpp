@@ -35,8 +35,7 @@ void LogPorts(D_IDirectMusic8* music) {
     caps.dwSize = kPortCapsBytes;
     if (music->EnumPort(index, &caps) != S_OK) break;
     char description[kDescriptionBytes] = {};
-    WideCharToMultiByte(CP_ACP, 0, caps.wszDescription, -1, description, kDescriptionBytes - 1, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_ACP, 0, caps.wszDescription, -1, description, kDescriptionBytes - 1, nullptr, nullptr);
     LogWriteFormat("%s  Device%d:%s ", caps.dwClass == D_DMUS_PC_OUTPUTCLASS ? "出力ポート" : "入力ポート",
                    static_cast<int>(index), description);
   }
@@ -45,8 +44,7 @@ void LogPorts(D_IDirectMusic8* music) {
 // The DirectMusic objects that report the ports, released again.
 int ReportPorts() {
   D_IDirectMusic* music = nullptr;
-  if (Create(CLSID_DirectMusic, CLSCTX_INPROC_SERVER, IID_IDirectMusic, reinterpret_cast<void**>(&music)) !=
-      S_OK)
+  if (Create(CLSID_DirectMusic, CLSCTX_INPROC_SERVER, IID_IDirectMusic, reinterpret_cast<void**>(&music)) != S_OK)
     return LogWrite("DirectMusic オブジェクトの取得に失敗しました\n");
   D_IDirectMusic8* music8 = nullptr;
   if (music->QueryInterface(IID_IDirectMusic8, reinterpret_cast<void**>(&music8)) != S_OK) {
@@ -86,14 +84,12 @@ int StartDirectMusic() {
     params.dwValidData = D_DMUS_AUDIOPARAMS_FEATURES | D_DMUS_AUDIOPARAMS_SAMPLERATE;
     params.dwFeatures = D_DMUS_AUDIOF_ALL;
     params.dwSampleRate = kMusicSampleRate;
-    if (sound.performance->InitAudio(nullptr, &sound.directSound, nullptr,
-                                     D_DMUS_APATH_SHARED_STEREOPLUSREVERB, kPerformanceChannels,
-                                     D_DMUS_AUDIOF_ALL, &params) != S_OK) {
+    if (sound.performance->InitAudio(nullptr, &sound.directSound, nullptr, D_DMUS_APATH_SHARED_STEREOPLUSREVERB,
+                                     kPerformanceChannels, D_DMUS_AUDIOF_ALL, &params) != S_OK) {
       sound.directSound = nullptr;
       result = LogWrite("DirectMusicPerformanceオブジェクトの初期化に失敗しました\n");
     } else {
-      sound.performance->SetGlobalParam(GUID_PerfMasterVolume, &sound.masterVolume,
-                                        sizeof sound.masterVolume);
+      sound.performance->SetGlobalParam(GUID_PerfMasterVolume, &sound.masterVolume, sizeof sound.masterVolume);
     }
   }
   if (result != 0) EndDirectMusic();

@@ -30,8 +30,7 @@ int FillPcmBuffers(SoundRecord* record) {
 }
 
 // Decodes the image whole; the decoder and memory stream are closed again.
-int DecodeImage(const void* image, std::uint32_t size, WAVEFORMATEX* format, void** pcm,
-                std::uint32_t* pcmBytes) {
+int DecodeImage(const void* image, std::uint32_t size, WAVEFORMATEX* format, void** pcm, std::uint32_t* pcmBytes) {
   const StreamHandle memory = OpenMemoryStream(image, static_cast<LONG>(size));
   if (memory == 0) return -1;
   StreamSource source{*GetMemoryStreamFunctions(), memory};
@@ -135,8 +134,7 @@ int LoadSound(const char* name, int count, int shareHandle) {
   if (sound.createMode != 0) {
     const int handle = AddSoundData(-1);
     if (handle == -1) return -1;
-    if (AddStreamSoundFile(name, 0, handle, sound.createMode, shareHandle) != 0 ||
-        PrefillStreamSound(handle) != 0) {
+    if (AddStreamSoundFile(name, 0, handle, sound.createMode, shareHandle) != 0 || PrefillStreamSound(handle) != 0) {
       DeleteSoundHandleRecord(handle);
       return -1;
     }
@@ -146,8 +144,7 @@ int LoadSound(const char* name, int count, int shareHandle) {
   std::uint32_t size = 0;
   if (LoadFileImage(name, &image, &size) != 0)
     return LogWriteFormat("右記の音声ファイルのロードに失敗しました_1：%s", name);
-  const int handle =
-      LoadSoundFromMemory(image, static_cast<int>(size), std::min(count, kMaxSoundBuffers), -1);
+  const int handle = LoadSoundFromMemory(image, static_cast<int>(size), std::min(count, kMaxSoundBuffers), -1);
   TrackedFree(image);
   if (handle == -1) return LogWriteFormat("右記の音声ファイルのロードに失敗しました_2：%s", name);
   return handle;

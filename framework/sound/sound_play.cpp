@@ -37,8 +37,8 @@ void ApplySoundSettings(SoundRecord* record, SoundBuffer* buffer) {
   };
   SetSoundBufferVolume(buffer, take(&record->pendingVolumeSet, record->pendingVolume, record->volume));
   SetSoundBufferPan(buffer, take(&record->pendingPanSet, record->pendingPan, record->pan));
-  SetSoundBufferFrequency(buffer, static_cast<DWORD>(take(&record->pendingFrequencySet,
-                                                          record->pendingFrequency, record->frequency)));
+  SetSoundBufferFrequency(
+      buffer, static_cast<DWORD>(take(&record->pendingFrequencySet, record->pendingFrequency, record->frequency)));
 }
 
 void WaitWhileSoundPlays(int handle) {
@@ -88,18 +88,15 @@ int GetSoundCurrentTime(int handle) {
   if (record == nullptr) return -1;
   if (record->stream) return GetStreamSoundCurrentTime(handle);
   DWORD cursor = 0;
-  if (record->bufferCount < 1 || GetSoundBufferCursor(&record->buffers[record->nextBuffer], &cursor) != 0)
-    return 0;
-  return static_cast<int>(
-      SamplesToMilliseconds(cursor / record->format.nBlockAlign, record->format.nSamplesPerSec));
+  if (record->bufferCount < 1 || GetSoundBufferCursor(&record->buffers[record->nextBuffer], &cursor) != 0) return 0;
+  return static_cast<int>(SamplesToMilliseconds(cursor / record->format.nBlockAlign, record->format.nSamplesPerSec));
 }
 
 int GetSoundTotalSamples(int handle) {
   SoundRecord* record = StartedRecord(handle);
   if (record == nullptr) return -1;
   if (record->stream) return record->totalSamples;
-  return record->format.nBlockAlign == 0 ? 0
-                                         : static_cast<int>(record->pcmBytes / record->format.nBlockAlign);
+  return record->format.nBlockAlign == 0 ? 0 : static_cast<int>(record->pcmBytes / record->format.nBlockAlign);
 }
 
 int GetSoundTotalTime(int handle) {

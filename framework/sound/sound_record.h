@@ -95,8 +95,8 @@ int AddSoundData(int requestedHandle);
 int DeleteSoundHandleRecord(int handle);
 // The number of live sound handles.
 int SoundHandleCount();
-int CreateSoundHandleBuffers(int sourceHandle, const WAVEFORMATEX* format, std::uint32_t bytes, int stream,
-                             int count, int handle);
+int CreateSoundHandleBuffers(int sourceHandle, const WAVEFORMATEX* format, std::uint32_t bytes, int stream, int count,
+                             int handle);
 // A stream sound's ring: one second of the format in whole blocks.
 std::uint32_t StreamRingBytes(const WAVEFORMATEX& format);
 int LoadFileImage(const char* name, void** image, std::uint32_t* size);
@@ -111,8 +111,8 @@ int StopSoundBuffer(SoundBuffer* buffer);
 // 1 playing, 0 not, -1 when the status cannot be read.
 int GetSoundBufferPlaying(SoundBuffer* buffer);
 int GetSoundBufferCursor(SoundBuffer* buffer, DWORD* playCursor);
-int LockSoundBuffer(SoundBuffer* buffer, DWORD offset, DWORD bytes, void** region1, DWORD* bytes1,
-                    void** region2, DWORD* bytes2);
+int LockSoundBuffer(SoundBuffer* buffer, DWORD offset, DWORD bytes, void** region1, DWORD* bytes1, void** region2,
+                    DWORD* bytes2);
 int UnlockSoundBuffer(SoundBuffer* buffer, void* region1, DWORD bytes1, void* region2, DWORD bytes2);
 int SetSoundBufferVolume(SoundBuffer* buffer, LONG volume);
 int SetSoundBufferPan(SoundBuffer* buffer, LONG pan);
@@ -128,8 +128,7 @@ std::int64_t SamplesToMilliseconds(std::int64_t samples, std::int64_t rate);
 
 // Stream sounds.
 int AddStreamSoundFile(const char* name, int repeat, int handle, int type, int shareHandle);
-int AddStreamSoundMemory(const void* image, std::uint32_t size, int repeat, int handle, int type,
-                         int shareHandle);
+int AddStreamSoundMemory(const void* image, std::uint32_t size, int repeat, int handle, int type, int shareHandle);
 int AcquireStreamSoundBuffer(int handle, SoundRecord* record, SoundBuffer** buffer, int force);
 int PrefillStreamSound(int handle);
 // Back to the start of the first source, inactive, nothing played.

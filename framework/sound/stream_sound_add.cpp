@@ -35,8 +35,7 @@ void DropSource(StreamSoundSource* source) {
 int PrepareDecodedWaveSource(const StreamSource* caller, StreamSoundSource* source) {
   void* whole = nullptr;
   std::uint32_t wholeBytes = 0;
-  if (ReadWholeStream(caller, &whole, &wholeBytes) != 0)
-    return LogWrite("音声データの読み込みに失敗しました");
+  if (ReadWholeStream(caller, &whole, &wholeBytes) != 0) return LogWrite("音声データの読み込みに失敗しました");
   StreamSource memory = MemoryStreamSource(whole, wholeBytes);
   SoundDecoder decoder{};
   WAVEFORMATEX format{};
@@ -79,8 +78,7 @@ int TakeRingBuffer(SoundRecord* record, int handle, int shareHandle) {
       std::memcmp(&share->format, &format, sizeof format) == 0) {
     record->stream = 1;
     record->bufferCount = 1;
-    AppendListNode(SoundSystem().streamEnd.prev, &record->streamNode, static_cast<std::uint32_t>(handle),
-                   record);
+    AppendListNode(SoundSystem().streamEnd.prev, &record->streamNode, static_cast<std::uint32_t>(handle), record);
     record->owner = shareHandle;
     ++share->shareCount;
   } else {
@@ -94,14 +92,12 @@ int TakeRingBuffer(SoundRecord* record, int handle, int shareHandle) {
   return 0;
 }
 
-int AddSreamSound(const StreamSource* caller, int repeat, int handle, int type, int* copied,
-                  int shareHandle) {
+int AddSreamSound(const StreamSource* caller, int repeat, int handle, int type, int* copied, int shareHandle) {
   SoundLockGuard lock;
   SoundRecord* record = FindSoundRecord(handle);
   if (record == nullptr) return -1;
   if (record->sourceCount > 0) {
-    if (!record->stream)
-      return LogWrite("ストリーム風サウンドではないサウンドデータが渡されました in AddSreamSound\n");
+    if (!record->stream) return LogWrite("ストリーム風サウンドではないサウンドデータが渡されました in AddSreamSound\n");
     SoundBuffer* ring = nullptr;
     if (AcquireStreamSoundBuffer(handle, record, &ring, 0) == 0 && GetSoundBufferPlaying(ring) == 1)
       return LogWrite("既に再生中のストリームサウンドデータにデータを追加しようとしました\n");
@@ -121,8 +117,7 @@ int AddSreamSound(const StreamSource* caller, int repeat, int handle, int type, 
     prepared = PrepareFileImageSource(caller, source);
     *copied = 1;
   } else {
-    prepared =
-        SetupSoundDecoder(caller, &source->decoder) == 0 ? 0 : LogWrite("音声データのオープンに失敗しました");
+    prepared = SetupSoundDecoder(caller, &source->decoder) == 0 ? 0 : LogWrite("音声データのオープンに失敗しました");
     *copied = 0;
   }
   if (prepared != 0) {
@@ -173,13 +168,11 @@ int AddStreamSoundFile(const char* name, int repeat, int handle, int type, int s
   return 0;
 }
 
-int AddStreamSoundMemory(const void* image, std::uint32_t size, int repeat, int handle, int type,
-                         int shareHandle) {
+int AddStreamSoundMemory(const void* image, std::uint32_t size, int repeat, int handle, int type, int shareHandle) {
   SoundLockGuard lock;
   if (type == kSourceCallerStream) type = kSourceFileImage;
   const StreamSource source = MemoryStreamSource(image, size);
-  if (source.handle == 0)
-    return LogWrite("ＷＡＶファイルのストリームイメージハンドルの作成に失敗しました \n");
+  if (source.handle == 0) return LogWrite("ＷＡＶファイルのストリームイメージハンドルの作成に失敗しました \n");
   int copied = 0;
   if (AddSreamSound(&source, repeat, handle, type, &copied, shareHandle) != 0) {
     CloseMemoryStream(source.handle);

@@ -36,8 +36,8 @@ int UpdateStreamSoundPosition(int handle, std::int64_t cursor) {
   const std::uint32_t last = record->lastPlayCursor;
   if (now == last) return 0;
   if (record->restartPending && CursorPassed(last, now, record->restartMark)) {
-    record->playedBytes = record->restartBase + static_cast<std::int32_t>(RingDistance(
-                                                    record->restartMark, now, record->ringBytes));
+    record->playedBytes =
+        record->restartBase + static_cast<std::int32_t>(RingDistance(record->restartMark, now, record->ringBytes));
     record->restartPending = 0;
   } else {
     record->playedBytes += static_cast<std::int32_t>(RingDistance(last, now, record->ringBytes));

@@ -98,8 +98,7 @@ int AdvanceStreamSoundSource(SoundRecord* record, LockedRegion* region, std::uin
 // Decodes up to `bytes` into the region. Two reads in a row without data
 // (a restart that has to wait for the cursor, or a source without data)
 // end the fill for this call rather than spin.
-std::uint32_t FillFromSources(SoundRecord* record, LockedRegion* region, std::uint32_t bytes,
-                              std::uint32_t cursor) {
+std::uint32_t FillFromSources(SoundRecord* record, LockedRegion* region, std::uint32_t bytes, std::uint32_t cursor) {
   const std::uint32_t block = record->format.nBlockAlign;
   std::uint32_t left = bytes;
   bool lastReadEmpty = false;

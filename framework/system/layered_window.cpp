@@ -52,10 +52,8 @@ std::uint32_t* BitmapRow(int y) { return g_bitmap.pixels + static_cast<std::ptrd
 const std::uint8_t* PixelsAs(const BaseImage& image, bool alpha, std::vector<std::uint32_t>* copy,
                              std::uint32_t* pitch) {
   ColorFormat format{};
-  if (alpha)
-    MakeColorFormatArgb32(&format);
-  else
-    MakeColorFormatXrgb32(&format);
+  if (alpha) MakeColorFormatArgb32(&format);
+  else MakeColorFormatXrgb32(&format);
   const ColorFormat& own = image.format;
   if (own.bytesPerPixel == 4 && own.redMask == format.redMask && own.greenMask == format.greenMask &&
       own.blueMask == format.blueMask && (!alpha || own.alphaMask == format.alphaMask)) {
@@ -70,9 +68,7 @@ const std::uint8_t* PixelsAs(const BaseImage& image, bool alpha, std::vector<std
   return reinterpret_cast<const std::uint8_t*>(copy->data());
 }
 
-std::uint32_t To565(std::uint32_t rgb) {
-  return (rgb >> 8 & 0xF800) | (rgb >> 5 & 0x07E0) | (rgb >> 3 & 0x001F);
-}
+std::uint32_t To565(std::uint32_t rgb) { return (rgb >> 8 & 0xF800) | (rgb >> 5 & 0x07E0) | (rgb >> 3 & 0x001F); }
 
 std::uint32_t From565(std::uint32_t p) {
   const std::uint32_t r = p >> 11 & 0x1F, g = p >> 5 & 0x3F, b = p & 0x1F;
@@ -100,7 +96,7 @@ void CopyKeyedOpaque(const BaseImage& image, int top) {
     const std::uint32_t key565 = To565(key);
     for (int y = 0; y < image.height; ++y) {
       const auto* in = reinterpret_cast<const std::uint16_t*>(static_cast<const std::uint8_t*>(image.pixels) +
-                                                               static_cast<std::ptrdiff_t>(y) * image.pitch);
+                                                              static_cast<std::ptrdiff_t>(y) * image.pitch);
       std::uint32_t* out = BitmapRow(top + y);
       for (int x = 0; x < image.width; ++x) out[x] = in[x] == key565 ? 0 : 0xFF000000u | From565(in[x]);
     }
@@ -179,12 +175,9 @@ int UpdateLayeredWindowImage(const BaseImage* image, HDC source, int alphaFlag) 
     ReleaseDC(nullptr, screen);
     return -1;
   }
-  if (alpha)
-    CopyPremultiplied(*image, caption);
-  else if (keyed)
-    CopyOverKeyFill(*image, caption);
-  else
-    CopyKeyedOpaque(*image, caption);
+  if (alpha) CopyPremultiplied(*image, caption);
+  else if (keyed) CopyOverKeyFill(*image, caption);
+  else CopyKeyedOpaque(*image, caption);
   HDC memory = CreateCompatibleDC(screen);
   HGDIOBJ previous = SelectObject(memory, g_bitmap.bitmap);
   SIZE size{g_bitmap.width, g_bitmap.height};

@@ -4,8 +4,8 @@
 #include "core/base/api_lock.h"
 #include "core/base/library_startup.h"
 #include "core/base/log_file.h"
-#include "core/window/message_pump.h"
 #include "core/base/string_utils.h"
+#include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
 
 namespace {

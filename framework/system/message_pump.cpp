@@ -1,12 +1,12 @@
 #include "core/window/message_pump.h"
 
-#include "core/input/input_devices.h"
 #include "WqLib.h"
-#include "core/window/menu_toolbar.h"
+#include "core/input/input_devices.h"
 #include "core/network/network_handles.h"
-#include "sound/sound_system.h"
 #include "core/text_input/text_input.h"
+#include "core/window/menu_toolbar.h"
 #include "core/window/window_system_state.h"
+#include "sound/sound_system.h"
 
 namespace {
 

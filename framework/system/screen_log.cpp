@@ -43,8 +43,8 @@ int CreateScreenLogFont() {
     return 0;
   }
   if (!g_screenLog.fontLost) return 0;
-  g_screenLog.font = CreateFontToHandle(nullptr, g_screenLog.fontSize, kFontThickness, kFontTypeEdged,
-                                        kDefaultCharSet, kDefaultEdge, 0, -1, -1);
+  g_screenLog.font = CreateFontToHandle(nullptr, g_screenLog.fontSize, kFontThickness, kFontTypeEdged, kDefaultCharSet,
+                                        kDefaultEdge, 0, -1, -1);
   SetFontLostFlag(g_screenLog.font, &g_screenLog.fontLost);
   return 0;
 }

@@ -7,10 +7,10 @@
 #endif
 
 #include "core/base/log_file.h"
-#include "platform/mmsystem.h"
 #include "core/base/string_utils.h"
 #include "core/base/time_source.h"
 #include "core/window/window_system_state.h"
+#include "platform/mmsystem.h"
 
 namespace {
 
@@ -104,9 +104,7 @@ const char* DescribeWindowsVersion(const OSVERSIONINFOA& version, int* osCode) {
   const DWORD major = version.dwMajorVersion;
   const DWORD minor = version.dwMinorVersion;
   switch (version.dwPlatformId) {
-    case VER_PLATFORM_WIN32s:
-      *osCode = 0;
-      return "3.1";
+    case VER_PLATFORM_WIN32s: *osCode = 0; return "3.1";
     case VER_PLATFORM_WIN32_WINDOWS:
       if (minor == 0) {
         *osCode = 1;
@@ -139,8 +137,7 @@ const char* DescribeWindowsVersion(const OSVERSIONINFOA& version, int* osCode) {
         return minor == 0 ? "Vista" : "7";
       }
       return "";
-    default:
-      return "";
+    default: return "";
   }
 }
 

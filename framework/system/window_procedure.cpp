@@ -1,19 +1,19 @@
 #include "core/window/window_procedure.h"
 
+#include "WqLib.h"
+#include "core/base/log_file.h"
+#include "core/input/input_devices.h"
+#include "core/network/network_handles.h"
+#include "core/text_input/text_input.h"
 #include "core/window/cursor_services.h"
 #include "core/window/dropped_files.h"
+#include "core/window/main_window.h"
+#include "core/window/window_sizing.h"
+#include "core/window/window_system_state.h"
 #include "graphics/screen/device_rebuild.h"
 #include "graphics/screen/graphics_start.h"
 #include "graphics/screen/present_screen.h"
-#include "core/input/input_devices.h"
-#include "core/base/log_file.h"
-#include "core/window/main_window.h"
-#include "WqLib.h"
-#include "core/network/network_handles.h"
 #include "sound/sound_system.h"
-#include "core/text_input/text_input.h"
-#include "core/window/window_sizing.h"
-#include "core/window/window_system_state.h"
 
 namespace {
 
@@ -29,11 +29,16 @@ void StoreWindowRect(HWND window) { GetWindowRect(window, &WindowSystem().window
 // Control characters that text input edits with; other controls are dropped.
 bool IsEditingControl(unsigned char ch) {
   switch (ch) {
-    case 0x01: case 0x03: case 0x08: case 0x09: case 0x0D:
-    case 0x10: case 0x16: case 0x18: case 0x1B:
-      return true;
-    default:
-      return false;
+    case 0x01:
+    case 0x03:
+    case 0x08:
+    case 0x09:
+    case 0x0D:
+    case 0x10:
+    case 0x16:
+    case 0x18:
+    case 0x1B: return true;
+    default: return false;
   }
 }
 
@@ -142,9 +147,7 @@ void RequestWindowClose() {
 LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   WindowSystemState& state = WindowSystem();
   switch (message) {
-    case WM_DESTROY:
-      HandleDestroy();
-      break;
+    case WM_DESTROY: HandleDestroy(); break;
     case WM_MOVE:
       StoreWindowRect(window);
       if (state.windowMode && !state.changingMode) UpdateClientRect(lParam);
@@ -153,14 +156,11 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       StoreWindowRect(window);
       if (wParam != SIZE_MAXIMIZED) UpdateWindowRect();
       break;
-    case WM_ACTIVATE:
-      return HandleActivation(window, message, wParam, lParam);
+    case WM_ACTIVATE: return HandleActivation(window, message, wParam, lParam);
     case WM_ACTIVATEAPP:
       if (wParam == 0) return HandleActivation(window, message, wParam, lParam);
       break;
-    case WM_PAINT:
-      HandlePaint(window);
-      break;
+    case WM_PAINT: HandlePaint(window); break;
     case WM_CLOSE:
       LogWrite("ウインドウを閉じようとしています\n");
       DestroyWindow(state.mainWindow);
@@ -173,15 +173,10 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-      HandleMouseButton(message);
-      break;
-    case WM_DISPLAYCHANGE:
-      HandleDisplayChange(wParam, lParam);
-      break;
+    case WM_MBUTTONUP: HandleMouseButton(message); break;
+    case WM_DISPLAYCHANGE: HandleDisplayChange(wParam, lParam); break;
     case WM_NCHITTEST:
-      if (!state.windowMode && IsDirect3DRendererInUse() &&
-          static_cast<SHORT>(HIWORD(lParam)) < kMenuHitRows) {
+      if (!state.windowMode && IsDirect3DRendererInUse() && static_cast<SHORT>(HIWORD(lParam)) < kMenuHitRows) {
         return HTMENU;
       }
       break;
@@ -190,42 +185,27 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         PushInputChar(static_cast<unsigned char>(editChar));
       }
       break;
-    case WM_CHAR:
-      HandleChar(wParam);
-      break;
+    case WM_CHAR: HandleChar(wParam); break;
     case WM_IME_STARTCOMPOSITION:
     case WM_IME_ENDCOMPOSITION:
     case WM_IME_COMPOSITION:
     case WM_IME_NOTIFY:
-    case WM_IME_REQUEST:
-      return HandleImeMessage(message, wParam, lParam);
+    case WM_IME_REQUEST: return HandleImeMessage(message, wParam, lParam);
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0u) == SC_MONITORPOWER || (wParam & 0xFFF0u) == SC_SCREENSAVE) return 1;
       break;
-    case WM_MOUSEWHEEL:
-      state.mouseWheel += static_cast<SHORT>(HIWORD(wParam)) > 0 ? 1 : -1;
-      break;
-    case WM_SIZING:
-      HandleSizing(window, wParam, lParam);
-      break;
+    case WM_MOUSEWHEEL: state.mouseWheel += static_cast<SHORT>(HIWORD(wParam)) > 0 ? 1 : -1; break;
+    case WM_SIZING: HandleSizing(window, wParam, lParam); break;
     case WM_MOVING:
       StoreWindowRect(window);
       if (!state.windowMode) *reinterpret_cast<RECT*>(lParam) = state.windowRect;
       break;
-    case WM_DROPFILES:
-      StoreDroppedFiles(reinterpret_cast<HDROP>(wParam));
-      break;
-    case kMciNotify:
-      HandleMusicMciNotify(wParam, lParam);
-      break;
+    case WM_DROPFILES: StoreDroppedFiles(reinterpret_cast<HDROP>(wParam)); break;
+    case kMciNotify: HandleMusicMciNotify(wParam, lParam); break;
     case kHookKeyFlagA:
-    case kHookKeyFlagB:
-      SetHookKeyFlag(message == kHookKeyFlagA ? 0 : 1, wParam == 1);
-      break;
-    case kSocketEvent:
-      return HandleSocketEvent(lParam, wParam);
-    default:
-      break;
+    case kHookKeyFlagB: SetHookKeyFlag(message == kHookKeyFlagA ? 0 : 1, wParam == 1); break;
+    case kSocketEvent: return HandleSocketEvent(lParam, wParam);
+    default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -65,7 +65,7 @@ struct FontRecord {
   int cellsPerColumn;
   int cacheGraph;
   int edgeCacheGraph;
-  int recreateCache;  // the cache graphs must be made again before the next draw
+  int recreateCache;     // the cache graphs must be made again before the next draw
   BaseImage cacheImage;  // texture cache: the staging copy of the texture
   int usesTextureCache;
 };
@@ -81,7 +81,7 @@ FontRecord* FindFontRecord(int handle);
 struct FontSystemState {
   FontRecord* slots[kFontSlotCount];
   std::uint32_t nextCheck;
-  int noTextureCache;  // nothing sets it
+  int noTextureCache;      // nothing sets it
   int requestedCellCount;  // 0 = automatic; nothing sets it
   int defaultFont;
   char defaultFace[128];

@@ -97,9 +97,9 @@ int RefreshDefaultFont() {
     return 0;
   DeleteFont(fonts.defaultFont);
   const int edge = (fonts.defaultFontType & kFontTypeEdge) ? fonts.defaultEdgeSize : -1;
-  fonts.defaultFont = CreateFontToHandle(FaceOrNull(fonts.defaultFace), fonts.defaultSize, fonts.defaultThickness,
-                                         fonts.defaultFontType, fonts.defaultCharSetClass, edge, fonts.defaultItalic,
-                                         -1, -1);
+  fonts.defaultFont =
+      CreateFontToHandle(FaceOrNull(fonts.defaultFace), fonts.defaultSize, fonts.defaultThickness,
+                         fonts.defaultFontType, fonts.defaultCharSetClass, edge, fonts.defaultItalic, -1, -1);
   SetFontSpacing(fonts.defaultSpacing, fonts.defaultFont);
   return 0;
 }

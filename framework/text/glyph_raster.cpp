@@ -83,16 +83,11 @@ std::uint32_t LevelTexel(int level, const ColorFormat& format) {
 bool EdgeShapeCovers(int edge, int dx, int dy) {
   if (dx < -edge || dx > edge || dy < -edge || dy > edge) return false;
   switch (edge) {
-    case 1:
-      return (dx == 0) != (dy == 0);
-    case 2:
-      return kEdge2[dy + 2][dx + 2] == '1';
-    case 3:
-      return kEdge3[dy + 3][dx + 3] == '1';
-    case 4:
-      return kEdge4[dy + 4][dx + 4] == '1';
-    default:
-      return edge > 4;
+    case 1: return (dx == 0) != (dy == 0);
+    case 2: return kEdge2[dy + 2][dx + 2] == '1';
+    case 3: return kEdge3[dy + 3][dx + 3] == '1';
+    case 4: return kEdge4[dy + 4][dx + 4] == '1';
+    default: return edge > 4;
   }
 }
 
@@ -130,8 +125,7 @@ void WriteMemoryGlyph(int fontType, int edge, const GlyphLevels& glyph, const Ce
         });
       });
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -177,7 +171,6 @@ void WriteTextureGlyph(int fontType, int edge, const GlyphLevels& glyph, const C
           for (int x = 0; x < boxWidth; ++x) half->Set(x, y, LevelTexel(static_cast<int>(half->Get(x, y)), format));
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }

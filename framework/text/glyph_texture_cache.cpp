@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/tracked_allocator.h"
+#include "graphics/graph_record.h"
 #include "graphics/graphs/graph_creation_settings.h"
 #include "graphics/graphs/graph_load.h"
-#include "graphics/graph_record.h"
 #include "graphics/graphs/graph_setup.h"
 #include "graphics/graphs/graph_transfer.h"
 #include "graphics/graphs/texture_formats.h"
-#include "core/base/tracked_allocator.h"
 #include "text/glyph_cache.h"
 #include "text/glyph_raster.h"
 

@@ -29,8 +29,8 @@ constexpr int kTextRectExtra = 3;
 
 TextLayout DrawLayout(int x, int y, const char* text, std::uint32_t color, MEMIMG* destination, const RECT* clip,
                       int font, std::uint32_t edgeColor, int length, int vertical) {
-  return TextLayout{kTextDraw, x, y, 0, 1.0, 1.0, text, color, destination, clip, 1, font, edgeColor, length,
-                    vertical, nullptr};
+  return TextLayout{kTextDraw,   x,    y, 0,    1.0,       1.0,    text,     color,
+                    destination, clip, 1, font, edgeColor, length, vertical, nullptr};
 }
 
 // A colour key for the work image that no pixel of the text can equal.
@@ -63,13 +63,13 @@ void FormatText(char* buffer, const char* format, va_list args, int charSetClass
 
 }  // namespace
 
-int DrawTextByTextureCache(int x, int y, std::uint32_t color, std::uint32_t edgeColor, int vertical,
-                           const char* text, int handle) {
+int DrawTextByTextureCache(int x, int y, std::uint32_t color, std::uint32_t edgeColor, int vertical, const char* text,
+                           int handle) {
   FontRecord* font = FindFontRecord(handle);
   if (font == nullptr || !font->usesTextureCache) return 0;
   if (font->recreateCache && CreateFontCacheScreen(handle) != 0) return 0;
-  DrawTextCore(DrawLayout(x, y, text, color, nullptr, &DrawArea, handle, edgeColor,
-                          static_cast<int>(std::strlen(text)), vertical));
+  DrawTextCore(DrawLayout(x, y, text, color, nullptr, &DrawArea, handle, edgeColor, static_cast<int>(std::strlen(text)),
+                          vertical));
   return 0;
 }
 
@@ -91,8 +91,7 @@ int DrawTextByMemoryCache(int x, int y, const char* text, std::uint32_t color, s
   const std::uint32_t savedBright = DrawBright;
   const RECT workRect = Intersect(RECT{0, 0, size[0], size[1]}, RECT{0, 0, work->width, work->height});
   DrawArea = workRect;
-  work->data->transparentColor =
-      antialiased ? 0 : PickWorkKey(work->data->transparentColor, color, edgeColor);
+  work->data->transparentColor = antialiased ? 0 : PickWorkKey(work->data->transparentColor, color, edgeColor);
   FillMemImgRect(work, &workRect, work->data->transparentColor);
   DrawTextCore(DrawLayout(0, 0, text, color, work, &workRect, handle, edgeColor, -1, vertical));
   DrawBright = kDrawBrightWhite;
@@ -118,10 +117,12 @@ int DrawTextWithFont(int x, int y, const char* text, std::uint32_t color, int ha
     rect = vertical ? RECT{x, y, x + extent, DrawArea.bottom} : RECT{x, y, DrawArea.right, y + extent};
     if (rect.left >= DrawArea.right) return 0;
   }
-  return RunBracketedDraw(subtract && !Graphics().subtractBlendNative && textures, [&] { return rect; }, [&] {
-    return textures ? DrawTextByTextureCache(x, y, color, edgeColor, vertical, text, handle)
-                    : DrawTextByMemoryCache(x, y, text, color, edgeColor, vertical, handle);
-  });
+  return RunBracketedDraw(
+      subtract && !Graphics().subtractBlendNative && textures, [&] { return rect; },
+      [&] {
+        return textures ? DrawTextByTextureCache(x, y, color, edgeColor, vertical, text, handle)
+                        : DrawTextByMemoryCache(x, y, text, color, edgeColor, vertical, handle);
+      });
 }
 
 int DrawTextFormat(int x, int y, std::uint32_t color, const char* format, ...) {

@@ -16,15 +16,15 @@ struct TextLayout {
   int scaled;
   double scaleX, scaleY;
   const char* text;
-  std::uint32_t color;    // screen pixel value
-  MEMIMG* destination;    // null: the texture cache draws through the device
-  const RECT* clip;       // right and bottom exclusive
-  int skipEmpty;          // 1 leaves the destination alone where the cache is empty
+  std::uint32_t color;  // screen pixel value
+  MEMIMG* destination;  // null: the texture cache draws through the device
+  const RECT* clip;     // right and bottom exclusive
+  int skipEmpty;        // 1 leaves the destination alone where the cache is empty
   int font;
   std::uint32_t edgeColor;
-  int length;             // bytes, -1: the whole string
+  int length;  // bytes, -1: the whole string
   int vertical;
-  int* size;              // width and height out, or null
+  int* size;  // width and height out, or null
 };
 
 // The summed advance, or -1 for a bad font or a glyph that cannot be cached.

@@ -58,8 +58,7 @@ std::optional<std::uint32_t> PixelFor(const MemoryGlyphDraw& g, unsigned value) 
       const int t = (glyph << 12) / alpha;
       return static_cast<std::uint32_t>(alpha) << shift | MixChannels(c, e, t, g.rgb565 ? kRgb565 : kRgb32);
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -97,14 +96,8 @@ void DrawMemoryGlyph(const MemoryGlyphDraw& glyph, const RECT& clip) {
                  std::min<LONG>(glyph.left + width, clip.right), std::min<LONG>(glyph.top + height, clip.bottom)};
   if (box.left >= box.right || box.top >= box.bottom) return;
   switch (glyph.bytesPerPixel) {
-    case 1:
-      DrawPixels<std::uint8_t>(glyph, box);
-      break;
-    case 2:
-      DrawPixels<std::uint16_t>(glyph, box);
-      break;
-    default:
-      DrawPixels<std::uint32_t>(glyph, box);
-      break;
+    case 1: DrawPixels<std::uint8_t>(glyph, box); break;
+    case 2: DrawPixels<std::uint16_t>(glyph, box); break;
+    default: DrawPixels<std::uint32_t>(glyph, box); break;
   }
 }

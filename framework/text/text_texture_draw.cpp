@@ -90,7 +90,8 @@ void DrawTurnedBox(GraphRecord* graph, const RECT& box, Place place) {
 void DrawTextureGlyph(const FontRecord* font, const GlyphCacheCell* cell, const TextLayout& layout, double pen,
                       const TextureGlyphColors& colors) {
   const int savedBlendGraph = BlendGraph;
-  const int savedBorderParam = static_cast<int>(BlendBorderParam), savedBorderRange = static_cast<int>(BlendBorderRange);
+  const int savedBorderParam = static_cast<int>(BlendBorderParam),
+            savedBorderRange = static_cast<int>(BlendBorderRange);
   if (savedBlendGraph != -1) SetBlendGraph(-1, savedBorderParam, savedBorderRange);
   int x0 = 0, y0 = 0;
   CellCorner(font, cell->position, &x0, &y0);
@@ -117,7 +118,8 @@ void DrawTextureGlyph(const FontRecord* font, const GlyphCacheCell* cell, const 
     if (!area.Empty()) {
       DrawBothGraphs(font, colors, [&](GraphRecord* graph) {
         const float fx1 = static_cast<float>(left - x0 * sx), fy1 = static_cast<float>(top - y0 * sy);
-        const float fx2 = static_cast<float>(fx1 + graph->width * sx), fy2 = static_cast<float>(fy1 + graph->height * sy);
+        const float fx2 = static_cast<float>(fx1 + graph->width * sx),
+                    fy2 = static_cast<float>(fy1 + graph->height * sy);
         G_D3D_DrawGraphStretched(graph, static_cast<int>(fx1), static_cast<int>(fy1), static_cast<int>(fx2),
                                  static_cast<int>(fy2), fx1, fy1, fx2, fy2, 1, 0);
       });

@@ -2,8 +2,8 @@
 // order main shots, side shots, A, B, C, D, magic circles (circles on top).
 #include <WqLib.h>
 
-#include "common/angles.h"
 #include "bullet_pools.h"
+#include "common/angles.h"
 #include "common/game_state.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // which a record is dropped.
 #include <cmath>
 
-#include "common/angles.h"
 #include "bullet_pools.h"
+#include "common/angles.h"
 #include "common/game_state.h"
 #include "homing_turn.h"
 
@@ -43,8 +43,7 @@ void MoveSmallBullets(BulletRecord (&pool)[ENEMY_POOL_SIZE]) {
 // Every record turns, active or not; afterwards each record's angle is the
 // direction opposite to its motion.
 template <typename MoveActive>
-void MoveHomingPool(BulletRecord* pool, int size, double targetX, double targetY, double limit,
-                    MoveActive moveActive) {
+void MoveHomingPool(BulletRecord* pool, int size, double targetX, double targetY, double limit, MoveActive moveActive) {
   for (int i = 0; i < size; ++i) {
     BulletRecord& record = pool[i];
     TurnHoming(record, targetX, targetY, limit);

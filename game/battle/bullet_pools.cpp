@@ -1,8 +1,8 @@
 // Resetting the pools, loading the bullet pictures and spawning.
 #include "bullet_pools.h"
 
-#include "common/game_state.h"
 #include "assets/picture_cache.h"
+#include "common/game_state.h"
 
 namespace {
 

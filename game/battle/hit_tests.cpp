@@ -4,8 +4,8 @@
 
 #include <WqLib.h>
 
-#include "explosions.h"
 #include "common/game_state.h"
+#include "explosions.h"
 #include "player.h"
 
 namespace {

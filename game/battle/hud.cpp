@@ -3,8 +3,8 @@
 
 #include <WqLib.h>
 
-#include "common/game_state.h"
 #include "assets/picture_cache.h"
+#include "common/game_state.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The player's start state and its movement.
 #include <cmath>
 
+#include "assets/picture_cache.h"
 #include "common/angles.h"
 #include "common/game_state.h"
 #include "common/key_codes.h"
 #include "common/key_hold.h"
-#include "assets/picture_cache.h"
 #include "player.h"
 
 namespace {

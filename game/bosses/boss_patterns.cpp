@@ -4,9 +4,9 @@
 
 #include <WqLib.h>
 
+#include "assets/picture_cache.h"
 #include "battle/bullet_pools.h"
 #include "common/game_state.h"
-#include "assets/picture_cache.h"
 
 namespace {
 

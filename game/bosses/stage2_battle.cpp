@@ -5,10 +5,10 @@
 // leave the boss.
 #include <cmath>
 
-#include "common/angles.h"
+#include "battle/bullet_pools.h"
 #include "boss_battles.h"
 #include "boss_patterns.h"
-#include "battle/bullet_pools.h"
+#include "common/angles.h"
 #include "common/game_state.h"
 
 namespace {
@@ -59,16 +59,13 @@ void TurnCircleClocks() {
 // index turns; a bullet that finds no record leaves the index.
 void FireStreamBullet(double side) {
   const double theta = (boss.rotatingIndex + 10) * PI_APPROX / 20;
-  BulletRecord* bullet =
-      SpawnMoving(enemyBulletsA, BossCentre(), side * (4 * std::cos(theta)), std::sin(theta) + 2);
+  BulletRecord* bullet = SpawnMoving(enemyBulletsA, BossCentre(), side * (4 * std::cos(theta)), std::sin(theta) + 2);
   if (bullet == nullptr) return;
   bullet->kind = 1;
   AdvanceRotatingIndex(STREAM_WRAP);
 }
 
-void FireNeedleRing() {
-  Ring(enemyBulletsD, 32, PI_APPROX / 16, 5.0, BossCentre(), PI_APPROX / 16, NEEDLE_STYLE);
-}
+void FireNeedleRing() { Ring(enemyBulletsD, 32, PI_APPROX / 16, 5.0, BossCentre(), PI_APPROX / 16, NEEDLE_STYLE); }
 
 // 180 frames of rings every 30 frames, then 140 frames of the stream.
 void FirstStock() {

@@ -6,10 +6,10 @@
 // and fires aimed needle rings.
 #include <cmath>
 
-#include "common/angles.h"
+#include "battle/bullet_pools.h"
 #include "boss_battles.h"
 #include "boss_patterns.h"
-#include "battle/bullet_pools.h"
+#include "common/angles.h"
 #include "common/game_state.h"
 
 namespace {
@@ -31,7 +31,10 @@ const SpawnStyle NEEDLE_STYLE{.kind = 2, .keepAngle = true};
 // Small bullets in a downward fan that turns with the spin angle.
 void FireDownwardFan() {
   SpinFan(enemyBulletsA,
-          {{PiFraction(1, 2), 1}, {PiFraction(2, 3), 1}, {PiFraction(1, 3), 1}, {PiFraction(1, 6), 1},
+          {{PiFraction(1, 2), 1},
+           {PiFraction(2, 3), 1},
+           {PiFraction(1, 3), 1},
+           {PiFraction(1, 6), 1},
            {PiFraction(5, 6), 1}},
           5.0, BossCentre());
 }

@@ -6,10 +6,10 @@
 
 #include <WqLib.h>
 
-#include "common/angles.h"
+#include "battle/bullet_pools.h"
 #include "boss_battles.h"
 #include "boss_patterns.h"
-#include "battle/bullet_pools.h"
+#include "common/angles.h"
 #include "common/game_rand.h"
 #include "common/game_state.h"
 

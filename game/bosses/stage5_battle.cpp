@@ -5,10 +5,10 @@
 // from two circles that follow the player along the top and left edges.
 #include <WqLib.h>
 
-#include "common/angles.h"
+#include "battle/bullet_pools.h"
 #include "boss_battles.h"
 #include "boss_patterns.h"
-#include "battle/bullet_pools.h"
+#include "common/angles.h"
 #include "common/game_state.h"
 
 namespace {

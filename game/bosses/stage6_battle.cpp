@@ -4,10 +4,10 @@
 // circles on the side edges take turns sweeping the field.
 #include <WqLib.h>
 
-#include "common/angles.h"
+#include "battle/bullet_pools.h"
 #include "boss_battles.h"
 #include "boss_patterns.h"
-#include "battle/bullet_pools.h"
+#include "common/angles.h"
 #include "common/game_state.h"
 
 namespace {

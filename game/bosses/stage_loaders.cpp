@@ -1,8 +1,8 @@
 // The stage loaders and the start geometry.
 #include "stage_loaders.h"
 
-#include "common/game_state.h"
 #include "assets/picture_cache.h"
+#include "common/game_state.h"
 
 namespace {
 
@@ -25,14 +25,14 @@ struct BossBox {
 constexpr StageAssets STAGE_ASSETS[STAGE_COUNT] = {
     {"Pict/Chara/すいせい4.png",
      "Pict/Other/meru.png",
-     {"Pict/Backgraund/kaiwa_meru_a.png", "Pict/Backgraund/kaiwa_meru_b.png",
-      "Pict/Backgraund/kaiwa_meru_c.png", "Pict/Backgraund/kaiwa_meru_d.png"},
+     {"Pict/Backgraund/kaiwa_meru_a.png", "Pict/Backgraund/kaiwa_meru_b.png", "Pict/Backgraund/kaiwa_meru_c.png",
+      "Pict/Backgraund/kaiwa_meru_d.png"},
      "Pict/Backgraund/clear_meru.png"},
     // Stage 2 holds its b picture in slot 0 and its a picture in slot 1.
     {"Pict/Chara/きんせい.png",
      "Pict/Other/wenu.png",
-     {"Pict/Backgraund/kaiwa_wenu_b.png", "Pict/Backgraund/kaiwa_wenu_a.png",
-      "Pict/Backgraund/kaiwa_wenu_c.png", "Pict/Backgraund/kaiwa_wenu_d.png"},
+     {"Pict/Backgraund/kaiwa_wenu_b.png", "Pict/Backgraund/kaiwa_wenu_a.png", "Pict/Backgraund/kaiwa_wenu_c.png",
+      "Pict/Backgraund/kaiwa_wenu_d.png"},
      "Pict/Backgraund/clear_wenu.png"},
     {"Pict/Chara/ちきゅう.png",
      "Pict/Other/tera.png",
@@ -41,18 +41,18 @@ constexpr StageAssets STAGE_ASSETS[STAGE_COUNT] = {
      "Pict/Backgraund/clear_tra.png"},
     {"Pict/Chara/かせい.png",
      "Pict/Other/maru.png",
-     {"Pict/Backgraund/kaiwa_maru_a.png", "Pict/Backgraund/kaiwa_maru_b.png",
-      "Pict/Backgraund/kaiwa_maru_c.png", "Pict/Backgraund/kaiwa_maru_d.png"},
+     {"Pict/Backgraund/kaiwa_maru_a.png", "Pict/Backgraund/kaiwa_maru_b.png", "Pict/Backgraund/kaiwa_maru_c.png",
+      "Pict/Backgraund/kaiwa_maru_d.png"},
      "Pict/Backgraund/clear_maru.png"},
     {"Pict/Chara/もくせい.png",
      "Pict/Other/yupi.png",
-     {"Pict/Backgraund/kaiwa_yupi_a.png", "Pict/Backgraund/kaiwa_yupi_b.png",
-      "Pict/Backgraund/kaiwa_yupi_c.png", "Pict/Backgraund/kaiwa_yupi_d.png"},
+     {"Pict/Backgraund/kaiwa_yupi_a.png", "Pict/Backgraund/kaiwa_yupi_b.png", "Pict/Backgraund/kaiwa_yupi_c.png",
+      "Pict/Backgraund/kaiwa_yupi_d.png"},
      "Pict/Backgraund/clear_yupi.png"},
     {"Pict/Chara/どせい.png",
      "Pict/Other/sato.png",
-     {"Pict/Backgraund/kaiwa_sato_a.png", "Pict/Backgraund/kaiwa_sato_b.png",
-      "Pict/Backgraund/kaiwa_sato_c.png", "Pict/Backgraund/kaiwa_sato_d.png"},
+     {"Pict/Backgraund/kaiwa_sato_a.png", "Pict/Backgraund/kaiwa_sato_b.png", "Pict/Backgraund/kaiwa_sato_c.png",
+      "Pict/Backgraund/kaiwa_sato_d.png"},
      "Pict/Backgraund/clear_sato.png"},
 };
 

@@ -83,4 +83,3 @@ extern int bossBreakSound;
 extern int bombSound;
 extern int titleMusic;
 extern int gameOverMusic;
-

@@ -2,14 +2,14 @@
 
 #include <WqLib.h>
 
+#include "assets/picture_cache.h"
 #include "bosses/boss_drawing.h"
+#include "bosses/stage_loaders.h"
 #include "common/game_records.h"
 #include "common/game_state.h"
 #include "common/key_codes.h"
 #include "common/key_hold.h"
-#include "assets/picture_cache.h"
 #include "screen_waits.h"
-#include "bosses/stage_loaders.h"
 
 namespace {
 
@@ -18,14 +18,10 @@ int GraphOf(DialoguePicture picture) {
     case DialoguePicture::Slot0:
     case DialoguePicture::Slot1:
     case DialoguePicture::Slot2:
-    case DialoguePicture::Slot3:
-      return dialoguePictures[static_cast<int>(picture)];
-    case DialoguePicture::Player:
-      return playerDialogueGraph;
-    case DialoguePicture::Backdrop:
-      return dialogueBackdropGraph;
-    case DialoguePicture::None:
-      break;
+    case DialoguePicture::Slot3: return dialoguePictures[static_cast<int>(picture)];
+    case DialoguePicture::Player: return playerDialogueGraph;
+    case DialoguePicture::Backdrop: return dialogueBackdropGraph;
+    case DialoguePicture::None: break;
   }
   return -1;
 }
@@ -34,8 +30,8 @@ void DrawLines(const DialogueStep& step) {
   const std::uint32_t white = MakeColor(255, 255, 255);
   for (int k = 0; k < DialogueLineCount(step); ++k) {
     const int row = step.firstRow + k;
-    DrawTextWithFont(DIALOGUE_TEXT_X, DIALOGUE_TEXT_Y + DIALOGUE_ROW_HEIGHT * row, step.lines[k], white, dialogueFont, 0,
-                     0);
+    DrawTextWithFont(DIALOGUE_TEXT_X, DIALOGUE_TEXT_Y + DIALOGUE_ROW_HEIGHT * row, step.lines[k], white, dialogueFont,
+                     0, 0);
   }
 }
 
@@ -75,9 +71,7 @@ int DialogueLineCount(const DialogueStep& step) {
 
 void RunDialogueStep(const DialogueStep& step) {
   switch (step.kind) {
-    case DialogueStepKind::StartGeometry:
-      ResetStartGeometry();
-      [[fallthrough]];
+    case DialogueStepKind::StartGeometry: ResetStartGeometry(); [[fallthrough]];
     case DialogueStepKind::Text:
       ShowPictureAndLines(step);
       AdvanceOnEnter();
@@ -89,9 +83,7 @@ void RunDialogueStep(const DialogueStep& step) {
       // The flash does not wait for a key and leaves the step timer running.
       dialogueIndex = dialogueIndex + 1;
       break;
-    case DialogueStepKind::End:
-      sceneNumber = sceneNumber + 1;
-      break;
+    case DialogueStepKind::End: sceneNumber = sceneNumber + 1; break;
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include <WqLib.h>
 
-#include "common/game_state.h"
 #include "assets/picture_cache.h"
+#include "common/game_state.h"
 #include "screen_waits.h"
 
 namespace {

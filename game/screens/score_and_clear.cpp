@@ -1,8 +1,8 @@
 // The battle clock, the score line and the stage-clear screen.
 #include <WqLib.h>
 
-#include "common/game_state.h"
 #include "battle/hud.h"
+#include "common/game_state.h"
 #include "screen_waits.h"
 
 namespace {
@@ -16,7 +16,9 @@ std::uint32_t HudTextColour() { return MakeColor(241, 255, 143); }
 
 void DrawHudNumber(int x, int y, int value) { DrawTextFormatWithFont(x, y, HudTextColour(), hudFont, "%d", value); }
 
-void DrawHudLabel(int x, int y, const char* label) { DrawTextFormatWithFont(x, y, HudTextColour(), hudFont, "%s", label); }
+void DrawHudLabel(int x, int y, const char* label) {
+  DrawTextFormatWithFont(x, y, HudTextColour(), hudFont, "%s", label);
+}
 
 }  // namespace
 

@@ -3,10 +3,10 @@
 
 #include <WqLib.h>
 
+#include "assets/picture_cache.h"
 #include "common/game_state.h"
 #include "common/key_codes.h"
 #include "common/key_hold.h"
-#include "assets/picture_cache.h"
 
 namespace {
 

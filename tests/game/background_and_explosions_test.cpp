@@ -1,7 +1,7 @@
 // The background's scroll and the explosion records.
 #include "battle/background_scroll.h"
-#include "battle_fixture.h"
 #include "battle/explosions.h"
+#include "battle_fixture.h"
 
 namespace {
 

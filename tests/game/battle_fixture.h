@@ -12,9 +12,9 @@
 #include <ostream>
 
 #include "battle/bullet_pools.h"
+#include "battle/player.h"
 #include "common/game_rand.h"
 #include "common/game_state.h"
-#include "battle/player.h"
 #include "platform/control/control.h"
 
 // The cases build records with designated initializers that name only the

@@ -3,9 +3,9 @@
 // flight.
 #include <cmath>
 
+#include "battle/bullet_pools.h"
 #include "battle_fixture.h"
 #include "bosses/boss_patterns.h"
-#include "battle/bullet_pools.h"
 
 namespace {
 

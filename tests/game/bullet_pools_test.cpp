@@ -2,9 +2,9 @@
 // the side shots' life, the homing turn and the drawing's kind repair.
 #include <cmath>
 
-#include "battle_fixture.h"
 #include "battle/bullet_pools.h"
 #include "battle/homing_turn.h"
+#include "battle_fixture.h"
 
 namespace {
 

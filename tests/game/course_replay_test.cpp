@@ -22,9 +22,11 @@ using gametest::kGameOverChecksum;
 using gametest::kStageClears;
 
 const GoldenFrame kStage2Lost[] = {kStageClears[0], At(3799, "game over in stage 2", kGameOverChecksum)};
-const GoldenFrame kStage3Lost[] = {kStageClears[0], kStageClears[1], At(6415, "game over in stage 3", kGameOverChecksum)};
-const GoldenFrame kStage6Lost[] = {kStageClears[0], kStageClears[1], kStageClears[2],
-                                   kStageClears[3], kStageClears[4], At(15721, "game over in stage 6", kGameOverChecksum)};
+const GoldenFrame kStage3Lost[] = {kStageClears[0], kStageClears[1],
+                                   At(6415, "game over in stage 3", kGameOverChecksum)};
+const GoldenFrame kStage6Lost[] = {kStageClears[0], kStageClears[1],
+                                   kStageClears[2], kStageClears[3],
+                                   kStageClears[4], At(15721, "game over in stage 6", kGameOverChecksum)};
 
 struct CourseReplay {
   const char* course;
@@ -40,8 +42,7 @@ TEST_P(CourseReplayTest, ShowsTheRecordedScreensAtTheirFrames) {
   const std::string script = gametest::StoredScript(*gametest::FindRecordedCourse(replay.course));
   ASSERT_FALSE(script.empty());
   const gametest::GameDataTree tree(gametest::DataSource::kPlainFiles);
-  EXPECT_EQ(gametest::RunGame(tree, {.inputScript = script,
-                                     .captureFrames = gametest::CaptureList(replay.screens)}),
+  EXPECT_EQ(gametest::RunGame(tree, {.inputScript = script, .captureFrames = gametest::CaptureList(replay.screens)}),
             0);
   gametest::ExpectCleanEnd(tree.ReadLog());
   gametest::ExpectGoldenFrames(tree, replay.screens);

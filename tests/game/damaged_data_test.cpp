@@ -1,7 +1,7 @@
 // A missing or damaged data file never stops the game: the framework's log
 // names the file, the game runs on without it through two games (in this
-// process, the conversations skipped), and quits cleanly. Each file is tried once per run, so it is named once, though the
-// second game loads its stage pictures again.
+// process, the conversations skipped), and quits cleanly. Each file is tried once per run, so it is named once, though
+// the second game loads its stage pictures again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,14 +26,16 @@ struct DamageCase {
 };
 
 const DamageCase kCases[] = {
-    {"MissingCursorPicture", "Pict/Other/や.png", Damage::kMissing, "グラフィックファイル Pict/Other/や.png がありません"},
+    {"MissingCursorPicture", "Pict/Other/や.png", Damage::kMissing,
+     "グラフィックファイル Pict/Other/や.png がありません"},
     {"CutTitlePicture", "Pict/Backgraund/title.png", Damage::kCutShort,
      "右記のグラフィックファイルのロードに失敗しました：Pict/Backgraund/title.png"},
     {"MissingCursorSound", "Sound/SE/cursor04.wav", Damage::kMissing,
      "右記の音声ファイルのロードに失敗しました_1：Sound/SE/cursor04.wav"},
     {"CutTitleMusic", "Sound/BGM/game_vorlenta_4_field11.ogg", Damage::kCutShort,
      "右記の音声ファイルのロードに失敗しました_2：Sound/BGM/game_vorlenta_4_field11.ogg"},
-    {"MissingStage2Boss", "Pict/Chara/きんせい.png", Damage::kMissing, "グラフィックファイル Pict/Chara/きんせい.png がありません"},
+    {"MissingStage2Boss", "Pict/Chara/きんせい.png", Damage::kMissing,
+     "グラフィックファイル Pict/Chara/きんせい.png がありません"},
 };
 
 class DamagedData : public testing::TestWithParam<DamageCase> {};
@@ -47,8 +49,8 @@ TEST_P(DamagedData, GameRunsOnAndLogsTheFile) {
   } else {
     tree.CutShort(onDisk, 100);
   }
-  EXPECT_EQ(gametest::RunGameInProcess(tree, gametest::kTwoQuickGamesThenQuit, "",
-                                       gametest::SkipConversationsAndBattles), 0);
+  EXPECT_EQ(
+      gametest::RunGameInProcess(tree, gametest::kTwoQuickGamesThenQuit, "", gametest::SkipConversationsAndBattles), 0);
   const std::string log = tree.ReadLog();
   const auto named = log.find(c.logLine);
   EXPECT_NE(named, std::string::npos) << log;

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "screens/dialogue_scripts.h"
 #include "common/game_state.h"
 #include "game/enter_key.h"
 #include "game/start_geometry_checks.h"
 #include "platform/control/control.h"
+#include "screens/dialogue_scripts.h"
 
 namespace {
 

@@ -20,18 +20,14 @@ std::string Describe(const DialogueStep& step) {
   static const char* const kBoss[] = {"", " boss-around", " boss-over", " boss-after"};
   std::string text;
   switch (step.kind) {
-    case DialogueStepKind::End:
-      return "end";
-    case DialogueStepKind::Flash:
-      text = "flash ";
-      break;
+    case DialogueStepKind::End: return "end";
+    case DialogueStepKind::Flash: text = "flash "; break;
     case DialogueStepKind::BombFlash:
       text = "bomb-flash";
       if (step.picture == DialoguePicture::None && DialogueLineCount(step) == 0) return text;
       text += " ";
       break;
-    default:
-      break;
+    default: break;
   }
   text += kPictures[static_cast<int>(step.picture)];
   text += " " + std::to_string(DialogueLineCount(step));

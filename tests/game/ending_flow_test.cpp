@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "screens/ending.h"
 #include "common/game_state.h"
 #include "game/enter_key.h"
 #include "platform/control/control.h"
+#include "screens/ending.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 
 #include <WqLib.h>
 
-#include "screens/ending.h"
-#include "game/golden_frames.h"
+#include "common/game_state.h"
 #include "game/game_data_tree.h"
+#include "game/golden_frames.h"
 #include "game/in_process_game.h"
 #include "game/replay_scripts.h"
-#include "common/game_state.h"
 #include "platform/control/control.h"
+#include "screens/ending.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ struct FrameState {
 std::vector<FrameState> g_frames;
 
 void RecordAndSteer() {
-  g_frames.push_back({sceneNumber, dialogueIndex, WqControlGetVirtualClockUs(), CheckSoundHandlePlaying(titleMusic) == 1});
+  g_frames.push_back(
+      {sceneNumber, dialogueIndex, WqControlGetVirtualClockUs(), CheckSoundHandlePlaying(titleMusic) == 1});
   const bool firstFrameOfStage1 = sceneNumber == 3 && (g_frames.size() < 2 || g_frames[g_frames.size() - 2].scene != 3);
   if (firstFrameOfStage1) {
     // What the clear of stage 6 leaves.
@@ -64,8 +65,7 @@ const gametest::GoldenFrame kGoldenFrames[] = {
 class EndingReplay : public testing::Test {
  protected:
   void SetUp() override {
-    exitCode_ = gametest::RunGameInProcess(tree_, kEndingScript, gametest::CaptureList(kGoldenFrames),
-                                           RecordAndSteer);
+    exitCode_ = gametest::RunGameInProcess(tree_, kEndingScript, gametest::CaptureList(kGoldenFrames), RecordAndSteer);
   }
 
   // The virtual time of the frame that ran the ending's `step`.

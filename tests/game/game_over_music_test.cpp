@@ -7,9 +7,9 @@
 
 #include <WqLib.h>
 
-#include "screens/game_over.h"
 #include "common/game_state.h"
 #include "platform/control/control.h"
+#include "screens/game_over.h"
 #include "support/temp_dir.h"
 
 namespace {

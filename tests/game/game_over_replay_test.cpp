@@ -11,12 +11,12 @@
 
 #include <WqLib.h>
 
-#include "screens/dialogue_scripts.h"
+#include "common/game_state.h"
 #include "game/game_data_tree.h"
 #include "game/golden_frames.h"
 #include "game/in_process_game.h"
 #include "game/replay_scripts.h"
-#include "common/game_state.h"
+#include "screens/dialogue_scripts.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "game/game_data_tree.h"
 #include "game/game_log_checks.h"
-#include "game/golden_frames.h"
 #include "game/game_process.h"
+#include "game/golden_frames.h"
 #include "game/replay_scripts.h"
 #include "support/wait_until.h"
 
@@ -30,8 +30,8 @@ const gametest::GoldenFrame kGoldenFrames[] = {
     {40, 55, "the title, cursor on quit", 418342415934578563ull, 1},
     {90, 110, "stage 1's opening: the player's picture and four lines", 12412951685122888088ull, 1},
     {430, 455, "stage 1's first boss step: Meru's picture and one line", 10985433957252064703ull, 1},
-    {1085, 1115, "stage 1's battle: the boss's rings and falling stream, the player standing still", 2733911725725054455ull,
-     1},
+    {1085, 1115, "stage 1's battle: the boss's rings and falling stream, the player standing still",
+     2733911725725054455ull, 1},
 };
 
 class GameReplay : public testing::TestWithParam<DataSource> {};
@@ -57,9 +57,9 @@ TEST(GameStart, FailedStartEndsWithNonZeroExitCode) {
   const pid_t running = gametest::StartGame(first, {.virtualClock = false});
   ASSERT_GT(running, 0);
   // The window stands once the log reports it made.
-  ASSERT_TRUE(wqtest::WaitUntil(
-      [&] { return first.ReadLog().find("ウインドウの作成に成功しました") != std::string::npos; },
-      std::chrono::seconds(120)));
+  ASSERT_TRUE(
+      wqtest::WaitUntil([&] { return first.ReadLog().find("ウインドウの作成に成功しました") != std::string::npos; },
+                        std::chrono::seconds(120)));
 
   GameDataTree second(DataSource::kPlainFiles);
   EXPECT_NE(gametest::RunGame(second, {}), 0);

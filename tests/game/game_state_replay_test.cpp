@@ -11,13 +11,13 @@
 
 #include <WqLib.h>
 
-#include "screens/dialogue_scripts.h"
-#include "screens/ending.h"
+#include "assets/picture_cache.h"
+#include "common/game_state.h"
 #include "game/game_data_tree.h"
 #include "game/in_process_game.h"
 #include "game/replay_scripts.h"
-#include "common/game_state.h"
-#include "assets/picture_cache.h"
+#include "screens/dialogue_scripts.h"
+#include "screens/ending.h"
 
 namespace {
 
@@ -167,7 +167,8 @@ TEST_F(SessionReplay, LostBattleGoesThroughGameOverToTheTitle) {
   EXPECT_EQ(exitCode_, 0);
   const std::vector<int> expected = {0, 1, 2, 3, 29, -1, 0, 1};
   EXPECT_EQ(SceneOrder(), expected);
-  const auto gameOver = std::find_if(g_frames.begin(), g_frames.end(), [](const FrameState& f) { return f.scene == 29; });
+  const auto gameOver =
+      std::find_if(g_frames.begin(), g_frames.end(), [](const FrameState& f) { return f.scene == 29; });
   ASSERT_NE(gameOver, g_frames.end());
   EXPECT_EQ(std::count_if(g_frames.begin(), g_frames.end(), [](const FrameState& f) { return f.scene == -1; }), 1);
   EXPECT_EQ((gameOver + 1)->scene, -1) << "game over lasts one frame, however long it waits";

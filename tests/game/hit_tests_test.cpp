@@ -3,8 +3,8 @@
 #include <climits>
 #include <cmath>
 
-#include "battle_fixture.h"
 #include "battle/hit_tests.h"
+#include "battle_fixture.h"
 
 namespace {
 
@@ -46,10 +46,10 @@ struct ReachCase {
 // A hit needs the squared distance strictly below the pool's reach.
 TEST_F(HitTests, EachPoolHitsStrictlyInsideItsReach) {
   const ReachCase bulletCases[] = {
-      {"A at 168", enemyBulletsA, 0, 168, true}, {"A at 169", enemyBulletsA, 0, 169, false},
+      {"A at 168", enemyBulletsA, 0, 168, true},   {"A at 169", enemyBulletsA, 0, 169, false},
       {"B at 1399", enemyBulletsB, 1, 1399, true}, {"B at 1400", enemyBulletsB, 1, 1400, false},
-      {"C at 168", enemyBulletsC, 2, 168, true}, {"C at 169", enemyBulletsC, 2, 169, false},
-      {"D at 168", enemyBulletsD, 3, 168, true}, {"D at 169", enemyBulletsD, 3, 169, false},
+      {"C at 168", enemyBulletsC, 2, 168, true},   {"C at 169", enemyBulletsC, 2, 169, false},
+      {"D at 168", enemyBulletsD, 3, 168, true},   {"D at 169", enemyBulletsD, 3, 169, false},
   };
   for (const ReachCase& reach : bulletCases) {
     SCOPED_TRACE(reach.name);
@@ -64,8 +64,10 @@ TEST_F(HitTests, EachPoolHitsStrictlyInsideItsReach) {
   }
 
   const ReachCase shotCases[] = {
-      {"main at 461", playerShots, 0, 461, true}, {"main at 462", playerShots, 0, 462, false},
-      {"side at 461", sideShots, 1, 461, true}, {"side at 462", sideShots, 1, 462, false},
+      {"main at 461", playerShots, 0, 461, true},
+      {"main at 462", playerShots, 0, 462, false},
+      {"side at 461", sideShots, 1, 461, true},
+      {"side at 462", sideShots, 1, 462, false},
   };
   for (const ReachCase& reach : shotCases) {
     SCOPED_TRACE(reach.name);

@@ -1,6 +1,6 @@
 // The HP bars, the battle clock and the stage-clear bonuses.
-#include "battle_fixture.h"
 #include "battle/hud.h"
+#include "battle_fixture.h"
 
 namespace {
 

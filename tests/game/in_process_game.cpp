@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <fstream>
 
+#include "common/game_state.h"
+#include "game_entry.h"
 #include "screens/dialogue_scripts.h"
 #include "screens/ending.h"
-#include "game_entry.h"
-#include "common/game_state.h"
 
 namespace gametest {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "common/game_state.h"
 #include "game/frame_checksum.h"
 #include "game/game_data_tree.h"
 #include "game/in_process_game.h"
 #include "game/replay_scripts.h"
-#include "common/game_state.h"
 #include "platform/control/control.h"
 #include "platform/windows.h"
 #include "support/png_writer.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/game_state.h"
 #include "game/game_data_tree.h"
 #include "game/golden_frames.h"
 #include "game/in_process_game.h"
 #include "game/replay_scripts.h"
-#include "common/game_state.h"
 
 namespace {
 

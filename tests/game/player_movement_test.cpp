@@ -1,9 +1,9 @@
 // The player's start place, its eight-way movement and the playfield walls.
 #include <cmath>
 
+#include "battle/player.h"
 #include "battle_fixture.h"
 #include "common/key_codes.h"
-#include "battle/player.h"
 
 namespace {
 

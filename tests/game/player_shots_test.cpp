@@ -2,9 +2,9 @@
 // the bomb.
 #include <cmath>
 
+#include "battle/player.h"
 #include "battle_fixture.h"
 #include "common/key_codes.h"
-#include "battle/player.h"
 
 namespace {
 

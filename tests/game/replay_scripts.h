@@ -66,8 +66,7 @@ inline const std::string kOneQuickGameThenQuit = kTitleCursorDownAndUp +
 // battle (see SkipConversationsAndBattles): SPACE ends each stage clear and
 // the end picture of the game started at frame 100, then of the one started
 // at frame 1400; then quit.
-inline const std::string kTwoQuickGamesThenQuit = kTitleCursorDownAndUp + "100 RETURN\n110\n" +
-                                                  SpaceEvery(120, 1300) + "1400 RETURN\n1410\n" +
-                                                  SpaceEvery(1420, 2600) + QuitAt(2700);
+inline const std::string kTwoQuickGamesThenQuit = kTitleCursorDownAndUp + "100 RETURN\n110\n" + SpaceEvery(120, 1300) +
+                                                  "1400 RETURN\n1410\n" + SpaceEvery(1420, 2600) + QuitAt(2700);
 
 }  // namespace gametest

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/game_state.h"
 #include "game/game_data_tree.h"
 #include "game/in_process_game.h"
 #include "game/replay_scripts.h"
-#include "common/game_state.h"
 #include "scene_machine.h"
 
 namespace {
@@ -92,8 +92,7 @@ struct LoadingCase {
 };
 
 const LoadingCase kLoadingCases[] = {
-    {2, 3, 414.0, -2}, {6, 7, 227.0, 0}, {10, 11, 381.0, 0},
-    {14, 15, 226.0, 0}, {18, 19, 287.0, 0}, {22, 23, 387.0, 0},
+    {2, 3, 414.0, -2}, {6, 7, 227.0, 0}, {10, 11, 381.0, 0}, {14, 15, 226.0, 0}, {18, 19, 287.0, 0}, {22, 23, 387.0, 0},
 };
 
 struct LoadResult {
@@ -117,7 +116,9 @@ TEST(SceneFlow, LoadingScenesLoadTheNextStageInOneFrame) {
         boss.x = -1.0;
         dialogueIndex = 99;
       },
-      [](int) { g_loadResults.push_back({sceneNumber, boss.x, boss.alive, dialogueIndex}); });
+      [](int) {
+        g_loadResults.push_back({sceneNumber, boss.x, boss.alive, dialogueIndex});
+      });
   ASSERT_EQ(g_loadResults.size(), std::size(kLoadingCases));
   for (std::size_t i = 0; i < g_loadResults.size(); ++i) {
     const LoadingCase& c = kLoadingCases[i];
@@ -147,7 +148,9 @@ TEST(SceneFlow, LastStageClearGoesToTheEnding) {
         dialogueTimer = 40;
         boss.x = -1.0;
       },
-      [](int) { g_endingStart = {sceneNumber, dialogueIndex, dialogueTimer, boss.x}; });
+      [](int) {
+        g_endingStart = {sceneNumber, dialogueIndex, dialogueTimer, boss.x};
+      });
   EXPECT_EQ(g_endingStart.scene, 27);
   EXPECT_EQ(g_endingStart.dialogueIndex, 0);
   EXPECT_EQ(g_endingStart.dialogueTimer, 0);

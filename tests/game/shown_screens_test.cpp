@@ -9,14 +9,14 @@
 
 #include <WqLib.h>
 
-#include "screens/dialogue_scripts.h"
-#include "screens/ending.h"
+#include "bosses/stage_loaders.h"
 #include "common/game_state.h"
 #include "platform/control/control.h"
 #include "platform/windows.h"
-#include "bosses/stage_loaders.h"
-#include "support/temp_dir.h"
+#include "screens/dialogue_scripts.h"
+#include "screens/ending.h"
 #include "screens/title_menu.h"
+#include "support/temp_dir.h"
 
 namespace {
 

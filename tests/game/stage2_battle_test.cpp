@@ -61,7 +61,7 @@ TEST_F(Stage2Battle, TheBoxFollowsTheFigureOfEight) {
     double x, y;
   };
   const PathCase cases[] = {
-      {0, 377.0003, 275.0}, {125, 235.5789, 375.0}, {250, 177.0, 275.0003},
+      {0, 377.0003, 275.0},   {125, 235.5789, 375.0},    {250, 177.0, 275.0003},
       {375, 235.5782, 175.0}, {500, 376.9992, 274.9995}, {1000, 377.0013, 274.9989},
   };
   for (const PathCase& path : cases) {
@@ -88,8 +88,8 @@ TEST_F(Stage2Battle, TheFirstStockSwitchesBetweenRingsAndStream) {
     int phaseAfter, fAfter, fired;
   };
   const PhaseCase cases[] = {
-      {1, 30, 1, 31, 32}, {1, 31, 1, 32, 0},  {1, 179, 2, 0, 0},  {2, 0, 2, 1, 2},
-      {2, 2, 2, 3, 0},    {2, 139, 1, 0, 0},  {2, 136, 2, 137, 2}, {5, 40, 0, 41, 0},
+      {1, 30, 1, 31, 32}, {1, 31, 1, 32, 0}, {1, 179, 2, 0, 0},   {2, 0, 2, 1, 2},
+      {2, 2, 2, 3, 0},    {2, 139, 1, 0, 0}, {2, 136, 2, 137, 2}, {5, 40, 0, 41, 0},
   };
   for (const PhaseCase& step : cases) {
     SCOPED_TRACE(testing::Message() << "phase " << step.phase << " f " << step.f);

@@ -2,9 +2,9 @@
 // the last stock's flight with its bursting large bullets.
 #include <cmath>
 
+#include "battle/bullet_pools.h"
 #include "battle_fixture.h"
 #include "bosses/boss_battles.h"
-#include "battle/bullet_pools.h"
 
 namespace {
 
@@ -308,7 +308,8 @@ TEST_F(Stage3Battle, OnlyAnActiveLargeBulletReachingExactly90Bursts) {
   for (const BurstCase& burst : cases) {
     SCOPED_TRACE(testing::Message() << "active " << burst.active << " age " << burst.age);
     ClearEnemyPools();
-    enemyBulletsB[0] = {.kind = 1, .x = 300, .y = 500, .age = burst.age, .active = static_cast<std::uint8_t>(burst.active)};
+    enemyBulletsB[0] = {
+        .kind = 1, .x = 300, .y = 500, .age = burst.age, .active = static_cast<std::uint8_t>(burst.active)};
     InStock(0, 1, 2);
     RunStage3Battle();
     EXPECT_EQ(enemyBulletsB[0].active, burst.active == 1 && !burst.bursts ? 1 : 0);

@@ -2,10 +2,10 @@
 // the columns that take turns, and the aimed burst that waits for room.
 #include <cmath>
 
+#include "battle/bullet_pools.h"
 #include "battle_fixture.h"
 #include "bosses/boss_battles.h"
 #include "bosses/boss_patterns.h"
-#include "battle/bullet_pools.h"
 
 namespace {
 

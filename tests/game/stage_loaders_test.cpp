@@ -2,9 +2,9 @@
 // without the framework (every picture load then gives -1).
 #include <gtest/gtest.h>
 
-#include "game/start_geometry_checks.h"
-#include "common/game_state.h"
 #include "bosses/stage_loaders.h"
+#include "common/game_state.h"
+#include "game/start_geometry_checks.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "common/game_state.h"
 #include "core/base/tracked_allocator.h"
 #include "game/game_data_tree.h"
 #include "game/in_process_game.h"
-#include "common/game_state.h"
 #include "graphics/graph_record.h"
-#include "sound/sound_record.h"
 #include "screens/title_menu.h"
+#include "sound/sound_record.h"
 
 namespace {
 
@@ -98,8 +98,8 @@ void Hook() {
 std::string ShootAndPressKeys(int lastFrame) {
   std::string script;
   for (int frame = 100; frame <= lastFrame; frame += 40) {
-    script += std::to_string(frame) + " A RETURN\n" + std::to_string(frame + 10) + " A\n" +
-              std::to_string(frame + 20) + " SPACE\n" + std::to_string(frame + 30) + "\n";
+    script += std::to_string(frame) + " A RETURN\n" + std::to_string(frame + 10) + " A\n" + std::to_string(frame + 20) +
+              " SPACE\n" + std::to_string(frame + 30) + "\n";
   }
   return script;
 }

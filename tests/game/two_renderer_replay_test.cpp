@@ -42,8 +42,7 @@ constexpr double kApartPixelShare = 0.01;
 const GoldenFrame kWonOnDevice[] = {
     At(1386, "first stock: score 39300, 30 HP pips, 3 stocks, 3 bombs", 16165985180637838280ull),
     At(1886, "second stock: score 113900, 30 HP pips, 2 stocks, 3 bombs", 13487498269350834824ull),
-    At(2586, "last stock with its two circles: score 231500, 30 HP pips, no stock, 3 bombs",
-           6643078572063834473ull),
+    At(2586, "last stock with its two circles: score 231500, 30 HP pips, no stock, 3 bombs", 6643078572063834473ull),
     gametest::kStageClears[0],
 };
 const GoldenFrame kWonOnSoftware[] = {
@@ -148,11 +147,12 @@ TEST_P(ReplayOnBothRenderers, FollowsTheScriptOnBothRenderers) {
   const GameDataTree software(DataSource::kPlainFiles);
   const pid_t onDevice = gametest::StartGame(
       device, {.inputScript = script, .captureFrames = gametest::CaptureList(replay.onDevice), .ownLockFolder = true});
-  const pid_t onSoftware = onBoth ? gametest::StartGame(software, {.inputScript = script,
-                                                                   .captureFrames = gametest::CaptureList(replay.onSoftware),
-                                                                   .softwareRenderer = true,
-                                                                   .ownLockFolder = true})
-                                  : 0;
+  const pid_t onSoftware =
+      onBoth ? gametest::StartGame(software, {.inputScript = script,
+                                              .captureFrames = gametest::CaptureList(replay.onSoftware),
+                                              .softwareRenderer = true,
+                                              .ownLockFolder = true})
+             : 0;
   EXPECT_EQ(gametest::WaitForGame(onDevice), 0);
   gametest::ExpectCleanEnd(device.ReadLog());
   const std::vector<int> deviceFrames = gametest::FindGoldenFrames(device, replay.onDevice);

@@ -24,9 +24,7 @@ std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find
 
 }  // namespace
 
-bool RegisterChildProcess(const char* name, ChildProcessMain main) {
-  return Registry().emplace(name, main).second;
-}
+bool RegisterChildProcess(const char* name, ChildProcessMain main) { return Registry().emplace(name, main).second; }
 
 bool RunChildProcessIfAsked(int argc, char** argv, int* exit_code) {
   if (argc < 2 || !std::string_view(argv[1]).starts_with(kChildSwitch)) return false;

@@ -20,10 +20,10 @@ bool RegisterChildProcess(const char* name, ChildProcessMain main);
 
 // Defines and registers a helper process, used as
 //   WQ_CHILD_PROCESS(Name) { ...; return exitCode; }
-#define WQ_CHILD_PROCESS(name)                                                                            \
-  int name##ChildProcess();                                                                              \
-  [[maybe_unused]] const bool name##ChildProcessRegistered =                                             \
-      ::wqtest::RegisterChildProcess(#name, name##ChildProcess);                                         \
+#define WQ_CHILD_PROCESS(name)                                   \
+  int name##ChildProcess();                                      \
+  [[maybe_unused]] const bool name##ChildProcessRegistered =     \
+      ::wqtest::RegisterChildProcess(#name, name##ChildProcess); \
   int name##ChildProcess()
 
 // For main(): true when the command line names a helper, which has then

@@ -25,9 +25,9 @@ class DirectSoundFixture : public testing::Test {
   void Open(WqSoundDevice device, const WAVEFORMATEX& mixing) {
     WqControlSetSoundDevice(device);
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    ASSERT_EQ(CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_ALL, IID_IDirectSound,
-                               reinterpret_cast<void**>(&sound_)),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_ALL, IID_IDirectSound, reinterpret_cast<void**>(&sound_)),
+        S_OK);
     ASSERT_EQ(sound_->Initialize(nullptr), D_DS_OK);
     ASSERT_EQ(sound_->SetCooperativeLevel(AnyWindow(), D_DSSCL_PRIORITY), D_DS_OK);
     D_DSBUFFERDESC description{};
@@ -52,8 +52,7 @@ class DirectSoundFixture : public testing::Test {
   }
 
   // A secondary buffer released at the end of the test.
-  D_IDirectSoundBuffer* MakeBuffer(const WAVEFORMATEX& format, DWORD bytes,
-                                   DWORD flags = kAllControls) {
+  D_IDirectSoundBuffer* MakeBuffer(const WAVEFORMATEX& format, DWORD bytes, DWORD flags = kAllControls) {
     WAVEFORMATEX copy = format;
     D_DSBUFFERDESC description{};
     description.dwSize = sizeof description;

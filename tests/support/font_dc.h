@@ -19,9 +19,8 @@ class FontDc {
  public:
   explicit FontDc(const FontRequest& request)
       : dc_(CreateCompatibleDC(nullptr)),
-        font_(CreateFontA(request.height, 0, 0, 0, request.weight, request.italic, 0, 0,
-                          request.char_set, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, request.quality,
-                          request.pitch, request.face)),
+        font_(CreateFontA(request.height, 0, 0, 0, request.weight, request.italic, 0, 0, request.char_set,
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, request.quality, request.pitch, request.face)),
         previous_(font_ ? SelectObject(dc_, font_) : nullptr) {}
 
   ~FontDc() {

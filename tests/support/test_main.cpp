@@ -18,8 +18,7 @@ class ProcessIsolation {
  public:
   ProcessIsolation() {
     if (getenv("WQ_LOCK_DIR") == nullptr) {
-      std::string pattern =
-          (std::filesystem::temp_directory_path() / "wqtest-locks-XXXXXX").string();
+      std::string pattern = (std::filesystem::temp_directory_path() / "wqtest-locks-XXXXXX").string();
       if (mkdtemp(pattern.data()) != nullptr) {
         owned_lock_dir_ = pattern;
         setenv("WQ_LOCK_DIR", pattern.c_str(), 1);

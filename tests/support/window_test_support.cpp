@@ -39,13 +39,11 @@ RecordingWindowClass::~RecordingWindowClass() {
   recorded.clear();
 }
 
-HWND RecordingWindowClass::Create(DWORD style, DWORD ex_style, int client_width,
-                                  int client_height) {
+HWND RecordingWindowClass::Create(DWORD style, DWORD ex_style, int client_width, int client_height) {
   RECT rect{0, 0, client_width, client_height};
   AdjustWindowRectEx(&rect, style, FALSE, ex_style);
-  return CreateWindowExA(ex_style, name_.c_str(), "Recording", style, 100, 80,
-                         rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr,
-                         nullptr);
+  return CreateWindowExA(ex_style, name_.c_str(), "Recording", style, 100, 80, rect.right - rect.left,
+                         rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
 }
 
 const std::vector<RecordedMessage>& RecordingWindowClass::messages() const { return recorded; }

@@ -24,8 +24,7 @@ class RecordingWindowClass {
   RecordingWindowClass& operator=(const RecordingWindowClass&) = delete;
 
   // A window of the class with the given client size, not yet shown.
-  HWND Create(DWORD style = WS_OVERLAPPEDWINDOW, DWORD ex_style = 0, int client_width = 320,
-              int client_height = 240);
+  HWND Create(DWORD style = WS_OVERLAPPEDWINDOW, DWORD ex_style = 0, int client_width = 320, int client_height = 240);
 
   const std::vector<RecordedMessage>& messages() const;
   // The recorded message ids, in order, restricted to those in `wanted`

@@ -48,9 +48,7 @@ void PatchWqa(std::vector<std::uint8_t>& image, const wqa::ArchiveKey& key, Chan
   ApplyArchiveKey(static_cast<DWORD>(image.size()), image.data(), 0, key.data());
 }
 
-inline WqaHeader& HeaderOf(std::vector<std::uint8_t>& decoded) {
-  return *reinterpret_cast<WqaHeader*>(decoded.data());
-}
+inline WqaHeader& HeaderOf(std::vector<std::uint8_t>& decoded) { return *reinterpret_cast<WqaHeader*>(decoded.data()); }
 
 // The records of a decoded version 2+ archive, by their index in the file
 // and directory tables.

@@ -69,7 +69,8 @@ TEST(GameDataBuild, TheDataFolderHoldsExactlyTheGamesFiles) {
   EXPECT_EQ(Names(GameFiles(gamedata::DataFolder())), expected);
   // Beside them only the archives' folder.
   std::vector<std::string> top;
-  for (const auto& entry : fs::directory_iterator(gamedata::DataFolder())) top.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(gamedata::DataFolder()))
+    top.push_back(entry.path().filename().string());
   std::sort(top.begin(), top.end());
   EXPECT_EQ(top, (std::vector<std::string>{"Pict", "Sound", "archives"}));
 }
@@ -86,11 +87,10 @@ TEST(GameDataBuild, GeneratingAgainGivesTheSameBytes) {
   // The archives keep the files' times: packed again, they are the same too.
   for (const char* folder : {"Pict", "Sound"}) {
     const fs::path archive = dir.path() / (std::string(folder) + ".WQA");
-    ASSERT_EQ(RunCommand(std::string(WQA_TOOL_PATH) + " pack --key " + kArchiveKey + " " + (dir.path() / folder).string() +
-                         " " + archive.string()),
+    ASSERT_EQ(RunCommand(std::string(WQA_TOOL_PATH) + " pack --key " + kArchiveKey + " " +
+                         (dir.path() / folder).string() + " " + archive.string()),
               0);
-    EXPECT_TRUE(ReadTree(dir.path()).at(std::string(folder) + ".WQA") ==
-                BuiltArchive(folder))
+    EXPECT_TRUE(ReadTree(dir.path()).at(std::string(folder) + ".WQA") == BuiltArchive(folder))
         << folder << ".WQA differs";
   }
 }
@@ -110,7 +110,7 @@ TEST(GameDataBuild, ArchivesHoldTheFoldersUnderTheGamesKey) {
     const fs::path archive = gamedata::ArchiveFolder() / (std::string(folder) + ".WQA");
     ASSERT_TRUE(fs::exists(archive));
     ASSERT_EQ(RunCommand(std::string(WQA_TOOL_PATH) + " extract " + archive.string() + " " + dir.path().string() +
-                  " --key " + kArchiveKey),
+                         " --key " + kArchiveKey),
               0);
     const auto unpacked = ReadTree(dir.path());
     const auto plain = ReadTree(gamedata::DataFolder() / folder);

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "core/files/wqa_format.h"
 #include "lz_compressor.h"
 #include "support/wqa_archive_builder.h"
-#include "core/files/wqa_format.h"
 
 namespace {
 

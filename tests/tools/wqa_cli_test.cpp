@@ -79,7 +79,8 @@ TEST_F(WqaCliTest, PackListExtractRoundTrip) {
     result = RunTool("extract " + Path("A.WQA") + " " + Path("out") + key);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(FolderListing(Path("out")), FolderListing(Path("src")));
-    for (const std::string& file : {Utf8(u8"level.txt"), Utf8(u8"Pict/noise.bin"), Utf8(u8"Pict/表.txt"), Utf8(u8"Sound/empty")}) {
+    for (const std::string& file :
+         {Utf8(u8"level.txt"), Utf8(u8"Pict/noise.bin"), Utf8(u8"Pict/表.txt"), Utf8(u8"Sound/empty")}) {
       EXPECT_EQ(dir_.ReadFile("out/" + file), dir_.ReadFile("src/" + file)) << file;
     }
   }

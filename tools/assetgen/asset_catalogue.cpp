@@ -81,7 +81,8 @@ void AddPictures(std::vector<AssetFile>& files) {
       files.push_back({Join({u8"Pict/Backgraund/kaiwa_", names.stem, u8"_", letter, u8".png"}),
                        Opaque([boss, which] { return MakeDialoguePicture(boss, which); })});
     }
-    files.push_back({Join({u8"Pict/Backgraund/clear_", names.stem, u8".png"}), Opaque([boss] { return MakeClearPicture(boss); })});
+    files.push_back(
+        {Join({u8"Pict/Backgraund/clear_", names.stem, u8".png"}), Opaque([boss] { return MakeClearPicture(boss); })});
   }
 }
 

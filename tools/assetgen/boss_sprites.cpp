@@ -38,7 +38,8 @@ void PaintLargeBoss(Canvas& canvas, CharacterId boss) {
   Random random(300 + StageOf(boss));
   for (int i = 0; i < 10; ++i) {
     const float a = random.Range(0, 6.2831853f), r = radius + random.Range(4, 14);
-    Glow(canvas, w / 2 + r * std::cos(a), planetY + r * std::sin(a) * 0.9f, random.Range(3, 6), Rgb(255, 255, 255, 0.8f));
+    Glow(canvas, w / 2 + r * std::cos(a), planetY + r * std::sin(a) * 0.9f, random.Range(3, 6),
+         Rgb(255, 255, 255, 0.8f));
   }
   const float scale = 0.52f;
   DrawBust(canvas, boss, Mood::Calm, w / 2, h - 300 * scale, scale);

@@ -21,8 +21,8 @@ Canvas::Canvas(int width, int height, Color fill)
               Premultiplied{fill.r * fill.a, fill.g * fill.a, fill.b * fill.a, fill.a}) {}
 
 Color Canvas::At(int x, int y) const {
-  const Premultiplied& p = pixels_[static_cast<std::size_t>(std::clamp(y, 0, height_ - 1)) * width_ +
-                                   std::clamp(x, 0, width_ - 1)];
+  const Premultiplied& p =
+      pixels_[static_cast<std::size_t>(std::clamp(y, 0, height_ - 1)) * width_ + std::clamp(x, 0, width_ - 1)];
   if (p.a <= 0) return {0, 0, 0, 0};
   return {p.r / p.a, p.g / p.a, p.b / p.a, p.a};
 }
@@ -113,28 +113,32 @@ float StarDistance(float px, float py, float cx, float cy, int points, float out
 }
 
 void FillCircle(Canvas& canvas, float cx, float cy, float radius, const Color& color) {
-  canvas.Fill(BoxAround(cx, cy, radius, radius), [&](float x, float y) { return CircleDistance(x, y, cx, cy, radius); },
-              [&](float, float) { return color; });
+  canvas.Fill(
+      BoxAround(cx, cy, radius, radius), [&](float x, float y) { return CircleDistance(x, y, cx, cy, radius); },
+      [&](float, float) { return color; });
 }
 
 void FillEllipse(Canvas& canvas, float cx, float cy, float rx, float ry, const Color& color) {
-  canvas.Fill(BoxAround(cx, cy, rx, ry), [&](float x, float y) { return EllipseDistance(x, y, cx, cy, rx, ry); },
-              [&](float, float) { return color; });
+  canvas.Fill(
+      BoxAround(cx, cy, rx, ry), [&](float x, float y) { return EllipseDistance(x, y, cx, cy, rx, ry); },
+      [&](float, float) { return color; });
 }
 
 void StrokeLine(Canvas& canvas, float ax, float ay, float bx, float by, float width, const Color& color) {
   const float r = width / 2;
   const Box box{static_cast<int>(std::min(ax, bx) - r) - 2, static_cast<int>(std::min(ay, by) - r) - 2,
                 static_cast<int>(std::max(ax, bx) + r) + 3, static_cast<int>(std::max(ay, by) + r) + 3};
-  canvas.Fill(box, [&](float x, float y) { return SegmentDistance(x, y, ax, ay, bx, by, r); },
-              [&](float, float) { return color; });
+  canvas.Fill(
+      box, [&](float x, float y) { return SegmentDistance(x, y, ax, ay, bx, by, r); },
+      [&](float, float) { return color; });
 }
 
 void StrokeRing(Canvas& canvas, float cx, float cy, float radius, float width, const Color& color) {
   const float outer = radius + width / 2;
-  canvas.Fill(BoxAround(cx, cy, outer, outer),
-              [&](float x, float y) { return std::abs(CircleDistance(x, y, cx, cy, radius)) - width / 2; },
-              [&](float, float) { return color; });
+  canvas.Fill(
+      BoxAround(cx, cy, outer, outer),
+      [&](float x, float y) { return std::abs(CircleDistance(x, y, cx, cy, radius)) - width / 2; },
+      [&](float, float) { return color; });
 }
 
 float Smoothstep(float edge0, float edge1, float x) {

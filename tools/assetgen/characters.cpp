@@ -36,8 +36,9 @@ struct Bust {
   // An ellipse shaded from colour at its top to shade at its bottom.
   void ShadedEllipse(float u, float v, float ru, float rv, const Color& color, const Color& shade) const {
     const float x = X(u), y = Y(v), rx = ru * s, ry = rv * s;
-    canvas.Fill(BoxAround(x, y, rx, ry), [&](float px, float py) { return EllipseDistance(px, py, x, y, rx, ry); },
-                [&](float, float py) { return Mix(color, shade, Smoothstep(y - ry, y + ry, py)); });
+    canvas.Fill(
+        BoxAround(x, y, rx, ry), [&](float px, float py) { return EllipseDistance(px, py, x, y, rx, ry); },
+        [&](float, float py) { return Mix(color, shade, Smoothstep(y - ry, y + ry, py)); });
   }
   void Line(float u0, float v0, float u1, float v1, float width, const Color& color) const {
     StrokeLine(canvas, X(u0), Y(v0), X(u1), Y(v1), width * s, color);
@@ -45,20 +46,22 @@ struct Bust {
   void Circle(float u, float v, float r, const Color& color) const { FillCircle(canvas, X(u), Y(v), r * s, color); }
   void Star(float u, float v, int points, float outer, float inner, float angle, const Color& color) const {
     const float x = X(u), y = Y(v);
-    canvas.Fill(BoxAround(x, y, outer * s, outer * s),
-                [&](float px, float py) { return StarDistance(px, py, x, y, points, outer * s, inner * s, angle); },
-                [&](float, float) { return color; });
+    canvas.Fill(
+        BoxAround(x, y, outer * s, outer * s),
+        [&](float px, float py) { return StarDistance(px, py, x, y, points, outer * s, inner * s, angle); },
+        [&](float, float) { return color; });
   }
   // An elliptic band (rings), only the part above (front = false) or below
   // (front = true) its centre line.
   void Band(float u, float v, float ru, float rv, float width, bool front, const Color& color) const {
     const float x = X(u), y = Y(v), rx = ru * s, ry = rv * s, w = width * s;
-    canvas.Fill(BoxAround(x, y, rx + w, ry + w),
-                [&](float px, float py) {
-                  if ((py >= y) != front) return 1.0f;
-                  return std::abs(EllipseDistance(px, py, x, y, rx, ry)) - w / 2;
-                },
-                [&](float, float py) { return Mix(color, Scaled(color, 0.7f), Smoothstep(y - ry, y + ry, py)); });
+    canvas.Fill(
+        BoxAround(x, y, rx + w, ry + w),
+        [&](float px, float py) {
+          if ((py >= y) != front) return 1.0f;
+          return std::abs(EllipseDistance(px, py, x, y, rx, ry)) - w / 2;
+        },
+        [&](float, float py) { return Mix(color, Scaled(color, 0.7f), Smoothstep(y - ry, y + ry, py)); });
   }
 };
 
@@ -78,11 +81,8 @@ void DrawOrnamentBehind(const Bust& b, CharacterId id) {
         }
       }
       break;
-    case CharacterId::Saturn:
-      b.Band(100, 96, 104, 24, 9, false, b.who.planet);
-      break;
-    default:
-      break;
+    case CharacterId::Saturn: b.Band(100, 96, 104, 24, 9, false, b.who.planet); break;
+    default: break;
   }
 }
 
@@ -123,9 +123,7 @@ void DrawOrnamentFront(const Bust& b, CharacterId id) {
       b.Ellipse(100, 56, 40, 8, w.accent);
       b.Circle(100, 55, 5, Rgb(220, 60, 60));
       break;
-    case CharacterId::Saturn:
-      b.Band(100, 96, 104, 24, 9, true, w.planet);
-      break;
+    case CharacterId::Saturn: b.Band(100, 96, 104, 24, 9, true, w.planet); break;
   }
 }
 
@@ -155,9 +153,7 @@ void DrawMouth(const Bust& b, Mood mood) {
       b.Ellipse(100, 160, 7, 5.5f, Rgb(150, 50, 60));
       b.Ellipse(100, 162.5f, 4.5f, 2.5f, Rgb(240, 120, 130));
       break;
-    case Mood::Calm:
-      b.Line(94, 159, 106, 159, 2.2f, lip);
-      break;
+    case Mood::Calm: b.Line(94, 159, 106, 159, 2.2f, lip); break;
     case Mood::Smiling:
       b.Line(92, 156, 100, 161, 2.4f, lip);
       b.Line(100, 161, 108, 156, 2.4f, lip);
@@ -172,8 +168,8 @@ const Character& CharacterOf(CharacterId id) { return kCharacters[static_cast<in
 void DrawBust(Canvas& canvas, CharacterId id, Mood mood, float centreX, float top, float scale) {
   const Bust b{canvas, CharacterOf(id), centreX, top, scale};
   const Character& w = b.who;
-  const bool longHair = id == CharacterId::Venus || id == CharacterId::Saturn || id == CharacterId::Soleil ||
-                        id == CharacterId::Jupiter;
+  const bool longHair =
+      id == CharacterId::Venus || id == CharacterId::Saturn || id == CharacterId::Soleil || id == CharacterId::Jupiter;
   DrawOrnamentBehind(b, id);
   // Hair behind the head.
   if (longHair) {
@@ -187,9 +183,10 @@ void DrawBust(Canvas& canvas, CharacterId id, Mood mood, float centreX, float to
   // Neck and shoulders: the torso is an oval cut off at the box's bottom.
   b.ShadedEllipse(100, 186, 12, 23, Mix(w.skin, Rgb(225, 165, 150), 0.3f), w.skin);
   const float bodyX = b.X(100), bodyY = b.Y(318), rx = 88 * scale, ry = 110 * scale, bottom = b.Y(300);
-  canvas.Fill(BoxAround(bodyX, bodyY, rx, ry),
-              [&](float px, float py) { return std::max(EllipseDistance(px, py, bodyX, bodyY, rx, ry), py - bottom); },
-              [&](float, float py) { return Mix(w.dress, w.dressShade, Smoothstep(bodyY - ry, bottom, py)); });
+  canvas.Fill(
+      BoxAround(bodyX, bodyY, rx, ry),
+      [&](float px, float py) { return std::max(EllipseDistance(px, py, bodyX, bodyY, rx, ry), py - bottom); },
+      [&](float, float py) { return Mix(w.dress, w.dressShade, Smoothstep(bodyY - ry, bottom, py)); });
   b.Ellipse(100, 212, 22, 9, Mix(w.skin, Rgb(225, 165, 150), 0.15f));
   b.Line(78, 210, 100, 238, 6, w.accent);
   b.Line(122, 210, 100, 238, 6, w.accent);

@@ -23,7 +23,8 @@ Canvas MakeExplosionStrip() {
     // orange to a dark red edge, turning to smoke as it grows.
     canvas.ForEachPixel(cell, [&](int x, int y, float px, float py) {
       const float dx = px - cx, dy = py - cy, r = std::hypot(dx, dy);
-      const float edge = radius * (0.8f + 0.4f * FractalNoise(std::atan2(dy, dx) * 2.0f + 10, r / 30 + p * 3, 5, 3, 13, 0));
+      const float edge =
+          radius * (0.8f + 0.4f * FractalNoise(std::atan2(dy, dx) * 2.0f + 10, r / 30 + p * 3, 5, 3, 13, 0));
       const float inside = std::clamp((edge - r) / 6, 0.0f, 1.0f);
       if (inside <= 0) return;
       const float t = r / edge;

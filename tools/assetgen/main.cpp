@@ -31,7 +31,8 @@ void WriteFile(const fs::path& path, const assetgen::Bytes& bytes) {
 void FixTime(const fs::path& path) {
   constexpr time_t kFixedTime = 1735689600;  // 2025-01-01 00:00:00 UTC
   const timespec times[2] = {{kFixedTime, 0}, {kFixedTime, 0}};
-  if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("cannot set the time of " + path.string());
+  if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+    throw std::runtime_error("cannot set the time of " + path.string());
 }
 
 void FixTimes(const fs::path& top) {

@@ -23,7 +23,8 @@ namespace {
 float Lattice(int x, int y, std::uint32_t seed, int periodX, int periodY) {
   if (periodX > 0) x = ((x % periodX) + periodX) % periodX;
   if (periodY > 0) y = ((y % periodY) + periodY) % periodY;
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
+  std::uint32_t h =
+      static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   h ^= h >> 16;
   return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
@@ -39,8 +40,9 @@ float ValueNoise(float x, float y, std::uint32_t seed, int periodX, int periodY)
   const float tx = Fade(x - fx), ty = Fade(y - fy);
   const float top = Lattice(ix, iy, seed, periodX, periodY) +
                     (Lattice(ix + 1, iy, seed, periodX, periodY) - Lattice(ix, iy, seed, periodX, periodY)) * tx;
-  const float bottom = Lattice(ix, iy + 1, seed, periodX, periodY) +
-                       (Lattice(ix + 1, iy + 1, seed, periodX, periodY) - Lattice(ix, iy + 1, seed, periodX, periodY)) * tx;
+  const float bottom =
+      Lattice(ix, iy + 1, seed, periodX, periodY) +
+      (Lattice(ix + 1, iy + 1, seed, periodX, periodY) - Lattice(ix, iy + 1, seed, periodX, periodY)) * tx;
   return top + (bottom - top) * ty;
 }
 

@@ -12,9 +12,9 @@ class Random {
  public:
   explicit Random(std::uint64_t seed) : state_(seed) {}
   std::uint64_t Next();
-  float Uniform();                        // 0 <= x < 1
-  float Range(float low, float high);     // low <= x < high
-  int Below(int count);                   // 0 <= n < count
+  float Uniform();                     // 0 <= x < 1
+  float Range(float low, float high);  // low <= x < high
+  int Below(int count);                // 0 <= n < count
 
  private:
   std::uint64_t state_;

@@ -49,16 +49,17 @@ Color Surface(CharacterId id, const Character& c, float nx, float ny) {
 // Saturn's rings: the half behind the planet or the half before it.
 void PaintRings(Canvas& canvas, float cx, float cy, float radius, bool front) {
   const float rx = radius * 1.45f, ry = radius * 0.37f;
-  canvas.Fill(BoxAround(cx, cy, rx, ry),
-              [&](float x, float y) {
-                if ((y >= cy) != front) return 1.0f;
-                const float outer = EllipseDistance(x, y, cx, cy, rx, ry);
-                return std::max(outer, -EllipseDistance(x, y, cx, cy, rx * 0.8f, ry * 0.72f));
-              },
-              [&](float x, float y) {
-                const float r = std::hypot((x - cx) / rx, (y - cy) / ry);
-                return Mix(Rgb(240, 220, 170, 0.95f), Rgb(170, 140, 100, 0.8f), 0.5f + 0.5f * std::sin(r * 60));
-              });
+  canvas.Fill(
+      BoxAround(cx, cy, rx, ry),
+      [&](float x, float y) {
+        if ((y >= cy) != front) return 1.0f;
+        const float outer = EllipseDistance(x, y, cx, cy, rx, ry);
+        return std::max(outer, -EllipseDistance(x, y, cx, cy, rx * 0.8f, ry * 0.72f));
+      },
+      [&](float x, float y) {
+        const float r = std::hypot((x - cx) / rx, (y - cy) / ry);
+        return Mix(Rgb(240, 220, 170, 0.95f), Rgb(170, 140, 100, 0.8f), 0.5f + 0.5f * std::sin(r * 60));
+      });
 }
 
 }  // namespace
@@ -68,18 +69,19 @@ void PaintPlanet(Canvas& canvas, CharacterId id, float cx, float cy, float radiu
   const bool sun = id == CharacterId::Soleil;
   const bool ringed = id == CharacterId::Saturn;
   if (ringed) PaintRings(canvas, cx, cy, radius, false);
-  canvas.Fill(BoxAround(cx, cy, radius, radius),
-              [&](float x, float y) { return CircleDistance(x, y, cx, cy, radius); },
-              [&](float x, float y) {
-                const float nx = (x - cx) / radius, ny = (y - cy) / radius;
-                const float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
-                const float light = sun ? 1.0f : std::clamp(0.25f + 0.95f * (-0.5f * nx - 0.45f * ny + 0.74f * nz), 0.08f, 1.1f);
-                Color color = Scaled(Surface(id, c, nx, ny), light);
-                const float rim = Smoothstep(0.75f, 1.0f, std::hypot(nx, ny));
-                color = Mix(color, sun ? Rgb(255, 160, 40) : Mix(c.planet, Rgb(255, 255, 255), 0.4f), rim * 0.35f);
-                color.a = 1;
-                return color;
-              });
+  canvas.Fill(
+      BoxAround(cx, cy, radius, radius), [&](float x, float y) { return CircleDistance(x, y, cx, cy, radius); },
+      [&](float x, float y) {
+        const float nx = (x - cx) / radius, ny = (y - cy) / radius;
+        const float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+        const float light =
+            sun ? 1.0f : std::clamp(0.25f + 0.95f * (-0.5f * nx - 0.45f * ny + 0.74f * nz), 0.08f, 1.1f);
+        Color color = Scaled(Surface(id, c, nx, ny), light);
+        const float rim = Smoothstep(0.75f, 1.0f, std::hypot(nx, ny));
+        color = Mix(color, sun ? Rgb(255, 160, 40) : Mix(c.planet, Rgb(255, 255, 255), 0.4f), rim * 0.35f);
+        color.a = 1;
+        return color;
+      });
   if (ringed) PaintRings(canvas, cx, cy, radius, true);
 }
 

@@ -16,23 +16,34 @@ constexpr float kTextBoxLeft = 180, kTextBoxTop = 438, kTextBoxRight = 818, kTex
 void PaintTextBox(Canvas& canvas, const char* speaker) {
   const float cx = (kTextBoxLeft + kTextBoxRight) / 2, cy = (kTextBoxTop + kTextBoxBottom) / 2;
   const float hw = (kTextBoxRight - kTextBoxLeft) / 2, hh = (kTextBoxBottom - kTextBoxTop) / 2;
-  canvas.Fill(canvas.Whole(), [&](float x, float y) { return RoundedBoxDistance(x, y, cx, cy, hw, hh, 12); },
-              [&](float, float y) { return Mix(Rgb(20, 24, 60, 0.82f), Rgb(6, 8, 24, 0.88f), (y - kTextBoxTop) / (2 * hh)); });
-  canvas.Fill(canvas.Whole(), [&](float x, float y) { return std::abs(RoundedBoxDistance(x, y, cx, cy, hw, hh, 12)) - 1.2f; },
-              [&](float, float) { return Rgb(210, 220, 255, 0.8f); });
+  canvas.Fill(
+      canvas.Whole(), [&](float x, float y) { return RoundedBoxDistance(x, y, cx, cy, hw, hh, 12); },
+      [&](float, float y) { return Mix(Rgb(20, 24, 60, 0.82f), Rgb(6, 8, 24, 0.88f), (y - kTextBoxTop) / (2 * hh)); });
+  canvas.Fill(
+      canvas.Whole(), [&](float x, float y) { return std::abs(RoundedBoxDistance(x, y, cx, cy, hw, hh, 12)) - 1.2f; },
+      [&](float, float) { return Rgb(210, 220, 255, 0.8f); });
   if (!speaker) return;
   const TextStyle name{16, 3, Rgb(255, 236, 170)};
   const float plateWidth = TextWidth(speaker, name) + 36;
-  canvas.Fill(canvas.Whole(),
-              [&](float x, float y) { return RoundedBoxDistance(x, y, kTextBoxLeft + 12 + plateWidth / 2, kTextBoxTop - 18, plateWidth / 2, 15, 8); },
-              [&](float, float) { return Rgb(70, 50, 120, 0.9f); });
+  canvas.Fill(
+      canvas.Whole(),
+      [&](float x, float y) {
+        return RoundedBoxDistance(x, y, kTextBoxLeft + 12 + plateWidth / 2, kTextBoxTop - 18, plateWidth / 2, 15, 8);
+      },
+      [&](float, float) { return Rgb(70, 50, 120, 0.9f); });
   DrawText(canvas, kTextBoxLeft + 30, kTextBoxTop - 27, speaker, name);
 }
 
 SpaceStyle StageSpace(CharacterId boss) {
   const Character& who = CharacterOf(boss);
-  return {90 + static_cast<std::uint32_t>(boss), Rgb(4, 6, 20), Scaled(who.planetShade, 0.25f), Scaled(who.planet, 0.55f),
-          Scaled(who.accent, 0.45f), 0.55f, 260, false};
+  return {90 + static_cast<std::uint32_t>(boss),
+          Rgb(4, 6, 20),
+          Scaled(who.planetShade, 0.25f),
+          Scaled(who.planet, 0.55f),
+          Scaled(who.accent, 0.45f),
+          0.55f,
+          260,
+          false};
 }
 
 // A bust drawn on a layer of its own, so a listener can be dimmed.

@@ -13,8 +13,9 @@ Canvas MakeTitle() {
   PaintSpace(canvas, {31, Rgb(4, 4, 22), Rgb(26, 10, 40), Rgb(60, 80, 200), Rgb(180, 60, 130), 0.6f, 520, false});
   const float sunX = kScreenWidth / 2.0f, sunY = 190;
   AddGlow(canvas, sunX, sunY, 330, Rgb(255, 150, 50, 0.7f));
-  canvas.Fill(canvas.Whole(), [&](float x, float y) { return StarDistance(x, y, sunX, sunY, 16, 150, 104, 0.1f); },
-              [&](float, float) { return Rgb(255, 190, 80, 0.35f); });
+  canvas.Fill(
+      canvas.Whole(), [&](float x, float y) { return StarDistance(x, y, sunX, sunY, 16, 150, 104, 0.1f); },
+      [&](float, float) { return Rgb(255, 190, 80, 0.35f); });
   PaintPlanet(canvas, CharacterId::Soleil, sunX, sunY, 100);
   // The six worlds rise in an arc beside the menu.
   for (int i = 0; i < 6; ++i) {
@@ -25,10 +26,12 @@ Canvas MakeTitle() {
   const TextStyle subtitle{26, 4, Rgb(200, 220, 255), Rgb(60, 80, 200, 0.7f), 8};
   DrawTextCentred(canvas, sunX, 430, "AGAINST THE SIX WORLDS", subtitle);
   // The menu: the cursor stands at (116, 540) on start and (116, 603) on quit.
-  canvas.Fill(canvas.Whole(), [&](float x, float y) { return RoundedBoxDistance(x, y, 260, 592, 175, 74, 16); },
-              [&](float, float) { return Rgb(8, 10, 36, 0.7f); });
-  canvas.Fill(canvas.Whole(), [&](float x, float y) { return std::abs(RoundedBoxDistance(x, y, 260, 592, 175, 74, 16)) - 1; },
-              [&](float, float) { return Rgb(230, 200, 120, 0.8f); });
+  canvas.Fill(
+      canvas.Whole(), [&](float x, float y) { return RoundedBoxDistance(x, y, 260, 592, 175, 74, 16); },
+      [&](float, float) { return Rgb(8, 10, 36, 0.7f); });
+  canvas.Fill(
+      canvas.Whole(), [&](float x, float y) { return std::abs(RoundedBoxDistance(x, y, 260, 592, 175, 74, 16)) - 1; },
+      [&](float, float) { return Rgb(230, 200, 120, 0.8f); });
   const TextStyle item{30, 5, Rgb(255, 255, 255), Rgb(120, 160, 255, 0.6f), 8};
   DrawText(canvas, 190, 546, "START", item);
   DrawText(canvas, 190, 609, "QUIT", item);
@@ -59,8 +62,9 @@ Canvas MakeStaffBackground() {
   AddGlow(canvas, 760, 700, 260, Rgb(255, 160, 60, 0.5f));
   PaintPlanet(canvas, CharacterId::Soleil, 760, 700, 90);
   for (int i = 0; i < 6; ++i) PaintPlanet(canvas, kBosses[i], 600 + 45.0f * i, 560 - 60.0f * i, 8 + 2.0f * i);
-  canvas.Fill(canvas.Whole(), [&](float x, float y) { return RoundedBoxDistance(x, y, 390, 340, 340, 200, 20); },
-              [&](float, float) { return Rgb(6, 8, 30, 0.6f); });
+  canvas.Fill(
+      canvas.Whole(), [&](float x, float y) { return RoundedBoxDistance(x, y, 390, 340, 340, 200, 20); },
+      [&](float, float) { return Rgb(6, 8, 30, 0.6f); });
   return canvas;
 }
 

@@ -96,8 +96,9 @@ SoundBuffer BombBurst() {
     if (t >= 0.25f) filter(noise, 0);
     boom += (38 + 90 * std::exp(-after * 10)) / kEffectRate;
     shimmer += (1760 + 40 * std::sin(t * 40)) / kEffectRate;
-    const float blast = t >= 0.25f ? (noise * 0.5f * std::exp(-after * 6) + Oscillate(Wave::Sine, boom) * 0.8f * std::exp(-after * 3))
-                                   : 0.0f;
+    const float blast =
+        t >= 0.25f ? (noise * 0.5f * std::exp(-after * 6) + Oscillate(Wave::Sine, boom) * 0.8f * std::exp(-after * 3))
+                   : 0.0f;
     return whoosh + blast + Oscillate(Wave::Sine, shimmer) * 0.12f * std::exp(-after * 2) * (t >= 0.25f);
   });
 }

@@ -10,11 +10,11 @@ namespace assetgen {
 
 struct SpaceStyle {
   std::uint32_t seed;
-  Color top, bottom;          // the gradient
-  Color nebulaA, nebulaB;     // the two cloud colours
-  float nebulaStrength;       // 0..1
-  int stars;                  // number of stars
-  bool tileVertically;        // the picture repeats top to bottom seamlessly
+  Color top, bottom;       // the gradient
+  Color nebulaA, nebulaB;  // the two cloud colours
+  float nebulaStrength;    // 0..1
+  int stars;               // number of stars
+  bool tileVertically;     // the picture repeats top to bottom seamlessly
 };
 
 void PaintSpace(Canvas& canvas, const SpaceStyle& style);

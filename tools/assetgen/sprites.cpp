@@ -43,8 +43,9 @@ Canvas MakeBullet(BulletShape shape) {
   // Small red, large blue, round violet, long cyan, needle yellow; the long
   // ones stand upright, as the game turns them to their heading.
   static const Look kLooks[] = {
-      {32, 32, 15, 15, Rgb(255, 60, 90)},  {40, 40, 19.5f, 19.5f, Rgb(60, 120, 255)}, {24, 24, 11.5f, 11.5f, Rgb(190, 70, 255)},
-      {14, 36, 6.5f, 17.5f, Rgb(40, 220, 230)}, {10, 44, 4.8f, 21.5f, Rgb(255, 230, 60)},
+      {32, 32, 15, 15, Rgb(255, 60, 90)},        {40, 40, 19.5f, 19.5f, Rgb(60, 120, 255)},
+      {24, 24, 11.5f, 11.5f, Rgb(190, 70, 255)}, {14, 36, 6.5f, 17.5f, Rgb(40, 220, 230)},
+      {10, 44, 4.8f, 21.5f, Rgb(255, 230, 60)},
   };
   const Look& look = kLooks[static_cast<int>(shape)];
   Canvas canvas(look.width, look.height);
@@ -57,8 +58,9 @@ Canvas MakeStar(const Color& color) {
   Canvas canvas(32, 32);
   Glow(canvas, 16, 16, 16, color.WithAlpha(0.5f));
   auto star = [&](float outer, float inner, const Color& paint) {
-    canvas.Fill(canvas.Whole(), [&](float x, float y) { return StarDistance(x, y, 16, 16.5f, 5, outer, inner, -1.5708f); },
-                [&](float, float) { return paint; });
+    canvas.Fill(
+        canvas.Whole(), [&](float x, float y) { return StarDistance(x, y, 16, 16.5f, 5, outer, inner, -1.5708f); },
+        [&](float, float) { return paint; });
   };
   star(14.5f, 6.5f, Mix(color, Rgb(255, 255, 255), 0.6f));
   star(12.5f, 5.2f, color);
@@ -75,19 +77,21 @@ Canvas MakeCursor() {
   StrokeLine(canvas, 4, 28, 12, 20, 3, Rgb(255, 120, 60));
   StrokeLine(canvas, 11, 12, 19, 20, 3, Rgb(255, 120, 60));
   StrokeLine(canvas, 11, 28, 19, 20, 3, Rgb(255, 120, 60));
-  canvas.Fill(canvas.Whole(), [&](float x, float y) { return StarDistance(x, y, 40, 20, 3, 14, 7, 0); },
-              [&](float x, float) { return Mix(gold, Rgb(255, 255, 230), Smoothstep(30, 54, x)); });
+  canvas.Fill(
+      canvas.Whole(), [&](float x, float y) { return StarDistance(x, y, 40, 20, 3, 14, 7, 0); },
+      [&](float x, float) { return Mix(gold, Rgb(255, 255, 230), Smoothstep(30, 54, x)); });
   return canvas;
 }
 
 Canvas MakePip(const Color& color) {
   Canvas canvas(kPipWidth, kPipHeight);
   const float cx = kPipWidth / 2.0f, cy = kPipHeight / 2.0f;
-  canvas.Fill(canvas.Whole(),
-              [&](float x, float y) { return RoundedBoxDistance(x, y, cx, cy, cx - 0.5f, cy - 0.5f, 3); },
-              [&](float, float y) { return Mix(Mix(color, Rgb(255, 255, 255), 0.6f), Scaled(color, 0.6f), y / kPipHeight); });
-  canvas.Fill(canvas.Whole(), [&](float x, float y) { return RoundedBoxDistance(x, y, cx - 1, 6, 1.2f, 3.5f, 1); },
-              [&](float, float) { return Rgb(255, 255, 255, 0.7f); });
+  canvas.Fill(
+      canvas.Whole(), [&](float x, float y) { return RoundedBoxDistance(x, y, cx, cy, cx - 0.5f, cy - 0.5f, 3); },
+      [&](float, float y) { return Mix(Mix(color, Rgb(255, 255, 255), 0.6f), Scaled(color, 0.6f), y / kPipHeight); });
+  canvas.Fill(
+      canvas.Whole(), [&](float x, float y) { return RoundedBoxDistance(x, y, cx - 1, 6, 1.2f, 3.5f, 1); },
+      [&](float, float) { return Rgb(255, 255, 255, 0.7f); });
   return canvas;
 }
 
@@ -95,18 +99,23 @@ Canvas MakeStockIcon() {
   Canvas canvas(kIconSize, kIconSize);
   const float c = kIconSize / 2.0f;
   Glow(canvas, c, c, c, Rgb(255, 80, 140, 0.5f));
-  canvas.Fill(canvas.Whole(), [&](float x, float y) { return StarDistance(x, y, c, c + 0.8f, 5, 10, 4.3f, -1.5708f); },
-              [&](float, float y) { return Mix(Rgb(255, 200, 230), Rgb(230, 40, 110), y / kIconSize); });
+  canvas.Fill(
+      canvas.Whole(), [&](float x, float y) { return StarDistance(x, y, c, c + 0.8f, 5, 10, 4.3f, -1.5708f); },
+      [&](float, float y) { return Mix(Rgb(255, 200, 230), Rgb(230, 40, 110), y / kIconSize); });
   return canvas;
 }
 
 Canvas MakeBombIcon() {
   Canvas canvas(kIconSize, kIconSize);
   const float c = kIconSize / 2.0f;
-  canvas.Fill(canvas.Whole(), [&](float x, float y) { return StarDistance(x, y, c, c, 10, 10.5f, 6.5f, 0); },
-              [&](float, float) { return Rgb(255, 150, 30); });
-  canvas.Fill(canvas.Whole(), [&](float x, float y) { return CircleDistance(x, y, c, c, 6.2f); },
-              [&](float x, float y) { return Mix(Rgb(255, 255, 210), Rgb(255, 170, 40), std::hypot(x - c + 2, y - c + 2) / 8); });
+  canvas.Fill(
+      canvas.Whole(), [&](float x, float y) { return StarDistance(x, y, c, c, 10, 10.5f, 6.5f, 0); },
+      [&](float, float) { return Rgb(255, 150, 30); });
+  canvas.Fill(
+      canvas.Whole(), [&](float x, float y) { return CircleDistance(x, y, c, c, 6.2f); },
+      [&](float x, float y) {
+        return Mix(Rgb(255, 255, 210), Rgb(255, 170, 40), std::hypot(x - c + 2, y - c + 2) / 8);
+      });
   return canvas;
 }
 
@@ -122,16 +131,16 @@ Canvas MakeMagicCircle() {
   for (int t = 0; t < 2; ++t) {
     for (int k = 0; k < 3; ++k) {
       const float a0 = t * 3.14159f / 3 + k * 2.0944f - 1.5708f, a1 = a0 + 2.0944f;
-      StrokeLine(canvas, c + 31 * std::cos(a0), c + 31 * std::sin(a0), c + 31 * std::cos(a1), c + 31 * std::sin(a1), 1.6f,
-                 Mix(line, deep, 0.3f));
+      StrokeLine(canvas, c + 31 * std::cos(a0), c + 31 * std::sin(a0), c + 31 * std::cos(a1), c + 31 * std::sin(a1),
+                 1.6f, Mix(line, deep, 0.3f));
     }
   }
   // Rune marks between the rings.
   for (int k = 0; k < 12; ++k) {
     const float a = k * 0.5236f + 0.26f;
     const float x = c + 33.5f * std::cos(a), y = c + 33.5f * std::sin(a);
-    StrokeLine(canvas, x - 1.5f * std::sin(a), y + 1.5f * std::cos(a), x + 1.5f * std::sin(a), y - 1.5f * std::cos(a), 1.4f,
-               Rgb(255, 255, 255, 0.9f));
+    StrokeLine(canvas, x - 1.5f * std::sin(a), y + 1.5f * std::cos(a), x + 1.5f * std::sin(a), y - 1.5f * std::cos(a),
+               1.4f, Rgb(255, 255, 255, 0.9f));
   }
   FillCircle(canvas, c, c, 5, Rgb(230, 250, 255));
   return canvas;
@@ -141,8 +150,9 @@ Canvas MakeFace(CharacterId boss) {
   Canvas canvas(kFaceSize, kFaceSize);
   const float c = kFaceSize / 2.0f, radius = c - 1.5f;
   const Character& who = CharacterOf(boss);
-  canvas.Fill(canvas.Whole(), [&](float x, float y) { return CircleDistance(x, y, c, c, radius); },
-              [&](float, float y) { return Mix(Scaled(who.planet, 0.9f), Scaled(who.planetShade, 0.5f), y / kFaceSize); });
+  canvas.Fill(
+      canvas.Whole(), [&](float x, float y) { return CircleDistance(x, y, c, c, radius); },
+      [&](float, float y) { return Mix(Scaled(who.planet, 0.9f), Scaled(who.planetShade, 0.5f), y / kFaceSize); });
   Canvas portrait(kFaceSize, kFaceSize);
   DrawBust(portrait, boss, Mood::Calm, c, c + 4 - 118 * 0.5f, 0.5f);
   portrait.ForEachPixel(portrait.Whole(), [&](int x, int y, float px, float py) {

@@ -130,8 +130,9 @@ void DrawText(Canvas& canvas, float x, float y, std::string_view text, const Tex
       if (amount > 0) canvas.Blend(px, py, style.glowColor, amount * amount);
     });
   }
-  canvas.Fill(box, [&](float px, float py) { return distance(px, py) - style.strokeWidth / 2; },
-              [&](float, float) { return style.color; });
+  canvas.Fill(
+      box, [&](float px, float py) { return distance(px, py) - style.strokeWidth / 2; },
+      [&](float, float) { return style.color; });
 }
 
 void DrawTextCentred(Canvas& canvas, float centreX, float y, std::string_view text, const TextStyle& style) {

@@ -9,8 +9,8 @@
 namespace assetgen {
 
 struct TextStyle {
-  float height;        // cap height in pixels
-  float strokeWidth;   // pixels
+  float height;       // cap height in pixels
+  float strokeWidth;  // pixels
   Color color;
   Color glowColor = {0, 0, 0, 0};  // drawn under the strokes when alpha > 0
   float glowWidth = 0;             // extra width of the glow on each side

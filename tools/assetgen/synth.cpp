@@ -12,14 +12,10 @@ namespace assetgen {
 float Oscillate(Wave wave, double phase) {
   const double t = phase - std::floor(phase);
   switch (wave) {
-    case Wave::Sine:
-      return static_cast<float>(std::sin(t * 6.283185307179586));
-    case Wave::Triangle:
-      return static_cast<float>(t < 0.5 ? 4 * t - 1 : 3 - 4 * t);
-    case Wave::Saw:
-      return static_cast<float>(2 * t - 1);
-    case Wave::Square:
-      return t < 0.5 ? 0.8f : -0.8f;
+    case Wave::Sine: return static_cast<float>(std::sin(t * 6.283185307179586));
+    case Wave::Triangle: return static_cast<float>(t < 0.5 ? 4 * t - 1 : 3 - 4 * t);
+    case Wave::Saw: return static_cast<float>(2 * t - 1);
+    case Wave::Square: return t < 0.5 ? 0.8f : -0.8f;
   }
   return 0;
 }
@@ -33,12 +29,12 @@ constexpr int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
 
 struct Instrument {
   Wave wave;
-  float detuneCents;  // a second oscillator this far above, 0 for none
+  float detuneCents;                      // a second oscillator this far above, 0 for none
   float attack, decay, sustain, release;  // seconds, seconds, level, seconds
-  float cutoff;       // one-pole low-pass, Hz
+  float cutoff;                           // one-pole low-pass, Hz
   float volume;
-  float pan;          // -1 left .. 1 right
-  float vibrato;      // semitones
+  float pan;      // -1 left .. 1 right
+  float vibrato;  // semitones
 };
 
 // A buffer that wraps: what is written past its end lands at its start.
@@ -71,8 +67,8 @@ void PanGains(float pan, float& left, float& right) {
   right = std::sin(angle);
 }
 
-void AddNote(LoopBuffer& out, std::size_t offset, const Instrument& instrument, float note, double start, double duration,
-             float velocity) {
+void AddNote(LoopBuffer& out, std::size_t offset, const Instrument& instrument, float note, double start,
+             double duration, float velocity) {
   const int rate = out.rate();
   const double frequency = MidiFrequency(note), second = MidiFrequency(note + instrument.detuneCents / 100.0f);
   const std::size_t first = offset + static_cast<std::size_t>(start * rate);
@@ -103,8 +99,9 @@ void AddNote(LoopBuffer& out, std::size_t offset, const Instrument& instrument, 
       level *= releaseFactor;
     }
     const double t = static_cast<double>(i) / rate;
-    const double bend = instrument.vibrato > 0 ? std::pow(2.0, instrument.vibrato * std::sin(t * 34.5) * std::min(1.0, t * 3) / 12)
-                                               : 1.0;
+    const double bend = instrument.vibrato > 0
+                            ? std::pow(2.0, instrument.vibrato * std::sin(t * 34.5) * std::min(1.0, t * 3) / 12)
+                            : 1.0;
     phase += frequency * bend / rate;
     float sample = Oscillate(instrument.wave, phase);
     if (instrument.detuneCents != 0) {
@@ -132,7 +129,8 @@ void AddKick(LoopBuffer& out, std::size_t offset, double start, float velocity) 
 void AddNoiseHit(LoopBuffer& out, std::size_t offset, double start, float seconds, float tone, float brightness,
                  float velocity, std::uint64_t seed) {
   const int rate = out.rate();
-  const std::size_t first = offset + static_cast<std::size_t>(start * rate), count = static_cast<std::size_t>(seconds * 6 * rate);
+  const std::size_t first = offset + static_cast<std::size_t>(start * rate),
+                    count = static_cast<std::size_t>(seconds * 6 * rate);
   Random random(seed);
   float previous = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -206,8 +204,9 @@ void RenderSongInto(LoopBuffer& out, std::size_t offset, const Song& song) {
     if (song.arpeggio > 0) {
       static constexpr int kArpOrder[8] = {0, 1, 2, 3, 2, 1, 2, 3};
       for (int step = 0; step < 16; ++step) {
-        AddNote(out, offset, arp, static_cast<float>(Fold(chordNotes[kArpOrder[step % 8]], 67) + (kArpOrder[step % 8] == 3 ? 12 : 0)), t0 + step * eighth / 2,
-                eighth / 2, step % 4 == 0 ? 1.0f : 0.7f);
+        AddNote(out, offset, arp,
+                static_cast<float>(Fold(chordNotes[kArpOrder[step % 8]], 67) + (kArpOrder[step % 8] == 3 ? 12 : 0)),
+                t0 + step * eighth / 2, eighth / 2, step % 4 == 0 ? 1.0f : 0.7f);
       }
     }
     // The melody: phrases A A B A over each eight bars.

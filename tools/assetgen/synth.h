@@ -19,13 +19,13 @@ float MidiFrequency(float note);
 struct Song {
   std::uint32_t seed;
   float bpm;
-  int root;                  // MIDI note of the key
+  int root;  // MIDI note of the key
   bool major;
-  std::vector<int> chords;   // scale degree (0..6) of each bar's chord
-  float drums;               // 0: none, 1: full kit
-  float lead;                // loudness of the melody
-  float arpeggio;            // loudness of the broken chords
-  bool halfTimeBass;         // quarter notes instead of eighths
+  std::vector<int> chords;  // scale degree (0..6) of each bar's chord
+  float drums;              // 0: none, 1: full kit
+  float lead;               // loudness of the melody
+  float arpeggio;           // loudness of the broken chords
+  bool halfTimeBass;        // quarter notes instead of eighths
 };
 
 // Renders the song (every bar of it) as a seamless loop.

@@ -13,7 +13,7 @@ namespace wqa {
 struct ArchiveItem {
   std::vector<std::string> names;  // from the root, code page 932, as written
   bool directory;
-  const WqaFileRecord* record;     // files only
+  const WqaFileRecord* record;  // files only
 };
 
 // Throws std::runtime_error when the archive's tables are damaged.

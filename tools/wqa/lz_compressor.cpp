@@ -85,14 +85,19 @@ struct Match {
   std::uint32_t length = 0;
   std::uint32_t distance = 0;
   // Bytes saved against literals; a match worth taking saves at least one.
-  int Gain() const { return length < kMinMatch ? 0 : static_cast<int>(length) - static_cast<int>(MatchCodeSize(length, distance)); }
+  int Gain() const {
+    return length < kMinMatch ? 0 : static_cast<int>(length) - static_cast<int>(MatchCodeSize(length, distance));
+  }
 };
 
 // Hash chains over every 4-byte sequence seen so far.
 class MatchFinder {
  public:
   explicit MatchFinder(std::span<const std::uint8_t> data)
-      : data_(data), size_(static_cast<std::uint32_t>(data.size())), head_(1u << kHashBits, kNone), previous_(size_, kNone) {}
+      : data_(data),
+        size_(static_cast<std::uint32_t>(data.size())),
+        head_(1u << kHashBits, kNone),
+        previous_(size_, kNone) {}
 
   void Insert(std::uint32_t position) {
     if (position + kMinMatch > size_) return;

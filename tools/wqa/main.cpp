@@ -67,7 +67,8 @@ Arguments ParseArguments(int argc, char** argv) {
   if (!isPack && arguments.command != "list" && arguments.command != "extract") {
     throw UsageError("unknown command " + arguments.command);
   }
-  if (arguments.operands.size() != wanted) throw UsageError(arguments.command + " takes " + std::to_string(wanted) + " paths");
+  if (arguments.operands.size() != wanted)
+    throw UsageError(arguments.command + " takes " + std::to_string(wanted) + " paths");
   return arguments;
 }
 

@@ -1,13 +1,13 @@
 #include "wqa_writer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <set>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "lz_compressor.h"
 
@@ -51,7 +51,8 @@ class ImageBuilder {
           throw std::runtime_error("two names differ only in letter case: " + child.name);
         }
         if (child.directory) {
-          const std::size_t childIndex = AddDirectory(CheckedOffset(files_.size()), CheckedOffset(index * sizeof(WqaDirectoryRecord)));
+          const std::size_t childIndex =
+              AddDirectory(CheckedOffset(files_.size()), CheckedOffset(index * sizeof(WqaDirectoryRecord)));
           AddRecord(child, CheckedOffset(childIndex * sizeof(WqaDirectoryRecord)), 0, WQA_STORED);
           pending.emplace_back(&child, childIndex);
         } else {
@@ -119,7 +120,8 @@ class ImageBuilder {
     header.version = static_cast<WORD>(options_.version);
     header.fileTableOffset = CheckedOffset(names_.size());
     header.directoryTableOffset = CheckedOffset(names_.size() + files_.size());
-    header.tableBlockSize = CheckedOffset(names_.size() + files_.size() + directories_.size() * sizeof(WqaDirectoryRecord));
+    header.tableBlockSize =
+        CheckedOffset(names_.size() + files_.size() + directories_.size() * sizeof(WqaDirectoryRecord));
     header.dataAreaOffset = headerSize;
     header.tableBlockOffset = CheckedOffset(headerSize + data_.size());
     header.codePage = options_.version >= 4 ? kCodePage : 0;
@@ -168,7 +170,8 @@ std::vector<std::uint8_t> BuildArchiveImage(const TreeEntry& root, const WriteOp
 void WriteFileReplacing(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
   std::string temporary = target.string() + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
-  if (fd < 0) throw std::runtime_error("cannot create a temporary file beside " + target.string() + ": " + std::strerror(errno));
+  if (fd < 0)
+    throw std::runtime_error("cannot create a temporary file beside " + target.string() + ": " + std::strerror(errno));
   // mkstemp makes the file private; an archive is an ordinary data file.
   fchmod(fd, 0644);
   std::size_t written = 0;

@@ -18,8 +18,8 @@ struct TreeEntry {
   bool directory = false;
   std::uint64_t creationTime = 0;  // FILETIME ticks
   std::uint64_t writeTime = 0;
-  std::vector<std::uint8_t> data;    // files
-  std::vector<TreeEntry> children;   // directories, in archive order
+  std::vector<std::uint8_t> data;   // files
+  std::vector<TreeEntry> children;  // directories, in archive order
 };
 
 using ArchiveKey = std::array<std::uint8_t, WQA_KEY_SIZE>;
@@ -32,7 +32,7 @@ ArchiveKey KeyForArchive(const std::string& keyString);
 struct WriteOptions {
   ArchiveKey key{};
   std::uint32_t version = WQA_HIGHEST_VERSION;  // 1, 3 or 4
-  bool pack = true;  // versions 2 and later; only where it saves space
+  bool pack = true;                             // versions 2 and later; only where it saves space
 };
 
 // The root's own name is not stored. Throws std::runtime_error with a

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/base/charset_state.h"
-#include "platform/mmsystem.h"
-#include "platform/windows.h"
 #include "core/base/string_utils.h"
 #include "core/base/tracked_allocator.h"
+#include "platform/mmsystem.h"
+#include "platform/windows.h"
 
 namespace {
 
@@ -117,8 +117,8 @@ int OpenLogFile() {
   if (g_log.dateNamedFile) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     GetLocalDate(&year, &month, &day, &hour, &minute, &second);
-    FormatString(g_log.fileName, sizeof(g_log.fileName), "Log%d_%d_%d_%d_%d_%d.txt", year, month, day, hour,
-                 minute, second);
+    FormatString(g_log.fileName, sizeof(g_log.fileName), "Log%d_%d_%d_%d_%d_%d.txt", year, month, day, hour, minute,
+                 second);
   } else {
     StringCopy(g_log.fileName, "Log.txt");
   }

@@ -82,8 +82,8 @@ void MatrixMultiply(Matrix4* out, const Matrix4* a, const Matrix4* b) {
   Matrix4 product;
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {
-      product.m[r][c] = a->m[r][0] * b->m[0][c] + a->m[r][1] * b->m[1][c] + a->m[r][2] * b->m[2][c] +
-                        a->m[r][3] * b->m[3][c];
+      product.m[r][c] =
+          a->m[r][0] * b->m[0][c] + a->m[r][1] * b->m[1][c] + a->m[r][2] * b->m[2][c] + a->m[r][3] * b->m[3][c];
     }
   }
   *out = product;
@@ -193,10 +193,7 @@ void MatrixLookAt(Matrix4* out, const Vector3* eye, const Vector3* target, const
   out->m[3][3] = 1.0f;
 }
 
-
-void VectorNormalize(Vector3* out, const Vector3* in) {
-  VectorNormalizeXYZ(out, in->x, in->y, in->z);
-}
+void VectorNormalize(Vector3* out, const Vector3* in) { VectorNormalizeXYZ(out, in->x, in->y, in->z); }
 
 Vector3* VectorNormalizeXYZ(Vector3* out, float x, float y, float z) {
   const float length = SqrtF(x * x + y * y + z * z);

@@ -15,9 +15,9 @@ struct LibraryTable {
 // Order and names as the libraries are loaded; a table ends at the first null.
 constexpr LibraryTable kLibraries[kRuntimeLibraryCount] = {
     {"ws2_32.dll",
-     {"WSAGetLastError", "WSAStartup", "WSACleanup", "WSAAsyncSelect", "gethostbyaddr", "gethostbyname",
-      "gethostname", "ntohs", "htons", "connect", "socket", "send", "sendto", "recvfrom", "accept",
-      "closesocket", "shutdown", "listen", "bind", "inet_addr", "recv"}},
+     {"WSAGetLastError", "WSAStartup",  "WSACleanup", "WSAAsyncSelect", "gethostbyaddr", "gethostbyname", "gethostname",
+      "ntohs",           "htons",       "connect",    "socket",         "send",          "sendto",        "recvfrom",
+      "accept",          "closesocket", "shutdown",   "listen",         "bind",          "inet_addr",     "recv"}},
     {"Imm32.dll",
      {"ImmGetContext", "ImmReleaseContext", "ImmGetOpenStatus", "ImmGetConversionStatus", "ImmNotifyIME",
       "ImmSetOpenStatus", "ImmGetCandidateListA", "ImmGetCompositionStringA", "ImmSetCompositionStringA"}},

@@ -97,9 +97,7 @@ void MemoryMove(void* dst, const void* src, std::size_t n) {
   if (n != 0) std::memmove(dst, src, n);
 }
 
-int MemoryCompare(const void* a, const void* b, std::size_t n) {
-  return (n == 0 || std::memcmp(a, b, n) == 0) ? 0 : 1;
-}
+int MemoryCompare(const void* a, const void* b, std::size_t n) { return (n == 0 || std::memcmp(a, b, n) == 0) ? 0 : 1; }
 
 int MemoryCompareSigned(const void* a, const void* b, int n) {
   if (n < 0) return 1;

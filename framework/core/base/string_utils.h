@@ -47,5 +47,4 @@ int MemoryCompareSigned(const void* a, const void* b, int n);
 // number of characters stored.
 int FormatStringV(char* buffer, std::size_t bufferSize, const char* format, va_list args);
 // As FormatStringV; returns 0.
-int FormatString(char* buffer, std::size_t bufferSize, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+int FormatString(char* buffer, std::size_t bufferSize, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -97,7 +97,8 @@ int SelectTimeSource() {
     lastCounter = counter;
     if (ms - start >= kClockChoiceWindowMs) break;
   }
-  LogWriteFormat("精度結果 更新回数 マルチメディアタイマー：%d  パフォーマンスカウンター：%d", msChanges, counterChanges);
+  LogWriteFormat("精度結果 更新回数 マルチメディアタイマー：%d  パフォーマンスカウンター：%d", msChanges,
+                 counterChanges);
   LogWrite(" ");
   if (msChanges > counterChanges) {
     LogWriteFormat("Multi Media Timer を使用します Timer 精度 : %u.00 ms ", caps.wPeriodMin);

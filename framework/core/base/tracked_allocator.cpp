@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/base/log_file.h"
-#include "platform/windows.h"
 #include "core/base/string_utils.h"
+#include "platform/windows.h"
 
 static_assert(sizeof(TrackedBlockHeader) % 16 == 0, "the data behind the header must stay 16-byte aligned");
 static_assert(offsetof(TrackedBlockHeader, check) == sizeof(TrackedBlockHeader::check),
@@ -159,9 +159,10 @@ void* TrackedRealloc(void* data, std::size_t size, const char* file, int line) {
   AllocatorState& state = State();
   TrackedBlockHeader* old = HeaderOf(data);
   const std::uint32_t oldSize = old->size;
-  auto* header = size <= kMaxBlockSize ? static_cast<TrackedBlockHeader*>(HeapReAlloc(
-                                             GetProcessHeap(), HEAP_ZERO_MEMORY, old, size + kHeaderSize))
-                                       : nullptr;
+  auto* header =
+      size <= kMaxBlockSize
+          ? static_cast<TrackedBlockHeader*>(HeapReAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, old, size + kHeaderSize))
+          : nullptr;
   if (header == nullptr) {
     DumpAllocations();
     return nullptr;

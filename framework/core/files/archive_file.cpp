@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/tracked_allocator.h"
 #include "core/files/archive_tables.h"
 #include "core/files/plain_file.h"
 #include "platform/kernel32.h"
-#include "core/base/tracked_allocator.h"
 
 namespace {
 
@@ -98,9 +98,8 @@ DWORD ArchiveFileRead(ArchiveFileState* file, void* destination, DWORD count) {
     file->pendingDestination = static_cast<BYTE*>(destination);
     file->pendingCount = n;
   } else {
-    const LONG position = PlainFileTell(archive->file) == static_cast<LONG>(filePosition)
-                              ? -1
-                              : static_cast<LONG>(filePosition);
+    const LONG position =
+        PlainFileTell(archive->file) == static_cast<LONG>(filePosition) ? -1 : static_cast<LONG>(filePosition);
     if (ReadArchiveBytes(position, destination, n, archive->key, archive->file) != 0) return 0;
   }
   file->position += n;

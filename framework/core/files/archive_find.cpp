@@ -2,10 +2,10 @@
 // pattern matcher.
 #include <cstring>
 
-#include "core/files/archive_reader.h"
-#include "core/files/archive_tables.h"
 #include "core/base/string_utils.h"
 #include "core/base/tracked_allocator.h"
+#include "core/files/archive_reader.h"
+#include "core/files/archive_tables.h"
 
 namespace {
 

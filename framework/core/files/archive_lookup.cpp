@@ -1,12 +1,12 @@
 // Walking an archive's directory tree and finding file records by path.
 #include <cstring>
 
-#include "core/files/archive_reader.h"
-#include "core/files/archive_tables.h"
 #include "core/base/log_file.h"
-#include "core/files/plain_file.h"
 #include "core/base/string_utils.h"
 #include "core/base/tracked_allocator.h"
+#include "core/files/archive_reader.h"
+#include "core/files/archive_tables.h"
+#include "core/files/plain_file.h"
 
 namespace {
 

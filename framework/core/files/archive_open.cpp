@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/tracked_allocator.h"
 #include "core/files/archive_reader.h"
 #include "core/files/archive_tables.h"
-#include "platform/kernel32.h"
 #include "core/files/plain_file.h"
-#include "core/base/tracked_allocator.h"
+#include "platform/kernel32.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 #pragma once
 
 #include "core/files/file_info.h"
-#include "platform/wintypes.h"
 #include "core/files/wqa_format.h"
+#include "platform/wintypes.h"
 
 struct PlainFile;
 
 struct ArchiveState {
   WqaHeader header;  // code page 0 before version 4
   DWORD charSetClass;
-  BYTE* image;       // the whole archive, when in memory
-  PlainFile* file;   // streamed archives and pending whole loads
-  BYTE* tableBlock;  // into the image for archives in memory
+  BYTE* image;             // the whole archive, when in memory
+  PlainFile* file;         // streamed archives and pending whole loads
+  BYTE* tableBlock;        // into the image for archives in memory
   DWORD currentDirectory;  // offset of its record in the directory table
   BYTE key[WQA_KEY_SIZE];
   DWORD inMemory;

@@ -45,14 +45,14 @@ const WqaFileRecord* GetArchiveDirectoryEntry(const ArchiveState* state, const W
   const WqaHeader& header = state->header;
   const DWORD recordSize = WqaFileRecordSize(header.version);
   const DWORD tableSize = header.tableBlockSize - header.fileTableOffset;
-  const auto offset = static_cast<unsigned long long>(directory->firstFileOffset) +
-                      static_cast<unsigned long long>(index) * recordSize;
+  const auto offset =
+      static_cast<unsigned long long>(directory->firstFileOffset) + static_cast<unsigned long long>(index) * recordSize;
   if (offset + recordSize > tableSize) return Damaged<WqaFileRecord>();
   return reinterpret_cast<const WqaFileRecord*>(state->tableBlock + header.fileTableOffset + offset);
 }
 
-const WqaNameEntry* GetArchiveName(const ArchiveState* state, const WqaFileRecord* record,
-                                   const BYTE** upperName, const char** writtenName) {
+const WqaNameEntry* GetArchiveName(const ArchiveState* state, const WqaFileRecord* record, const BYTE** upperName,
+                                   const char** writtenName) {
   const DWORD blockSize = state->header.tableBlockSize;
   const DWORD offset = record->nameOffset;
   if (!FitsWithin(offset, sizeof(WqaNameEntry), blockSize)) return Damaged<WqaNameEntry>();
@@ -82,9 +82,9 @@ int CheckArchiveFileExtent(const ArchiveState* state, const WqaFileRecord* recor
   const DWORD dataAreaSize = state->archiveSize - state->header.dataAreaOffset;
   // The longest match (8,195 bytes) takes four code bytes: a size beyond
   // that ratio is damage, refused before anything is allocated for it.
-  const bool packedSizeFits = packedSize == WQA_STORED ||
-                              (packedSize >= WQA_PACKED_HEADER_SIZE &&
-                               record->size <= (packedSize - WQA_PACKED_HEADER_SIZE) * 2049ull);
+  const bool packedSizeFits =
+      packedSize == WQA_STORED ||
+      (packedSize >= WQA_PACKED_HEADER_SIZE && record->size <= (packedSize - WQA_PACKED_HEADER_SIZE) * 2049ull);
   if (!packedSizeFits || !FitsWithin(record->dataOffset, bytes, dataAreaSize)) {
     return LogWrite("ＷＱＡファイル内のデータの位置が壊れています\n");
   }

@@ -20,8 +20,8 @@ const WqaFileRecord* GetArchiveDirectoryEntry(const ArchiveState* state, const W
                                               DWORD index);
 // The name entry of a record with its upper-cased name and its name as
 // written, each zero-terminated within the block.
-const WqaNameEntry* GetArchiveName(const ArchiveState* state, const WqaFileRecord* record,
-                                   const BYTE** upperName, const char** writtenName);
+const WqaNameEntry* GetArchiveName(const ArchiveState* state, const WqaFileRecord* record, const BYTE** upperName,
+                                   const char** writtenName);
 // 1 when a record's name entry matches the search key.
 int ArchiveNameMatches(const ArchiveState* state, const WqaFileRecord* record, const WqaSearchKey* key);
 // 0 when the file's bytes (packed or stored) lie within the archive's data;

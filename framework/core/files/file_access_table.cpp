@@ -5,8 +5,8 @@
 namespace {
 
 constexpr FileAccessTable kArchiveAwareSet = {
-    VfsOpen,          VfsClose,         VfsTell,       VfsSeek,     VfsRead,     VfsEof,
-    VfsIdleCheck,     VfsSetCurrentDir, VfsGetCurrentDir, VfsFindFirst, VfsFindNext, VfsFindClose,
+    VfsOpen,      VfsClose,         VfsTell,          VfsSeek,      VfsRead,     VfsEof,
+    VfsIdleCheck, VfsSetCurrentDir, VfsGetCurrentDir, VfsFindFirst, VfsFindNext, VfsFindClose,
 };
 
 // Holds the archive-aware set from the start, so files can be read before

@@ -8,7 +8,7 @@ struct FileInfo {
   DWORD directory;  // 1 for a directory
   DWORD sizeLow;
   DWORD sizeHigh;
-  int creationDate[6];   // year, month, day, hour, minute, second, local time
+  int creationDate[6];  // year, month, day, hour, minute, second, local time
   int lastWriteDate[6];
 };
 

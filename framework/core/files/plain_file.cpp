@@ -2,10 +2,10 @@
 #include "core/files/plain_file.h"
 
 #include "core/base/log_file.h"
-#include "core/files/plain_file_thread.h"
-#include "platform/kernel32.h"
 #include "core/base/string_utils.h"
 #include "core/base/tracked_allocator.h"
+#include "core/files/plain_file_thread.h"
+#include "platform/kernel32.h"
 
 namespace {
 

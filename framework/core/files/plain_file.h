@@ -25,7 +25,7 @@ enum PlainFileCommand : DWORD {
 struct PlainFileThreadBlock {
   DWORD threadId;
   HANDLE thread;
-  HANDLE file;  // the thread's own handle, null while closed
+  HANDLE file;          // the thread's own handle, null while closed
   HANDLE requestEvent;  // manual reset
   HANDLE doneEvent;     // manual reset
   DWORD command;

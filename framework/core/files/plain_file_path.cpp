@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/files/archive_reader.h"
 #include "core/base/charset_state.h"
-#include "core/files/file_access_table.h"
 #include "core/base/log_file.h"
+#include "core/base/string_utils.h"
+#include "core/files/archive_reader.h"
+#include "core/files/file_access_table.h"
 #include "core/files/plain_file.h"
 #include "platform/kernel32.h"
-#include "core/base/string_utils.h"
 
 namespace {
 

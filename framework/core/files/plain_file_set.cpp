@@ -2,10 +2,10 @@
 // system's current directory and find operations.
 #include <cstring>
 
+#include "core/base/string_utils.h"
 #include "core/files/file_access_table.h"
 #include "core/files/plain_file.h"
 #include "platform/kernel32.h"
-#include "core/base/string_utils.h"
 
 namespace {
 

@@ -90,9 +90,7 @@ DWORD FileReaderThread(void* parameter) {
         CloseHandle(block->file);
         block->file = nullptr;
         break;
-      case PLAIN_FILE_READ:
-        ServeRead(block);
-        break;
+      case PLAIN_FILE_READ: ServeRead(block); break;
       case PLAIN_FILE_SEEK:
         MoveFilePointer(block->file, block->seekPosition);
         if (block->cache != nullptr) {

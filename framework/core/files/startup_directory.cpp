@@ -1,7 +1,7 @@
 #include "core/files/startup_directory.h"
 
-#include "core/files/file_access_table.h"
 #include "core/base/log_file.h"
+#include "core/files/file_access_table.h"
 #include "core/files/vfs_archive_table.h"
 #include "core/window/window_system_state.h"
 

@@ -9,8 +9,7 @@ constexpr StreamFunctionTable kFileStreamFunctions = {
 };
 
 constexpr StreamFunctionTable kMemoryStreamFunctions = {
-    MemoryStreamTell, MemoryStreamSeek,      MemoryStreamRead,
-    MemoryStreamEof,  MemoryStreamIdleCheck, CloseMemoryStream,
+    MemoryStreamTell, MemoryStreamSeek, MemoryStreamRead, MemoryStreamEof, MemoryStreamIdleCheck, CloseMemoryStream,
 };
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/files/archive_file.h"
 #include "core/base/log_file.h"
-#include "core/files/plain_file.h"
 #include "core/base/tracked_allocator.h"
+#include "core/files/archive_file.h"
+#include "core/files/plain_file.h"
 #include "core/files/vfs_archive_table.h"
 
 namespace {
@@ -99,7 +99,8 @@ std::int64_t VfsRead(void* destination, std::size_t itemSize, std::size_t count,
   VfsOpenFile* file = FileOf(handle);
   if (file == nullptr) return -1;
   if (itemSize == 0) return 0;
-  if (file->kind == kDiskFile) return static_cast<std::int64_t>(PlainFileRead(destination, itemSize, count, file->plain));
+  if (file->kind == kDiskFile)
+    return static_cast<std::int64_t>(PlainFileRead(destination, itemSize, count, file->plain));
   // A partial last item is consumed but not counted.
   const auto bytes = static_cast<DWORD>(std::min<unsigned long long>(
       static_cast<unsigned long long>(itemSize) * std::min<std::size_t>(count, 0xFFFFFFFFu), 0xFFFFFFFFu));

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "core/base/log_file.h"
-#include "core/files/plain_file.h"
-#include "platform/kernel32.h"
 #include "core/base/tracked_allocator.h"
+#include "core/files/plain_file.h"
 #include "core/files/vfs_archive_table.h"
 #include "core/files/vfs_file.h"
+#include "platform/kernel32.h"
 
 namespace {
 
@@ -21,9 +21,7 @@ struct VfsFind {
 };
 
 // Null for the handle of a failed search.
-VfsFind* AsFind(FindHandle find) {
-  return find == INVALID_FIND_HANDLE ? nullptr : reinterpret_cast<VfsFind*>(find);
-}
+VfsFind* AsFind(FindHandle find) { return find == INVALID_FIND_HANDLE ? nullptr : reinterpret_cast<VfsFind*>(find); }
 
 }  // namespace
 

@@ -6,13 +6,9 @@
 
 #include "core/base/string_utils.h"
 
-DWORD WqaHeaderSize(DWORD version) {
-  return version >= 4 ? WQA_HEADER_SIZE_V4 : WQA_HEADER_SIZE_V0;
-}
+DWORD WqaHeaderSize(DWORD version) { return version >= 4 ? WQA_HEADER_SIZE_V4 : WQA_HEADER_SIZE_V0; }
 
-DWORD WqaFileRecordSize(DWORD version) {
-  return version >= 2 ? WQA_FILE_RECORD_SIZE_V2 : WQA_FILE_RECORD_SIZE_V0;
-}
+DWORD WqaFileRecordSize(DWORD version) { return version >= 2 ? WQA_FILE_RECORD_SIZE_V2 : WQA_FILE_RECORD_SIZE_V0; }
 
 DWORD WqaCharSetClassFromCodePage(DWORD codePage) {
   switch (codePage) {
@@ -31,8 +27,7 @@ int MakeWqaSearchKey(const char* name, DWORD charSetClass, WqaSearchKey* key) {
   // Room is kept for the padding's zero byte.
   constexpr int kLimit = WQA_SEARCH_NAME_CAPACITY - 1;
   while (name[length] != '\0' && name[length] != '\\' && name[length] != '/') {
-    const int charBytes =
-        IsLeadByte(name + length, static_cast<int>(charSetClass)) && name[length + 1] != '\0' ? 2 : 1;
+    const int charBytes = IsLeadByte(name + length, static_cast<int>(charSetClass)) && name[length + 1] != '\0' ? 2 : 1;
     if (length + charBytes > kLimit) return -1;
     for (int i = 0; i < charBytes; ++i) {
       BYTE byte = static_cast<BYTE>(name[length + i]);

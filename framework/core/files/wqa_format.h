@@ -8,8 +8,7 @@
 
 #include "platform/wintypes.h"
 
-static_assert(std::endian::native == std::endian::little,
-              "archive records are read in place as little-endian");
+static_assert(std::endian::native == std::endian::little, "archive records are read in place as little-endian");
 
 #define WQA_MAGIC 0x7157u  // "Wq" read as a little-endian u16
 #define WQA_HIGHEST_VERSION 4u
@@ -112,5 +111,5 @@ int MakeWqaSearchKey(const char* name, DWORD charSetClass, WqaSearchKey* key);
 // which holds destinationCapacity bytes. With a null destination only the
 // unpacked size is read from the header. Every code is checked against the
 // input and the output: -1 on damaged data, never a write past either.
-int UnpackArchiveData(const void* packed, DWORD packedAvailable, void* destination,
-                      DWORD destinationCapacity, DWORD* unpackedSize);
+int UnpackArchiveData(const void* packed, DWORD packedAvailable, void* destination, DWORD destinationCapacity,
+                      DWORD* unpackedSize);

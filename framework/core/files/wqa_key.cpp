@@ -18,9 +18,8 @@ struct KeyByteTransform {
   BYTE mask;
 };
 constexpr KeyByteTransform kKeyTransforms[WQA_KEY_SIZE] = {
-    {true, 1, 0x3D},  {false, 3, 0xA2}, {true, 0, 0x5E},  {false, 5, 0x17},
-    {true, 2, 0xC4},  {false, 7, 0x69}, {true, 4, 0x8B},  {false, 6, 0x2F},
-    {true, 3, 0xF0},  {false, 1, 0x93}, {true, 5, 0x46},  {false, 2, 0xD8},
+    {true, 1, 0x3D}, {false, 3, 0xA2}, {true, 0, 0x5E}, {false, 5, 0x17}, {true, 2, 0xC4}, {false, 7, 0x69},
+    {true, 4, 0x8B}, {false, 6, 0x2F}, {true, 3, 0xF0}, {false, 1, 0x93}, {true, 5, 0x46}, {false, 2, 0xD8},
 };
 // Every position holds this byte, before its transform, when no key string
 // is set.

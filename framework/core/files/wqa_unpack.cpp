@@ -23,8 +23,8 @@ void CopyMatch(BYTE* out, DWORD distance, DWORD length) {
 
 }  // namespace
 
-int UnpackArchiveData(const void* packed, DWORD packedAvailable, void* destination,
-                      DWORD destinationCapacity, DWORD* unpackedSize) {
+int UnpackArchiveData(const void* packed, DWORD packedAvailable, void* destination, DWORD destinationCapacity,
+                      DWORD* unpackedSize) {
   if (packedAvailable < WQA_PACKED_HEADER_SIZE) return -1;
   WqaPackedHeader header;
   std::memcpy(&header, packed, sizeof(header));

@@ -1,7 +1,7 @@
 #include "core/input/input_direct_input.h"
 
-#include "core/input/input_state.h"
 #include "core/base/runtime_libraries.h"
+#include "core/input/input_state.h"
 #include "core/window/window_system_state.h"
 
 namespace {
@@ -38,8 +38,7 @@ D_IDirectInput7A* AcquireVersion7() {
 D_IDirectInput8A* AcquireVersion8() {
   LogWrite("DirectInput8 の取得を試みます...");
   D_IDirectInput8A* directInput = nullptr;
-  if (FAILED(CreateComObject(D_CLSID_DirectInput8, D_IID_IDirectInput8A,
-                             reinterpret_cast<void**>(&directInput)))) {
+  if (FAILED(CreateComObject(D_CLSID_DirectInput8, D_IID_IDirectInput8A, reinterpret_cast<void**>(&directInput)))) {
     LogWrite("取得に失敗。");
     return nullptr;
   }
@@ -77,8 +76,8 @@ void ReleaseDirectInput() {
 HRESULT CreateDirectInputDevice(REFGUID instance, D_IDirectInputDevice7A** device) {
   InputState& input = Input();
   if (input.directInput8) return input.directInput8Object->CreateDevice(instance, device, nullptr);
-  return input.directInput7->CreateDeviceEx(instance, D_IID_IDirectInputDevice7A,
-                                            reinterpret_cast<void**>(device), nullptr);
+  return input.directInput7->CreateDeviceEx(instance, D_IID_IDirectInputDevice7A, reinterpret_cast<void**>(device),
+                                            nullptr);
 }
 
 bool ReadDeviceState(D_IDirectInputDevice7A* device, DWORD size, void* state) {
@@ -90,8 +89,7 @@ bool ReadDeviceState(D_IDirectInputDevice7A* device, DWORD size, void* state) {
 HRESULT EnumGameControllers(D_LPDIENUMDEVICESCALLBACKA callback, void* context) {
   InputState& input = Input();
   if (input.directInput8) {
-    return input.directInput8Object->EnumDevices(D_DI8DEVCLASS_GAMECTRL, callback, context,
-                                                 D_DIEDFL_ATTACHEDONLY);
+    return input.directInput8Object->EnumDevices(D_DI8DEVCLASS_GAMECTRL, callback, context, D_DIEDFL_ATTACHEDONLY);
   }
   return input.directInput7->EnumDevices(D_DIDEVTYPE_JOYSTICK, callback, context, D_DIEDFL_ATTACHEDONLY);
 }

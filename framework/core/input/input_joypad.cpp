@@ -1,12 +1,12 @@
 // Pads: polled at most once per millisecond, through DirectInput or the
 // multimedia joystick functions, and read as direction and button bits,
 // optionally merged with the pad's keys.
+#include "core/base/runtime_libraries.h"
 #include "core/input/input_devices.h"
 #include "core/input/input_query.h"
 #include "core/input/input_state.h"
 #include "core/window/message_pump.h"
 #include "platform/mmsystem.h"
-#include "core/base/runtime_libraries.h"
 
 namespace {
 
@@ -15,9 +15,7 @@ constexpr int kReadButtons = 24;
 
 using JoyGetPosExFunction = MMRESULT (*)(UINT, LPJOYINFOEX);
 
-bool EventSignalled(HANDLE event) {
-  return event != nullptr && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
-}
+bool EventSignalled(HANDLE event) { return event != nullptr && WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
 
 int PollDirectInputPad(JoypadRecord& pad) {
   if (pad.device == nullptr) return -1;
@@ -103,8 +101,7 @@ int MapJoystickAxis(unsigned position) {
 int PollJoypads(int index) {
   if (index < 0 || index >= kMaxJoypads) return -1;
   JoypadRecord& pad = Input().pads[index];
-  return Input().mode == InputMode::kDirectInput ? PollDirectInputPad(pad)
-                                                 : PollMultimediaPad(index, pad);
+  return Input().mode == InputMode::kDirectInput ? PollDirectInputPad(pad) : PollMultimediaPad(index, pad);
 }
 
 int ReadJoypadState(int padCode) {

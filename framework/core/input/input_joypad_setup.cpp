@@ -1,10 +1,10 @@
 // Pads through DirectInput: each attached game controller is created,
 // given the joystick format, a range of -1000..1000 with a dead zone on
 // its axes, its two vibration effects and a notification event.
+#include "core/base/string_utils.h"
 #include "core/input/input_devices.h"
 #include "core/input/input_direct_input.h"
 #include "core/input/input_state.h"
-#include "core/base/string_utils.h"
 #include "core/window/window_system_state.h"
 
 namespace {
@@ -46,8 +46,7 @@ bool SetUpAxes(D_IDirectInputDevice7A* device) {
   }
   for (const AxisSetup& axis : kAxes) {
     D_DIPROPDWORD deadZone{AxisHeader(sizeof(D_DIPROPDWORD), axis.offset), kDeadZone};
-    if (FAILED(device->SetProperty(D_DIPROP_DEADZONE, &deadZone.diph)) &&
-        axis.deadZoneFailure != nullptr) {
+    if (FAILED(device->SetProperty(D_DIPROP_DEADZONE, &deadZone.diph)) && axis.deadZoneFailure != nullptr) {
       LogWrite(axis.deadZoneFailure);
       return false;
     }
@@ -55,8 +54,8 @@ bool SetUpAxes(D_IDirectInputDevice7A* device) {
   return true;
 }
 
-D_IDirectInputEffect* CreateEffect(D_IDirectInputDevice7A* device, REFGUID type, DWORD coordinates,
-                                   void* parameters, DWORD parametersSize) {
+D_IDirectInputEffect* CreateEffect(D_IDirectInputDevice7A* device, REFGUID type, DWORD coordinates, void* parameters,
+                                   DWORD parametersSize) {
   DWORD axes[2] = {D_DIJOFS_X, D_DIJOFS_Y};
   LONG direction[2] = {0, 0};
   D_DIEFFECT effect{};
@@ -78,8 +77,7 @@ void CreateVibrationEffects(JoypadRecord& pad) {
   D_DIPERIODIC periodic{kEffectMagnitude, 0, 0, 0};
   pad.sineEffect = CreateEffect(pad.device, D_GUID_Sine, D_DIEFF_POLAR, &periodic, sizeof periodic);
   D_DICONSTANTFORCE constant{static_cast<LONG>(kEffectMagnitude)};
-  pad.constantEffect =
-      CreateEffect(pad.device, D_GUID_ConstantForce, D_DIEFF_CARTESIAN, &constant, sizeof constant);
+  pad.constantEffect = CreateEffect(pad.device, D_GUID_ConstantForce, D_DIEFF_CARTESIAN, &constant, sizeof constant);
   if (pad.constantEffect == nullptr) LogWrite("周期的エフェクトの作成に失敗しました。\n");
 }
 
@@ -109,8 +107,7 @@ bool AddJoypadDevice(D_LPCDIDEVICEINSTANCEA instance) {
   if (FAILED(pad.device->SetDataFormat(&D_c_dfDIJoystick))) {
     LogWrite("ジョイパッドデバイスではありませんでした、又は設定に失敗しました\n");
   } else {
-    if (FAILED(pad.device->SetCooperativeLevel(WindowSystem().mainWindow,
-                                               D_DISCL_EXCLUSIVE | D_DISCL_FOREGROUND))) {
+    if (FAILED(pad.device->SetCooperativeLevel(WindowSystem().mainWindow, D_DISCL_EXCLUSIVE | D_DISCL_FOREGROUND))) {
       LogWrite("ジョイパッドデバイスの協調レベルの設定に失敗しました\n");
     }
     added = SetUpAxes(pad.device);

@@ -5,6 +5,7 @@
 
 namespace {
 
+// clang-format off
 constexpr VirtualKeyCode kTable[] = {
     {'A', D_DIK_A}, {'B', D_DIK_B}, {'C', D_DIK_C}, {'D', D_DIK_D}, {'E', D_DIK_E},
     {'F', D_DIK_F}, {'G', D_DIK_G}, {'H', D_DIK_H}, {'I', D_DIK_I}, {'J', D_DIK_J},
@@ -38,6 +39,7 @@ constexpr VirtualKeyCode kTable[] = {
     {VK_OEM_COMMA, D_DIK_COMMA}, {VK_OEM_MINUS, D_DIK_MINUS}, {VK_OEM_5, D_DIK_YEN},
     {VK_OEM_PERIOD, D_DIK_PERIOD}, {VK_OEM_2, D_DIK_SLASH},
 };
+// clang-format on
 static_assert(std::size(kTable) == 99);
 
 }  // namespace

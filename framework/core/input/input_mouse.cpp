@@ -33,8 +33,8 @@ int WindowsMouseButtons() {
   int bits = 0;
   for (std::size_t button = 0; button < std::size(kMouseButtonKeys); ++button) {
     // Before the first read, from the window system's state.
-    const BYTE state = input.mouseButtonsValid ? input.mouseButtons[button]
-                                               : LOBYTE(GetKeyState(kMouseButtonKeys[button]) >> 8);
+    const BYTE state =
+        input.mouseButtonsValid ? input.mouseButtons[button] : LOBYTE(GetKeyState(kMouseButtonKeys[button]) >> 8);
     if (state & 0x80) bits |= 1 << button;
   }
   return bits;
@@ -68,16 +68,14 @@ bool ClickInClientArea() {
   POINT cursor{};
   GetCursorPos(&cursor);
   const RECT& client = state.clientRect;
-  const bool inside = cursor.x >= client.left && cursor.x < client.right && cursor.y >= client.top &&
-                      cursor.y < client.bottom;
+  const bool inside =
+      cursor.x >= client.left && cursor.x < client.right && cursor.y >= client.top && cursor.y < client.bottom;
   return inside && state.active && GetMouseButtons() != 0;
 }
 
 }  // namespace
 
-int GetMouseButtons() {
-  return UsesDirectInputMouse() ? DirectInputMouseButtons() : WindowsMouseButtons();
-}
+int GetMouseButtons() { return UsesDirectInputMouse() ? DirectInputMouseButtons() : WindowsMouseButtons(); }
 
 int CheckAnyInput(int selector) {
   int result = 0;

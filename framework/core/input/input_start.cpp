@@ -1,13 +1,13 @@
 // Starting and ending input, with DirectInput or through the window
 // system's keyboard state and the multimedia joysticks.
+#include "core/base/library_startup.h"
+#include "core/base/runtime_libraries.h"
 #include "core/input/input_devices.h"
 #include "core/input/input_direct_input.h"
 #include "core/input/input_state.h"
-#include "core/base/library_startup.h"
 #include "core/window/message_pump.h"
-#include "platform/mmsystem.h"
-#include "core/base/runtime_libraries.h"
 #include "core/window/window_system_state.h"
+#include "platform/mmsystem.h"
 
 namespace {
 
@@ -61,8 +61,7 @@ bool StartKeyboard() {
   input.keyboard = CreateSystemDevice({D_GUID_SysKeyboard, D_c_dfDIKeyboard, "キーボードデバイスの取得に失敗しました",
                                        "キーボードデバイスのデータ形式の設定に失敗しました",
                                        "キーボードデバイスの協調レベルの設定に失敗しました"});
-  D_DIPROPDWORD bufferSize{{sizeof(D_DIPROPDWORD), sizeof(D_DIPROPHEADER), 0, D_DIPH_DEVICE},
-                           kKeyboardBufferSize};
+  D_DIPROPDWORD bufferSize{{sizeof(D_DIPROPDWORD), sizeof(D_DIPROPHEADER), 0, D_DIPH_DEVICE}, kKeyboardBufferSize};
   if (FAILED(input.keyboard->SetProperty(D_DIPROP_BUFFERSIZE, &bufferSize.diph))) {
     LogWrite("キーボードのプロパティ設定に失敗しました\n");
   }
@@ -179,8 +178,8 @@ int ReacquireInputDevices() {
   InputState& input = Input();
   if (input.mode != InputMode::kDirectInput) return 0;
   const HWND window = WindowSystem().mainWindow;
-  const DWORD padLevel = WindowSystem().active ? D_DISCL_EXCLUSIVE | D_DISCL_FOREGROUND
-                                               : D_DISCL_NONEXCLUSIVE | D_DISCL_BACKGROUND;
+  const DWORD padLevel =
+      WindowSystem().active ? D_DISCL_EXCLUSIVE | D_DISCL_FOREGROUND : D_DISCL_NONEXCLUSIVE | D_DISCL_BACKGROUND;
   for (int pad = 0; pad < input.padCount; ++pad) {
     D_IDirectInputDevice7A* device = input.pads[pad].device;
     device->Unacquire();

@@ -37,8 +37,7 @@ int SetJoypadEffect() {
     JoypadVibration& vibration = pad.vibration;
     const bool vibrating = active && vibration.wanted;
     MatchEffect(pad.constantEffect, vibrating, vibration.constantPlaying);
-    MatchEffect(pad.sineEffect, vibrating && vibration.power > kSinePowerThreshold,
-                vibration.sinePlaying);
+    MatchEffect(pad.sineEffect, vibrating && vibration.power > kSinePowerThreshold, vibration.sinePlaying);
   }
   return 0;
 }

@@ -9,9 +9,9 @@
 
 #include "WqLib.h"
 #include "core/base/linked_list.h"
+#include "core/base/ring_buffer.h"
 #include "platform/windows.h"
 #include "platform/winsock.h"
-#include "core/base/ring_buffer.h"
 
 // The window message a network socket's events arrive as.
 constexpr UINT kSocketEventMessage = WM_USER + 261;

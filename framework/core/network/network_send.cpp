@@ -42,8 +42,7 @@ Progress SendPayload(NetWorkConnection* connection) {
 }
 
 bool HasUnsentData(const NetWorkConnection* connection) {
-  return connection->sendHeaderRemaining > 0 || connection->sendPayloadRemaining > 0 ||
-         connection->sendRing.held > 0;
+  return connection->sendHeaderRemaining > 0 || connection->sendPayloadRemaining > 0 || connection->sendRing.held > 0;
 }
 
 int SendMessages(NetWorkConnection* connection) {
@@ -55,8 +54,7 @@ int SendMessages(NetWorkConnection* connection) {
       connection->sendPayloadRemaining = connection->sendMessageLength;
       connection->sendHeaderRemaining = 4;
     }
-    const Progress progress =
-        connection->sendHeaderRemaining > 0 ? SendHeader(connection) : SendPayload(connection);
+    const Progress progress = connection->sendHeaderRemaining > 0 ? SendHeader(connection) : SendPayload(connection);
     if (progress == Progress::kFailed) return -1;
     if (progress == Progress::kBlocked) return 0;
   }

@@ -1,10 +1,10 @@
 #include <cstdio>
 
 #include "core/base/log_file.h"
-#include "core/network/network_handles.h"
-#include "core/network/network_winsock.h"
 #include "core/base/string_utils.h"
 #include "core/base/tracked_allocator.h"
+#include "core/network/network_handles.h"
+#include "core/network/network_winsock.h"
 
 NetWorkTable g_netWork;
 
@@ -42,8 +42,7 @@ NetWorkConnection* NewNetWorkConnection(std::uint32_t kind) {
     LogWrite("空きソケットデータがなかったので accept を拒否しました \n");
     return nullptr;
   }
-  auto* connection =
-      static_cast<NetWorkConnection*>(TrackedAllocZero(sizeof(NetWorkConnection), "", 0));
+  auto* connection = static_cast<NetWorkConnection*>(TrackedAllocZero(sizeof(NetWorkConnection), "", 0));
   if (connection == nullptr) {
     LogWrite("ソケット用のメモリの確保に失敗しました\n");
     return nullptr;

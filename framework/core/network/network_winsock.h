@@ -5,8 +5,8 @@
 
 #include <utility>
 
-#include "platform/winsock.h"
 #include "core/base/runtime_libraries.h"
+#include "platform/winsock.h"
 
 template <typename Function, typename... Args>
 auto CallWinsock(const char* name, Args... args) {

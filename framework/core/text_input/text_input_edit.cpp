@@ -2,11 +2,11 @@
 // active handle's edit buffer.
 #include <cstring>
 
+#include "core/base/tracked_allocator.h"
 #include "core/input/input_devices.h"
-#include "platform/dinput.h"
 #include "core/text_input/text_input.h"
 #include "core/text_input/text_input_state.h"
-#include "core/base/tracked_allocator.h"
+#include "platform/dinput.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ void RemoveBytes(TextInputRecord& record, int start, int end) {
 void CopySelection(const TextInputRecord& record) {
   if (!HasSelection(record)) return;
   const int start = record.selectionStart < record.selectionEnd ? record.selectionStart : record.selectionEnd;
-  const int size = record.selectionStart < record.selectionEnd ? record.selectionEnd - start
-                                                                : record.selectionStart - start;
+  const int size =
+      record.selectionStart < record.selectionEnd ? record.selectionEnd - start : record.selectionStart - start;
   auto* text = static_cast<char*>(TrackedAlloc(static_cast<size_t>(size) + 1, "", 0));
   if (text == nullptr) return;
   std::memcpy(text, record.buffer + start, static_cast<size_t>(size));
@@ -126,18 +126,14 @@ void ApplyCharacter(TextInputRecord& record, const unsigned char* character, int
     case kEnter:
     case kTab:
     case kUp:
-    case kDown:
-      record.ended = 1;
-      break;
+    case kDown: record.ended = 1; break;
     case kEscape:
       if (record.escapeCancels) {
         record.ended = 1;
         record.cancelled = 1;
       }
       break;
-    case kLeft:
-      MoveCursor(record, PreviousCharStart(record.buffer, record.cursor));
-      break;
+    case kLeft: MoveCursor(record, PreviousCharStart(record.buffer, record.cursor)); break;
     case kRight:
       if (record.cursor < record.length) {
         MoveCursor(record, record.cursor + TextCharSize(record.buffer, record.cursor));

@@ -6,9 +6,9 @@
 #include "WqLib.h"
 #include "core/base/charset_state.h"
 #include "core/base/string_utils.h"
+#include "core/base/tracked_allocator.h"
 #include "core/text_input/text_input.h"
 #include "core/text_input/text_input_state.h"
-#include "core/base/tracked_allocator.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ bool AnyHandleInUse() {
 // yellow, black, white, black and grey.
 void SetInputDisplayColors() {
   static constexpr int kColors[kTextInputColorCount][3] = {
-      {255, 255, 255}, {255, 255, 0}, {255, 255, 255}, {0, 255, 255}, {255, 255, 255},
-      {255, 0, 0},     {255, 255, 20}, {0, 0, 0},      {0, 0, 0},     {0, 0, 0},
-      {255, 255, 0},   {0, 0, 0},      {255, 255, 255}, {0, 0, 0},    {128, 128, 128}};
+      {255, 255, 255}, {255, 255, 0},  {255, 255, 255}, {0, 255, 255}, {255, 255, 255},
+      {255, 0, 0},     {255, 255, 20}, {0, 0, 0},       {0, 0, 0},     {0, 0, 0},
+      {255, 255, 0},   {0, 0, 0},      {255, 255, 255}, {0, 0, 0},     {128, 128, 128}};
   for (int i = 0; i < kTextInputColorCount; ++i)
     g_textInput.displayColors[i] = MakeColor(kColors[i][0], kColors[i][1], kColors[i][2]);
 }

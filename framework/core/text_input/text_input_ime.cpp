@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "core/base/library_startup.h"
-#include "core/window/message_pump.h"
 #include "core/base/runtime_libraries.h"
+#include "core/base/tracked_allocator.h"
 #include "core/text_input/text_input.h"
 #include "core/text_input/text_input_state.h"
-#include "core/base/tracked_allocator.h"
+#include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
 
 namespace {
@@ -40,8 +40,8 @@ class ImeContext {
     return bytes < 0 ? 0 : static_cast<int>(bytes);
   }
   void SetComposition(const char* text) const {
-    const auto set = RuntimeEntry<BOOL (*)(HIMC, DWORD, LPCVOID, DWORD, LPCVOID, DWORD)>(
-        kRuntimeImm32, "ImmSetCompositionStringA");
+    const auto set =
+        RuntimeEntry<BOOL (*)(HIMC, DWORD, LPCVOID, DWORD, LPCVOID, DWORD)>(kRuntimeImm32, "ImmSetCompositionStringA");
     if (set != nullptr && context_ != nullptr) {
       set(context_, SCS_SETSTR, text, static_cast<DWORD>(std::strlen(text)), nullptr, 0);
     }
@@ -59,7 +59,8 @@ class ImeContext {
     return get != nullptr && context_ != nullptr && get(context_) != FALSE;
   }
   DWORD ReadCandidates(CANDIDATELIST* list, DWORD size) const {
-    const auto read = RuntimeEntry<DWORD (*)(HIMC, DWORD, LPCANDIDATELIST, DWORD)>(kRuntimeImm32, "ImmGetCandidateListA");
+    const auto read =
+        RuntimeEntry<DWORD (*)(HIMC, DWORD, LPCANDIDATELIST, DWORD)>(kRuntimeImm32, "ImmGetCandidateListA");
     return read != nullptr && context_ != nullptr ? read(context_, 0, list, size) : 0;
   }
 
@@ -146,16 +147,10 @@ LRESULT HandleNotify(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (wParam) {
     case IMN_OPENCANDIDATE:
     case IMN_CHANGECANDIDATE:
-    case IMN_SETCANDIDATEPOS:
-      ReadCandidateList();
-      return 0;
-    case IMN_CLOSECANDIDATE:
-      ReleaseImeCandidates();
-      return 0;
-    case IMN_SETOPENSTATUS:
-      return HandleOpenStatus(message, wParam, lParam);
-    default:
-      return DefWindowProcA(GetMainWindow(), message, wParam, lParam);
+    case IMN_SETCANDIDATEPOS: ReadCandidateList(); return 0;
+    case IMN_CLOSECANDIDATE: ReleaseImeCandidates(); return 0;
+    case IMN_SETOPENSTATUS: return HandleOpenStatus(message, wParam, lParam);
+    default: return DefWindowProcA(GetMainWindow(), message, wParam, lParam);
   }
 }
 
@@ -174,13 +169,9 @@ LRESULT HandleImeMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       ime.composition[0] = '\0';
       ime.composing = 0;
       return 0;
-    case WM_IME_COMPOSITION:
-      HandleComposition(lParam);
-      return 0;
-    case WM_IME_NOTIFY:
-      return HandleNotify(message, wParam, lParam);
-    default:
-      return DefWindowProcA(GetMainWindow(), message, wParam, lParam);
+    case WM_IME_COMPOSITION: HandleComposition(lParam); return 0;
+    case WM_IME_NOTIFY: return HandleNotify(message, wParam, lParam);
+    default: return DefWindowProcA(GetMainWindow(), message, wParam, lParam);
   }
 }
 

@@ -43,7 +43,7 @@ struct ImeState {
   int candidatesSize;
   int openStatus;
   int used;
-  int resetStep;  // 0 idle, 1 to 4
+  int resetStep;             // 0 idle, 1 to 4
   int maxCompositionLength;  // 0: none
   int settingOpenStatus;
 };

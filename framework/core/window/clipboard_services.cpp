@@ -1,8 +1,8 @@
 #include <cstring>
 
 #include "WqLib.h"
-#include "platform/windows.h"
 #include "core/window/window_system_state.h"
+#include "platform/windows.h"
 
 int ReadClipboardText(char* buffer) {
   if (!OpenClipboard(WindowSystem().mainWindow)) return -1;

@@ -1,7 +1,7 @@
 #include "core/window/dropped_files.h"
 
-#include "platform/shell32.h"
 #include "core/base/tracked_allocator.h"
+#include "platform/shell32.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "WqLib.h"
 #include "core/base/charset_state.h"
-#include "core/window/cursor_services.h"
-#include "core/window/layered_window.h"
 #include "core/base/log_file.h"
 #include "core/base/random_generator.h"
 #include "core/base/runtime_libraries.h"
 #include "core/base/string_utils.h"
 #include "core/base/time_source.h"
+#include "core/window/cursor_services.h"
+#include "core/window/layered_window.h"
 #include "core/window/window_procedure.h"
 #include "core/window/window_system_state.h"
 #include "core/window/window_text_input.h"
@@ -105,8 +105,8 @@ HWND CreateWindowForMode(WindowSystemState& state) {
   int width = 0;
   int height = 0;
   GetScreenSize(&width, &height);
-  return CreateWindowExA(GetMainWindowExStyle(), state.className, state.windowText, GetMainWindowStyle(), 0, 0,
-                         width, height, nullptr, nullptr, state.instance, nullptr);
+  return CreateWindowExA(GetMainWindowExStyle(), state.className, state.windowText, GetMainWindowStyle(), 0, 0, width,
+                         height, nullptr, nullptr, state.instance, nullptr);
 }
 
 void SwitchImeOff(HWND window) {

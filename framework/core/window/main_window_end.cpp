@@ -1,12 +1,12 @@
+#include "core/base/runtime_libraries.h"
 #include "core/window/cursor_services.h"
 #include "core/window/dropped_files.h"
 #include "core/window/layered_window.h"
 #include "core/window/message_pump.h"
-#include "platform/mmsystem.h"
-#include "core/base/runtime_libraries.h"
 #include "core/window/window_procedure.h"
 #include "core/window/window_system_state.h"
 #include "core/window/window_text_input.h"
+#include "platform/mmsystem.h"
 
 namespace {
 

@@ -7,11 +7,9 @@ namespace {
 bool WidthDrives(const AspectSizing& sizing, int clientWidth, int clientHeight) {
   switch (sizing.edge) {
     case WMSZ_LEFT:
-    case WMSZ_RIGHT:
-      return true;
+    case WMSZ_RIGHT: return true;
     case WMSZ_TOP:
-    case WMSZ_BOTTOM:
-      return false;
+    case WMSZ_BOTTOM: return false;
     default:
       // A corner: the side that grew further relative to the screen leads.
       return static_cast<double>(clientHeight) / sizing.screenHeight <

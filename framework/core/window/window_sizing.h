@@ -4,9 +4,9 @@
 #include "platform/windows.h"
 
 struct AspectSizing {
-  RECT dragged;      // the rectangle being dragged, adjusted in place
-  int edge;          // WMSZ_*
-  int frameWidth;    // window size minus client size
+  RECT dragged;    // the rectangle being dragged, adjusted in place
+  int edge;        // WMSZ_*
+  int frameWidth;  // window size minus client size
   int frameHeight;
   int screenWidth;
   int screenHeight;

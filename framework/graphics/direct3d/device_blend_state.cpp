@@ -15,8 +15,8 @@
 namespace {
 
 constexpr D_D3DRENDERSTATETYPE kBlendRenderStateIds[kBlendRenderStates] = {
-    D_D3DRS_ALPHAFUNC,        D_D3DRS_ALPHAREF, D_D3DRS_ALPHATESTENABLE, D_D3DRS_ALPHABLENDENABLE,
-    D_D3DRS_TEXTUREFACTOR,    D_D3DRS_SRCBLEND, D_D3DRS_DESTBLEND,       D_D3DRS_BLENDOP,
+    D_D3DRS_ALPHAFUNC,     D_D3DRS_ALPHAREF, D_D3DRS_ALPHATESTENABLE, D_D3DRS_ALPHABLENDENABLE,
+    D_D3DRS_TEXTUREFACTOR, D_D3DRS_SRCBLEND, D_D3DRS_DESTBLEND,       D_D3DRS_BLENDOP,
 };
 constexpr D_D3DTEXTURESTAGESTATETYPE kStageOpIds[kStageOpStates] = {
     D_D3DTSS_COLOROP, D_D3DTSS_COLORARG1, D_D3DTSS_COLORARG2, D_D3DTSS_ALPHAOP, D_D3DTSS_ALPHAARG1, D_D3DTSS_ALPHAARG2,
@@ -29,7 +29,7 @@ constexpr int kTextureFactorPixelRegister = 1;
 struct BlendSetup {
   DWORD render[kBlendRenderStates];
   bool renderSet[kBlendRenderStates];  // the others stay as they are
-  int stageCount;  // the closing disabled stage included
+  int stageCount;                      // the closing disabled stage included
   StageSetup stages[kTextureStages];
   D_IDirect3DBaseTexture9* textures[kTextureStages];
   int format;  // -1 keeps the batch's vertex format
@@ -78,10 +78,8 @@ void SetAlphaTest(BlendSetup* s, bool enable, DWORD reference, DWORD func) {
 // Texels at or below the reference drop out: above 16 for images whose
 // alpha marks a colour key, and fully transparent ones while Z is written.
 void SetImageAlphaTest(BlendSetup* s, int alphaChannel) {
-  if (alphaChannel)
-    SetAlphaTest(s, true, 16, D_D3DCMP_GREATER);
-  else
-    SetAlphaTest(s, DeviceCache().zEnable == 1, 0, D_D3DCMP_GREATER);
+  if (alphaChannel) SetAlphaTest(s, true, 16, D_D3DCMP_GREATER);
+  else SetAlphaTest(s, DeviceCache().zEnable == 1, 0, D_D3DCMP_GREATER);
 }
 
 // Blending by source alpha for modes whose row does not blend.
@@ -142,12 +140,9 @@ BlendSetup SetupFromRenderState(int flags) {
   const int kind = c.blendAlphaTest < 0 || c.blendAlphaTest > 2 ? 0 : c.blendAlphaTest;
   SetRender(&s, kRenderAlphaBlendEnable, row.blends ? TRUE : FALSE);
   if (row.blends) SetBlendFactors(&s, row);
-  if (c.texture && c.blendTexture)
-    SetupBlendGraph(&s, row, kind, blendOn, tint);
-  else if (c.texture)
-    SetupOneTexture(&s, row, kind, blendOn, tint);
-  else
-    SetupUntextured(&s, row);
+  if (c.texture && c.blendTexture) SetupBlendGraph(&s, row, kind, blendOn, tint);
+  else if (c.texture) SetupOneTexture(&s, row, kind, blendOn, tint);
+  else SetupUntextured(&s, row);
   if (c.alphaTestOverride[0] != -1)
     SetAlphaTest(&s, true, static_cast<DWORD>(c.alphaTestOverride[1]), static_cast<DWORD>(c.alphaTestOverride[0]));
   return s;
@@ -184,9 +179,8 @@ void SendStage(int stage, const StageSetup& setup, D_IDirect3DBaseTexture9* text
   SendStageTexture(stage, texture);
   if (setup.texCoordIndex != -1) {
     const int index = setup.texCoordIndex;
-    SendCached(&c.texCoordIndex[stage], index, [&] {
-      return Device()->SetTextureStageState(s, D_D3DTSS_TEXCOORDINDEX, static_cast<DWORD>(index));
-    });
+    SendCached(&c.texCoordIndex[stage], index,
+               [&] { return Device()->SetTextureStageState(s, D_D3DTSS_TEXCOORDINDEX, static_cast<DWORD>(index)); });
   }
   if (setup.resultArg != -1 && Graphics().textureStageTempUsable) {
     const DWORD result = setup.resultArg == 0 ? D_D3DTA_CURRENT : D_D3DTA_TEMP;
@@ -198,8 +192,7 @@ void SendStage(int stage, const StageSetup& setup, D_IDirect3DBaseTexture9* text
   for (int i = 0; i < kStageOpStates; ++i) {
     if (ops[i] == kLeaveOp) continue;
     const DWORD value = ops[i];
-    SendCached(&c.stageOps[stage][i], value,
-               [&] { return Device()->SetTextureStageState(s, kStageOpIds[i], value); });
+    SendCached(&c.stageOps[stage][i], value, [&] { return Device()->SetTextureStageState(s, kStageOpIds[i], value); });
   }
 }
 
@@ -253,10 +246,8 @@ int SetupDeviceBlendState(int resolveHandles, int flags, const DrawStateBlock* o
   }
   c.blendStateDirty = 0;
   c.textureChanged = 0;
-  if (block)
-    SendSetup(SetupFromBlock(*block, resolveHandles));
-  else
-    SendSetup(SetupFromRenderState(flags));
+  if (block) SendSetup(SetupFromBlock(*block, resolveHandles));
+  else SendSetup(SetupFromRenderState(flags));
   return 0;
 }
 

@@ -63,8 +63,8 @@ constexpr BlendModeRow kRows[15] = {
 
 // Every stage of the tables writes to CURRENT, where the sampler state of a
 // device leaves each stage's result; so the blocks leave the result alone.
-constexpr StageSetup Stage(int texCoord, std::uint16_t colorOp, DWORD colorArg1, DWORD colorArg2,
-                           std::uint16_t alphaOp, DWORD alphaArg1, DWORD alphaArg2) {
+constexpr StageSetup Stage(int texCoord, std::uint16_t colorOp, DWORD colorArg1, DWORD colorArg2, std::uint16_t alphaOp,
+                           DWORD alphaArg1, DWORD alphaArg2) {
   return {texCoord, -1, Op(alphaArg1), Op(alphaArg2), alphaOp, Op(colorArg1), Op(colorArg2), colorOp};
 }
 
@@ -90,8 +90,8 @@ constexpr StageBlock MakeOneTexture(int alphaKind, int blendOn, int tint, int va
   }
   block.stageCount = 1;
   if (variant == 1)
-    block.stages[block.stageCount++] = Stage(-1, D_D3DTOP_BLENDCURRENTALPHA, D_D3DTA_CURRENT, D_D3DTA_TFACTOR,
-                                             kSelect, D_D3DTA_CURRENT, D_D3DTA_CURRENT);
+    block.stages[block.stageCount++] = Stage(-1, D_D3DTOP_BLENDCURRENTALPHA, D_D3DTA_CURRENT, D_D3DTA_TFACTOR, kSelect,
+                                             D_D3DTA_CURRENT, D_D3DTA_CURRENT);
   return block;
 }
 
@@ -182,7 +182,8 @@ BlendGraphThreshold DeriveBlendGraphThreshold(std::uint32_t borderParam, std::ui
   const int k = borderRange > 128 ? 1 : borderRange > 64 ? 2 : 4;
   const std::uint16_t scaleOp = k == 1 ? kSelect : k == 2 ? Op(D_D3DTOP_MODULATE2X) : Op(D_D3DTOP_MODULATE4X);
   // c = 1 - p/255 (1 + 1/k), in 0..255 and rounded.
-  const int c = 255 - static_cast<int>((borderParam * static_cast<std::uint32_t>(k + 1) + k / 2) / static_cast<std::uint32_t>(k));
+  const int c =
+      255 - static_cast<int>((borderParam * static_cast<std::uint32_t>(k + 1) + k / 2) / static_cast<std::uint32_t>(k));
   const DWORD alpha = static_cast<DWORD>(c < 0 ? 0 : c);
   return {alpha << 24 | 0x00FFFFFFu, scaleOp, true};
 }

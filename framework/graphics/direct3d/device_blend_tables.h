@@ -7,8 +7,8 @@
 
 #include "platform/d3d9.h"
 
-inline constexpr DWORD kLeaveState = 0xFFFFFFFFu;   // a blend value the row leaves as it is
-inline constexpr std::uint16_t kLeaveOp = 0xFFFF;   // a stage value the block leaves as it is
+inline constexpr DWORD kLeaveState = 0xFFFFFFFFu;  // a blend value the row leaves as it is
+inline constexpr std::uint16_t kLeaveOp = 0xFFFF;  // a stage value the block leaves as it is
 
 struct BlendModeRow {
   DWORD srcBlend;

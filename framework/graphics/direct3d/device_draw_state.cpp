@@ -111,8 +111,7 @@ void SetupDeviceDrawState(const GraphImageInfo* image, D_IDirect3DTexture9* text
   if (!(flags & kDrawStateKeepShaders)) UnsetShaders();
   SetupLighting(flags);
   const DWORD specular = (flags & kDrawStateSpecular) && !g_settings.specularOff ? TRUE : FALSE;
-  SendCached(&c.specularEnable, specular,
-             [&] { return Device()->SetRenderState(D_D3DRS_SPECULARENABLE, specular); });
+  SendCached(&c.specularEnable, specular, [&] { return Device()->SetRenderState(D_D3DRS_SPECULARENABLE, specular); });
   SetupZ(flags);
   SetDeviceFogEnable((flags & kDrawStateFog) ? g_settings.fogEnable : 0);
   if (!(flags & kDrawStateSkipTexture)) SetupBlendInputs(image, texture, flags);

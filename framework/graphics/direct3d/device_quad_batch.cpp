@@ -33,24 +33,18 @@ void Store(std::uint8_t* out, const Vertex& vertex) {
 }
 
 void StoreCorner(std::uint8_t* out, int format, const QuadCorner& c, DWORD color) {
-  if (format == 0)
-    Store(out, ColorVertex{c.x, c.y, kDraw2DDepth, c.rhw, color});
-  else if (format == 1)
-    Store(out, TexturedVertex{c.x, c.y, kDraw2DDepth, c.rhw, color, c.u, c.v});
-  else
-    Store(out, BlendTexturedVertex{c.x, c.y, kDraw2DDepth, c.rhw, color, 0xFFFFFFFFu, c.bu, c.bv, c.u, c.v});
+  if (format == 0) Store(out, ColorVertex{c.x, c.y, kDraw2DDepth, c.rhw, color});
+  else if (format == 1) Store(out, TexturedVertex{c.x, c.y, kDraw2DDepth, c.rhw, color, c.u, c.v});
+  else Store(out, BlendTexturedVertex{c.x, c.y, kDraw2DDepth, c.rhw, color, 0xFFFFFFFFu, c.bu, c.bv, c.u, c.v});
 }
 
 // One axis of ClipQuadCorner.
 void ClipAxis(float* position, float* texel, float* blendTexel, float low, float high, float texelStep,
               float blendStep) {
   float move = 0.0f;
-  if (*position < low)
-    move = low - *position;
-  else if (*position > high)
-    move = high - *position;
-  else
-    return;
+  if (*position < low) move = low - *position;
+  else if (*position > high) move = high - *position;
+  else return;
   *position += move;
   *texel += move * texelStep;
   *blendTexel += move * blendStep;

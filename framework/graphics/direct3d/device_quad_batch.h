@@ -11,9 +11,9 @@
 inline constexpr float kDraw2DDepth = 0.2f;
 
 struct QuadCorner {
-  float x, y;    // screen position
-  float u, v;    // the graph's texture
-  float bu, bv;  // the blend graph's texture (vertex format 2)
+  float x, y;        // screen position
+  float u, v;        // the graph's texture
+  float bu, bv;      // the blend graph's texture (vertex format 2)
   float rhw = 1.0f;  // above 1 draws the corner's texture nearer (perspective)
 };
 enum QuadCornerIndex { kTopLeft, kTopRight, kBottomLeft, kBottomRight };

@@ -32,7 +32,8 @@ struct Quad {
 
 bool IsParallelogram(const Quad& q) {
   const Point* p = q.corners;
-  return std::fabs((p[kTopRight].x - p[kTopLeft].x) - (p[kBottomRight].x - p[kBottomLeft].x)) < kParallelogramTolerance &&
+  return std::fabs((p[kTopRight].x - p[kTopLeft].x) - (p[kBottomRight].x - p[kBottomLeft].x)) <
+             kParallelogramTolerance &&
          std::fabs((p[kTopRight].y - p[kTopLeft].y) - (p[kBottomRight].y - p[kBottomLeft].y)) < kParallelogramTolerance;
 }
 
@@ -128,13 +129,16 @@ int G_D3D_DrawGraphQuadInt(GraphRecord* graph, int x1, int y1, int x2, int y2, i
     return G_D3D_DrawGraphStretched(graph, x1, y1, x4, y4, static_cast<float>(x1), static_cast<float>(y1),
                                     static_cast<float>(x4), static_cast<float>(y4), trans, 1);
   auto f = [](int v) { return static_cast<float>(v); };
-  if (BlendGraph == -1) return G_D3D_DrawGraphQuadF(f(x1), f(y1), f(x2), f(y2), f(x3), f(y3), f(x4), f(y4), graph, trans);
+  if (BlendGraph == -1)
+    return G_D3D_DrawGraphQuadF(f(x1), f(y1), f(x2), f(y2), f(x3), f(y3), f(x4), f(y4), graph, trans);
   if (!DeviceReadyToDraw()) return -1;
   FlushVertexBatch();
   BeginDeviceScene();
   SetupDeviceDrawState(graph->image, FirstGraphTexture(*graph),
                        (trans ? kDrawStateTransparent : 0) | kDrawStateIntegerPlacement);
-  const Quad quad{{{f(x1) - 0.5f, f(y1) - 0.5f}, {f(x2) - 0.5f, f(y2) - 0.5f}, {f(x3) - 0.5f, f(y3) - 0.5f},
+  const Quad quad{{{f(x1) - 0.5f, f(y1) - 0.5f},
+                   {f(x2) - 0.5f, f(y2) - 0.5f},
+                   {f(x3) - 0.5f, f(y3) - 0.5f},
                    {f(x4) - 0.5f, f(y4) - 0.5f}}};
   for (int i = 0; i < graph->pieceCount; ++i) {
     const GraphTexturePiece& piece = graph->pieces[i];

@@ -1,8 +1,8 @@
 // Cached setters of render states: lighting, Z, fill, cull, shading,
 // material sources and fog.
 #include "graphics/direct3d/cached_send.h"
-#include "graphics/graphics_state.h"
 #include "graphics/direct3d/shader_pack.h"
+#include "graphics/graphics_state.h"
 
 namespace {
 

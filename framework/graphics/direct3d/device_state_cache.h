@@ -36,7 +36,15 @@ enum BlendRenderState {
   kBlendRenderStates
 };
 // The texture-stage operations the blend set-up owns.
-enum StageOpState { kStageColorOp, kStageColorArg1, kStageColorArg2, kStageAlphaOp, kStageAlphaArg1, kStageAlphaArg2, kStageOpStates };
+enum StageOpState {
+  kStageColorOp,
+  kStageColorArg1,
+  kStageColorArg2,
+  kStageAlphaOp,
+  kStageAlphaArg1,
+  kStageAlphaArg2,
+  kStageOpStates
+};
 inline constexpr DWORD kUnsentState = 0xFFFFFFFFu;  // no stage value is this
 
 struct DeviceStateCache {

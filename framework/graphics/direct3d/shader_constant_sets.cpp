@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "graphics/direct3d/cached_send.h"
-#include "graphics/graphics_state.h"
 #include "graphics/direct3d/shader_pack.h"
+#include "graphics/graphics_state.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ HRESULT SendUserSet() {
   D_IDirect3DDevice9* device = Device();
   const UserShaderConstantSet& u = g_userConstants;
   const HRESULT results[] = {
-      SendRange(u.vertexFloat, [&](UINT f, const float* v, UINT n) { return device->SetVertexShaderConstantF(f, v, n); }),
+      SendRange(u.vertexFloat,
+                [&](UINT f, const float* v, UINT n) { return device->SetVertexShaderConstantF(f, v, n); }),
       SendRange(u.vertexInt, [&](UINT f, const int* v, UINT n) { return device->SetVertexShaderConstantI(f, v, n); }),
       SendRange(u.vertexBool, [&](UINT f, const BOOL* v, UINT n) { return device->SetVertexShaderConstantB(f, v, n); }),
       SendRange(u.pixelFloat, [&](UINT f, const float* v, UINT n) { return device->SetPixelShaderConstantF(f, v, n); }),

@@ -41,16 +41,11 @@ int Row() { return g_batch.kind * 3 + g_batch.format; }
 
 UINT PrimitiveCount(D_D3DPRIMITIVETYPE primitive, int vertices) {
   switch (primitive) {
-    case D_D3DPT_POINTLIST:
-      return static_cast<UINT>(vertices);
-    case D_D3DPT_LINELIST:
-      return static_cast<UINT>(vertices / 2);
-    case D_D3DPT_LINESTRIP:
-      return static_cast<UINT>(vertices - 1);
-    case D_D3DPT_TRIANGLELIST:
-      return static_cast<UINT>(vertices / 3);
-    default:
-      return static_cast<UINT>(vertices - 2);
+    case D_D3DPT_POINTLIST: return static_cast<UINT>(vertices);
+    case D_D3DPT_LINELIST: return static_cast<UINT>(vertices / 2);
+    case D_D3DPT_LINESTRIP: return static_cast<UINT>(vertices - 1);
+    case D_D3DPT_TRIANGLELIST: return static_cast<UINT>(vertices / 3);
+    default: return static_cast<UINT>(vertices - 2);
   }
 }
 

@@ -17,8 +17,8 @@ int DrawCircleShape(int x, int y, int r, int color, int fill) {
   // A circle whose box misses the draw area draws nothing; one whose box
   // does not fit in int coordinates could not be walked without overflow.
   const std::int64_t reach = std::int64_t{r} + 1;
-  if (std::int64_t{x} - reach < INT_MIN || std::int64_t{x} + reach > INT_MAX ||
-      std::int64_t{y} - reach < INT_MIN || std::int64_t{y} + reach > INT_MAX)
+  if (std::int64_t{x} - reach < INT_MIN || std::int64_t{x} + reach > INT_MAX || std::int64_t{y} - reach < INT_MIN ||
+      std::int64_t{y} + reach > INT_MAX)
     return 0;
   const auto destination = [&] { return RECT{x - r - 1, y - r - 1, x + r + 1, y + r + 1}; };
   const RECT box = destination();

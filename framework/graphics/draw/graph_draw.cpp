@@ -75,7 +75,12 @@ RECT QuadBox(const int (&corners)[8]) {
 // draw, and no pixel.
 int DrawNothing(int graph) {
   const auto none = [](GraphRecord*) { return 0; };
-  return RunGraphDraw(graph, [](const GraphRecord&) { return RECT{0, 0, 0, 0}; }, none, none);
+  return RunGraphDraw(
+      graph,
+      [](const GraphRecord&) {
+        return RECT{0, 0, 0, 0};
+      },
+      none, none);
 }
 
 bool AllFinite(std::initializer_list<double> values) {

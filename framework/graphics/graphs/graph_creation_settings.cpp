@@ -55,7 +55,7 @@ int SetUseTransparentColor(int flag) {
 // An 8-bit screen keys on palette indexes, which an RGB value cannot name.
 int SetTransparentColor(int red, int green, int blue) {
   if (GetScreenColorBits() == 8) return 0;
-  TransparentColor = (static_cast<std::uint32_t>(red & 0xFF) << 16) |
-                     (static_cast<std::uint32_t>(green & 0xFF) << 8) | static_cast<std::uint32_t>(blue & 0xFF);
+  TransparentColor = (static_cast<std::uint32_t>(red & 0xFF) << 16) | (static_cast<std::uint32_t>(green & 0xFF) << 8) |
+                     static_cast<std::uint32_t>(blue & 0xFF);
   return 0;
 }

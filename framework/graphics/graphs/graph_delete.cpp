@@ -22,10 +22,8 @@ void CloseGraphMovie(GraphRecord* record) {
 }
 
 void ReleaseImageInfo(GraphImageInfo* info) {
-  if (info->inTextures)
-    ReleaseImageInfoTextures(info);
-  else if (IsMemImgInUse(&info->image))
-    ReleaseMemImg(&info->image);
+  if (info->inTextures) ReleaseImageInfoTextures(info);
+  else if (IsMemImgInUse(&info->image)) ReleaseMemImg(&info->image);
   FreeKeptPicture(info);
   TrackedFree(info);
 }

@@ -150,8 +150,8 @@ int ReCreateGraphFromBaseImage(BaseImage* image, int handle) {
 namespace {
 
 // Loads a picture (and its alpha image) from memory; the loader's result.
-int LoadMemoryPicture(const void* data, int size, const void* alphaData, int alphaSize, int reverse,
-                      BaseImage* image, BaseImage* alpha) {
+int LoadMemoryPicture(const void* data, int size, const void* alphaData, int alphaSize, int reverse, BaseImage* image,
+                      BaseImage* alpha) {
   if (data == nullptr || size < 1) return -1;
   if (alphaData == nullptr || alphaSize < 1) alphaSize = 0;
   return LoadImageWithAlpha(nullptr, data, size, 1, alphaSize != 0 ? alphaData : nullptr, alphaSize,
@@ -160,8 +160,7 @@ int LoadMemoryPicture(const void* data, int size, const void* alphaData, int alp
 
 }  // namespace
 
-int CreateGraphFromMemImage(const void* data, int size, const void* alphaData, int alphaSize, int flag,
-                            int reverse) {
+int CreateGraphFromMemImage(const void* data, int size, const void* alphaData, int alphaSize, int flag, int reverse) {
   if (!IsGraphicsStarted()) return -1;
   BaseImage image{}, alpha{};
   const int loaded = LoadMemoryPicture(data, size, alphaData, alphaSize, reverse, &image, &alpha);
@@ -173,8 +172,8 @@ int CreateGraphFromMemImage(const void* data, int size, const void* alphaData, i
   return handle;
 }
 
-int ReCreateGraphFromMemImage(const void* data, int size, int handle, const void* alphaData, int alphaSize,
-                              int flag, int reverse) {
+int ReCreateGraphFromMemImage(const void* data, int size, int handle, const void* alphaData, int alphaSize, int flag,
+                              int reverse) {
   if (!IsGraphicsStarted() || FindGraphRecord(handle) == nullptr) return -1;
   BaseImage image{}, alpha{};
   const int loaded = LoadMemoryPicture(data, size, alphaData, alphaSize, reverse, &image, &alpha);
@@ -197,8 +196,7 @@ int CreateDivGraphFromGraphImage(BaseImage* image, BaseImage* alpha, int total, 
 int DeriveGraph(int x, int y, int width, int height, int source) {
   if (DrawSuspended) return 0;
   GraphRecord* from = FindGraphRecord(source);
-  if (from == nullptr || x < 0 || y < 0 || x >= from->width || y >= from->height || width < 1 || height < 1)
-    return -1;
+  if (from == nullptr || x < 0 || y < 0 || x >= from->width || y >= from->height || width < 1 || height < 1) return -1;
   width = std::min(width, from->width - x);
   height = std::min(height, from->height - y);
   const int handle = AllocGraphHandle();

@@ -33,13 +33,11 @@ int DibFormat(const BITMAPINFO* dib, ColorFormat* format) {
     case 16:
       return bitfields ? MakeColorFormatFromMasks(format, 16, masks[0], masks[1], masks[2], 0)
                        : MakeColorFormatFromMasks(format, 16, 0x7C00, 0x03E0, 0x001F, 0);
-    case 24:
-      return bitfields ? -1 : MakeColorFormatRgb24(format);
+    case 24: return bitfields ? -1 : MakeColorFormatRgb24(format);
     case 32:
       return bitfields ? MakeColorFormatFromMasks(format, 32, masks[0], masks[1], masks[2], 0)
                        : MakeColorFormatXrgb32(format);
-    default:
-      return -1;
+    default: return -1;
   }
 }
 
@@ -136,8 +134,9 @@ int FillGraphColor(int graph, int red, int green, int blue, int alpha) {
   FlushVertexBatch();
   if (!record->image->inTextures) {
     const RECT whole{0, 0, record->width, record->height};
-    MemImgFillRect(&record->view, &whole,
-                   MakeColor(static_cast<int>(clamp(red)), static_cast<int>(clamp(green)), static_cast<int>(clamp(blue))));
+    MemImgFillRect(
+        &record->view, &whole,
+        MakeColor(static_cast<int>(clamp(red)), static_cast<int>(clamp(green)), static_cast<int>(clamp(blue))));
     return 0;
   }
   D_IDirect3DDevice9* device = Device();

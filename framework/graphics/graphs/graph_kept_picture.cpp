@@ -38,7 +38,7 @@ int MakeClearedPicture(const GraphImageInfo* info, const BaseImage* like, BaseIm
   auto* picture = static_cast<BaseImage*>(TrackedAllocZero(sizeof(BaseImage), __FILE__, __LINE__));
   if (picture == nullptr) return -1;
   const int made = like->format.alphaWidth != 0 ? CreateArgbBaseImage(info->width, info->height, picture)
-                                                 : CreateXrgbBaseImage(info->width, info->height, picture);
+                                                : CreateXrgbBaseImage(info->width, info->height, picture);
   if (made != 0) {
     TrackedFree(picture);
     return -1;

@@ -101,7 +101,6 @@ int LoadDivGraphCore(const char* fileName, int total, int across, int down, int 
   return made < 0 ? -1 : 0;
 }
 
-int LoadDivGraph(const char* fileName, int total, int across, int down, int width, int height, int* handles,
-                 int flag) {
+int LoadDivGraph(const char* fileName, int total, int across, int down, int width, int height, int* handles, int flag) {
   return LoadDivGraphCore(fileName, total, across, down, width, height, handles, !flag, 0);
 }

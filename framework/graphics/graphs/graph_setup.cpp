@@ -32,8 +32,8 @@ GraphImageInfo* AllocDeviceImageInfo(int width, int height) {
   const int columns = ComputeTexturePieceSize(width, nullptr, GraphCreation().oneTexture);
   const int rows = ComputeTexturePieceSize(height, nullptr, GraphCreation().oneTexture);
   auto* info = static_cast<GraphImageInfo*>(TrackedAllocZero(
-      sizeof(GraphImageInfo) + sizeof(GraphTextureEntry) * columns * rows + sizeof(int) * (columns + rows),
-      __FILE__, __LINE__));
+      sizeof(GraphImageInfo) + sizeof(GraphTextureEntry) * columns * rows + sizeof(int) * (columns + rows), __FILE__,
+      __LINE__));
   if (info == nullptr) return nullptr;
   info->entries = reinterpret_cast<GraphTextureEntry*>(info + 1);
   int* columnSizes = reinterpret_cast<int*>(info->entries + columns * rows);
@@ -143,10 +143,11 @@ int CreateSoftwareImage(GraphImageInfo* info, int colorBits) {
   info->transparentColorUsed = static_cast<std::uint8_t>(!info->alphaChannel);
   const int type = info->blendImage ? kMemImgChannel8 : colorBits == 16 ? kMemImgRgb565 : kMemImgRgb32;
   info->formatIndex = type;
-  const std::uint32_t key = info->transparentColorUsed
-                                ? EncodeFormatPixel(GetMemImgColorFormat(type, 0, 0), info->transparentColor >> 16 & 0xFF,
-                                                    info->transparentColor >> 8 & 0xFF, info->transparentColor & 0xFF, 255)
-                                : 0xFFFF;
+  const std::uint32_t key =
+      info->transparentColorUsed
+          ? EncodeFormatPixel(GetMemImgColorFormat(type, 0, 0), info->transparentColor >> 16 & 0xFF,
+                              info->transparentColor >> 8 & 0xFF, info->transparentColor & 0xFF, 255)
+          : 0xFFFF;
   if (CreateMemImg(&info->image, info->width, info->height, -1, key, type, 0, info->alphaChannel, 0, nullptr) == 0)
     return 0;
   return LogWrite(info->blendImage ? "ブレンド画像用メモリイメージの作成に失敗しました\n"
@@ -167,8 +168,7 @@ int SetupGraphRecord(int mipLevels, int handle, int width, int height, int alpha
   } else {
     info = static_cast<GraphImageInfo*>(TrackedAllocZero(sizeof(GraphImageInfo), __FILE__, __LINE__));
   }
-  if (info == nullptr)
-    return FailSetup(handle, "グラフィックのオリジナル画像データ保存用メモリの確保に失敗しました\n");
+  if (info == nullptr) return FailSetup(handle, "グラフィックのオリジナル画像データ保存用メモリの確保に失敗しました\n");
   record->image = info;
   info->refCount = 1;
   info->inTextures = device ? 1 : 0;
@@ -187,8 +187,8 @@ int SetupGraphRecord(int mipLevels, int handle, int width, int height, int alpha
   const int screenBits = Screen().colorBits == 16 ? 16 : 32;
   if (device) {
     info->colorBits = static_cast<std::uint8_t>(GraphCreation().colorBits ? GraphCreation().colorBits
-                                                : alphaFlag            ? 32
-                                                                       : screenBits);
+                                                : alphaFlag               ? 32
+                                                                          : screenBits);
   }
   info->blendImage = static_cast<std::uint8_t>(GraphCreation().blendImageFlag != 0);
   info->transparentColor = TransparentColor;
@@ -222,7 +222,8 @@ int CreateGraphTextureDrawInfo(int handle) {
   };
   int count = 0;
   for (int i = 0; i < info->entryCount; ++i) count += overlaps(info->entries[i]) ? 1 : 0;
-  auto* pieces = static_cast<GraphTexturePiece*>(TrackedAllocZero(sizeof(GraphTexturePiece) * count, __FILE__, __LINE__));
+  auto* pieces =
+      static_cast<GraphTexturePiece*>(TrackedAllocZero(sizeof(GraphTexturePiece) * count, __FILE__, __LINE__));
   if (pieces == nullptr && count > 0) {
     LogWrite("画像描画情報格納用メモリの確保に失敗しました\n");
     return LogWrite("テクスチャ描画情報の作成に失敗しました\n"), -1;

@@ -2,8 +2,8 @@
 // on the software screen, and the per-piece drawing information.
 #pragma once
 
-#include "graphics/graphs/graph_creation_settings.h"
 #include "graphics/graph_record.h"
+#include "graphics/graphs/graph_creation_settings.h"
 
 // Storage for a graph of the size; mipLevels -1 takes the default. -1 with
 // the graph deleted on failure.

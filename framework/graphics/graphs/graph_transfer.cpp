@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/base/log_file.h"
+#include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
 #include "graphics/graphs/texture_formats.h"
-#include "graphics/direct3d/vertex_batch.h"
 #include "image/pixel_convert.h"
 
 namespace {
@@ -33,8 +33,8 @@ void Convert(const Conversion& c, void* destination, std::uint32_t pitch, const 
 
 // The overlap of the image rectangle with one texture entry, with the edge
 // column and row repeated into the texture's slack.
-int TransferToEntry(const GraphImageInfo& info, GraphTextureEntry& entry, const RECT& imageRect, int imageX,
-                    int imageY, const Conversion& c) {
+int TransferToEntry(const GraphImageInfo& info, GraphTextureEntry& entry, const RECT& imageRect, int imageX, int imageY,
+                    const Conversion& c) {
   // Destination rectangle in whole-image coordinates.
   const int left = imageX, top = imageY;
   const int right = left + (imageRect.right - imageRect.left), bottom = top + (imageRect.bottom - imageRect.top);
@@ -79,8 +79,8 @@ int TransferToEntry(const GraphImageInfo& info, GraphTextureEntry& entry, const 
       break;
     }
     lockedLevels.push_back(next);
-    ShrinkPixelsByHalf(format, next.pBits, static_cast<std::uint32_t>(next.Pitch), above, abovePitch, 0, 0, 0, 0,
-                       width, height);
+    ShrinkPixelsByHalf(format, next.pBits, static_cast<std::uint32_t>(next.Pitch), above, abovePitch, 0, 0, 0, 0, width,
+                       height);
     width = width > 1 ? width / 2 : 1;
     height = height > 1 ? height / 2 : 1;
     above = next.pBits;
@@ -108,8 +108,8 @@ int TransferImageToGraph(int graph, const RECT& source, int x, int y, BaseImage*
     const int width = std::min<int>(source.right - source.left, limitX - imageX);
     const int height = std::min<int>(source.bottom - source.top, limitY - imageY);
     if (width < 1 || height < 1 || imageX < 0 || imageY < 0) return -1;
-    return LoadBaseImageToMemImg(image, alpha, &info.image, source.left, source.top, width, height, imageX, imageY, 0) ==
-                   0
+    return LoadBaseImageToMemImg(image, alpha, &info.image, source.left, source.top, width, height, imageX, imageY,
+                                 0) == 0
                ? 0
                : -1;
   }

@@ -5,8 +5,8 @@
 #include "graphics/graphs/movie_graph_frame.h"
 
 #include "graphics/graph_record.h"
-#include "graphics/graphs/graph_transfer.h"
 #include "graphics/graphics_state.h"
+#include "graphics/graphs/graph_transfer.h"
 #include "media/theora_context.h"
 
 namespace {

@@ -67,7 +67,8 @@ template <typename Record, int kSlots>
 int DeleteAllInTable(UserHandleTable<Record, kSlots>& table, int kind) {
   if (!IsGraphicsStarted()) return 0;
   for (int slot = table.end - 1; slot >= 0; --slot) {
-    if (const Record* record = table.slots[slot]) DeleteFromTable(table, kind, MakeSlotHandle(kind, record->check, slot));
+    if (const Record* record = table.slots[slot])
+      DeleteFromTable(table, kind, MakeSlotHandle(kind, record->check, slot));
   }
   return 0;
 }

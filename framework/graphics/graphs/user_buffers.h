@@ -25,7 +25,7 @@ struct UserBufferRecord {
   std::uint32_t type;
   int stride;  // bytes per vertex or index
   int count;
-  void* data;  // count x stride bytes
+  void* data;                  // count x stride bytes
   DeviceBuffer* deviceBuffer;  // null when none
 };
 using VertexBufferRecord = UserBufferRecord<D_IDirect3DVertexBuffer9>;
@@ -34,8 +34,8 @@ using IndexBufferRecord = UserBufferRecord<D_IDirect3DIndexBuffer9>;
 struct ShaderRecord {
   std::uint32_t check;
   int handle;
-  int vertexFlag;  // 1 vertex shader, 0 pixel shader
-  const DWORD* function;  // compiled tokens, in the record's allocation
+  int vertexFlag;          // 1 vertex shader, 0 pixel shader
+  const DWORD* function;   // compiled tokens, in the record's allocation
   IUnknown* deviceShader;  // null when none
 };
 

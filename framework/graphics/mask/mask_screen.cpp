@@ -152,10 +152,8 @@ void EndMaskDraw(RECT rect) {
     return;
   }
   if (DrawTargetMemImg == nullptr || !IsMemImgInUse(&g_mask.work)) return;
-  if (MemImgBytesPerPixel(DrawTargetMemImg) == 2)
-    RestoreBlockedPixels<std::uint16_t>(rect);
-  else
-    RestoreBlockedPixels<std::uint32_t>(rect);
+  if (MemImgBytesPerPixel(DrawTargetMemImg) == 2) RestoreBlockedPixels<std::uint16_t>(rect);
+  else RestoreBlockedPixels<std::uint32_t>(rect);
 }
 
 int RestoreMaskScreen() {

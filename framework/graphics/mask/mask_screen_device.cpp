@@ -59,11 +59,11 @@ DrawStateBlock RestoreBlock(int reverse) {
   std::memcpy(block.blendRender, render, sizeof(render));
   block.stageCount = 3;
   block.stages[0] = {reinterpret_cast<std::uintptr_t>(g_device.screenTexture),
-                     {0, 0, D_D3DTA_TEXTURE, D_D3DTA_DIFFUSE, D_D3DTOP_SELECTARG1, D_D3DTA_TEXTURE,
-                      D_D3DTA_DIFFUSE, D_D3DTOP_SELECTARG1}};
+                     {0, 0, D_D3DTA_TEXTURE, D_D3DTA_DIFFUSE, D_D3DTOP_SELECTARG1, D_D3DTA_TEXTURE, D_D3DTA_DIFFUSE,
+                      D_D3DTOP_SELECTARG1}};
   block.stages[1] = {reinterpret_cast<std::uintptr_t>(g_device.imageTexture),
-                     {0, 0, D_D3DTA_TEXTURE, D_D3DTA_CURRENT, D_D3DTOP_SELECTARG1, D_D3DTA_CURRENT,
-                      D_D3DTA_TEXTURE, D_D3DTOP_SELECTARG1}};
+                     {0, 0, D_D3DTA_TEXTURE, D_D3DTA_CURRENT, D_D3DTOP_SELECTARG1, D_D3DTA_CURRENT, D_D3DTA_TEXTURE,
+                      D_D3DTOP_SELECTARG1}};
   block.stages[2] = {0, {-1, -1, kLeaveOp, kLeaveOp, D_D3DTOP_DISABLE, kLeaveOp, kLeaveOp, D_D3DTOP_DISABLE}};
   return block;
 }
@@ -96,8 +96,8 @@ void CreateDeviceMaskObjects(int width, int height) {
     }
   }
   if (g_device.screenTexture == nullptr) {
-    if (device->CreateTexture(g_device.textureWidth, g_device.textureHeight, 1, D_D3DUSAGE_RENDERTARGET,
-                              colorFormat, D_D3DPOOL_DEFAULT, &g_device.screenTexture, nullptr) < 0)
+    if (device->CreateTexture(g_device.textureWidth, g_device.textureHeight, 1, D_D3DUSAGE_RENDERTARGET, colorFormat,
+                              D_D3DPOOL_DEFAULT, &g_device.screenTexture, nullptr) < 0)
       FatalErrorFormat("マスク用スクリーンテクスチャの作成に失敗しました\n");
     g_device.screenTexture->GetSurfaceLevel(0, &g_device.screenSurface);
   }
@@ -118,8 +118,7 @@ void SaveDeviceMaskRect(const RECT& rect) {
 }
 
 void RestoreDeviceMaskRect(const RECT& rect, const std::uint8_t* mask, int maskPitch, int reverse) {
-  if (g_device.screenTexture == nullptr || g_device.imageTexture == nullptr || g_device.imageLayout == nullptr)
-    return;
+  if (g_device.screenTexture == nullptr || g_device.imageTexture == nullptr || g_device.imageLayout == nullptr) return;
   FlushVertexBatch();
   UploadMaskAlpha(rect, mask, maskPitch);
   BeginDeviceScene();

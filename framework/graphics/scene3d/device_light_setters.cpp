@@ -10,11 +10,11 @@
 //   pixel 2: ambient colour; pixel 3 + 3 s: the three colour products.
 #include <cstring>
 
-#include "graphics/scene3d/camera_lights.h"
 #include "graphics/direct3d/cached_send.h"
-#include "graphics/scene3d/device_lights.h"
-#include "graphics/graphics_state.h"
 #include "graphics/direct3d/shader_pack.h"
+#include "graphics/graphics_state.h"
+#include "graphics/scene3d/camera_lights.h"
+#include "graphics/scene3d/device_lights.h"
 
 namespace {
 
@@ -52,9 +52,7 @@ void SendMaterialConstants(const D_D3DMATERIAL9& m) {
 
 }  // namespace
 
-void ResetDeviceLightCache() {
-  std::memset(&g_cache, 0, sizeof(g_cache));
-}
+void ResetDeviceLightCache() { std::memset(&g_cache, 0, sizeof(g_cache)); }
 
 int UploadLightShaderConstants() {
   if (!UseProgrammableShader()) return 0;

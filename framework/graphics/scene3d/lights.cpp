@@ -4,12 +4,12 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "core/base/tracked_allocator.h"
 #include "core/base/library_startup.h"
-#include "graphics/scene3d/camera_lights.h"
-#include "graphics/scene3d/device_lights.h"
+#include "core/base/tracked_allocator.h"
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/graphics_state.h"
+#include "graphics/scene3d/camera_lights.h"
+#include "graphics/scene3d/device_lights.h"
 
 namespace {
 
@@ -144,8 +144,7 @@ int RefreshLights() {
       record->deviceIndex = index;
     }
   }
-  for (int index = next; index <= g_lights.highestDeviceIndex; ++index)
-    SetDeviceLightEnable(index, 0);
+  for (int index = next; index <= g_lights.highestDeviceIndex; ++index) SetDeviceLightEnable(index, 0);
   g_lights.deviceLightsUsed = next;
   g_lights.highestDeviceIndex = next - 1;
   g_lights.changed = 0;

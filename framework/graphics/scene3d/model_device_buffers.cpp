@@ -7,8 +7,8 @@
 #include "core/base/log_file.h"
 #include "core/base/tracked_allocator.h"
 #include "graphics/graphics_state.h"
-#include "graphics/scene3d/model_runtime.h"
 #include "graphics/graphs/user_buffers.h"
+#include "graphics/scene3d/model_runtime.h"
 
 namespace {
 

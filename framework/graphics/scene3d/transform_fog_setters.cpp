@@ -63,7 +63,8 @@ int SetFogMode(int mode) {
 
 int SetFogColor(int red, int green, int blue) {
   const std::uint32_t color = 0xFF000000u | (static_cast<std::uint32_t>(red) & 0xFF) << 16 |
-                              (static_cast<std::uint32_t>(green) & 0xFF) << 8 | (static_cast<std::uint32_t>(blue) & 0xFF);
+                              (static_cast<std::uint32_t>(green) & 0xFF) << 8 |
+                              (static_cast<std::uint32_t>(blue) & 0xFF);
   if (Fog.color == color && DeviceAgrees(DeviceCache().fogColor == color)) return 0;
   FlushVertexBatch();
   Fog.color = color;

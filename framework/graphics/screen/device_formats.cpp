@@ -7,33 +7,22 @@ namespace {
 
 const char* ScreenFormatName(D_D3DFORMAT format) {
   switch (format) {
-    case D_D3DFMT_X8R8G8B8:
-      return "D3DFMT_X8R8G8B8";
-    case D_D3DFMT_R5G6B5:
-      return "D3DFMT_R5G6B5";
-    case D_D3DFMT_X1R5G5B5:
-      return "D3DFMT_X1R5G5B5";
-    default:
-      return nullptr;
+    case D_D3DFMT_X8R8G8B8: return "D3DFMT_X8R8G8B8";
+    case D_D3DFMT_R5G6B5: return "D3DFMT_R5G6B5";
+    case D_D3DFMT_X1R5G5B5: return "D3DFMT_X1R5G5B5";
+    default: return nullptr;
   }
 }
 
 const char* TextureFormatName(D_D3DFORMAT format) {
   switch (format) {
-    case D_D3DFMT_R5G6B5:
-      return "D_D3DFMT_R5G6B5";
-    case D_D3DFMT_X1R5G5B5:
-      return "D_D3DFMT_X1R5G5B5";
-    case D_D3DFMT_X8R8G8B8:
-      return "D_D3DFMT_X8R8G8B8";
-    case D_D3DFMT_A4R4G4B4:
-      return "D_D3DFMT_A4R4G4B4";
-    case D_D3DFMT_A8R8G8B8:
-      return "D_D3DFMT_A8R8G8B8";
-    case D_D3DFMT_A1R5G5B5:
-      return "D_D3DFMT_A1R5G5B5";
-    default:
-      return "";
+    case D_D3DFMT_R5G6B5: return "D_D3DFMT_R5G6B5";
+    case D_D3DFMT_X1R5G5B5: return "D_D3DFMT_X1R5G5B5";
+    case D_D3DFMT_X8R8G8B8: return "D_D3DFMT_X8R8G8B8";
+    case D_D3DFMT_A4R4G4B4: return "D_D3DFMT_A4R4G4B4";
+    case D_D3DFMT_A8R8G8B8: return "D_D3DFMT_A8R8G8B8";
+    case D_D3DFMT_A1R5G5B5: return "D_D3DFMT_A1R5G5B5";
+    default: return "";
   }
 }
 
@@ -114,10 +103,8 @@ int ChooseScreenAndDepthFormats() {
   D_D3DSURFACE_DESC desc{};
   g.backBuffer->GetDesc(&desc);
   g.screenFormat = desc.Format;
-  if (const char* name = ScreenFormatName(g.screenFormat))
-    LogWriteFormat("画面のフォーマットは %s です", name);
-  else
-    LogWriteFormat("バックバッファが対応していないフォーマット %d です", static_cast<int>(g.screenFormat));
+  if (const char* name = ScreenFormatName(g.screenFormat)) LogWriteFormat("画面のフォーマットは %s です", name);
+  else LogWriteFormat("バックバッファが対応していないフォーマット %d です", static_cast<int>(g.screenFormat));
 
   static constexpr struct {
     D_D3DFORMAT format;
@@ -186,10 +173,8 @@ void ChooseRenderTargetFormats() {
   for (const TargetChoice& choice : choices) {
     const D_D3DFORMAT format = FirstAccepted(D_D3DUSAGE_RENDERTARGET, choice.tried, choice.count);
     g.textureFormats[choice.slot] = format;
-    if (format == D_D3DFMT_UNKNOWN)
-      LogWrite(choice.missingLog);
-    else
-      LogWriteFormat(choice.foundLog, TextureFormatName(format));
+    if (format == D_D3DFMT_UNKNOWN) LogWrite(choice.missingLog);
+    else LogWriteFormat(choice.foundLog, TextureFormatName(format));
   }
   const bool screen32 = g.screenFormat == D_D3DFMT_X8R8G8B8;
   g.textureFormats[kTexFormatScreenDrawable] = g.textureFormats[screen32 ? kTexFormatTarget32 : kTexFormatTarget16];

@@ -116,10 +116,8 @@ int RebuildGraphics(int width, int height, int colorBits, int refreshRate, int n
     StartInput();
   }
   StartDirect3D9();
-  if (HardwareRendererInUse())
-    ReviveDevice(!newMode);
-  else
-    FallBackToSoftwareScreen();
+  if (HardwareRendererInUse()) ReviveDevice(!newMode);
+  else FallBackToSoftwareScreen();
   rebuilding = 0;
   return 0;
 }
@@ -138,10 +136,8 @@ int SetRestoreGraphCallback(void (*callback)()) {
 int IsRestoreGraphCallbackSet() { return g_restoreCallbackSet; }
 
 int CallRestoreGraphCallback() {
-  if (g_restoreCallback)
-    g_restoreCallback();
-  else
-    RestoreGraphsFromFiles();
+  if (g_restoreCallback) g_restoreCallback();
+  else RestoreGraphsFromFiles();
   RestoreModelSystemGraphs();
   RebuildAllFonts();
   return 0;

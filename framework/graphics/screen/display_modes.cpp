@@ -103,10 +103,8 @@ int GetDisplayModeCount() {
 
 DisplayModeRecord* GetDisplayMode(DisplayModeRecord* out, int index) {
   EnsureModeList();
-  if (index < 0 || index >= g_modeCount)
-    *out = DisplayModeRecord{-1, -1, -1, -1};
-  else
-    *out = g_modeList[index];
+  if (index < 0 || index >= g_modeCount) *out = DisplayModeRecord{-1, -1, -1, -1};
+  else *out = g_modeList[index];
   return out;
 }
 

@@ -43,10 +43,8 @@ void SelectDeviceTarget(const GraphRecord* graph) {
   const bool depth = graph == nullptr || (graph->width <= Screen().width && graph->height <= Screen().height);
   g.device->SetDepthStencilSurface(depth ? g.depthSurface : nullptr);
   cache.renderTargetChanged = 0;
-  if (graph != nullptr)
-    SetDeviceRenderTarget(graph->image->entries[0].surface);
-  else
-    SetDeviceRenderTarget(g.subBackBuffer ? g.subBackBuffer : g.backBuffer);
+  if (graph != nullptr) SetDeviceRenderTarget(graph->image->entries[0].surface);
+  else SetDeviceRenderTarget(g.subBackBuffer ? g.subBackBuffer : g.backBuffer);
 }
 
 }  // namespace
@@ -58,10 +56,8 @@ int SelectDrawTarget(int target) {
   if (graph == nullptr && !IsScreenId(target)) return -1;
   if (graph != nullptr && !graph->image->drawable) return -1;
 
-  if (HardwareRendererInUse())
-    SelectDeviceTarget(graph);
-  else
-    DrawTargetMemImg = graph != nullptr ? &graph->view : GetScreenMemImg();
+  if (HardwareRendererInUse()) SelectDeviceTarget(graph);
+  else DrawTargetMemImg = graph != nullptr ? &graph->view : GetScreenMemImg();
 
   g_drawTarget = target;
   if (target == kFrontScreen)

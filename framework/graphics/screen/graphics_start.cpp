@@ -95,10 +95,8 @@ int StartGraphics() {
     return -1;
   }
   g.started = 1;
-  if (g.useHardwareRenderer)
-    InitVertexBatchArrays();
-  else
-    CreateScreenMemImg();
+  if (g.useHardwareRenderer) InitVertexBatchArrays();
+  else CreateScreenMemImg();
   InitGraphicsDrawState();
   BuildBlendTables();
   StartFontSystem();

@@ -132,8 +132,7 @@ D_IPin* FindFilterPin(D_IBaseFilter* filter, D_PIN_DIRECTION direction) {
   return found;
 }
 
-HRESULT SampleGrabberPcmCallback(D_IMediaSample* sample, D_REFERENCE_TIME*, D_REFERENCE_TIME*, BOOL,
-                                 void* context) {
+HRESULT SampleGrabberPcmCallback(D_IMediaSample* sample, D_REFERENCE_TIME*, D_REFERENCE_TIME*, BOOL, void* context) {
   auto* decoder = static_cast<SoundDecoder*>(context);
   PcmBlockState& block = decoder->pcmBlock;
   if (block.block == nullptr) return S_OK;
@@ -205,8 +204,7 @@ int SetupDirectShowDecoder(SoundDecoder* decoder) {
   if (c.graph->Render(c.reader->GetPin(0)->AsPin()) != S_OK) return Fail(c, decoder, "グラフの構築に失敗しました");
   if (c.graph->AddFilter(c.nullRenderer, u"File Renderer") != S_OK)
     return Fail(c, decoder, "ヌルレンダラーフィルタのグラフへの追加に失敗しました");
-  if (SwapEndRenderer(c) != S_OK)
-    return Fail(c, decoder, "既存レンダラーをNullレンダラーと交換する処理が失敗しました");
+  if (SwapEndRenderer(c) != S_OK) return Fail(c, decoder, "既存レンダラーをNullレンダラーと交換する処理が失敗しました");
 
   if (c.grabber->GetConnectedMediaType(&c.connectedType) != S_OK)
     return Fail(c, decoder, "音声が含まれていないか、オーディオフォーマットの取得に失敗しました。");
@@ -228,10 +226,8 @@ int SetupDirectShowDecoder(SoundDecoder* decoder) {
   if (c.grabber->SetCallback(&SampleGrabberPcmCallback, decoder) != S_OK)
     return Fail(c, decoder, "コールバック関数を設定できません");
   const std::uint64_t capacity = std::uint64_t{c.imageSize} * kPcmFirstBlockFactor;
-  decoder->pcmBlock.block =
-      capacity <= 0xFFFFFFFFu ? static_cast<BYTE*>(TrackedAlloc(capacity, "", 0)) : nullptr;
-  if (decoder->pcmBlock.block == nullptr)
-    return Fail(c, decoder, "PCMデータを格納するメモリ領域の確保に失敗しました");
+  decoder->pcmBlock.block = capacity <= 0xFFFFFFFFu ? static_cast<BYTE*>(TrackedAlloc(capacity, "", 0)) : nullptr;
+  if (decoder->pcmBlock.block == nullptr) return Fail(c, decoder, "PCMデータを格納するメモリ領域の確保に失敗しました");
   decoder->pcmBlock.capacity = static_cast<std::uint32_t>(capacity);
   decoder->pcmBlock.bytes = 0;
 

@@ -69,8 +69,7 @@ class D_CMediaSample : public D_IMediaSample2, public D_CTrackedNew {
 
 class D_CBaseAllocator : public D_CUnknown, public D_IMemAllocatorCallbackTemp {
  public:
-  D_CBaseAllocator(const char* name, IUnknown* outer, HRESULT* result, BOOL withSemaphore,
-                   BOOL offerReleaseCallback);
+  D_CBaseAllocator(const char* name, IUnknown* outer, HRESULT* result, BOOL withSemaphore, BOOL offerReleaseCallback);
 
   D_DELEGATE_UNKNOWN_TO_OWNER
 
@@ -85,8 +84,7 @@ class D_CBaseAllocator : public D_CUnknown, public D_IMemAllocatorCallbackTemp {
   HRESULT GetProperties(D_ALLOCATOR_PROPERTIES* properties) override;
   HRESULT Commit() override;
   HRESULT Decommit() override;
-  HRESULT GetBuffer(D_IMediaSample** sample, D_REFERENCE_TIME* start, D_REFERENCE_TIME* stop,
-                    DWORD flags) override;
+  HRESULT GetBuffer(D_IMediaSample** sample, D_REFERENCE_TIME* start, D_REFERENCE_TIME* stop, DWORD flags) override;
   HRESULT ReleaseBuffer(D_IMediaSample* sample) override;
   HRESULT SetNotify(D_IMemAllocatorNotifyCallbackTemp* notify) override;
   HRESULT GetFreeCount(LONG* free) override;

@@ -6,8 +6,8 @@
 
 // ---- One request ---------------------------------------------------------------
 
-HRESULT D_CAsyncRequest::Request(D_CAsyncIo* io, D_CAsyncStream* stream, LONGLONG position, LONG length,
-                                 BOOL aligned, BYTE* buffer, LPVOID context, DWORD_PTR user) {
+HRESULT D_CAsyncRequest::Request(D_CAsyncIo* io, D_CAsyncStream* stream, LONGLONG position, LONG length, BOOL aligned,
+                                 BYTE* buffer, LPVOID context, DWORD_PTR user) {
   io_ = io;
   stream_ = stream;
   position_ = position;
@@ -45,8 +45,7 @@ HRESULT D_CAsyncRequest::Complete() {
 
 // ---- The queue -----------------------------------------------------------------
 
-D_CAsyncIo::D_CAsyncIo(D_CAsyncStream* stream)
-    : stream_(stream), work_("Work list"), done_("Done list") {
+D_CAsyncIo::D_CAsyncIo(D_CAsyncStream* stream) : stream_(stream), work_("Work list"), done_("Done list") {
   InitializeCriticalSection(&readerLock_);
   InitializeCriticalSection(&listLock_);
 }

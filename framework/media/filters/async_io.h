@@ -51,8 +51,8 @@ class D_CAsyncIo;
 
 class D_CAsyncRequest : public D_CTrackedNew {
  public:
-  HRESULT Request(D_CAsyncIo* io, D_CAsyncStream* stream, LONGLONG position, LONG length, BOOL aligned,
-                  BYTE* buffer, LPVOID context, DWORD_PTR user);
+  HRESULT Request(D_CAsyncIo* io, D_CAsyncStream* stream, LONGLONG position, LONG length, BOOL aligned, BYTE* buffer,
+                  LPVOID context, DWORD_PTR user);
   // Carries the read out on the calling thread.
   HRESULT Complete();
   HRESULT GetHResult() const { return result_; }

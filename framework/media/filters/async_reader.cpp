@@ -18,8 +18,7 @@ LONGLONG RoundUpTo(LONGLONG value, LONG alignment) {
 
 // ---- The pin --------------------------------------------------------------------
 
-D_CAsyncOutputPin::D_CAsyncOutputPin(HRESULT* result, D_CAsyncReader* reader, D_CAsyncIo* io,
-                                     CRITICAL_SECTION* lock)
+D_CAsyncOutputPin::D_CAsyncOutputPin(HRESULT* result, D_CAsyncReader* reader, D_CAsyncIo* io, CRITICAL_SECTION* lock)
     : D_CBasePin("Async output pin", reader, lock, result, u"Output", D_PINDIR_OUTPUT), reader_(reader), io_(io) {}
 
 D_CAsyncOutputPin::~D_CAsyncOutputPin() = default;

@@ -25,13 +25,10 @@ class D_CAsyncOutputPin : public D_CBasePin {
   HRESULT BeginFlush() override { return E_UNEXPECTED; }
   HRESULT EndFlush() override { return E_UNEXPECTED; }
   HRESULT Notify(D_IBaseFilter*, D_Quality) override { return E_NOTIMPL; }
-  HRESULT BaseConnect(D_IPin* receivePin, const D_AM_MEDIA_TYPE* type) {
-    return D_CBasePin::Connect(receivePin, type);
-  }
+  HRESULT BaseConnect(D_IPin* receivePin, const D_AM_MEDIA_TYPE* type) { return D_CBasePin::Connect(receivePin, type); }
 
   // The reader interface's operations.
-  HRESULT RequestAllocator(D_IMemAllocator* preferred, D_ALLOCATOR_PROPERTIES* properties,
-                           D_IMemAllocator** actual);
+  HRESULT RequestAllocator(D_IMemAllocator* preferred, D_ALLOCATOR_PROPERTIES* properties, D_IMemAllocator** actual);
   HRESULT Request(D_IMediaSample* sample, DWORD_PTR user);
   HRESULT WaitForNext(DWORD timeout, D_IMediaSample** sample, DWORD_PTR* user);
   HRESULT SyncReadAligned(D_IMediaSample* sample);

@@ -14,8 +14,7 @@ constexpr int kInfoNameChars = 128;
 D_CBaseFilter::D_CBaseFilter(const char* name, IUnknown* outer, CRITICAL_SECTION* lock, REFCLSID clsid)
     : D_CUnknown(name, outer), clsid_(clsid), lock_(lock) {}
 
-D_CBaseFilter::D_CBaseFilter(const char* name, IUnknown* outer, CRITICAL_SECTION* lock, REFCLSID clsid,
-                             HRESULT*)
+D_CBaseFilter::D_CBaseFilter(const char* name, IUnknown* outer, CRITICAL_SECTION* lock, REFCLSID clsid, HRESULT*)
     : D_CBaseFilter(name, outer, lock, clsid) {}
 
 D_CBaseFilter::~D_CBaseFilter() {

@@ -67,7 +67,7 @@ class D_CBaseFilter : public D_CUnknown, public D_IBaseFilter, public D_IAMovieS
   CLSID clsid_;
   CRITICAL_SECTION* lock_;
   WCHAR* name_ = nullptr;
-  D_IFilterGraph* graph_ = nullptr;       // not referenced
+  D_IFilterGraph* graph_ = nullptr;         // not referenced
   D_IMediaEventSink* eventSink_ = nullptr;  // not referenced
   volatile LONG pinVersion_ = 1;
 };

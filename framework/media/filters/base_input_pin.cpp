@@ -6,8 +6,8 @@ HRESULT CreateMemoryAllocator(D_IMemAllocator** allocator) {
                           reinterpret_cast<void**>(allocator));
 }
 
-D_CBaseInputPin::D_CBaseInputPin(const char* objectName, D_CBaseFilter* filter, CRITICAL_SECTION* lock,
-                                 HRESULT* result, LPCWSTR pinName)
+D_CBaseInputPin::D_CBaseInputPin(const char* objectName, D_CBaseFilter* filter, CRITICAL_SECTION* lock, HRESULT* result,
+                                 LPCWSTR pinName)
     : D_CBasePin(objectName, filter, lock, result, pinName, D_PINDIR_INPUT) {}
 
 D_CBaseInputPin::~D_CBaseInputPin() {
@@ -78,9 +78,7 @@ HRESULT D_CBaseInputPin::EndFlush() {
   return S_OK;
 }
 
-HRESULT D_CBaseInputPin::Notify(D_IBaseFilter* sender, D_Quality) {
-  return sender == nullptr ? E_POINTER : S_OK;
-}
+HRESULT D_CBaseInputPin::Notify(D_IBaseFilter* sender, D_Quality) { return sender == nullptr ? E_POINTER : S_OK; }
 
 HRESULT D_CBaseInputPin::PassNotify(const D_Quality& quality) {
   if (qualitySink_ != nullptr) return qualitySink_->Notify(filter_->AsBaseFilter(), quality);

@@ -68,8 +68,8 @@ HRESULT D_CBaseOutputPin::DecideAllocator(D_IMemInputPin* pin, D_IMemAllocator**
 
 HRESULT D_CBaseOutputPin::InitAllocator(D_IMemAllocator** allocator) { return CreateMemoryAllocator(allocator); }
 
-HRESULT D_CBaseOutputPin::GetDeliveryBuffer(D_IMediaSample** sample, D_REFERENCE_TIME* start,
-                                            D_REFERENCE_TIME* stop, DWORD flags) {
+HRESULT D_CBaseOutputPin::GetDeliveryBuffer(D_IMediaSample** sample, D_REFERENCE_TIME* start, D_REFERENCE_TIME* stop,
+                                            DWORD flags) {
   if (allocator_ == nullptr) return E_NOINTERFACE;
   return allocator_->GetBuffer(sample, start, stop, flags);
 }

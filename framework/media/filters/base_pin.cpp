@@ -15,8 +15,8 @@ bool IsTypeRefusal(HRESULT result) {
 
 }  // namespace
 
-D_CBasePin::D_CBasePin(const char* objectName, D_CBaseFilter* filter, CRITICAL_SECTION* lock, HRESULT*,
-                       LPCWSTR pinName, D_PIN_DIRECTION direction)
+D_CBasePin::D_CBasePin(const char* objectName, D_CBaseFilter* filter, CRITICAL_SECTION* lock, HRESULT*, LPCWSTR pinName,
+                       D_PIN_DIRECTION direction)
     : D_CUnknown(objectName, nullptr),
       name_(DuplicateWideText(pinName)),
       direction_(direction),

@@ -13,8 +13,8 @@ constexpr DWORD kMediaStreamId = 0;
 
 class D_CBasePin : public D_CUnknown, public D_IPin, public D_IQualityControl {
  public:
-  D_CBasePin(const char* objectName, D_CBaseFilter* filter, CRITICAL_SECTION* lock, HRESULT* result,
-             LPCWSTR pinName, D_PIN_DIRECTION direction);
+  D_CBasePin(const char* objectName, D_CBaseFilter* filter, CRITICAL_SECTION* lock, HRESULT* result, LPCWSTR pinName,
+             D_PIN_DIRECTION direction);
 
   D_DELEGATE_UNKNOWN_TO_OWNER
 

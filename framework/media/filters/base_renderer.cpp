@@ -179,8 +179,8 @@ BOOL D_CBaseRenderer::ScheduleSample(D_IMediaSample* sample) {
     renderEvent_.Set();
     return TRUE;
   }
-  return SUCCEEDED(clock_->AdviseTime(streamStart_, start, reinterpret_cast<D_HEVENT>(renderEvent_.Handle()),
-                                      &adviseCookie_));
+  return SUCCEEDED(
+      clock_->AdviseTime(streamStart_, start, reinterpret_cast<D_HEVENT>(renderEvent_.Handle()), &adviseCookie_));
 }
 
 HRESULT D_CBaseRenderer::CancelNotification() {
@@ -310,8 +310,8 @@ HRESULT D_CBaseRenderer::SendEndOfStream() {
     NotifyEndOfStream();
     return S_OK;
   }
-  endOfStreamTimer_ = timeSetEvent(static_cast<UINT>(delayMs), kEndOfStreamTimerResolutionMs,
-                                   &EndOfStreamTimerCallback, reinterpret_cast<DWORD_PTR>(this), TIME_ONESHOT);
+  endOfStreamTimer_ = timeSetEvent(static_cast<UINT>(delayMs), kEndOfStreamTimerResolutionMs, &EndOfStreamTimerCallback,
+                                   reinterpret_cast<DWORD_PTR>(this), TIME_ONESHOT);
   if (endOfStreamTimer_ == 0) NotifyEndOfStream();
   return S_OK;
 }

@@ -51,9 +51,7 @@ class D_CUnknown : public D_CBaseObject {
   LONG GetReferenceCount() const { return references_; }
 
   // The three routines every other interface of the object answers with.
-  HRESULT DelegateQueryInterfaceToOwner(REFIID iid, void** object) {
-    return owner_->QueryInterface(iid, object);
-  }
+  HRESULT DelegateQueryInterfaceToOwner(REFIID iid, void** object) { return owner_->QueryInterface(iid, object); }
   ULONG DelegateAddRefToOwner() { return owner_->AddRef(); }
   ULONG DelegateReleaseToOwner() { return owner_->Release(); }
 
@@ -78,11 +76,9 @@ class D_CUnknown : public D_CBaseObject {
 
 // Placed in a class that implements interfaces besides its unknown: their
 // QueryInterface, AddRef and Release go to the owner.
-#define D_DELEGATE_UNKNOWN_TO_OWNER                                                         \
-  HRESULT QueryInterface(REFIID iid, void** object) override {                              \
-    return DelegateQueryInterfaceToOwner(iid, object);                                      \
-  }                                                                                         \
-  ULONG AddRef() override { return DelegateAddRefToOwner(); }                               \
+#define D_DELEGATE_UNKNOWN_TO_OWNER                                                                                 \
+  HRESULT QueryInterface(REFIID iid, void** object) override { return DelegateQueryInterfaceToOwner(iid, object); } \
+  ULONG AddRef() override { return DelegateAddRefToOwner(); }                                                       \
   ULONG Release() override { return DelegateReleaseToOwner(); }
 
 // A Win32 event owned by an object: created unsignalled, closed with it.

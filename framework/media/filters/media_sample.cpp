@@ -182,8 +182,8 @@ HRESULT D_CMediaSample::SetProperties(DWORD size, const BYTE* properties) {
     return E_INVALIDARG;
   if (n >= D_SAMPLE_PROPERTIES_THROUGH(lActual) && record.lActual > bufferSize_) return E_INVALIDARG;
   D_AM_MEDIA_TYPE* newType = nullptr;
-  const bool typeGiven = n >= D_SAMPLE_PROPERTIES_THROUGH(pMediaType) &&
-                         (record.dwSampleFlags & D_AM_SAMPLE_TYPECHANGED);
+  const bool typeGiven =
+      n >= D_SAMPLE_PROPERTIES_THROUGH(pMediaType) && (record.dwSampleFlags & D_AM_SAMPLE_TYPECHANGED);
   if (typeGiven) {
     if (record.pMediaType == nullptr) return E_POINTER;
     newType = CreateMediaTypeCopy(record.pMediaType);

@@ -79,9 +79,7 @@ HRESULT D_CMediaType::Set(const D_AM_MEDIA_TYPE& other) {
 
 bool D_CMediaType::operator==(const D_CMediaType& other) const { return MediaTypesEqual(*this, other); }
 
-bool D_CMediaType::IsPartiallySpecified() const {
-  return majortype == GUID{} || formattype == GUID{};
-}
+bool D_CMediaType::IsPartiallySpecified() const { return majortype == GUID{} || formattype == GUID{}; }
 
 bool D_CMediaType::MatchesPartial(const D_AM_MEDIA_TYPE* partial) const {
   if (partial->majortype != GUID{} && partial->majortype != majortype) return false;

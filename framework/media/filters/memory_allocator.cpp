@@ -25,8 +25,7 @@ HRESULT D_CMemAllocator::SetProperties(D_ALLOCATOR_PROPERTIES* request, D_ALLOCA
   *actual = D_ALLOCATOR_PROPERTIES{};
   SYSTEM_INFO system;
   GetSystemInfo(&system);
-  if (request->cbAlign == 0 ||
-      ((static_cast<DWORD>(request->cbAlign) - 1) & system.dwAllocationGranularity) != 0)
+  if (request->cbAlign == 0 || ((static_cast<DWORD>(request->cbAlign) - 1) & system.dwAllocationGranularity) != 0)
     return D_VFW_E_BADALIGN;
   if (committed_) return D_VFW_E_ALREADY_COMMITTED;
   if (freeCount_ < allocated_) return D_VFW_E_BUFFERS_OUTSTANDING;

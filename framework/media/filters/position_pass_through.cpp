@@ -11,8 +11,7 @@ HRESULT D_CMediaPosition::Invoke(DISPID id, REFIID iid, LCID locale, WORD flags,
   ITypeInfo* info = nullptr;
   HRESULT outcome = GetTypeInfo(0, locale, &info);
   if (FAILED(outcome)) return outcome;
-  outcome = info->Invoke(static_cast<D_IMediaPosition*>(this), id, flags, parameters, result, exception,
-                         argumentError);
+  outcome = info->Invoke(static_cast<D_IMediaPosition*>(this), id, flags, parameters, result, exception, argumentError);
   info->Release();
   return outcome;
 }
@@ -123,9 +122,7 @@ HRESULT D_CPosPassThru::SetRate(double rate) {
 }
 
 HRESULT D_CPosPassThru::GetRate(double* rate) { return ForwardSeeking(&D_IMediaSeeking::GetRate, rate); }
-HRESULT D_CPosPassThru::GetPreroll(LONGLONG* preroll) {
-  return ForwardSeeking(&D_IMediaSeeking::GetPreroll, preroll);
-}
+HRESULT D_CPosPassThru::GetPreroll(LONGLONG* preroll) { return ForwardSeeking(&D_IMediaSeeking::GetPreroll, preroll); }
 
 HRESULT D_CPosPassThru::get_Duration(D_REFTIME* length) {
   return ForwardPosition(&D_IMediaPosition::get_Duration, length);
@@ -136,12 +133,8 @@ HRESULT D_CPosPassThru::put_CurrentPosition(D_REFTIME time) {
 HRESULT D_CPosPassThru::get_CurrentPosition(D_REFTIME* time) {
   return ForwardPosition(&D_IMediaPosition::get_CurrentPosition, time);
 }
-HRESULT D_CPosPassThru::get_StopTime(D_REFTIME* time) {
-  return ForwardPosition(&D_IMediaPosition::get_StopTime, time);
-}
-HRESULT D_CPosPassThru::put_StopTime(D_REFTIME time) {
-  return ForwardPosition(&D_IMediaPosition::put_StopTime, time);
-}
+HRESULT D_CPosPassThru::get_StopTime(D_REFTIME* time) { return ForwardPosition(&D_IMediaPosition::get_StopTime, time); }
+HRESULT D_CPosPassThru::put_StopTime(D_REFTIME time) { return ForwardPosition(&D_IMediaPosition::put_StopTime, time); }
 HRESULT D_CPosPassThru::get_PrerollTime(D_REFTIME* time) {
   return ForwardPosition(&D_IMediaPosition::get_PrerollTime, time);
 }
@@ -156,9 +149,7 @@ HRESULT D_CPosPassThru::put_Rate(double rate) {
 
 HRESULT D_CPosPassThru::get_Rate(double* rate) { return ForwardPosition(&D_IMediaPosition::get_Rate, rate); }
 HRESULT D_CPosPassThru::CanSeekForward(LONG* can) { return ForwardPosition(&D_IMediaPosition::CanSeekForward, can); }
-HRESULT D_CPosPassThru::CanSeekBackward(LONG* can) {
-  return ForwardPosition(&D_IMediaPosition::CanSeekBackward, can);
-}
+HRESULT D_CPosPassThru::CanSeekBackward(LONG* can) { return ForwardPosition(&D_IMediaPosition::CanSeekBackward, can); }
 
 // ---- The renderer's pass-through ------------------------------------------------------
 

@@ -4,8 +4,8 @@
 // rendered, so its current position comes from there.
 #pragma once
 
-#include "media/filters/com_object.h"
 #include "media/filters/base_dispatch.h"
+#include "media/filters/com_object.h"
 
 class D_CMediaPosition : public D_IMediaPosition, public D_CUnknown {
  public:

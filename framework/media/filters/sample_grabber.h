@@ -9,8 +9,8 @@
 
 // Called for each sample with its start and stop times (the segment start
 // added) and whether the input's media type changed since the last call.
-using D_SampleGrabberCallback = HRESULT (*)(D_IMediaSample* sample, D_REFERENCE_TIME* start,
-                                            D_REFERENCE_TIME* stop, BOOL typeChanged, void* context);
+using D_SampleGrabberCallback = HRESULT (*)(D_IMediaSample* sample, D_REFERENCE_TIME* start, D_REFERENCE_TIME* stop,
+                                            BOOL typeChanged, void* context);
 
 // {6B652FFF-11FE-4FCE-92AD-0266B5D7C78F}
 inline constexpr IID kSampleGrabberInterfaceId = {
@@ -108,9 +108,7 @@ class D_CSampleGrabber : public D_CTransInPlaceFilter {
     }
     ULONG AddRef() override { return grabber_->DelegateAddRefToOwner(); }
     ULONG Release() override { return grabber_->DelegateReleaseToOwner(); }
-    HRESULT SetAcceptedMediaType(const D_AM_MEDIA_TYPE* type) override {
-      return grabber_->SetAcceptedMediaType(type);
-    }
+    HRESULT SetAcceptedMediaType(const D_AM_MEDIA_TYPE* type) override { return grabber_->SetAcceptedMediaType(type); }
     HRESULT GetConnectedMediaType(D_AM_MEDIA_TYPE* type) override { return grabber_->GetConnectedMediaType(type); }
     HRESULT SetCallback(D_SampleGrabberCallback callback, void* context) override {
       return grabber_->SetCallback(callback, context);

@@ -8,8 +8,8 @@
 
 // ---- Input pin --------------------------------------------------------------------
 
-D_CTransInPlaceInputPin::D_CTransInPlaceInputPin(const char* objectName, D_CTransInPlaceFilter* filter,
-                                                 HRESULT* result, LPCWSTR pinName)
+D_CTransInPlaceInputPin::D_CTransInPlaceInputPin(const char* objectName, D_CTransInPlaceFilter* filter, HRESULT* result,
+                                                 LPCWSTR pinName)
     : D_CTransformInputPin(objectName, filter, result, pinName), inPlace_(filter) {}
 
 HRESULT D_CTransInPlaceInputPin::GetAllocator(D_IMemAllocator** allocator) {

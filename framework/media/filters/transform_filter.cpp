@@ -91,8 +91,8 @@ HRESULT D_CTransformInputPin::NewSegment(D_REFERENCE_TIME start, D_REFERENCE_TIM
 
 // ---- Output pin -------------------------------------------------------------------
 
-D_CTransformOutputPin::D_CTransformOutputPin(const char* objectName, D_CTransformFilter* filter,
-                                             HRESULT* result, LPCWSTR pinName)
+D_CTransformOutputPin::D_CTransformOutputPin(const char* objectName, D_CTransformFilter* filter, HRESULT* result,
+                                             LPCWSTR pinName)
     : D_CBaseOutputPin(objectName, filter, filter->FilterLock(), result, pinName), transform_(filter) {}
 
 D_CTransformOutputPin::~D_CTransformOutputPin() {
@@ -294,8 +294,8 @@ HRESULT D_CTransformFilter::InitializeOutputSample(D_IMediaSample* input, D_IMed
   const bool hasStart = (in.dwSampleFlags & D_AM_SAMPLE_TIMEVALID) != 0;
   const bool hasStop = (in.dwSampleFlags & D_AM_SAMPLE_STOPVALID) != 0;
   D_IMediaSample* sample = nullptr;
-  HRESULT result = output_->Allocator()->GetBuffer(&sample, hasStart ? &start : nullptr,
-                                                   hasStop ? &stop : nullptr, flags);
+  HRESULT result =
+      output_->Allocator()->GetBuffer(&sample, hasStart ? &start : nullptr, hasStop ? &stop : nullptr, flags);
   if (FAILED(result)) return result;
   *output = sample;
   D_IMediaSample2* sample2 = nullptr;

@@ -107,8 +107,7 @@ class D_CTransInPlaceFilter;
 
 class D_CTransInPlaceInputPin : public D_CTransformInputPin {
  public:
-  D_CTransInPlaceInputPin(const char* objectName, D_CTransInPlaceFilter* filter, HRESULT* result,
-                          LPCWSTR pinName);
+  D_CTransInPlaceInputPin(const char* objectName, D_CTransInPlaceFilter* filter, HRESULT* result, LPCWSTR pinName);
 
   HRESULT GetAllocator(D_IMemAllocator** allocator) override;
   HRESULT NotifyAllocator(D_IMemAllocator* allocator, BOOL readOnly) override;
@@ -126,8 +125,7 @@ class D_CTransInPlaceInputPin : public D_CTransformInputPin {
 
 class D_CTransInPlaceOutputPin : public D_CTransformOutputPin {
  public:
-  D_CTransInPlaceOutputPin(const char* objectName, D_CTransInPlaceFilter* filter, HRESULT* result,
-                           LPCWSTR pinName);
+  D_CTransInPlaceOutputPin(const char* objectName, D_CTransInPlaceFilter* filter, HRESULT* result, LPCWSTR pinName);
 
   HRESULT EnumMediaTypes(D_IEnumMediaTypes** types) override;
   HRESULT CheckMediaType(const D_CMediaType* type) override;
@@ -198,5 +196,4 @@ class D_CWavDestFilter : public D_CTransformFilter {
 };
 
 // {3C78B8E2-6C4D-11D1-ADE2-0000F8754B99}
-inline constexpr CLSID kWavDestClassId = {
-    0x3C78B8E2, 0x6C4D, 0x11D1, {0xAD, 0xE2, 0x00, 0x00, 0xF8, 0x75, 0x4B, 0x99}};
+inline constexpr CLSID kWavDestClassId = {0x3C78B8E2, 0x6C4D, 0x11D1, {0xAD, 0xE2, 0x00, 0x00, 0xF8, 0x75, 0x4B, 0x99}};

@@ -137,8 +137,7 @@ HRESULT D_CBaseVideoRenderer::SendQuality(D_REFERENCE_TIME late, D_REFERENCE_TIM
       if (renderAverage2_ >= frameDurationAverage_) {
         proportion = 2000;
       } else if (renderAverage2_ > 20000 && late < -20000) {
-        const LONGLONG share =
-            1000LL * frameDurationAverage_ / (frameDurationAverage_ - renderAverage2_ + 20000);
+        const LONGLONG share = 1000LL * frameDurationAverage_ / (frameDurationAverage_ - renderAverage2_ + 20000);
         proportion = static_cast<LONG>(std::min<LONGLONG>(share, 2000));
       }
     } else {
@@ -198,8 +197,7 @@ HRESULT D_CBaseVideoRenderer::ShouldDrawSampleNow(D_IMediaSample* sample, D_REFE
       return E_FAIL;
     }
   }
-  const bool drawNow =
-      forced || (frameDurationAverage_ > duration + duration / 16 && late > -10 * duration);
+  const bool drawNow = forced || (frameDurationAverage_ > duration + duration / 16 && late > -10 * duration);
   if (late >= -9000000 && drawNow) {
     renderAverage2_ = 3 * renderAverage2_ / 4;
     frameDurationAverage_ = static_cast<int>((since + 3LL * frameDurationAverage_) / 4);

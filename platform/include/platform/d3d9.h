@@ -24,8 +24,7 @@
 
 constexpr DWORD D_MAKEFOURCC(char a, char b, char c, char d) {
   return static_cast<DWORD>(static_cast<BYTE>(a)) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) |
-         (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) |
-         (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
+         (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
 }
 
 enum D_D3DFORMAT : DWORD {
@@ -311,7 +310,8 @@ struct D_D3DVERTEXELEMENT9 {
   BYTE Usage;
   BYTE UsageIndex;
 };
-#define D_D3DDECL_END() {0xFF, 0, 17, 0, 0, 0}
+#define D_D3DDECL_END() \
+  { 0xFF, 0, 17, 0, 0, 0 }
 
 // ---- Transforms, lights, materials, viewports ------------------------------
 
@@ -512,7 +512,7 @@ struct D_D3DPRESENT_PARAMETERS {
 #define D_D3DDEVCAPS_HWTRANSFORMANDLIGHT 0x00010000u
 #define D_D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES 0x00000010u
 // TextureOpCaps: bit (op - 1) for each D3DTEXTUREOP the device performs.
-#define D_D3DTEXOPCAPS_OF(op) (1u << ((op) - 1))
+#define D_D3DTEXOPCAPS_OF(op) (1u << ((op)-1))
 #define D_D3DPRESENT_INTERVAL_CAPS (D_D3DPRESENT_INTERVAL_ONE | D_D3DPRESENT_INTERVAL_IMMEDIATE)
 
 struct D_D3DCAPS9 {
@@ -613,16 +613,14 @@ class D_IDirect3DTexture9 : public D_IDirect3DBaseTexture9 {
  public:
   virtual HRESULT GetLevelDesc(UINT level, D_D3DSURFACE_DESC* desc) = 0;
   virtual HRESULT GetSurfaceLevel(UINT level, D_IDirect3DSurface9** surface) = 0;
-  virtual HRESULT LockRect(UINT level, D_D3DLOCKED_RECT* locked, const RECT* rect,
-                           DWORD flags) = 0;
+  virtual HRESULT LockRect(UINT level, D_D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
   virtual HRESULT UnlockRect(UINT level) = 0;
 };
 
 class D_IDirect3DVolumeTexture9 : public D_IDirect3DBaseTexture9 {
  public:
   virtual HRESULT GetLevelDesc(UINT level, D_D3DVOLUME_DESC* desc) = 0;
-  virtual HRESULT LockBox(UINT level, D_D3DLOCKED_BOX* locked, const D_D3DBOX* box,
-                          DWORD flags) = 0;
+  virtual HRESULT LockBox(UINT level, D_D3DLOCKED_BOX* locked, const D_D3DBOX* box, DWORD flags) = 0;
   virtual HRESULT UnlockBox(UINT level) = 0;
 };
 
@@ -648,10 +646,9 @@ class D_IDirect3DVertexDeclaration9 : public IUnknown {};
 
 class D_IDirect3DSwapChain9 : public IUnknown {
  public:
-  virtual HRESULT Present(const RECT* source, const RECT* dest, HWND override_window,
-                          const void* dirty_region, DWORD flags) = 0;
-  virtual HRESULT GetBackBuffer(UINT index, D_D3DBACKBUFFER_TYPE type,
-                                D_IDirect3DSurface9** surface) = 0;
+  virtual HRESULT Present(const RECT* source, const RECT* dest, HWND override_window, const void* dirty_region,
+                          DWORD flags) = 0;
+  virtual HRESULT GetBackBuffer(UINT index, D_D3DBACKBUFFER_TYPE type, D_IDirect3DSurface9** surface) = 0;
   virtual HRESULT GetPresentParameters(D_D3DPRESENT_PARAMETERS* parameters) = 0;
 };
 
@@ -664,43 +661,33 @@ class D_IDirect3DDevice9 : public IUnknown {
   virtual HRESULT GetDeviceCaps(D_D3DCAPS9* caps) = 0;
   virtual HRESULT GetSwapChain(UINT index, D_IDirect3DSwapChain9** swap_chain) = 0;
   virtual HRESULT Reset(D_D3DPRESENT_PARAMETERS* parameters) = 0;
-  virtual HRESULT Present(const RECT* source, const RECT* dest, HWND override_window,
-                          const void* dirty_region) = 0;
+  virtual HRESULT Present(const RECT* source, const RECT* dest, HWND override_window, const void* dirty_region) = 0;
   virtual HRESULT GetBackBuffer(UINT swap_chain, UINT index, D_D3DBACKBUFFER_TYPE type,
                                 D_IDirect3DSurface9** surface) = 0;
   virtual HRESULT SetDialogBoxMode(BOOL enable) = 0;
 
-  virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
-                                D_D3DFORMAT format, D_D3DPOOL pool, D_IDirect3DTexture9** texture,
-                                HANDLE* shared) = 0;
-  virtual HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels,
-                                      DWORD usage, D_D3DFORMAT format, D_D3DPOOL pool,
-                                      D_IDirect3DVolumeTexture9** texture, HANDLE* shared) = 0;
+  virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D_D3DFORMAT format, D_D3DPOOL pool,
+                                D_IDirect3DTexture9** texture, HANDLE* shared) = 0;
+  virtual HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D_D3DFORMAT format,
+                                      D_D3DPOOL pool, D_IDirect3DVolumeTexture9** texture, HANDLE* shared) = 0;
   virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D_D3DPOOL pool,
                                      D_IDirect3DVertexBuffer9** buffer, HANDLE* shared) = 0;
   virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D_D3DFORMAT format, D_D3DPOOL pool,
                                     D_IDirect3DIndexBuffer9** buffer, HANDLE* shared) = 0;
-  virtual HRESULT CreateRenderTarget(UINT width, UINT height, D_D3DFORMAT format,
-                                     D_D3DMULTISAMPLE_TYPE multisample, DWORD quality,
-                                     BOOL lockable, D_IDirect3DSurface9** surface,
-                                     HANDLE* shared) = 0;
+  virtual HRESULT CreateRenderTarget(UINT width, UINT height, D_D3DFORMAT format, D_D3DMULTISAMPLE_TYPE multisample,
+                                     DWORD quality, BOOL lockable, D_IDirect3DSurface9** surface, HANDLE* shared) = 0;
   virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D_D3DFORMAT format,
-                                            D_D3DMULTISAMPLE_TYPE multisample, DWORD quality,
-                                            BOOL discard, D_IDirect3DSurface9** surface,
-                                            HANDLE* shared) = 0;
-  virtual HRESULT UpdateSurface(D_IDirect3DSurface9* source, const RECT* source_rect,
-                                D_IDirect3DSurface9* dest, const POINT* dest_point) = 0;
-  virtual HRESULT UpdateTexture(D_IDirect3DBaseTexture9* source,
-                                D_IDirect3DBaseTexture9* dest) = 0;
-  virtual HRESULT GetRenderTargetData(D_IDirect3DSurface9* render_target,
-                                      D_IDirect3DSurface9* dest) = 0;
-  virtual HRESULT StretchRect(D_IDirect3DSurface9* source, const RECT* source_rect,
-                              D_IDirect3DSurface9* dest, const RECT* dest_rect,
-                              D_D3DTEXTUREFILTERTYPE filter) = 0;
+                                            D_D3DMULTISAMPLE_TYPE multisample, DWORD quality, BOOL discard,
+                                            D_IDirect3DSurface9** surface, HANDLE* shared) = 0;
+  virtual HRESULT UpdateSurface(D_IDirect3DSurface9* source, const RECT* source_rect, D_IDirect3DSurface9* dest,
+                                const POINT* dest_point) = 0;
+  virtual HRESULT UpdateTexture(D_IDirect3DBaseTexture9* source, D_IDirect3DBaseTexture9* dest) = 0;
+  virtual HRESULT GetRenderTargetData(D_IDirect3DSurface9* render_target, D_IDirect3DSurface9* dest) = 0;
+  virtual HRESULT StretchRect(D_IDirect3DSurface9* source, const RECT* source_rect, D_IDirect3DSurface9* dest,
+                              const RECT* dest_rect, D_D3DTEXTUREFILTERTYPE filter) = 0;
   virtual HRESULT ColorFill(D_IDirect3DSurface9* surface, const RECT* rect, D_D3DCOLOR color) = 0;
-  virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D_D3DFORMAT format,
-                                              D_D3DPOOL pool, D_IDirect3DSurface9** surface,
-                                              HANDLE* shared) = 0;
+  virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D_D3DFORMAT format, D_D3DPOOL pool,
+                                              D_IDirect3DSurface9** surface, HANDLE* shared) = 0;
   virtual HRESULT SetRenderTarget(DWORD index, D_IDirect3DSurface9* surface) = 0;
   virtual HRESULT GetRenderTarget(DWORD index, D_IDirect3DSurface9** surface) = 0;
   virtual HRESULT SetDepthStencilSurface(D_IDirect3DSurface9* surface) = 0;
@@ -708,8 +695,7 @@ class D_IDirect3DDevice9 : public IUnknown {
 
   virtual HRESULT BeginScene() = 0;
   virtual HRESULT EndScene() = 0;
-  virtual HRESULT Clear(DWORD count, const D_D3DRECT* rects, DWORD flags, D_D3DCOLOR color,
-                        float z, DWORD stencil) = 0;
+  virtual HRESULT Clear(DWORD count, const D_D3DRECT* rects, DWORD flags, D_D3DCOLOR color, float z, DWORD stencil) = 0;
   virtual HRESULT SetTransform(D_D3DTRANSFORMSTATETYPE state, const D_D3DMATRIX* matrix) = 0;
   virtual HRESULT GetTransform(D_D3DTRANSFORMSTATETYPE state, D_D3DMATRIX* matrix) = 0;
   virtual HRESULT SetViewport(const D_D3DVIEWPORT9* viewport) = 0;
@@ -721,19 +707,15 @@ class D_IDirect3DDevice9 : public IUnknown {
   virtual HRESULT SetRenderState(D_D3DRENDERSTATETYPE state, DWORD value) = 0;
   virtual HRESULT GetRenderState(D_D3DRENDERSTATETYPE state, DWORD* value) = 0;
   virtual HRESULT SetTexture(DWORD stage, D_IDirect3DBaseTexture9* texture) = 0;
-  virtual HRESULT SetTextureStageState(DWORD stage, D_D3DTEXTURESTAGESTATETYPE type,
-                                       DWORD value) = 0;
-  virtual HRESULT GetTextureStageState(DWORD stage, D_D3DTEXTURESTAGESTATETYPE type,
-                                       DWORD* value) = 0;
+  virtual HRESULT SetTextureStageState(DWORD stage, D_D3DTEXTURESTAGESTATETYPE type, DWORD value) = 0;
+  virtual HRESULT GetTextureStageState(DWORD stage, D_D3DTEXTURESTAGESTATETYPE type, DWORD* value) = 0;
   virtual HRESULT SetSamplerState(DWORD sampler, D_D3DSAMPLERSTATETYPE type, DWORD value) = 0;
   virtual HRESULT GetSamplerState(DWORD sampler, D_D3DSAMPLERSTATETYPE type, DWORD* value) = 0;
   virtual HRESULT SetScissorRect(const RECT* rect) = 0;
 
-  virtual HRESULT DrawPrimitiveUP(D_D3DPRIMITIVETYPE type, UINT primitive_count,
-                                  const void* vertices, UINT stride) = 0;
-  virtual HRESULT DrawIndexedPrimitiveUP(D_D3DPRIMITIVETYPE type, UINT min_vertex_index,
-                                         UINT vertex_count, UINT primitive_count,
-                                         const void* indices, D_D3DFORMAT index_format,
+  virtual HRESULT DrawPrimitiveUP(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices, UINT stride) = 0;
+  virtual HRESULT DrawIndexedPrimitiveUP(D_D3DPRIMITIVETYPE type, UINT min_vertex_index, UINT vertex_count,
+                                         UINT primitive_count, const void* indices, D_D3DFORMAT index_format,
                                          const void* vertices, UINT stride) = 0;
   virtual HRESULT SetFVF(DWORD fvf) = 0;
   virtual HRESULT GetFVF(DWORD* fvf) = 0;
@@ -761,32 +743,23 @@ class D_IDirect3DDevice9 : public IUnknown {
 class D_IDirect3D9 : public IUnknown {
  public:
   virtual UINT GetAdapterCount() = 0;
-  virtual HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags,
-                                       D_D3DADAPTER_IDENTIFIER9* identifier) = 0;
+  virtual HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D_D3DADAPTER_IDENTIFIER9* identifier) = 0;
   virtual UINT GetAdapterModeCount(UINT adapter, D_D3DFORMAT format) = 0;
-  virtual HRESULT EnumAdapterModes(UINT adapter, D_D3DFORMAT format, UINT mode,
-                                   D_D3DDISPLAYMODE* display_mode) = 0;
+  virtual HRESULT EnumAdapterModes(UINT adapter, D_D3DFORMAT format, UINT mode, D_D3DDISPLAYMODE* display_mode) = 0;
   virtual HRESULT GetAdapterDisplayMode(UINT adapter, D_D3DDISPLAYMODE* mode) = 0;
-  virtual HRESULT CheckDeviceFormat(UINT adapter, D_D3DDEVTYPE type, D_D3DFORMAT adapter_format,
-                                    DWORD usage, D_D3DRESOURCETYPE resource_type,
-                                    D_D3DFORMAT check_format) = 0;
-  virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, D_D3DDEVTYPE type,
-                                             D_D3DFORMAT surface_format, BOOL windowed,
-                                             D_D3DMULTISAMPLE_TYPE multisample,
-                                             DWORD* quality_levels) = 0;
-  virtual HRESULT CheckDepthStencilMatch(UINT adapter, D_D3DDEVTYPE type,
-                                         D_D3DFORMAT adapter_format,
-                                         D_D3DFORMAT render_target_format,
-                                         D_D3DFORMAT depth_format) = 0;
+  virtual HRESULT CheckDeviceFormat(UINT adapter, D_D3DDEVTYPE type, D_D3DFORMAT adapter_format, DWORD usage,
+                                    D_D3DRESOURCETYPE resource_type, D_D3DFORMAT check_format) = 0;
+  virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, D_D3DDEVTYPE type, D_D3DFORMAT surface_format, BOOL windowed,
+                                             D_D3DMULTISAMPLE_TYPE multisample, DWORD* quality_levels) = 0;
+  virtual HRESULT CheckDepthStencilMatch(UINT adapter, D_D3DDEVTYPE type, D_D3DFORMAT adapter_format,
+                                         D_D3DFORMAT render_target_format, D_D3DFORMAT depth_format) = 0;
   virtual HRESULT GetDeviceCaps(UINT adapter, D_D3DDEVTYPE type, D_D3DCAPS9* caps) = 0;
-  virtual HRESULT CreateDevice(UINT adapter, D_D3DDEVTYPE type, HWND focus_window,
-                               DWORD behaviour, D_D3DPRESENT_PARAMETERS* parameters,
-                               D_IDirect3DDevice9** device) = 0;
+  virtual HRESULT CreateDevice(UINT adapter, D_D3DDEVTYPE type, HWND focus_window, DWORD behaviour,
+                               D_D3DPRESENT_PARAMETERS* parameters, D_IDirect3DDevice9** device) = 0;
 };
 
 // {81BDCBCA-64D4-426D-AE8D-AD0147F4275C}
-inline constexpr IID IID_IDirect3D9 = {
-    0x81BDCBCA, 0x64D4, 0x426D, {0xAE, 0x8D, 0xAD, 0x01, 0x47, 0xF4, 0x27, 0x5C}};
+inline constexpr IID IID_IDirect3D9 = {0x81BDCBCA, 0x64D4, 0x426D, {0xAE, 0x8D, 0xAD, 0x01, 0x47, 0xF4, 0x27, 0x5C}};
 // {D0223B96-BF7A-43FD-92BD-A43B0D82B9EB}
 inline constexpr IID IID_IDirect3DDevice9 = {
     0xD0223B96, 0xBF7A, 0x43FD, {0x92, 0xBD, 0xA4, 0x3B, 0x0D, 0x82, 0xB9, 0xEB}};

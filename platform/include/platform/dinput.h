@@ -7,31 +7,29 @@
 
 // ---- Class and interface ids --------------------------------------------------
 
-inline constexpr CLSID D_CLSID_DirectInput = {0x6B7C1A01, 0x57D0, 0x4E21,
-                                              {0x9A, 0x31, 0x01, 0x44, 0x49, 0x37, 0x00, 0x01}};
-inline constexpr CLSID D_CLSID_DirectInput8 = {0x6B7C1A01, 0x57D0, 0x4E21,
-                                               {0x9A, 0x31, 0x01, 0x44, 0x49, 0x38, 0x00, 0x01}};
-inline constexpr IID D_IID_IDirectInput7A = {0x6B7C1A02, 0x57D0, 0x4E21,
-                                             {0x9A, 0x31, 0x01, 0x44, 0x49, 0x37, 0x00, 0x02}};
-inline constexpr IID D_IID_IDirectInput8A = {0x6B7C1A02, 0x57D0, 0x4E21,
-                                             {0x9A, 0x31, 0x01, 0x44, 0x49, 0x38, 0x00, 0x02}};
+inline constexpr CLSID D_CLSID_DirectInput = {
+    0x6B7C1A01, 0x57D0, 0x4E21, {0x9A, 0x31, 0x01, 0x44, 0x49, 0x37, 0x00, 0x01}};
+inline constexpr CLSID D_CLSID_DirectInput8 = {
+    0x6B7C1A01, 0x57D0, 0x4E21, {0x9A, 0x31, 0x01, 0x44, 0x49, 0x38, 0x00, 0x01}};
+inline constexpr IID D_IID_IDirectInput7A = {
+    0x6B7C1A02, 0x57D0, 0x4E21, {0x9A, 0x31, 0x01, 0x44, 0x49, 0x37, 0x00, 0x02}};
+inline constexpr IID D_IID_IDirectInput8A = {
+    0x6B7C1A02, 0x57D0, 0x4E21, {0x9A, 0x31, 0x01, 0x44, 0x49, 0x38, 0x00, 0x02}};
 inline constexpr IID D_IID_IDirectInputDevice7A = {
     0x6B7C1A03, 0x57D0, 0x4E21, {0x9A, 0x31, 0x01, 0x44, 0x49, 0x37, 0x00, 0x03}};
 inline constexpr IID D_IID_IDirectInputDevice8A = {
     0x6B7C1A03, 0x57D0, 0x4E21, {0x9A, 0x31, 0x01, 0x44, 0x49, 0x38, 0x00, 0x03}};
-inline constexpr IID D_IID_IDirectInputEffect = {0x6B7C1A04, 0x57D0, 0x4E21,
-                                                 {0x9A, 0x31, 0x01, 0x44, 0x49, 0x00, 0x00, 0x04}};
+inline constexpr IID D_IID_IDirectInputEffect = {
+    0x6B7C1A04, 0x57D0, 0x4E21, {0x9A, 0x31, 0x01, 0x44, 0x49, 0x00, 0x00, 0x04}};
 
 // Instance ids of the system devices.
-inline constexpr GUID D_GUID_SysMouse = {0x6B7C1A10, 0x57D0, 0x4E21,
-                                         {0x9A, 0x31, 0x01, 0x44, 0x49, 0x00, 0x00, 0x10}};
-inline constexpr GUID D_GUID_SysKeyboard = {0x6B7C1A11, 0x57D0, 0x4E21,
-                                            {0x9A, 0x31, 0x01, 0x44, 0x49, 0x00, 0x00, 0x11}};
+inline constexpr GUID D_GUID_SysMouse = {0x6B7C1A10, 0x57D0, 0x4E21, {0x9A, 0x31, 0x01, 0x44, 0x49, 0x00, 0x00, 0x10}};
+inline constexpr GUID D_GUID_SysKeyboard = {
+    0x6B7C1A11, 0x57D0, 0x4E21, {0x9A, 0x31, 0x01, 0x44, 0x49, 0x00, 0x00, 0x11}};
 // Effect types.
-inline constexpr GUID D_GUID_ConstantForce = {0x6B7C1A20, 0x57D0, 0x4E21,
-                                              {0x9A, 0x31, 0x01, 0x44, 0x49, 0x00, 0x00, 0x20}};
-inline constexpr GUID D_GUID_Sine = {0x6B7C1A21, 0x57D0, 0x4E21,
-                                     {0x9A, 0x31, 0x01, 0x44, 0x49, 0x00, 0x00, 0x21}};
+inline constexpr GUID D_GUID_ConstantForce = {
+    0x6B7C1A20, 0x57D0, 0x4E21, {0x9A, 0x31, 0x01, 0x44, 0x49, 0x00, 0x00, 0x20}};
+inline constexpr GUID D_GUID_Sine = {0x6B7C1A21, 0x57D0, 0x4E21, {0x9A, 0x31, 0x01, 0x44, 0x49, 0x00, 0x00, 0x21}};
 
 // ---- Results ----------------------------------------------------------------------
 
@@ -214,8 +212,8 @@ class D_IDirectInputDevice7A : public IUnknown {
   // acquired, D_DIERR_INVALIDPARAM when the size is not the format's.
   virtual HRESULT GetDeviceState(DWORD size, LPVOID data) = 0;
   virtual HRESULT Poll() = 0;
-  virtual HRESULT CreateEffect(REFGUID effect_type, const D_DIEFFECT* parameters,
-                               D_IDirectInputEffect** effect, LPUNKNOWN outer) = 0;
+  virtual HRESULT CreateEffect(REFGUID effect_type, const D_DIEFFECT* parameters, D_IDirectInputEffect** effect,
+                               LPUNKNOWN outer) = 0;
 
  protected:
   ~D_IDirectInputDevice7A() = default;
@@ -226,10 +224,8 @@ class D_IDirectInput7A : public IUnknown {
  public:
   // Version 0x0700 (or older); D_DIERR_OLDDIRECTINPUTVERSION for a newer one.
   virtual HRESULT Initialize(HINSTANCE instance, DWORD version) = 0;
-  virtual HRESULT EnumDevices(DWORD device_type, D_LPDIENUMDEVICESCALLBACKA callback,
-                              LPVOID context, DWORD flags) = 0;
-  virtual HRESULT CreateDeviceEx(REFGUID instance, REFIID iid, LPVOID* device,
-                                 LPUNKNOWN outer) = 0;
+  virtual HRESULT EnumDevices(DWORD device_type, D_LPDIENUMDEVICESCALLBACKA callback, LPVOID context, DWORD flags) = 0;
+  virtual HRESULT CreateDeviceEx(REFGUID instance, REFIID iid, LPVOID* device, LPUNKNOWN outer) = 0;
 
  protected:
   ~D_IDirectInput7A() = default;
@@ -239,10 +235,8 @@ class D_IDirectInput8A : public IUnknown {
  public:
   // Version 0x0800.
   virtual HRESULT Initialize(HINSTANCE instance, DWORD version) = 0;
-  virtual HRESULT EnumDevices(DWORD device_class, D_LPDIENUMDEVICESCALLBACKA callback,
-                              LPVOID context, DWORD flags) = 0;
-  virtual HRESULT CreateDevice(REFGUID instance, D_IDirectInputDevice8A** device,
-                               LPUNKNOWN outer) = 0;
+  virtual HRESULT EnumDevices(DWORD device_class, D_LPDIENUMDEVICESCALLBACKA callback, LPVOID context, DWORD flags) = 0;
+  virtual HRESULT CreateDevice(REFGUID instance, D_IDirectInputDevice8A** device, LPUNKNOWN outer) = 0;
 
  protected:
   ~D_IDirectInput8A() = default;

@@ -23,11 +23,9 @@ inline constexpr IID IID_IDirectMusicLoader8 = {
 inline constexpr IID IID_IDirectMusicPerformance8 = {
     0x679C4137, 0xC62E, 0x4147, {0xB2, 0xB4, 0x9D, 0x56, 0x9A, 0xCB, 0x25, 0x4C}};
 // {6536115A-7B2D-11D2-BA18-0000F875AC12}
-inline constexpr IID IID_IDirectMusic = {
-    0x6536115A, 0x7B2D, 0x11D2, {0xBA, 0x18, 0x00, 0x00, 0xF8, 0x75, 0xAC, 0x12}};
+inline constexpr IID IID_IDirectMusic = {0x6536115A, 0x7B2D, 0x11D2, {0xBA, 0x18, 0x00, 0x00, 0xF8, 0x75, 0xAC, 0x12}};
 // {2D3629F7-813D-4939-8508-F05C6B75FD97}
-inline constexpr IID IID_IDirectMusic8 = {
-    0x2D3629F7, 0x813D, 0x4939, {0x85, 0x08, 0xF0, 0x5C, 0x6B, 0x75, 0xFD, 0x97}};
+inline constexpr IID IID_IDirectMusic8 = {0x2D3629F7, 0x813D, 0x4939, {0x85, 0x08, 0xF0, 0x5C, 0x6B, 0x75, 0xFD, 0x97}};
 // {D2AC28B1-B39B-11D1-8704-00600893B1BD}
 inline constexpr GUID GUID_PerfMasterVolume = {
     0xD2AC28B1, 0xB39B, 0x11D1, {0x87, 0x04, 0x00, 0x60, 0x08, 0x93, 0xB1, 0xBD}};
@@ -101,14 +99,12 @@ class D_IDirectMusicPerformance8 : public IUnknown {
  public:
   // Creates the performance's DirectMusic and DirectSound objects (either
   // pointer may be null) and its default audio path.
-  virtual HRESULT InitAudio(D_IDirectMusic** music, D_IDirectSound** sound, HWND window,
-                            DWORD defaultPathType, DWORD performanceChannels, DWORD flags,
-                            D_DMUS_AUDIOPARAMS* params) = 0;
+  virtual HRESULT InitAudio(D_IDirectMusic** music, D_IDirectSound** sound, HWND window, DWORD defaultPathType,
+                            DWORD performanceChannels, DWORD flags, D_DMUS_AUDIOPARAMS* params) = 0;
   virtual HRESULT SetGlobalParam(REFGUID type, void* data, DWORD size) = 0;
   // S_OK while the segment plays, S_FALSE when it does not.
   virtual HRESULT IsPlaying(D_IDirectMusicSegment8* segment, IUnknown* segmentState) = 0;
-  virtual HRESULT Stop(D_IDirectMusicSegment8* segment, IUnknown* segmentState, LONGLONG time,
-                       DWORD flags) = 0;
+  virtual HRESULT Stop(D_IDirectMusicSegment8* segment, IUnknown* segmentState, LONGLONG time, DWORD flags) = 0;
   virtual HRESULT CloseDown() = 0;
 
  protected:

@@ -59,9 +59,9 @@ using D_HSEMAPHORE = DWORD_PTR;
 
 // A read that could not be completed in full (the first OLE success code).
 #define OLE_S_FIRST (static_cast<HRESULT>(0x00040000u))
-#define HRESULT_FROM_WIN32(error) \
+#define HRESULT_FROM_WIN32(error)                                 \
   (static_cast<HRESULT>(error) <= 0 ? static_cast<HRESULT>(error) \
-                                     : static_cast<HRESULT>((static_cast<DWORD>(error) & 0xFFFFu) | 0x80070000u))
+                                    : static_cast<HRESULT>((static_cast<DWORD>(error) & 0xFFFFu) | 0x80070000u))
 
 // ---- Class and interface ids -------------------------------------------------
 
@@ -98,8 +98,7 @@ inline constexpr IID D_IID_IReferenceClock = {
     0x56A86897, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 
 // {56A86891-0AD4-11CE-B03A-0020AF0BA770}
-inline constexpr IID D_IID_IPin = {
-    0x56A86891, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+inline constexpr IID D_IID_IPin = {0x56A86891, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 // {36B73880-C2C8-11CF-8B46-00805F6CEF60}
 inline constexpr IID D_IID_IMediaSeeking = {
     0x36B73880, 0xC2C8, 0x11CF, {0x8B, 0x46, 0x00, 0x80, 0x5F, 0x6C, 0xEF, 0x60}};
@@ -203,8 +202,7 @@ class D_IMemAllocator : public IUnknown {
   virtual HRESULT GetProperties(D_ALLOCATOR_PROPERTIES* properties) = 0;
   virtual HRESULT Commit() = 0;
   virtual HRESULT Decommit() = 0;
-  virtual HRESULT GetBuffer(D_IMediaSample** sample, D_REFERENCE_TIME* start, D_REFERENCE_TIME* stop,
-                            DWORD flags) = 0;
+  virtual HRESULT GetBuffer(D_IMediaSample** sample, D_REFERENCE_TIME* start, D_REFERENCE_TIME* stop, DWORD flags) = 0;
   virtual HRESULT ReleaseBuffer(D_IMediaSample* sample) = 0;
 
  protected:
@@ -240,8 +238,8 @@ class D_IReferenceClock : public IUnknown {
   virtual HRESULT AdviseTime(D_REFERENCE_TIME base_time, D_REFERENCE_TIME stream_time, D_HEVENT event,
                              DWORD_PTR* cookie) = 0;
   // Releases the semaphore once at the start time, then every period.
-  virtual HRESULT AdvisePeriodic(D_REFERENCE_TIME start_time, D_REFERENCE_TIME period,
-                                 D_HSEMAPHORE semaphore, DWORD_PTR* cookie) = 0;
+  virtual HRESULT AdvisePeriodic(D_REFERENCE_TIME start_time, D_REFERENCE_TIME period, D_HSEMAPHORE semaphore,
+                                 DWORD_PTR* cookie) = 0;
   virtual HRESULT Unadvise(DWORD_PTR cookie) = 0;
 
  protected:
@@ -340,16 +338,14 @@ class D_ISeekingPassThru : public IUnknown {
 // ---- Filters -------------------------------------------------------------------
 
 // {56A86895-0AD4-11CE-B03A-0020AF0BA770}
-inline constexpr IID D_IID_IBaseFilter = {
-    0x56A86895, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+inline constexpr IID D_IID_IBaseFilter = {0x56A86895, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 // {56A86899-0AD4-11CE-B03A-0020AF0BA770}
 inline constexpr IID D_IID_IMediaFilter = {
     0x56A86899, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 // {0000010C-0000-0000-C000-000000000046}
 inline constexpr IID IID_IPersist = {0x0000010C, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 // {56A86892-0AD4-11CE-B03A-0020AF0BA770}
-inline constexpr IID D_IID_IEnumPins = {
-    0x56A86892, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+inline constexpr IID D_IID_IEnumPins = {0x56A86892, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 // {89C31040-846B-11CE-97D3-00AA0055595A}
 inline constexpr IID D_IID_IEnumMediaTypes = {
     0x89C31040, 0x846B, 0x11CE, {0x97, 0xD3, 0x00, 0xAA, 0x00, 0x55, 0x59, 0x5A}};
@@ -363,8 +359,7 @@ inline constexpr IID D_IID_IMemInputPin = {
 inline constexpr IID D_IID_IQualityControl = {
     0x56A868A5, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 // {1BD0ECB0-F8E2-11CE-AAC6-0020AF0B99A3}
-inline constexpr IID D_IID_IQualProp = {
-    0x1BD0ECB0, 0xF8E2, 0x11CE, {0xAA, 0xC6, 0x00, 0x20, 0xAF, 0x0B, 0x99, 0xA3}};
+inline constexpr IID D_IID_IQualProp = {0x1BD0ECB0, 0xF8E2, 0x11CE, {0xAA, 0xC6, 0x00, 0x20, 0xAF, 0x0B, 0x99, 0xA3}};
 // {56A868AA-0AD4-11CE-B03A-0020AF0BA770}
 inline constexpr IID D_IID_IAsyncReader = {
     0x56A868AA, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
@@ -626,8 +621,7 @@ inline constexpr IID D_IID_IFilterGraph2 = {
 inline constexpr IID D_IID_IMediaControl = {
     0x56A868B1, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 // {56A868B6-0AD4-11CE-B03A-0020AF0BA770}
-inline constexpr IID D_IID_IMediaEvent = {
-    0x56A868B6, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+inline constexpr IID D_IID_IMediaEvent = {0x56A868B6, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 // {56A868C0-0AD4-11CE-B03A-0020AF0BA770}
 inline constexpr IID D_IID_IMediaEventEx = {
     0x56A868C0, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
@@ -638,8 +632,7 @@ inline constexpr IID D_IID_IMediaEventSink = {
 inline constexpr IID D_IID_IMediaPosition = {
     0x56A868B2, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 // {56A868B3-0AD4-11CE-B03A-0020AF0BA770}
-inline constexpr IID D_IID_IBasicAudio = {
-    0x56A868B3, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+inline constexpr IID D_IID_IBasicAudio = {0x56A868B3, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 
 class D_IFilterGraph : public IUnknown {
  public:

@@ -10,8 +10,7 @@
 inline constexpr CLSID CLSID_DirectSound = {
     0x47D4D946, 0x62E8, 0x11CF, {0x93, 0xBC, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 // {279AFA83-4981-11CE-A521-0020AF0BE560}
-inline constexpr IID IID_IDirectSound = {
-    0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+inline constexpr IID IID_IDirectSound = {0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 // {279AFA85-4981-11CE-A521-0020AF0BE560}
 inline constexpr IID IID_IDirectSoundBuffer = {
     0x279AFA85, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
@@ -130,8 +129,8 @@ class D_IDirectSoundBuffer : public IUnknown {
   virtual HRESULT GetStatus(LPDWORD status) = 0;
   // Two regions: from `offset` towards the end, then from the start when
   // the range wraps.
-  virtual HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* region1, LPDWORD bytes1, LPVOID* region2,
-                       LPDWORD bytes2, DWORD flags) = 0;
+  virtual HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* region1, LPDWORD bytes1, LPVOID* region2, LPDWORD bytes2,
+                       DWORD flags) = 0;
   // Starts, or on a playing buffer only changes the looping flag.
   virtual HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) = 0;
   virtual HRESULT SetCurrentPosition(DWORD position) = 0;
@@ -154,13 +153,11 @@ using D_LPDIRECTSOUNDBUFFER = D_IDirectSoundBuffer*;
 
 class D_IDirectSound : public IUnknown {
  public:
-  virtual HRESULT CreateSoundBuffer(D_LPCDSBUFFERDESC description, D_LPDIRECTSOUNDBUFFER* buffer,
-                                    LPUNKNOWN outer) = 0;
+  virtual HRESULT CreateSoundBuffer(D_LPCDSBUFFERDESC description, D_LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer) = 0;
   virtual HRESULT GetCaps(D_LPDSCAPS caps) = 0;
   // A buffer over the same samples with a cursor, state, volume, pan and
   // frequency of its own.
-  virtual HRESULT DuplicateSoundBuffer(D_LPDIRECTSOUNDBUFFER original,
-                                       D_LPDIRECTSOUNDBUFFER* duplicate) = 0;
+  virtual HRESULT DuplicateSoundBuffer(D_LPDIRECTSOUNDBUFFER original, D_LPDIRECTSOUNDBUFFER* duplicate) = 0;
   virtual HRESULT SetCooperativeLevel(HWND window, DWORD level) = 0;
   // Opens the audio device (only the default device, null, exists). Where
   // the system has none, a silent device stands in whose cursors still
@@ -174,7 +171,6 @@ using D_LPDIRECTSOUND = D_IDirectSound*;
 
 // ---- dsound.dll ----------------------------------------------------------------
 
-using D_LPDSENUMCALLBACKA = BOOL (*)(GUID* device, LPCSTR description, LPCSTR module,
-                                     LPVOID context);
+using D_LPDSENUMCALLBACKA = BOOL (*)(GUID* device, LPCSTR description, LPCSTR module, LPVOID context);
 // Names the one device: the default (a null GUID).
 HRESULT DirectSoundEnumerateA(D_LPDSENUMCALLBACKA callback, LPVOID context);

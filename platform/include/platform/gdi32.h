@@ -178,13 +178,12 @@ struct DIBSECTION {
   DWORD dsOffset;
 };
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strike_out, DWORD char_set,
-                  DWORD out_precision, DWORD clip_precision, DWORD quality,
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strike_out, DWORD char_set, DWORD out_precision, DWORD clip_precision, DWORD quality,
                   DWORD pitch_and_family, LPCSTR face_name);
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
-DWORD GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics,
-                       DWORD buffer_size, LPVOID buffer, const MAT2* transform);
+DWORD GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD buffer_size, LPVOID buffer,
+                       const MAT2* transform);
 
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
@@ -200,12 +199,9 @@ int GetObjectA(HANDLE object, int size, LPVOID buffer);
 HGDIOBJ GetCurrentObject(HDC dc, UINT kind);
 HGDIOBJ GetStockObject(int index);
 
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
-                         HANDLE section, DWORD offset);
-int SetDIBitsToDevice(HDC dc, int x_dest, int y_dest, DWORD width, DWORD height, int x_src,
-                      int y_src, UINT start_scan, UINT lines, const void* bits,
-                      const BITMAPINFO* info, UINT usage);
-int StretchDIBits(HDC dc, int x_dest, int y_dest, int dest_width, int dest_height, int x_src,
-                  int y_src, int src_width, int src_height, const void* bits,
-                  const BITMAPINFO* info, UINT usage, DWORD rop);
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+int SetDIBitsToDevice(HDC dc, int x_dest, int y_dest, DWORD width, DWORD height, int x_src, int y_src, UINT start_scan,
+                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
+int StretchDIBits(HDC dc, int x_dest, int y_dest, int dest_width, int dest_height, int x_src, int y_src, int src_width,
+                  int src_height, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);

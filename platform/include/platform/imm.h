@@ -56,8 +56,8 @@ BOOL ImmReleaseContext(HWND window, HIMC context);
 // (IMM_ERROR_GENERAL) for an invalid context or index.
 LONG ImmGetCompositionStringA(HIMC context, DWORD index, LPVOID buffer, DWORD length);
 // SCS_SETSTR replaces the text being composed (the reading is not kept).
-BOOL ImmSetCompositionStringA(HIMC context, DWORD index, LPCVOID composition,
-                              DWORD composition_length, LPCVOID reading, DWORD reading_length);
+BOOL ImmSetCompositionStringA(HIMC context, DWORD index, LPCVOID composition, DWORD composition_length, LPCVOID reading,
+                              DWORD reading_length);
 // NI_COMPOSITIONSTR with CPS_CANCEL drops the composition, CPS_COMPLETE
 // makes it the result.
 BOOL ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD value);

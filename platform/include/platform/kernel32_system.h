@@ -2,8 +2,8 @@
 // information, code pages and modules.
 #pragma once
 
-#include "platform/wintypes.h"
 #include "platform/kernel32_base.h"
+#include "platform/wintypes.h"
 
 // ---- Critical sections -----------------------------------------------------
 
@@ -28,8 +28,7 @@ void LeaveCriticalSection(LPCRITICAL_SECTION section);
 #define WAIT_FAILED 0xFFFFFFFFu
 #define MAXIMUM_WAIT_OBJECTS 64
 
-HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manual_reset, BOOL initial_state,
-                    LPCSTR name);
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manual_reset, BOOL initial_state, LPCSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 
@@ -37,14 +36,12 @@ BOOL ResetEvent(HANDLE event);
 
 // A wait takes one from the count; releasing past the maximum fails with
 // ERROR_TOO_MANY_POSTS and leaves the count as it was.
-HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES attributes, LONG initial_count, LONG maximum_count,
-                        LPCSTR name);
+HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES attributes, LONG initial_count, LONG maximum_count, LPCSTR name);
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG release_count, LPLONG previous_count);
 
 // Events and semaphores may be waited for together.
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
-DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL wait_all,
-                             DWORD milliseconds);
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL wait_all, DWORD milliseconds);
 
 // ---- Threads ---------------------------------------------------------------
 
@@ -62,9 +59,8 @@ using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
 #define THREAD_PRIORITY_TIME_CRITICAL 15
 #define THREAD_PRIORITY_ERROR_RETURN 0x7FFFFFFF
 
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stack_size,
-                    LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD creation_flags,
-                    LPDWORD thread_id);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stack_size, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD creation_flags, LPDWORD thread_id);
 DWORD ResumeThread(HANDLE thread);
 [[noreturn]] void ExitThread(DWORD exit_code);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exit_code);
@@ -246,11 +242,10 @@ BOOL IsDBCSLeadByte(BYTE test_char);
 // Code pages 932 (also as CP_ACP and CP_OEMCP) and CP_UTF8. A source length
 // of -1 converts up to and including the terminator; an output size of 0
 // returns the size needed. Bytes that do not convert become '?'.
-int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR multi_byte, int multi_byte_length,
-                        LPWSTR wide, int wide_length);
-int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_length,
-                        LPSTR multi_byte, int multi_byte_length, LPCSTR default_char,
-                        LPBOOL used_default_char);
+int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR multi_byte, int multi_byte_length, LPWSTR wide,
+                        int wide_length);
+int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_length, LPSTR multi_byte,
+                        int multi_byte_length, LPCSTR default_char, LPBOOL used_default_char);
 
 // ---- Arithmetic and strings ----------------------------------------------
 

@@ -30,8 +30,7 @@ MMRESULT timeGetDevCaps(LPTIMECAPS caps, UINT size);
 #define TIME_CALLBACK_EVENT_SET 0x0010u
 #define TIME_KILL_SYNCHRONOUS 0x0100u
 
-using LPTIMECALLBACK = void (*)(UINT timerId, UINT message, DWORD_PTR user, DWORD_PTR reserved1,
-                                DWORD_PTR reserved2);
+using LPTIMECALLBACK = void (*)(UINT timerId, UINT message, DWORD_PTR user, DWORD_PTR reserved1, DWORD_PTR reserved2);
 // Callbacks run on winmm's timer thread, one at a time, `delay` ms after
 // the call (and every `delay` ms for TIME_PERIODIC); with
 // TIME_CALLBACK_EVENT_SET, `user` is an event handle that is set instead.

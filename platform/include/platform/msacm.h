@@ -104,8 +104,8 @@ MMRESULT acmMetrics(HACMOBJ object, UINT metric, LPVOID output);
 // Fills `destination` (at least 18 bytes) with the PCM format `source`
 // converts to. Fields whose ACM_FORMATSUGGESTF_ flag is set are taken from
 // `destination` as given; the tag must then be PCM.
-MMRESULT acmFormatSuggest(HACMDRIVER driver, LPWAVEFORMATEX source, LPWAVEFORMATEX destination,
-                          DWORD destination_bytes, DWORD flags);
+MMRESULT acmFormatSuggest(HACMDRIVER driver, LPWAVEFORMATEX source, LPWAVEFORMATEX destination, DWORD destination_bytes,
+                          DWORD flags);
 
 // ---- Streams -----------------------------------------------------------------
 
@@ -143,9 +143,8 @@ using LPACMSTREAMHEADER = ACMSTREAMHEADER*;
 // Opens a conversion from `source` to `destination` (filters, callbacks and
 // asynchronous streams are not offered). With ACM_STREAMOPENF_QUERY only
 // answers whether the conversion is possible.
-MMRESULT acmStreamOpen(LPHACMSTREAM stream, HACMDRIVER driver, LPWAVEFORMATEX source,
-                       LPWAVEFORMATEX destination, LPWAVEFILTER filter, DWORD_PTR callback,
-                       DWORD_PTR instance, DWORD flags);
+MMRESULT acmStreamOpen(LPHACMSTREAM stream, HACMDRIVER driver, LPWAVEFORMATEX source, LPWAVEFORMATEX destination,
+                       LPWAVEFILTER filter, DWORD_PTR callback, DWORD_PTR instance, DWORD flags);
 MMRESULT acmStreamClose(HACMSTREAM stream, DWORD flags);
 // Bytes of output for `input` bytes of source (ACM_STREAMSIZEF_SOURCE), or
 // of source that fit `input` bytes of output (ACM_STREAMSIZEF_DESTINATION).

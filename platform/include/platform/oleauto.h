@@ -25,8 +25,7 @@ using SCODE = LONG;
 #define DISPATCH_PROPERTYPUT 0x4u
 
 // {00020400-0000-0000-C000-000000000046}
-inline constexpr IID IID_IDispatch = {0x00020400, 0x0000, 0x0000,
-                                      {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 // {00000000-0000-0000-0000-000000000000}
 inline constexpr IID IID_NULL = {0x00000000, 0x0000, 0x0000, {0, 0, 0, 0, 0, 0, 0, 0}};
 
@@ -112,8 +111,7 @@ class ITypeLib : public IUnknown {
   virtual HRESULT GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** info) = 0;
   virtual HRESULT GetLibAttr(void** attributes) = 0;
   virtual HRESULT GetTypeComp(IUnknown** type_comp) = 0;
-  virtual HRESULT GetDocumentation(INT index, BSTR* name, BSTR* doc_string, DWORD* help_context,
-                                   BSTR* help_file) = 0;
+  virtual HRESULT GetDocumentation(INT index, BSTR* name, BSTR* doc_string, DWORD* help_context, BSTR* help_file) = 0;
   virtual HRESULT IsName(LPOLESTR name, ULONG hash, BOOL* found) = 0;
   virtual HRESULT FindName(LPOLESTR name, ULONG hash, ITypeInfo** infos, MEMBERID* members, USHORT* found) = 0;
   virtual void ReleaseTLibAttr(void* attributes) = 0;
@@ -123,8 +121,7 @@ class ITypeLib : public IUnknown {
 };
 
 // The two loaders an automation module exports, as GetProcAddress gives them.
-using LoadRegTypeLibFunction = HRESULT (*)(REFGUID library, WORD major, WORD minor, LCID locale,
-                                           ITypeLib** loaded);
+using LoadRegTypeLibFunction = HRESULT (*)(REFGUID library, WORD major, WORD minor, LCID locale, ITypeLib** loaded);
 using LoadTypeLibFunction = HRESULT (*)(LPCOLESTR file, ITypeLib** loaded);
 
 class IDispatch : public IUnknown {
@@ -132,8 +129,8 @@ class IDispatch : public IUnknown {
   virtual HRESULT GetTypeInfoCount(UINT* count) = 0;
   virtual HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) = 0;
   virtual HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT names_count, LCID locale, DISPID* ids) = 0;
-  virtual HRESULT Invoke(DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* parameters,
-                         VARIANT* result, EXCEPINFO* exception, UINT* argument_error) = 0;
+  virtual HRESULT Invoke(DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                         EXCEPINFO* exception, UINT* argument_error) = 0;
 
  protected:
   ~IDispatch() = default;

@@ -242,8 +242,7 @@ struct CREATESTRUCTA {
 #define WS_THICKFRAME 0x00040000u
 #define WS_MINIMIZEBOX 0x00020000u
 #define WS_MAXIMIZEBOX 0x00010000u
-#define WS_OVERLAPPEDWINDOW \
-  (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
 
 #define WS_EX_DLGMODALFRAME 0x00000001u
@@ -303,9 +302,8 @@ BOOL UnregisterClassA(LPCSTR class_name, HINSTANCE instance);
 // Sends WM_NCCREATE, WM_CREATE, WM_SIZE and WM_MOVE before returning;
 // WM_CREATE returning -1 destroys the window and fails the call. Top-level
 // windows of this layer have no parent and no menu bar.
-HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x,
-                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                     LPVOID parameter);
+HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter);
 // Deactivates the window when it is active, then sends WM_DESTROY and
 // WM_NCDESTROY; the handle is invalid afterwards.
 BOOL DestroyWindow(HWND window);
@@ -322,8 +320,7 @@ BOOL ShowWindow(HWND window, int command);
 // Sends WM_PAINT at once when the window has an invalid area.
 BOOL UpdateWindow(HWND window);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
-BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height,
-                  UINT flags);
+BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 int GetWindowTextA(HWND window, LPSTR text, int max_count);
 LONG GetWindowLongA(HWND window, int index);
@@ -438,8 +435,7 @@ UINT RegisterWindowMessageA(LPCSTR name);
 // Waiting for all objects, the wait ends (WAIT_OBJECT_0) only when they are
 // all signalled and such a message waits as well.
 // No thread sends to another here, so QS_SENDMESSAGE never fires.
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all,
-                                DWORD milliseconds, DWORD wake_mask);
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds, DWORD wake_mask);
 // Posts the WM_CHAR (or WM_SYSCHAR) messages of a key-down: the text the
 // window system typed with it, as code page 932 bytes, or the control
 // character of Enter, Backspace, Tab, Escape and Ctrl+letter.
@@ -447,8 +443,7 @@ BOOL TranslateMessage(const MSG* msg);
 // WM_TIMER with a timer procedure in lParam calls that procedure.
 LRESULT DispatchMessageA(const MSG* msg);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wparam,
-                        LPARAM lparam);
+LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // No accelerator tables and no dialogs exist in this layer: both return 0.
 int TranslateAcceleratorA(HWND window, HACCEL table, LPMSG msg);
 BOOL IsDialogMessageA(HWND dialog, LPMSG msg);
@@ -629,5 +624,5 @@ struct BLENDFUNCTION {
 // `size` sizes it (null keeps them). The window system shows the holes
 // where it can shape windows; partial alpha it cannot show is drawn over
 // black. Exported by User32.dll for programs that load it at run time.
-BOOL UpdateLayeredWindow(HWND window, HDC destination, POINT* position, SIZE* size, HDC source,
-                         POINT* source_origin, COLORREF key, BLENDFUNCTION* blend, DWORD flags);
+BOOL UpdateLayeredWindow(HWND window, HDC destination, POINT* position, SIZE* size, HDC source, POINT* source_origin,
+                         COLORREF key, BLENDFUNCTION* blend, DWORD flags);

@@ -2,7 +2,7 @@
 // directly.
 #pragma once
 
-#include "platform/kernel32.h"
 #include "platform/gdi32.h"
-#include "platform/user32.h"
+#include "platform/kernel32.h"
 #include "platform/shell32.h"
+#include "platform/user32.h"

@@ -55,7 +55,9 @@ using LPHANDLE = HANDLE*;
 
 // Opaque handle kinds; each is a distinct pointer type as on Windows.
 #define WQ_DECLARE_HANDLE(name) \
-  struct name##__ { int unused; }; \
+  struct name##__ {             \
+    int unused;                 \
+  };                            \
   using name = name##__*
 WQ_DECLARE_HANDLE(HINSTANCE);
 WQ_DECLARE_HANDLE(HWND);

@@ -38,8 +38,8 @@ GlDriver Probe() {
   if (context) {
     driver.available = true;
     driver.s3tc = HasExtension("GL_EXT_texture_compression_s3tc");
-    driver.anisotropy = HasExtension("GL_EXT_texture_filter_anisotropic") ||
-                        HasExtension("GL_ARB_texture_filter_anisotropic");
+    driver.anisotropy =
+        HasExtension("GL_EXT_texture_filter_anisotropic") || HasExtension("GL_ARB_texture_filter_anisotropic");
     SDL_GL_MakeCurrent(previous_window, previous_context);
     SDL_GL_DeleteContext(context);
   }
@@ -52,9 +52,8 @@ D_D3DCAPS9 OwnCaps() {
   caps.DeviceType = D_D3DDEVTYPE_HAL;
   caps.PresentationIntervals = D_D3DPRESENT_INTERVAL_CAPS;
   // Pre-transformed vertices outside the depth range are clipped.
-  caps.PrimitiveMiscCaps = D_D3DPMISCCAPS_CULLNONE | D_D3DPMISCCAPS_CULLCW |
-                           D_D3DPMISCCAPS_CULLCCW | D_D3DPMISCCAPS_CLIPTLVERTS |
-                           D_D3DPMISCCAPS_TSSARGTEMP | D_D3DPMISCCAPS_BLENDOP;
+  caps.PrimitiveMiscCaps = D_D3DPMISCCAPS_CULLNONE | D_D3DPMISCCAPS_CULLCW | D_D3DPMISCCAPS_CULLCCW |
+                           D_D3DPMISCCAPS_CLIPTLVERTS | D_D3DPMISCCAPS_TSSARGTEMP | D_D3DPMISCCAPS_BLENDOP;
   // Every stage operation but the two bump-mapping ones.
   for (DWORD op = D_D3DTOP_DISABLE; op <= D_D3DTOP_LERP; ++op) {
     if (op != D_D3DTOP_BUMPENVMAP && op != D_D3DTOP_BUMPENVMAPLUMINANCE) {
@@ -62,10 +61,10 @@ D_D3DCAPS9 OwnCaps() {
     }
   }
   caps.DevCaps2 = D_D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES;
-  caps.ZCmpCaps = caps.AlphaCmpCaps = 0xFF;  // every comparison
+  caps.ZCmpCaps = caps.AlphaCmpCaps = 0xFF;         // every comparison
   caps.SrcBlendCaps = caps.DestBlendCaps = 0x1FFF;  // factors 1 to 13
-  caps.TextureCaps = D_D3DPTEXTURECAPS_PERSPECTIVE | D_D3DPTEXTURECAPS_ALPHA |
-                     D_D3DPTEXTURECAPS_MIPMAP | D_D3DPTEXTURECAPS_VOLUMEMAP;
+  caps.TextureCaps =
+      D_D3DPTEXTURECAPS_PERSPECTIVE | D_D3DPTEXTURECAPS_ALPHA | D_D3DPTEXTURECAPS_MIPMAP | D_D3DPTEXTURECAPS_VOLUMEMAP;
   caps.MaxTextureWidth = caps.MaxTextureHeight = 2048;
   caps.MaxVolumeExtent = 256;
   caps.MaxTextureAspectRatio = 2048;
@@ -105,8 +104,7 @@ D_D3DCAPS9 AdapterCaps() {
 }
 
 bool IsDisplayFormat(D_D3DFORMAT format) {
-  return format == D_D3DFMT_X8R8G8B8 || format == D_D3DFMT_R5G6B5 ||
-         format == D_D3DFMT_X1R5G5B5;
+  return format == D_D3DFMT_X8R8G8B8 || format == D_D3DFMT_R5G6B5 || format == D_D3DFMT_X1R5G5B5;
 }
 
 bool AdapterSupportsFormat(DWORD usage, D_D3DRESOURCETYPE type, D_D3DFORMAT format) {
@@ -119,8 +117,7 @@ bool AdapterSupportsFormat(DWORD usage, D_D3DRESOURCETYPE type, D_D3DFORMAT form
   if (found->kind == FormatKind::kBlock) {
     return (type == D_D3DRTYPE_TEXTURE || type == D_D3DRTYPE_SURFACE) && ProbeGlDriver().s3tc;
   }
-  return type == D_D3DRTYPE_TEXTURE || type == D_D3DRTYPE_SURFACE ||
-         type == D_D3DRTYPE_VOLUMETEXTURE;
+  return type == D_D3DRTYPE_TEXTURE || type == D_D3DRTYPE_SURFACE || type == D_D3DRTYPE_VOLUMETEXTURE;
 }
 
 }  // namespace wqplat

@@ -19,9 +19,8 @@ HRESULT AcceptParameters(D_D3DPRESENT_PARAMETERS* parameters) {
   RECT client{};
   if (!GetClientRect(parameters->hDeviceWindow, &client)) return D_D3DERR_INVALIDCALL;
   // Full screen takes its size and format from the program alone.
-  if (!parameters->Windowed &&
-      (parameters->BackBufferWidth == 0 || parameters->BackBufferHeight == 0 ||
-       !IsDisplayFormat(parameters->BackBufferFormat))) {
+  if (!parameters->Windowed && (parameters->BackBufferWidth == 0 || parameters->BackBufferHeight == 0 ||
+                                !IsDisplayFormat(parameters->BackBufferFormat))) {
     return D_D3DERR_INVALIDCALL;
   }
   if (parameters->BackBufferWidth == 0) parameters->BackBufferWidth = std::max<LONG>(1, client.right);
@@ -33,21 +32,19 @@ HRESULT AcceptParameters(D_D3DPRESENT_PARAMETERS* parameters) {
   }
   if (parameters->BackBufferCount == 0) parameters->BackBufferCount = 1;
   bool format_usable =
-      (IsDisplayFormat(parameters->BackBufferFormat) ||
-       parameters->BackBufferFormat == D_D3DFMT_A8R8G8B8) &&
-      AdapterSupportsFormat(D_D3DUSAGE_RENDERTARGET, D_D3DRTYPE_SURFACE,
-                            parameters->BackBufferFormat);
+      (IsDisplayFormat(parameters->BackBufferFormat) || parameters->BackBufferFormat == D_D3DFMT_A8R8G8B8) &&
+      AdapterSupportsFormat(D_D3DUSAGE_RENDERTARGET, D_D3DRTYPE_SURFACE, parameters->BackBufferFormat);
   bool interval_usable = parameters->PresentationInterval == D_D3DPRESENT_INTERVAL_DEFAULT ||
                          parameters->PresentationInterval == D_D3DPRESENT_INTERVAL_ONE ||
                          parameters->PresentationInterval == D_D3DPRESENT_INTERVAL_IMMEDIATE;
-  bool swap_usable = parameters->SwapEffect >= D_D3DSWAPEFFECT_DISCARD &&
-                     parameters->SwapEffect <= D_D3DSWAPEFFECT_COPY;
-  bool depth_usable = !parameters->EnableAutoDepthStencil ||
-                      AdapterSupportsFormat(D_D3DUSAGE_DEPTHSTENCIL, D_D3DRTYPE_SURFACE,
-                                            parameters->AutoDepthStencilFormat);
-  if (!format_usable || !interval_usable || !swap_usable || !depth_usable ||
-      parameters->BackBufferCount > 1 || parameters->MultiSampleType != D_D3DMULTISAMPLE_NONE ||
-      parameters->BackBufferWidth > 4096 || parameters->BackBufferHeight > 4096) {
+  bool swap_usable =
+      parameters->SwapEffect >= D_D3DSWAPEFFECT_DISCARD && parameters->SwapEffect <= D_D3DSWAPEFFECT_COPY;
+  bool depth_usable =
+      !parameters->EnableAutoDepthStencil ||
+      AdapterSupportsFormat(D_D3DUSAGE_DEPTHSTENCIL, D_D3DRTYPE_SURFACE, parameters->AutoDepthStencilFormat);
+  if (!format_usable || !interval_usable || !swap_usable || !depth_usable || parameters->BackBufferCount > 1 ||
+      parameters->MultiSampleType != D_D3DMULTISAMPLE_NONE || parameters->BackBufferWidth > 4096 ||
+      parameters->BackBufferHeight > 4096) {
     return D_D3DERR_INVALIDCALL;
   }
   return D_D3D_OK;
@@ -55,8 +52,7 @@ HRESULT AcceptParameters(D_D3DPRESENT_PARAMETERS* parameters) {
 
 }  // namespace
 
-Device* Device::Create(D_IDirect3D9* direct3d, const D_D3DPRESENT_PARAMETERS& parameters,
-                       HRESULT* result) {
+Device* Device::Create(D_IDirect3D9* direct3d, const D_D3DPRESENT_PARAMETERS& parameters, HRESULT* result) {
   D_D3DPRESENT_PARAMETERS accepted = parameters;
   std::shared_ptr<WindowPresenter> presenter = FindWindowPresenter(accepted.hDeviceWindow);
   *result = presenter ? AcceptParameters(&accepted) : D_D3DERR_INVALIDCALL;
@@ -75,8 +71,7 @@ Device* Device::Create(D_IDirect3D9* direct3d, const D_D3DPRESENT_PARAMETERS& pa
   return device;
 }
 
-Device::Device(D_IDirect3D9* direct3d, const D_D3DPRESENT_PARAMETERS& parameters,
-               std::shared_ptr<GlContextLink> gl)
+Device::Device(D_IDirect3D9* direct3d, const D_D3DPRESENT_PARAMETERS& parameters, std::shared_ptr<GlContextLink> gl)
     : direct3d_(direct3d), parameters_(parameters), gl_(std::move(gl)) {
   direct3d_->AddRef();
   swap_chain_ = std::make_unique<SwapChain>(this);
@@ -139,9 +134,8 @@ HRESULT Device::ApplyParameters(const D_D3DPRESENT_PARAMETERS& parameters) {
   full_screen_.Apply(parameters);
   int width = static_cast<int>(parameters.BackBufferWidth);
   int height = static_cast<int>(parameters.BackBufferHeight);
-  back_buffer_.reset(NewSurface(width, height, *FindPixelFormat(parameters.BackBufferFormat),
-                                D_D3DUSAGE_RENDERTARGET, D_D3DPOOL_DEFAULT,
-                                DeviceChildCount::Ownership::kDevice));
+  back_buffer_.reset(NewSurface(width, height, *FindPixelFormat(parameters.BackBufferFormat), D_D3DUSAGE_RENDERTARGET,
+                                D_D3DPOOL_DEFAULT, DeviceChildCount::Ownership::kDevice));
   if (!back_buffer_) return D_D3DERR_OUTOFVIDEOMEMORY;
   if (!(parameters.Flags & D_D3DPRESENTFLAG_LOCKABLE_BACKBUFFER)) back_buffer_->RefuseLocks();
   Rebind(render_target_, back_buffer_.get());
@@ -151,9 +145,9 @@ HRESULT Device::ApplyParameters(const D_D3DPRESENT_PARAMETERS& parameters) {
   bound_framebuffer_ = 0;
   if (parameters.EnableAutoDepthStencil) {
     D_IDirect3DSurface9* depth = nullptr;
-    HRESULT result = CreateDepthStencilSurface(
-        parameters.BackBufferWidth, parameters.BackBufferHeight,
-        parameters.AutoDepthStencilFormat, D_D3DMULTISAMPLE_NONE, 0, TRUE, &depth, nullptr);
+    HRESULT result =
+        CreateDepthStencilSurface(parameters.BackBufferWidth, parameters.BackBufferHeight,
+                                  parameters.AutoDepthStencilFormat, D_D3DMULTISAMPLE_NONE, 0, TRUE, &depth, nullptr);
     if (result != D_D3D_OK) return result;
     SetDepthStencilSurface(depth);
     depth->Release();
@@ -233,8 +227,7 @@ HRESULT Device::EndScene() {
   return D_D3D_OK;
 }
 
-HRESULT Device::Present(const RECT* source, const RECT* dest, HWND override_window,
-                        const void* /*dirty_region*/) {
+HRESULT Device::Present(const RECT* source, const RECT* dest, HWND override_window, const void* /*dirty_region*/) {
   if (override_window && override_window != parameters_.hDeviceWindow) {
     return D_D3DERR_INVALIDCALL;
   }
@@ -246,8 +239,7 @@ HRESULT Device::PresentBackBuffer(const RECT* source, const RECT* dest) {
   if (D3d9CallFails("Present")) return D_D3DERR_INVALIDCALL;
   RECT from{};
   RECT client{};
-  if (!ResolveRect(*back_buffer_, source, &from) ||
-      !GetClientRect(parameters_.hDeviceWindow, &client)) {
+  if (!ResolveRect(*back_buffer_, source, &from) || !GetClientRect(parameters_.hDeviceWindow, &client)) {
     return D_D3DERR_INVALIDCALL;
   }
   RECT to = dest ? *dest : client;

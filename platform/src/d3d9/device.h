@@ -25,44 +25,36 @@ class Device final : public ComObject<D_IDirect3DDevice9, IID_IDirect3DDevice9> 
  public:
   // Null (with the reason in *result) when the window cannot host OpenGL or
   // the back buffer cannot be made.
-  static Device* Create(D_IDirect3D9* direct3d, const D_D3DPRESENT_PARAMETERS& parameters,
-                        HRESULT* result);
+  static Device* Create(D_IDirect3D9* direct3d, const D_D3DPRESENT_PARAMETERS& parameters, HRESULT* result);
 
   HRESULT TestCooperativeLevel() override;
   HRESULT GetDirect3D(D_IDirect3D9** direct3d) override;
   HRESULT GetDeviceCaps(D_D3DCAPS9* caps) override;
   HRESULT GetSwapChain(UINT index, D_IDirect3DSwapChain9** swap_chain) override;
   HRESULT Reset(D_D3DPRESENT_PARAMETERS* parameters) override;
-  HRESULT Present(const RECT* source, const RECT* dest, HWND override_window,
-                  const void* dirty_region) override;
-  HRESULT GetBackBuffer(UINT swap_chain, UINT index, D_D3DBACKBUFFER_TYPE type,
-                        D_IDirect3DSurface9** surface) override;
+  HRESULT Present(const RECT* source, const RECT* dest, HWND override_window, const void* dirty_region) override;
+  HRESULT GetBackBuffer(UINT swap_chain, UINT index, D_D3DBACKBUFFER_TYPE type, D_IDirect3DSurface9** surface) override;
   HRESULT SetDialogBoxMode(BOOL enable) override;
 
-  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D_D3DFORMAT format,
-                        D_D3DPOOL pool, D_IDirect3DTexture9** texture, HANDLE* shared) override;
-  HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
-                              D_D3DFORMAT format, D_D3DPOOL pool,
-                              D_IDirect3DVolumeTexture9** texture, HANDLE* shared) override;
-  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D_D3DPOOL pool,
-                             D_IDirect3DVertexBuffer9** buffer, HANDLE* shared) override;
+  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D_D3DFORMAT format, D_D3DPOOL pool,
+                        D_IDirect3DTexture9** texture, HANDLE* shared) override;
+  HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D_D3DFORMAT format,
+                              D_D3DPOOL pool, D_IDirect3DVolumeTexture9** texture, HANDLE* shared) override;
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D_D3DPOOL pool, D_IDirect3DVertexBuffer9** buffer,
+                             HANDLE* shared) override;
   HRESULT CreateIndexBuffer(UINT length, DWORD usage, D_D3DFORMAT format, D_D3DPOOL pool,
                             D_IDirect3DIndexBuffer9** buffer, HANDLE* shared) override;
-  HRESULT CreateRenderTarget(UINT width, UINT height, D_D3DFORMAT format,
-                             D_D3DMULTISAMPLE_TYPE multisample, DWORD quality, BOOL lockable,
-                             D_IDirect3DSurface9** surface, HANDLE* shared) override;
-  HRESULT CreateDepthStencilSurface(UINT width, UINT height, D_D3DFORMAT format,
-                                    D_D3DMULTISAMPLE_TYPE multisample, DWORD quality,
-                                    BOOL discard, D_IDirect3DSurface9** surface,
+  HRESULT CreateRenderTarget(UINT width, UINT height, D_D3DFORMAT format, D_D3DMULTISAMPLE_TYPE multisample,
+                             DWORD quality, BOOL lockable, D_IDirect3DSurface9** surface, HANDLE* shared) override;
+  HRESULT CreateDepthStencilSurface(UINT width, UINT height, D_D3DFORMAT format, D_D3DMULTISAMPLE_TYPE multisample,
+                                    DWORD quality, BOOL discard, D_IDirect3DSurface9** surface,
                                     HANDLE* shared) override;
-  HRESULT UpdateSurface(D_IDirect3DSurface9* source, const RECT* source_rect,
-                        D_IDirect3DSurface9* dest, const POINT* dest_point) override;
+  HRESULT UpdateSurface(D_IDirect3DSurface9* source, const RECT* source_rect, D_IDirect3DSurface9* dest,
+                        const POINT* dest_point) override;
   HRESULT UpdateTexture(D_IDirect3DBaseTexture9* source, D_IDirect3DBaseTexture9* dest) override;
-  HRESULT GetRenderTargetData(D_IDirect3DSurface9* render_target,
-                              D_IDirect3DSurface9* dest) override;
-  HRESULT StretchRect(D_IDirect3DSurface9* source, const RECT* source_rect,
-                      D_IDirect3DSurface9* dest, const RECT* dest_rect,
-                      D_D3DTEXTUREFILTERTYPE filter) override;
+  HRESULT GetRenderTargetData(D_IDirect3DSurface9* render_target, D_IDirect3DSurface9* dest) override;
+  HRESULT StretchRect(D_IDirect3DSurface9* source, const RECT* source_rect, D_IDirect3DSurface9* dest,
+                      const RECT* dest_rect, D_D3DTEXTUREFILTERTYPE filter) override;
   HRESULT ColorFill(D_IDirect3DSurface9* surface, const RECT* rect, D_D3DCOLOR color) override;
   HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D_D3DFORMAT format, D_D3DPOOL pool,
                                       D_IDirect3DSurface9** surface, HANDLE* shared) override;
@@ -73,8 +65,7 @@ class Device final : public ComObject<D_IDirect3DDevice9, IID_IDirect3DDevice9> 
 
   HRESULT BeginScene() override;
   HRESULT EndScene() override;
-  HRESULT Clear(DWORD count, const D_D3DRECT* rects, DWORD flags, D_D3DCOLOR color, float z,
-                DWORD stencil) override;
+  HRESULT Clear(DWORD count, const D_D3DRECT* rects, DWORD flags, D_D3DCOLOR color, float z, DWORD stencil) override;
   HRESULT SetTransform(D_D3DTRANSFORMSTATETYPE state, const D_D3DMATRIX* matrix) override;
   HRESULT GetTransform(D_D3DTRANSFORMSTATETYPE state, D_D3DMATRIX* matrix) override;
   HRESULT SetViewport(const D_D3DVIEWPORT9* viewport) override;
@@ -86,20 +77,16 @@ class Device final : public ComObject<D_IDirect3DDevice9, IID_IDirect3DDevice9> 
   HRESULT SetRenderState(D_D3DRENDERSTATETYPE state, DWORD value) override;
   HRESULT GetRenderState(D_D3DRENDERSTATETYPE state, DWORD* value) override;
   HRESULT SetTexture(DWORD stage, D_IDirect3DBaseTexture9* texture) override;
-  HRESULT SetTextureStageState(DWORD stage, D_D3DTEXTURESTAGESTATETYPE type,
-                               DWORD value) override;
-  HRESULT GetTextureStageState(DWORD stage, D_D3DTEXTURESTAGESTATETYPE type,
-                               DWORD* value) override;
+  HRESULT SetTextureStageState(DWORD stage, D_D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+  HRESULT GetTextureStageState(DWORD stage, D_D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
   HRESULT SetSamplerState(DWORD sampler, D_D3DSAMPLERSTATETYPE type, DWORD value) override;
   HRESULT GetSamplerState(DWORD sampler, D_D3DSAMPLERSTATETYPE type, DWORD* value) override;
   HRESULT SetScissorRect(const RECT* rect) override;
 
-  HRESULT DrawPrimitiveUP(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices,
-                          UINT stride) override;
-  HRESULT DrawIndexedPrimitiveUP(D_D3DPRIMITIVETYPE type, UINT min_vertex_index,
-                                 UINT vertex_count, UINT primitive_count, const void* indices,
-                                 D_D3DFORMAT index_format, const void* vertices,
-                                 UINT stride) override;
+  HRESULT DrawPrimitiveUP(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices, UINT stride) override;
+  HRESULT DrawIndexedPrimitiveUP(D_D3DPRIMITIVETYPE type, UINT min_vertex_index, UINT vertex_count,
+                                 UINT primitive_count, const void* indices, D_D3DFORMAT index_format,
+                                 const void* vertices, UINT stride) override;
   HRESULT SetFVF(DWORD fvf) override;
   HRESULT GetFVF(DWORD* fvf) override;
 
@@ -129,16 +116,13 @@ class Device final : public ComObject<D_IDirect3DDevice9, IID_IDirect3DDevice9> 
   void Lose() { lost_ = true; }
 
  private:
-  Device(D_IDirect3D9* direct3d, const D_D3DPRESENT_PARAMETERS& parameters,
-         std::shared_ptr<GlContextLink> gl);
+  Device(D_IDirect3D9* direct3d, const D_D3DPRESENT_PARAMETERS& parameters, std::shared_ptr<GlContextLink> gl);
   ~Device() override;
-  Surface* NewSurface(int width, int height, const PixelFormat& format, DWORD usage,
-                      D_D3DPOOL pool,
+  Surface* NewSurface(int width, int height, const PixelFormat& format, DWORD usage, D_D3DPOOL pool,
                       DeviceChildCount::Ownership ownership = DeviceChildCount::Ownership::kCaller);
   // A render target or depth surface in the default pool.
   HRESULT CreateTargetSurface(const char* call, UINT width, UINT height, D_D3DFORMAT format,
-                              D_D3DMULTISAMPLE_TYPE multisample, DWORD usage,
-                              D_IDirect3DSurface9** surface);
+                              D_D3DMULTISAMPLE_TYPE multisample, DWORD usage, D_IDirect3DSurface9** surface);
   void SetupGl();
   // Makes the device's context current with its objects bound.
   void UseGl();
@@ -147,8 +131,8 @@ class Device final : public ComObject<D_IDirect3DDevice9, IID_IDirect3DDevice9> 
   void ReleaseBindings();
 
   // Drawing (device_draw.cpp).
-  HRESULT Draw(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices,
-               UINT vertex_count, UINT stride, const void* indices, D_D3DFORMAT index_format);
+  HRESULT Draw(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices, UINT vertex_count, UINT stride,
+               const void* indices, D_D3DFORMAT index_format);
   bool PrepareDraw(bool pretransformed);
   void BindTarget();
   // The GL scissor: the viewport, within the scissor rectangle when that

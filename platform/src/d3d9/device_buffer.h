@@ -13,9 +13,7 @@ template <class Interface, class Description>
 class DeviceBuffer final : public DeviceChild<Interface> {
  public:
   DeviceBuffer(D_IDirect3DDevice9* device, const Description& desc)
-      : DeviceChild<Interface>(device, DeviceChild<Interface>::Ownership::kCaller),
-        desc_(desc),
-        memory_(desc.Size) {}
+      : DeviceChild<Interface>(device, DeviceChild<Interface>::Ownership::kCaller), desc_(desc), memory_(desc.Size) {}
 
   D_D3DRESOURCETYPE GetType() override { return desc_.Type; }
 

@@ -76,8 +76,7 @@ template <class Interface>
 class DeviceChild : public ComObject<Interface>, public DeviceChildCount {
  public:
   // An object for the caller starts with one reference.
-  DeviceChild(D_IDirect3DDevice9* device, Ownership ownership,
-              DeviceChildCount* container = nullptr)
+  DeviceChild(D_IDirect3DDevice9* device, Ownership ownership, DeviceChildCount* container = nullptr)
       : ComObject<Interface>(0), DeviceChildCount(device, ownership, container) {
     if (!container && ownership == Ownership::kCaller) AddRefCount();
   }

@@ -34,8 +34,8 @@ RECT Intersect(const RECT& a, const RECT& b) {
 
 // Sends `count` floats to a uniform through `upload` unless it already holds them.
 template <class Upload>
-void SendUniform(StageProgram& program, StageProgram::UniformSlot slot, const float* values,
-                 std::size_t count, Upload upload) {
+void SendUniform(StageProgram& program, StageProgram::UniformSlot slot, const float* values, std::size_t count,
+                 Upload upload) {
   std::vector<float>& sent = program.sent[slot];
   if (sent.size() == count && std::equal(values, values + count, sent.begin())) return;
   sent.assign(values, values + count);
@@ -73,8 +73,7 @@ void Device::BindTarget() {
 void Device::ApplyScissor(const RECT* area) {
   const D_D3DVIEWPORT9& viewport = state_.viewport;
   RECT clip{static_cast<LONG>(viewport.X), static_cast<LONG>(viewport.Y),
-            static_cast<LONG>(viewport.X + viewport.Width),
-            static_cast<LONG>(viewport.Y + viewport.Height)};
+            static_cast<LONG>(viewport.X + viewport.Width), static_cast<LONG>(viewport.Y + viewport.Height)};
   clip = Intersect(clip, RECT{0, 0, render_target_->width(), render_target_->height()});
   if (state_.render[D_D3DRS_SCISSORTESTENABLE]) clip = Intersect(clip, state_.scissor);
   if (area) clip = Intersect(clip, *area);
@@ -178,10 +177,8 @@ bool Device::PrepareDraw(bool pretransformed) {
   StageProgram* program = programs_->Find(MakeProgramKey(state_, pretransformed, bound));
   if (!program) return false;
   gl_state_.UseProgram(program->program);
-  float target[2] = {static_cast<float>(render_target_->width()),
-                     static_cast<float>(render_target_->height())};
-  SendUniform(*program, StageProgram::kTargetSize, target, 2,
-              [&] { glUniform2fv(program->target_size, 1, target); });
+  float target[2] = {static_cast<float>(render_target_->width()), static_cast<float>(render_target_->height())};
+  SendUniform(*program, StageProgram::kTargetSize, target, 2, [&] { glUniform2fv(program->target_size, 1, target); });
   float factor[4];
   ArgbToFloats(state_.render[D_D3DRS_TEXTUREFACTOR], factor);
   SendUniform(*program, StageProgram::kTextureFactor, factor, 4,
@@ -190,35 +187,30 @@ bool Device::PrepareDraw(bool pretransformed) {
   for (std::size_t stage = 0; stage < D_D3DMAXTEXTURESTAGES; ++stage) {
     ArgbToFloats(state_.stages[stage].states[D_D3DTSS_CONSTANT], constants + stage * 4);
   }
-  SendUniform(*program, StageProgram::kStageConstants, constants, std::size(constants), [&] {
-    glUniform4fv(program->stage_constants, D_D3DMAXTEXTURESTAGES, constants);
-  });
+  SendUniform(*program, StageProgram::kStageConstants, constants, std::size(constants),
+              [&] { glUniform4fv(program->stage_constants, D_D3DMAXTEXTURESTAGES, constants); });
   float reference = static_cast<float>(state_.render[D_D3DRS_ALPHAREF] & 0xFF);
-  SendUniform(*program, StageProgram::kAlphaReference, &reference, 1, [&] {
-    glUniform1i(program->alpha_reference, static_cast<GLint>(reference));
-  });
+  SendUniform(*program, StageProgram::kAlphaReference, &reference, 1,
+              [&] { glUniform1i(program->alpha_reference, static_cast<GLint>(reference)); });
   if (pretransformed) return true;
   D_D3DMATRIX combined = Multiply(Multiply(state_.world, state_.view), state_.projection);
-  SendUniform(*program, StageProgram::kTransform, &combined.m[0][0], 16, [&] {
-    glUniformMatrix4fv(program->transform, 1, GL_FALSE, &combined.m[0][0]);
-  });
+  SendUniform(*program, StageProgram::kTransform, &combined.m[0][0], 16,
+              [&] { glUniformMatrix4fv(program->transform, 1, GL_FALSE, &combined.m[0][0]); });
   // Clip space to GL coordinates through the viewport, with Direct3D's
   // pixel centres (see the vertex shader).
   const D_D3DVIEWPORT9& viewport = state_.viewport;
   float w = static_cast<float>(viewport.Width), h = static_cast<float>(viewport.Height);
   float scale[4] = {w / target[0], -h / target[1], 2.0f * (viewport.MaxZ - viewport.MinZ), 0.0f};
   float offset[4] = {(2.0f * viewport.X + 1.0f + w) / target[0] - 1.0f,
-                     (2.0f * viewport.Y + 1.0f + h) / target[1] - 1.0f,
-                     2.0f * viewport.MinZ - 1.0f, 0.0f};
+                     (2.0f * viewport.Y + 1.0f + h) / target[1] - 1.0f, 2.0f * viewport.MinZ - 1.0f, 0.0f};
   SendUniform(*program, StageProgram::kPositionScale, scale, 4,
               [&] { glUniform4fv(program->position_scale, 1, scale); });
   SendUniform(*program, StageProgram::kPositionOffset, offset, 4,
               [&] { glUniform4fv(program->position_offset, 1, offset); });
   if (program->texture_matrices >= 0) {
     const float* matrices = &state_.texture_transforms[0].m[0][0];
-    SendUniform(*program, StageProgram::kTextureMatrices, matrices, D_D3DMAXTEXTURESTAGES * 16, [&] {
-      glUniformMatrix4fv(program->texture_matrices, D_D3DMAXTEXTURESTAGES, GL_FALSE, matrices);
-    });
+    SendUniform(*program, StageProgram::kTextureMatrices, matrices, D_D3DMAXTEXTURESTAGES * 16,
+                [&] { glUniformMatrix4fv(program->texture_matrices, D_D3DMAXTEXTURESTAGES, GL_FALSE, matrices); });
   }
   return true;
 }
@@ -261,13 +253,11 @@ void Device::LoadVertexLayout(DWORD fvf, UINT stride) {
   }
 }
 
-HRESULT Device::Draw(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices,
-                     UINT vertex_count, UINT stride, const void* indices,
-                     D_D3DFORMAT index_format) {
+HRESULT Device::Draw(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices, UINT vertex_count,
+                     UINT stride, const void* indices, D_D3DFORMAT index_format) {
   PrimitiveShape shape{};
   UINT vertex_size = FvfVertexSize(state_.fvf);
-  if (!vertices || !ShapeOf(type, primitive_count, &shape) || vertex_size == 0 ||
-      stride < vertex_size) {
+  if (!vertices || !ShapeOf(type, primitive_count, &shape) || vertex_size == 0 || stride < vertex_size) {
     return D_D3DERR_INVALIDCALL;
   }
   if (primitive_count == 0) return D_D3D_OK;
@@ -284,13 +274,12 @@ HRESULT Device::Draw(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* 
   if (!PrepareDraw(pretransformed)) return D_D3DERR_INVALIDCALL;
   // The vertex array object and its buffers are the device's alone: they
   // stay bound, and the attribute layout stays loaded until it changes.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertex_count) * stride, vertices,
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertex_count) * stride, vertices, GL_STREAM_DRAW);
   if (gl_state_.LayoutChanged(state_.fvf, stride)) LoadVertexLayout(state_.fvf, stride);
   if (indices) {
     std::size_t index_size = index_format == D_D3DFMT_INDEX32 ? 4 : 2;
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shape.vertices * index_size),
-                 indices, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shape.vertices * index_size), indices,
+                 GL_STREAM_DRAW);
     glDrawElements(shape.mode, static_cast<GLsizei>(shape.vertices),
                    index_size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
   } else {
@@ -301,16 +290,14 @@ HRESULT Device::Draw(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* 
   return D_D3D_OK;
 }
 
-HRESULT Device::DrawPrimitiveUP(D_D3DPRIMITIVETYPE type, UINT primitive_count,
-                                const void* vertices, UINT stride) {
+HRESULT Device::DrawPrimitiveUP(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices, UINT stride) {
   PrimitiveShape shape{};
   if (!ShapeOf(type, primitive_count, &shape)) return D_D3DERR_INVALIDCALL;
   return Draw(type, primitive_count, vertices, shape.vertices, stride, nullptr, D_D3DFMT_UNKNOWN);
 }
 
-HRESULT Device::DrawIndexedPrimitiveUP(D_D3DPRIMITIVETYPE type, UINT min_vertex_index,
-                                       UINT vertex_count, UINT primitive_count,
-                                       const void* indices, D_D3DFORMAT index_format,
+HRESULT Device::DrawIndexedPrimitiveUP(D_D3DPRIMITIVETYPE type, UINT min_vertex_index, UINT vertex_count,
+                                       UINT primitive_count, const void* indices, D_D3DFORMAT index_format,
                                        const void* vertices, UINT stride) {
   // The vertices are uploaded up to the highest one the call names; a range
   // past the caps' highest index (or wrapping round) would have that upload
@@ -320,8 +307,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D_D3DPRIMITIVETYPE type, UINT min_vertex_
       vertex_end > std::uint64_t{kMaxVertexIndex} + 1) {
     return D_D3DERR_INVALIDCALL;
   }
-  return Draw(type, primitive_count, vertices, static_cast<UINT>(vertex_end), stride, indices,
-              index_format);
+  return Draw(type, primitive_count, vertices, static_cast<UINT>(vertex_end), stride, indices, index_format);
 }
 
 }  // namespace wqplat

@@ -62,8 +62,7 @@ DeviceState InitialDeviceState(int target_width, int target_height) {
     state.texture_transforms[stage] = Identity();
   }
   state.world = state.view = state.projection = Identity();
-  state.viewport = {0, 0, static_cast<DWORD>(target_width), static_cast<DWORD>(target_height),
-                    0.0f, 1.0f};
+  state.viewport = {0, 0, static_cast<DWORD>(target_width), static_cast<DWORD>(target_height), 0.0f, 1.0f};
   state.scissor = {0, 0, target_width, target_height};
   return state;
 }

@@ -24,8 +24,7 @@ D_D3DMATRIX* TransformSlot(DeviceState& state, D_D3DTRANSFORMSTATETYPE type) {
 // Stores `count` registers of `Width` components from `start`, refusing a
 // range past the register file's end as Direct3D does.
 template <std::size_t Width, typename Value>
-HRESULT StoreRegisters(std::vector<Value>* registers, UINT limit, UINT start, const Value* data,
-                       UINT count) {
+HRESULT StoreRegisters(std::vector<Value>* registers, UINT limit, UINT start, const Value* data, UINT count) {
   if (!data || start >= limit || count > limit - start) return D_D3DERR_INVALIDCALL;
   const std::size_t end = (static_cast<std::size_t>(start) + count) * Width;
   if (registers->size() < end) registers->resize(end, Value{});
@@ -35,8 +34,7 @@ HRESULT StoreRegisters(std::vector<Value>* registers, UINT limit, UINT start, co
 
 // Registers never set read back as zero.
 template <std::size_t Width, typename Value>
-HRESULT LoadRegisters(const std::vector<Value>& registers, UINT limit, UINT start, Value* data,
-                      UINT count) {
+HRESULT LoadRegisters(const std::vector<Value>& registers, UINT limit, UINT start, Value* data, UINT count) {
   if (!data || start >= limit || count > limit - start) return D_D3DERR_INVALIDCALL;
   for (std::size_t i = 0; i < static_cast<std::size_t>(count) * Width; ++i) {
     const std::size_t index = start * Width + i;
@@ -129,8 +127,7 @@ HRESULT Device::GetTransform(D_D3DTRANSFORMSTATETYPE type, D_D3DMATRIX* matrix) 
 
 HRESULT Device::SetViewport(const D_D3DVIEWPORT9* viewport) {
   if (!viewport || viewport->Width == 0 || viewport->Height == 0 ||
-      static_cast<std::uint64_t>(viewport->X) + viewport->Width >
-          static_cast<std::uint64_t>(render_target_->width()) ||
+      static_cast<std::uint64_t>(viewport->X) + viewport->Width > static_cast<std::uint64_t>(render_target_->width()) ||
       static_cast<std::uint64_t>(viewport->Y) + viewport->Height >
           static_cast<std::uint64_t>(render_target_->height())) {
     return D_D3DERR_INVALIDCALL;

@@ -11,9 +11,7 @@
 namespace wqplat {
 namespace {
 
-bool SameSize(const Surface& a, const Surface& b) {
-  return a.width() == b.width() && a.height() == b.height();
-}
+bool SameSize(const Surface& a, const Surface& b) { return a.width() == b.width() && a.height() == b.height(); }
 
 bool Overlap(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -33,19 +31,18 @@ void CopyMemoryRect(Surface& source, const RECT& from, Surface& dest, POINT to) 
   int rows = (from.bottom - from.top + block - 1) / block;
   std::size_t bytes = static_cast<std::size_t>(RowBytes(format, from.right - from.left));
   for (int row = 0; row < rows; ++row) {
-    std::memcpy(dest.memory() + static_cast<std::ptrdiff_t>(to.y / block + row) * dest.pitch() +
-                    (to.x / block) * format.bytes,
-                source.memory() + static_cast<std::ptrdiff_t>(from.top / block + row) * source.pitch() +
-                    (from.left / block) * format.bytes,
-                bytes);
+    std::memcpy(
+        dest.memory() + static_cast<std::ptrdiff_t>(to.y / block + row) * dest.pitch() + (to.x / block) * format.bytes,
+        source.memory() + static_cast<std::ptrdiff_t>(from.top / block + row) * source.pitch() +
+            (from.left / block) * format.bytes,
+        bytes);
   }
   dest.MarkMemoryNewer();
 }
 
 }  // namespace
 
-HRESULT Device::Clear(DWORD count, const D_D3DRECT* rects, DWORD flags, D_D3DCOLOR color, float z,
-                      DWORD /*stencil*/) {
+HRESULT Device::Clear(DWORD count, const D_D3DRECT* rects, DWORD flags, D_D3DCOLOR color, float z, DWORD /*stencil*/) {
   bool depth = (flags & D_D3DCLEAR_ZBUFFER) != 0;
   if (D3d9CallFails("Clear") || (flags & D_D3DCLEAR_STENCIL) || (depth && !depth_stencil_)) {
     return D_D3DERR_INVALIDCALL;
@@ -82,9 +79,8 @@ HRESULT Device::Clear(DWORD count, const D_D3DRECT* rects, DWORD flags, D_D3DCOL
   return D_D3D_OK;
 }
 
-HRESULT Device::StretchRect(D_IDirect3DSurface9* source, const RECT* source_rect,
-                            D_IDirect3DSurface9* dest, const RECT* dest_rect,
-                            D_D3DTEXTUREFILTERTYPE filter) {
+HRESULT Device::StretchRect(D_IDirect3DSurface9* source, const RECT* source_rect, D_IDirect3DSurface9* dest,
+                            const RECT* dest_rect, D_D3DTEXTUREFILTERTYPE filter) {
   auto* from = dynamic_cast<Surface*>(source);
   auto* to = dynamic_cast<Surface*>(dest);
   RECT from_rect{};
@@ -92,8 +88,8 @@ HRESULT Device::StretchRect(D_IDirect3DSurface9* source, const RECT* source_rect
   if (D3d9CallFails("StretchRect") || !from || !to || from->desc().Pool != D_D3DPOOL_DEFAULT ||
       to->desc().Pool != D_D3DPOOL_DEFAULT || from->format().kind != FormatKind::kColor ||
       to->format().kind != FormatKind::kColor || !ResolveRect(*from, source_rect, &from_rect) ||
-      !ResolveRect(*to, dest_rect, &to_rect) || (from == to && Overlap(from_rect, to_rect)) ||
-      from->locked() || to->locked()) {
+      !ResolveRect(*to, dest_rect, &to_rect) || (from == to && Overlap(from_rect, to_rect)) || from->locked() ||
+      to->locked()) {
     return D_D3DERR_INVALIDCALL;
   }
   // Direct3D copies into render targets and render-target textures; into a
@@ -112,15 +108,14 @@ HRESULT Device::StretchRect(D_IDirect3DSurface9* source, const RECT* source_rect
   glBindFramebuffer(GL_READ_FRAMEBUFFER, from->framebuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to->framebuffer());
   bound_framebuffer_ = 0;
-  glBlitFramebuffer(from_rect.left, from_rect.top, from_rect.right, from_rect.bottom, to_rect.left,
-                    to_rect.top, to_rect.right, to_rect.bottom, GL_COLOR_BUFFER_BIT,
+  glBlitFramebuffer(from_rect.left, from_rect.top, from_rect.right, from_rect.bottom, to_rect.left, to_rect.top,
+                    to_rect.right, to_rect.bottom, GL_COLOR_BUFFER_BIT,
                     filter >= D_D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
   if (!from->format().has_alpha && to->format().has_alpha) {
     // The copy carried the source's stored alpha, which means nothing there:
     // the copied pixels are opaque.
     gl_state_.Enable(GL_SCISSOR_TEST, true);
-    gl_state_.Scissor(to_rect.left, to_rect.top, to_rect.right - to_rect.left,
-                      to_rect.bottom - to_rect.top);
+    gl_state_.Scissor(to_rect.left, to_rect.top, to_rect.right - to_rect.left, to_rect.bottom - to_rect.top);
     gl_state_.ColorMask(0x8);
     ClearColor(0xFF000000u);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -129,13 +124,12 @@ HRESULT Device::StretchRect(D_IDirect3DSurface9* source, const RECT* source_rect
   return D_D3D_OK;
 }
 
-HRESULT Device::GetRenderTargetData(D_IDirect3DSurface9* render_target,
-                                    D_IDirect3DSurface9* dest) {
+HRESULT Device::GetRenderTargetData(D_IDirect3DSurface9* render_target, D_IDirect3DSurface9* dest) {
   auto* from = dynamic_cast<Surface*>(render_target);
   auto* to = dynamic_cast<Surface*>(dest);
   if (D3d9CallFails("GetRenderTargetData") || !from || !to || !from->on_gpu() || to->on_gpu() ||
-      !SameSize(*from, *to) || &from->format() != &to->format() ||
-      from->format().kind != FormatKind::kColor || to->locked()) {
+      !SameSize(*from, *to) || &from->format() != &to->format() || from->format().kind != FormatKind::kColor ||
+      to->locked()) {
     return D_D3DERR_INVALIDCALL;
   }
   from->ReadBackIfStale();
@@ -143,8 +137,8 @@ HRESULT Device::GetRenderTargetData(D_IDirect3DSurface9* render_target,
   return D_D3D_OK;
 }
 
-HRESULT Device::UpdateSurface(D_IDirect3DSurface9* source, const RECT* source_rect,
-                              D_IDirect3DSurface9* dest, const POINT* dest_point) {
+HRESULT Device::UpdateSurface(D_IDirect3DSurface9* source, const RECT* source_rect, D_IDirect3DSurface9* dest,
+                              const POINT* dest_point) {
   auto* from = dynamic_cast<Surface*>(source);
   auto* to = dynamic_cast<Surface*>(dest);
   RECT area{};
@@ -169,14 +163,12 @@ HRESULT Device::UpdateTexture(D_IDirect3DBaseTexture9* source, D_IDirect3DBaseTe
   auto* source_volume = dynamic_cast<VolumeTexture*>(source);
   auto* dest_volume = dynamic_cast<VolumeTexture*>(dest);
   if (source_volume || dest_volume) {
-    return source_volume && dest_volume && dest_volume->CopyFrom(*source_volume)
-               ? D_D3D_OK
-               : D_D3DERR_INVALIDCALL;
+    return source_volume && dest_volume && dest_volume->CopyFrom(*source_volume) ? D_D3D_OK : D_D3DERR_INVALIDCALL;
   }
   auto* from = dynamic_cast<Texture*>(source);
   auto* to = dynamic_cast<Texture*>(dest);
-  if (!from || !to || from->gl_texture() || !to->gl_texture() ||
-      &from->format() != &to->format() || from->GetLevelCount() < to->GetLevelCount()) {
+  if (!from || !to || from->gl_texture() || !to->gl_texture() || &from->format() != &to->format() ||
+      from->GetLevelCount() < to->GetLevelCount()) {
     return D_D3DERR_INVALIDCALL;
   }
   for (DWORD level = 0; level < to->GetLevelCount(); ++level) {
@@ -184,8 +176,7 @@ HRESULT Device::UpdateTexture(D_IDirect3DBaseTexture9* source, D_IDirect3DBaseTe
   }
   for (DWORD level = 0; level < to->GetLevelCount(); ++level) {
     Surface& target = to->level(level);
-    CopyMemoryRect(from->level(level), RECT{0, 0, target.width(), target.height()}, target,
-                   POINT{0, 0});
+    CopyMemoryRect(from->level(level), RECT{0, 0, target.width(), target.height()}, target, POINT{0, 0});
   }
   return D_D3D_OK;
 }
@@ -197,8 +188,7 @@ HRESULT Device::ColorFill(D_IDirect3DSurface9* surface, const RECT* rect, D_D3DC
   // surfaces and the levels of render-target textures.
   if (D3d9CallFails("ColorFill") || !target || target->desc().Pool != D_D3DPOOL_DEFAULT ||
       (target->is_texture_level() && !(target->desc().Usage & D_D3DUSAGE_RENDERTARGET)) ||
-      target->format().kind != FormatKind::kColor || !ResolveRect(*target, rect, &area) ||
-      target->locked()) {
+      target->format().kind != FormatKind::kColor || !ResolveRect(*target, rect, &area) || target->locked()) {
     return D_D3DERR_INVALIDCALL;
   }
   UseGl();

@@ -21,8 +21,8 @@ std::vector<D_D3DDISPLAYMODE> ModesOf(D_D3DFORMAT format) {
   if (!IsDisplayFormat(format) || D3d9FormatRefused(format)) return modes;
   for (const DesktopMode& mode : ListDisplayModes()) {
     if (mode.bits_per_pixel != BitsOf(format)) continue;
-    modes.push_back({static_cast<UINT>(mode.width), static_cast<UINT>(mode.height),
-                     static_cast<UINT>(mode.refresh_rate), format});
+    modes.push_back(
+        {static_cast<UINT>(mode.width), static_cast<UINT>(mode.height), static_cast<UINT>(mode.refresh_rate), format});
   }
   return modes;
 }
@@ -31,13 +31,11 @@ class Direct3D final : public ComObject<D_IDirect3D9, IID_IDirect3D9> {
  public:
   UINT GetAdapterCount() override { return 1; }
 
-  HRESULT GetAdapterIdentifier(UINT adapter, DWORD /*flags*/,
-                               D_D3DADAPTER_IDENTIFIER9* identifier) override {
+  HRESULT GetAdapterIdentifier(UINT adapter, DWORD /*flags*/, D_D3DADAPTER_IDENTIFIER9* identifier) override {
     if (adapter != 0 || !identifier) return D_D3DERR_INVALIDCALL;
     *identifier = {};
     std::snprintf(identifier->Driver, sizeof identifier->Driver, "wqgl33.drv");
-    std::snprintf(identifier->Description, sizeof identifier->Description,
-                  "WQ OpenGL 3.3 display adapter");
+    std::snprintf(identifier->Description, sizeof identifier->Description, "WQ OpenGL 3.3 display adapter");
     std::snprintf(identifier->DeviceName, sizeof identifier->DeviceName, "\\\\.\\DISPLAY1");
     return D_D3D_OK;
   }
@@ -46,8 +44,7 @@ class Direct3D final : public ComObject<D_IDirect3D9, IID_IDirect3D9> {
     return adapter == 0 ? static_cast<UINT>(ModesOf(format).size()) : 0;
   }
 
-  HRESULT EnumAdapterModes(UINT adapter, D_D3DFORMAT format, UINT mode,
-                           D_D3DDISPLAYMODE* display_mode) override {
+  HRESULT EnumAdapterModes(UINT adapter, D_D3DFORMAT format, UINT mode, D_D3DDISPLAYMODE* display_mode) override {
     std::vector<D_D3DDISPLAYMODE> modes = ModesOf(format);
     if (adapter != 0 || !display_mode || mode >= modes.size()) return D_D3DERR_INVALIDCALL;
     *display_mode = modes[mode];
@@ -63,33 +60,28 @@ class Direct3D final : public ComObject<D_IDirect3D9, IID_IDirect3D9> {
     return D_D3D_OK;
   }
 
-  HRESULT CheckDeviceFormat(UINT adapter, D_D3DDEVTYPE type, D_D3DFORMAT adapter_format,
-                            DWORD usage, D_D3DRESOURCETYPE resource_type,
-                            D_D3DFORMAT check_format) override {
+  HRESULT CheckDeviceFormat(UINT adapter, D_D3DDEVTYPE type, D_D3DFORMAT adapter_format, DWORD usage,
+                            D_D3DRESOURCETYPE resource_type, D_D3DFORMAT check_format) override {
     if (adapter != 0 || type != D_D3DDEVTYPE_HAL || !IsDisplayFormat(adapter_format)) {
       return D_D3DERR_INVALIDCALL;
     }
-    return AdapterSupportsFormat(usage, resource_type, check_format) ? D_D3D_OK
-                                                                     : D_D3DERR_NOTAVAILABLE;
+    return AdapterSupportsFormat(usage, resource_type, check_format) ? D_D3D_OK : D_D3DERR_NOTAVAILABLE;
   }
 
-  HRESULT CheckDeviceMultiSampleType(UINT adapter, D_D3DDEVTYPE type, D_D3DFORMAT /*format*/,
-                                     BOOL /*windowed*/, D_D3DMULTISAMPLE_TYPE multisample,
-                                     DWORD* quality_levels) override {
+  HRESULT CheckDeviceMultiSampleType(UINT adapter, D_D3DDEVTYPE type, D_D3DFORMAT /*format*/, BOOL /*windowed*/,
+                                     D_D3DMULTISAMPLE_TYPE multisample, DWORD* quality_levels) override {
     if (adapter != 0 || type != D_D3DDEVTYPE_HAL) return D_D3DERR_INVALIDCALL;
     if (quality_levels) *quality_levels = multisample == D_D3DMULTISAMPLE_NONE ? 1 : 0;
     return multisample == D_D3DMULTISAMPLE_NONE ? D_D3D_OK : D_D3DERR_NOTAVAILABLE;
   }
 
   HRESULT CheckDepthStencilMatch(UINT adapter, D_D3DDEVTYPE type, D_D3DFORMAT adapter_format,
-                                 D_D3DFORMAT render_target_format,
-                                 D_D3DFORMAT depth_format) override {
+                                 D_D3DFORMAT render_target_format, D_D3DFORMAT depth_format) override {
     if (adapter != 0 || type != D_D3DDEVTYPE_HAL || !IsDisplayFormat(adapter_format)) {
       return D_D3DERR_INVALIDCALL;
     }
-    bool usable =
-        AdapterSupportsFormat(D_D3DUSAGE_RENDERTARGET, D_D3DRTYPE_SURFACE, render_target_format) &&
-        AdapterSupportsFormat(D_D3DUSAGE_DEPTHSTENCIL, D_D3DRTYPE_SURFACE, depth_format);
+    bool usable = AdapterSupportsFormat(D_D3DUSAGE_RENDERTARGET, D_D3DRTYPE_SURFACE, render_target_format) &&
+                  AdapterSupportsFormat(D_D3DUSAGE_DEPTHSTENCIL, D_D3DRTYPE_SURFACE, depth_format);
     return usable ? D_D3D_OK : D_D3DERR_NOTAVAILABLE;
   }
 
@@ -100,8 +92,7 @@ class Direct3D final : public ComObject<D_IDirect3D9, IID_IDirect3D9> {
   }
 
   HRESULT CreateDevice(UINT adapter, D_D3DDEVTYPE type, HWND focus_window, DWORD /*behaviour*/,
-                       D_D3DPRESENT_PARAMETERS* parameters,
-                       D_IDirect3DDevice9** device) override {
+                       D_D3DPRESENT_PARAMETERS* parameters, D_IDirect3DDevice9** device) override {
     if (!device) return D_D3DERR_INVALIDCALL;
     *device = nullptr;
     if (adapter != 0 || type != D_D3DDEVTYPE_HAL || !parameters) return D_D3DERR_INVALIDCALL;

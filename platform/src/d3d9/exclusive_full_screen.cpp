@@ -16,8 +16,7 @@ void ExclusiveFullScreen::Apply(const D_D3DPRESENT_PARAMETERS& parameters) {
   }
   // A borderless window over the screen's top left, then the mode; the
   // window system makes a window that covers the new mode full screen.
-  SetWindowLongA(window, GWL_STYLE,
-                 static_cast<LONG>(WS_POPUP | (saved_style_ & WS_VISIBLE)));
+  SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WS_POPUP | (saved_style_ & WS_VISIBLE)));
   int width = static_cast<int>(parameters.BackBufferWidth);
   int height = static_cast<int>(parameters.BackBufferHeight);
   SetWindowPos(window, HWND_TOPMOST, 0, 0, width, height, SWP_FRAMECHANGED);
@@ -26,10 +25,8 @@ void ExclusiveFullScreen::Apply(const D_D3DPRESENT_PARAMETERS& parameters) {
   mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
   mode.dmPelsWidth = parameters.BackBufferWidth;
   mode.dmPelsHeight = parameters.BackBufferHeight;
-  mode.dmBitsPerPel = parameters.BackBufferFormat == D_D3DFMT_R5G6B5 ||
-                              parameters.BackBufferFormat == D_D3DFMT_X1R5G5B5
-                          ? 16
-                          : 32;
+  mode.dmBitsPerPel =
+      parameters.BackBufferFormat == D_D3DFMT_R5G6B5 || parameters.BackBufferFormat == D_D3DFMT_X1R5G5B5 ? 16 : 32;
   if (parameters.FullScreen_RefreshRateInHz != 0) {
     mode.dmFields |= DM_DISPLAYFREQUENCY;
     mode.dmDisplayFrequency = parameters.FullScreen_RefreshRateInHz;
@@ -51,9 +48,8 @@ void ExclusiveFullScreen::Leave() {
   if (mode_changed_) ChangeDisplaySettingsA(nullptr, 0);
   mode_changed_ = false;
   SetWindowLongA(window_, GWL_STYLE, saved_style_);
-  SetWindowPos(window_, HWND_NOTOPMOST, saved_place_.left, saved_place_.top,
-               saved_place_.right - saved_place_.left, saved_place_.bottom - saved_place_.top,
-               SWP_FRAMECHANGED);
+  SetWindowPos(window_, HWND_NOTOPMOST, saved_place_.left, saved_place_.top, saved_place_.right - saved_place_.left,
+               saved_place_.bottom - saved_place_.top, SWP_FRAMECHANGED);
   window_ = nullptr;
 }
 

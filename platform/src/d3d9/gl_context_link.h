@@ -11,8 +11,7 @@ namespace wqplat {
 
 class GlContextLink {
  public:
-  explicit GlContextLink(std::shared_ptr<WindowPresenter> presenter)
-      : presenter_(std::move(presenter)) {}
+  explicit GlContextLink(std::shared_ptr<WindowPresenter> presenter) : presenter_(std::move(presenter)) {}
 
   bool MakeCurrent() const { return presenter_->AttachGl(); }
   WindowPresenter& presenter() const { return *presenter_; }

@@ -54,9 +54,8 @@ void GlStateCache::BlendEquation(GLenum equation) {
 }
 
 void GlStateCache::ColorMask(DWORD mask) {
-  SendIfChanged(color_mask_, mask & 0xF, [&] {
-    glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
-  });
+  SendIfChanged(color_mask_, mask & 0xF,
+                [&] { glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1); });
 }
 
 void GlStateCache::DepthFunc(GLenum function) {

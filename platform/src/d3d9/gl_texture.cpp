@@ -17,14 +17,14 @@ GLuint CreateGlTexture(const PixelFormat& format, int width, int height, int lev
     int level_height = std::max(1, height >> level);
     if (format.kind == FormatKind::kBlock) {
       GLsizei bytes = RowPitch(format, level_width) * RowCount(format, level_height);
-      glCompressedTexImage2D(GL_TEXTURE_2D, level, format.internal_format, level_width,
-                             level_height, 0, bytes, nullptr);
+      glCompressedTexImage2D(GL_TEXTURE_2D, level, format.internal_format, level_width, level_height, 0, bytes,
+                             nullptr);
     } else if (format.kind == FormatKind::kDepth) {
-      glTexImage2D(GL_TEXTURE_2D, level, format.internal_format, level_width, level_height, 0,
-                   GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+      glTexImage2D(GL_TEXTURE_2D, level, format.internal_format, level_width, level_height, 0, GL_DEPTH_COMPONENT,
+                   GL_FLOAT, nullptr);
     } else {
-      glTexImage2D(GL_TEXTURE_2D, level, format.internal_format, level_width, level_height, 0,
-                   kArgbFormat, kArgbType, nullptr);
+      glTexImage2D(GL_TEXTURE_2D, level, format.internal_format, level_width, level_height, 0, kArgbFormat, kArgbType,
+                   nullptr);
     }
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);

@@ -89,8 +89,7 @@ int RowCount(const PixelFormat& format, int height) {
   return format.kind == FormatKind::kBlock ? std::max(1, (height + 3) / 4) : height;
 }
 
-void ConvertToArgb(const PixelFormat& format, const std::uint8_t* source, int count,
-                   std::uint32_t* target) {
+void ConvertToArgb(const PixelFormat& format, const std::uint8_t* source, int count, std::uint32_t* target) {
   if (format.bytes == 4) {
     std::memcpy(target, source, static_cast<std::size_t>(count) * 4);
     if (!format.has_alpha) {
@@ -106,8 +105,7 @@ void ConvertToArgb(const PixelFormat& format, const std::uint8_t* source, int co
   }
 }
 
-void ConvertFromArgb(const PixelFormat& format, const std::uint32_t* source, int count,
-                     std::uint8_t* target) {
+void ConvertFromArgb(const PixelFormat& format, const std::uint32_t* source, int count, std::uint8_t* target) {
   if (format.bytes == 4) {
     std::memcpy(target, source, static_cast<std::size_t>(count) * 4);
     return;

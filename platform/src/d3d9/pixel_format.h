@@ -37,9 +37,7 @@ int RowCount(const PixelFormat& format, int height);
 
 // One row of `count` pixels of a colour format to 0xAARRGGBB words and back;
 // X formats read alpha as 0xFF.
-void ConvertToArgb(const PixelFormat& format, const std::uint8_t* source, int count,
-                   std::uint32_t* target);
-void ConvertFromArgb(const PixelFormat& format, const std::uint32_t* source, int count,
-                     std::uint8_t* target);
+void ConvertToArgb(const PixelFormat& format, const std::uint8_t* source, int count, std::uint32_t* target);
+void ConvertFromArgb(const PixelFormat& format, const std::uint32_t* source, int count, std::uint8_t* target);
 
 }  // namespace wqplat

@@ -10,9 +10,18 @@ namespace {
 enum KeyWord { kFlagsWord = 0, kAlphaFunctionWord = 1, kTexturesWord = 2, kFirstStageWord = 4 };
 enum KeyFlag : std::uint32_t { kPretransformed = 1, kFlatShading = 2, kSpecularAdd = 4 };
 enum StageWord {
-  kColorOp, kColorArg1, kColorArg2, kColorArg0,
-  kAlphaOp, kAlphaArg1, kAlphaArg2, kAlphaArg0,
-  kResultArg, kTexCoordIndex, kTransformFlags, kStageWords
+  kColorOp,
+  kColorArg1,
+  kColorArg2,
+  kColorArg0,
+  kAlphaOp,
+  kAlphaArg1,
+  kAlphaArg2,
+  kAlphaArg0,
+  kResultArg,
+  kTexCoordIndex,
+  kTransformFlags,
+  kStageWords
 };
 
 std::uint32_t StageValue(const ProgramKey& key, int stage, StageWord word) {
@@ -20,33 +29,28 @@ std::uint32_t StageValue(const ProgramKey& key, int stage, StageWord word) {
 }
 
 bool StageActive(const ProgramKey& key, int stage) {
-  return stage < static_cast<int>(D_D3DMAXTEXTURESTAGES) &&
-         StageValue(key, stage, kColorOp) != D_D3DTOP_DISABLE &&
+  return stage < static_cast<int>(D_D3DMAXTEXTURESTAGES) && StageValue(key, stage, kColorOp) != D_D3DTOP_DISABLE &&
          StageValue(key, stage, kColorOp) != 0;
 }
 
-bool TextureBound(const ProgramKey& key, int stage) {
-  return (key.words[kTexturesWord] >> stage) & 1;
-}
+bool TextureBound(const ProgramKey& key, int stage) { return (key.words[kTexturesWord] >> stage) & 1; }
 
 // Whether the operation `op` on arguments arg0..arg2 (state words) reads
 // the stage's texture.
-bool ReadsTexture(const ProgramKey& key, int stage, DWORD op, StageWord arg0, StageWord arg1,
-                  StageWord arg2) {
+bool ReadsTexture(const ProgramKey& key, int stage, DWORD op, StageWord arg0, StageWord arg1, StageWord arg2) {
   auto is_texture = [&](StageWord arg) {
     return (StageValue(key, stage, arg) & D_D3DTA_SELECTMASK) == D_D3DTA_TEXTURE;
   };
   bool uses_arg0 = op == D_D3DTOP_MULTIPLYADD || op == D_D3DTOP_LERP;
   return op == D_D3DTOP_BLENDTEXTUREALPHA || op == D_D3DTOP_BLENDTEXTUREALPHAPM ||
-         (op != D_D3DTOP_SELECTARG2 && is_texture(arg1)) ||
-         (op != D_D3DTOP_SELECTARG1 && is_texture(arg2)) || (uses_arg0 && is_texture(arg0));
+         (op != D_D3DTOP_SELECTARG2 && is_texture(arg1)) || (op != D_D3DTOP_SELECTARG1 && is_texture(arg2)) ||
+         (uses_arg0 && is_texture(arg0));
 }
 
 // The operation a stage performs on one channel group: one that reads a
 // texture the stage does not have passes the current value through, as
 // Direct3D does, so untextured draws take the vertex colour and alpha.
-DWORD EffectiveOp(const ProgramKey& key, int stage, StageWord op_word, StageWord arg0,
-                  StageWord arg1, StageWord arg2) {
+DWORD EffectiveOp(const ProgramKey& key, int stage, StageWord op_word, StageWord arg0, StageWord arg1, StageWord arg2) {
   DWORD op = StageValue(key, stage, op_word);
   if (TextureBound(key, stage) || !ReadsTexture(key, stage, op, arg0, arg1, arg2)) return op;
   return D_D3DTOP_DISABLE;
@@ -66,8 +70,7 @@ bool StaysInRange(DWORD op) {
     case D_D3DTOP_BLENDFACTORALPHA:
     case D_D3DTOP_BLENDCURRENTALPHA:
     case D_D3DTOP_LERP:
-    case D_D3DTOP_DOTPRODUCT3:
-      return true;
+    case D_D3DTOP_DOTPRODUCT3: return true;
     default: return false;
   }
 }
@@ -85,8 +88,7 @@ bool TransformProjected(const ProgramKey& key, int stage) {
 
 // The stages that sample their texture: active, with a texture bound.
 bool StageSamples(const ProgramKey& key, int stage) {
-  return TextureBound(key, stage) &&
-         (StageActive(key, stage) || (stage > 0 && StageActive(key, stage - 1)));
+  return TextureBound(key, stage) && (StageActive(key, stage) || (stage > 0 && StageActive(key, stage - 1)));
 }
 
 // Whether a stage's coordinates need their third component: only a
@@ -108,9 +110,7 @@ bool UsesSpecular(const ProgramKey& key) {
 }
 
 // The GLSL type of a stage's coordinates.
-std::string CoordinateType(const ProgramKey& key, int stage) {
-  return Projective(key, stage) ? "vec3" : "vec2";
-}
+std::string CoordinateType(const ProgramKey& key, int stage) { return Projective(key, stage) ? "vec3" : "vec2"; }
 
 // The coordinate sets that the sampling stages read.
 unsigned UsedTexCoordSets(const ProgramKey& key) {
@@ -160,14 +160,12 @@ std::string Operation(DWORD op, int stage, std::string_view part, bool next_stag
     case D_D3DTOP_BLENDFACTORALPHA: return "mix(" + a2 + ", " + a1 + ", u_texture_factor.a)";
     case D_D3DTOP_BLENDTEXTUREALPHAPM: return a1 + " + " + a2 + " * (1.0 - " + texel + ".a)";
     case D_D3DTOP_BLENDCURRENTALPHA: return "mix(" + a2 + ", " + a1 + ", current.a)";
-    case D_D3DTOP_PREMODULATE:
-      return next_stage_texture ? a1 + " * texel" + std::to_string(stage + 1) + p : a1;
+    case D_D3DTOP_PREMODULATE: return next_stage_texture ? a1 + " * texel" + std::to_string(stage + 1) + p : a1;
     case D_D3DTOP_MODULATEALPHA_ADDCOLOR: return a1 + " + a1.a * " + a2;
     case D_D3DTOP_MODULATECOLOR_ADDALPHA: return a1 + " * " + a2 + " + a1.a";
     case D_D3DTOP_MODULATEINVALPHA_ADDCOLOR: return "(1.0 - a1.a) * " + a2 + " + " + a1;
     case D_D3DTOP_MODULATEINVCOLOR_ADDALPHA: return "(1.0 - " + a1 + ") * " + a2 + " + a1.a";
-    case D_D3DTOP_DOTPRODUCT3:
-      return scalar_type + "(clamp(4.0 * dot(a1.rgb - 0.5, a2.rgb - 0.5), 0.0, 1.0))";
+    case D_D3DTOP_DOTPRODUCT3: return scalar_type + "(clamp(4.0 * dot(a1.rgb - 0.5, a2.rgb - 0.5), 0.0, 1.0))";
     case D_D3DTOP_MULTIPLYADD: return a0 + " + " + a1 + " * " + a2;
     case D_D3DTOP_LERP: return "mix(" + a2 + ", " + a1 + ", " + a0 + ")";
     default: return "current" + p;  // disabled alpha and the bump-mapping ops pass through
@@ -187,9 +185,7 @@ const char* Comparison(DWORD function) {
   }
 }
 
-std::string Interpolation(const ProgramKey& key) {
-  return (key.words[kFlagsWord] & kFlatShading) ? "flat " : "";
-}
+std::string Interpolation(const ProgramKey& key) { return (key.words[kFlagsWord] & kFlatShading) ? "flat " : ""; }
 
 GLuint Compile(GLenum kind, const std::string& source) {
   GLuint shader = glCreateShader(kind);
@@ -223,14 +219,19 @@ ProgramKey MakeProgramKey(const DeviceState& state, bool pretransformed, unsigne
   if (render[D_D3DRS_SPECULARENABLE]) flags |= kSpecularAdd;
   key.words[kFlagsWord] = flags;
   key.words[kAlphaFunctionWord] =
-      render[D_D3DRS_ALPHATESTENABLE] && render[D_D3DRS_ALPHAFUNC] != D_D3DCMP_ALWAYS
-          ? render[D_D3DRS_ALPHAFUNC]
-          : 0;
+      render[D_D3DRS_ALPHATESTENABLE] && render[D_D3DRS_ALPHAFUNC] != D_D3DCMP_ALWAYS ? render[D_D3DRS_ALPHAFUNC] : 0;
   unsigned textures = 0;
-  static constexpr D_D3DTEXTURESTAGESTATETYPE kStageStates[kStageWords] = {
-      D_D3DTSS_COLOROP,   D_D3DTSS_COLORARG1, D_D3DTSS_COLORARG2, D_D3DTSS_COLORARG0,
-      D_D3DTSS_ALPHAOP,   D_D3DTSS_ALPHAARG1, D_D3DTSS_ALPHAARG2, D_D3DTSS_ALPHAARG0,
-      D_D3DTSS_RESULTARG, D_D3DTSS_TEXCOORDINDEX, D_D3DTSS_TEXTURETRANSFORMFLAGS};
+  static constexpr D_D3DTEXTURESTAGESTATETYPE kStageStates[kStageWords] = {D_D3DTSS_COLOROP,
+                                                                           D_D3DTSS_COLORARG1,
+                                                                           D_D3DTSS_COLORARG2,
+                                                                           D_D3DTSS_COLORARG0,
+                                                                           D_D3DTSS_ALPHAOP,
+                                                                           D_D3DTSS_ALPHAARG1,
+                                                                           D_D3DTSS_ALPHAARG2,
+                                                                           D_D3DTSS_ALPHAARG0,
+                                                                           D_D3DTSS_RESULTARG,
+                                                                           D_D3DTSS_TEXCOORDINDEX,
+                                                                           D_D3DTSS_TEXTURETRANSFORMFLAGS};
   // How a stage's texture is addressed: only the coordinate set number
   // matters (the upper bits pick generation modes), and the transform
   // applies to vertices the device transforms itself.
@@ -272,10 +273,8 @@ std::string StageCoordinate(const ProgramKey& key, int stage) {
   static const char* const kKept[] = {"", "vec2(t.x, 0.0)", "t.xy", "t.xy", "t.xy"};
   static const char* const kLast[] = {"", "t.x", "t.y", "t.z", "t.w"};
   std::string kept = kKept[count];
-  return "  {\n    vec4 t = u_texture_matrices[" + s + "] * vec4(" + input + ", 1.0, 0.0);\n" +
-         "    v_coord" + s + " = " +
-         (Projective(key, stage) ? "vec3(" + kept + ", " + kLast[count] + ")" : kept) +
-         ";\n  }\n";
+  return "  {\n    vec4 t = u_texture_matrices[" + s + "] * vec4(" + input + ", 1.0, 0.0);\n" + "    v_coord" + s +
+         " = " + (Projective(key, stage) ? "vec3(" + kept + ", " + kLast[count] + ")" : kept) + ";\n  }\n";
 }
 
 }  // namespace
@@ -339,8 +338,7 @@ std::string FragmentShaderSource(const ProgramKey& key) {
   for (int stage = 0; stage < static_cast<int>(D_D3DMAXTEXTURESTAGES); ++stage) {
     if (!StageSamples(key, stage)) continue;
     std::string s = std::to_string(stage);
-    source += "in " + CoordinateType(key, stage) + " v_coord" + s + ";\nuniform sampler2D u_texture" +
-              s + ";\n";
+    source += "in " + CoordinateType(key, stage) + " v_coord" + s + ";\nuniform sampler2D u_texture" + s + ";\n";
   }
   source +=
       "void main() {\n"
@@ -356,8 +354,7 @@ std::string FragmentShaderSource(const ProgramKey& key) {
       source += "  vec4 texel" + s + " = vec4(1.0);\n";
       continue;
     }
-    std::string coordinate =
-        Projective(key, stage) ? "v_coord" + s + ".xy / v_coord" + s + ".z" : "v_coord" + s;
+    std::string coordinate = Projective(key, stage) ? "v_coord" + s + ".xy / v_coord" + s + ".z" : "v_coord" + s;
     source += "  vec4 texel" + s + " = texture(u_texture" + s + ", " + coordinate + ");\n";
   }
   for (int stage = 0; StageActive(key, stage); ++stage) {
@@ -369,9 +366,7 @@ std::string FragmentShaderSource(const ProgramKey& key) {
              "    vec4 a1 = " + Argument(StageValue(key, stage, arg1), stage) + ";\n" +
              "    vec4 a2 = " + Argument(StageValue(key, stage, arg2), stage) + ";\n";
     };
-    std::string alpha = color_op == D_D3DTOP_DOTPRODUCT3 ? "color.r"
-                        : alpha_op == D_D3DTOP_DISABLE   ? "current.a"
-                                                         : "";
+    std::string alpha = color_op == D_D3DTOP_DOTPRODUCT3 ? "color.r" : alpha_op == D_D3DTOP_DISABLE ? "current.a" : "";
     source += "  {\n" + arguments(kColorArg0, kColorArg1, kColorArg2) +
               "    vec3 color = " + Operation(color_op, stage, ".rgb", next_texture) + ";\n";
     if (alpha.empty()) {
@@ -382,8 +377,8 @@ std::string FragmentShaderSource(const ProgramKey& key) {
     }
     std::string result = StageValue(key, stage, kResultArg) == D_D3DTA_TEMP ? "temp" : "current";
     bool in_range = StaysInRange(color_op) && (!alpha.empty() || StaysInRange(alpha_op));
-    source += "    " + result + " = " +
-              (in_range ? "vec4(color, alpha)" : "clamp(vec4(color, alpha), 0.0, 1.0)") + ";\n  }\n";
+    source += "    " + result + " = " + (in_range ? "vec4(color, alpha)" : "clamp(vec4(color, alpha), 0.0, 1.0)") +
+              ";\n  }\n";
   }
   if (key.words[kFlagsWord] & kSpecularAdd) {
     source += "  current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";

@@ -45,17 +45,24 @@ struct StageProgram {
   GLint target_size = -1;     // vec2: render target size
   GLint position_scale = -1;  // vec4, vec4: untransformed vertices to clip space
   GLint position_offset = -1;
-  GLint transform = -1;       // mat4: world x view x projection
-  GLint texture_factor = -1;  // vec4
-  GLint stage_constants = -1; // vec4[8]
-  GLint alpha_reference = -1; // int, 0..255
-  GLint texture_matrices = -1; // mat4[8]: D3DTS_TEXTURE0 to 7
+  GLint transform = -1;         // mat4: world x view x projection
+  GLint texture_factor = -1;    // vec4
+  GLint stage_constants = -1;   // vec4[8]
+  GLint alpha_reference = -1;   // int, 0..255
+  GLint texture_matrices = -1;  // mat4[8]: D3DTS_TEXTURE0 to 7
 
   // The values each uniform last received, so that a draw sends only the
   // ones that changed.
   enum UniformSlot {
-    kTargetSize, kPositionScale, kPositionOffset, kTransform, kTextureFactor, kStageConstants,
-    kAlphaReference, kTextureMatrices, kUniformSlots
+    kTargetSize,
+    kPositionScale,
+    kPositionOffset,
+    kTransform,
+    kTextureFactor,
+    kStageConstants,
+    kAlphaReference,
+    kTextureMatrices,
+    kUniformSlots
   };
   std::array<std::vector<float>, kUniformSlots> sent;
 };

@@ -12,8 +12,7 @@ template <class Interface, class Item>
 class StoredObject final : public DeviceChild<Interface> {
  public:
   StoredObject(D_IDirect3DDevice9* device, std::vector<Item> items)
-      : DeviceChild<Interface>(device, DeviceChildCount::Ownership::kCaller),
-        items_(std::move(items)) {}
+      : DeviceChild<Interface>(device, DeviceChildCount::Ownership::kCaller), items_(std::move(items)) {}
 
   const std::vector<Item>& items() const { return items_; }
 

@@ -6,8 +6,8 @@
 namespace wqplat {
 
 Surface::Surface(D_IDirect3DDevice9* device, Ownership ownership, DeviceChildCount* container,
-                 std::shared_ptr<const GlContextLink> gl, const D_D3DSURFACE_DESC& desc,
-                 const PixelFormat& format, GlImage image)
+                 std::shared_ptr<const GlContextLink> gl, const D_D3DSURFACE_DESC& desc, const PixelFormat& format,
+                 GlImage image)
     : DeviceChild(device, ownership, container),
       gl_(std::move(gl)),
       desc_(desc),
@@ -35,8 +35,8 @@ bool ResolveRect(const Surface& surface, const RECT* rect, RECT* resolved) {
     *resolved = RECT{0, 0, surface.width(), surface.height()};
     return true;
   }
-  if (rect->left < 0 || rect->top < 0 || rect->right > surface.width() ||
-      rect->bottom > surface.height() || rect->left >= rect->right || rect->top >= rect->bottom) {
+  if (rect->left < 0 || rect->top < 0 || rect->right > surface.width() || rect->bottom > surface.height() ||
+      rect->left >= rect->right || rect->top >= rect->bottom) {
     return false;
   }
   *resolved = *rect;
@@ -49,16 +49,15 @@ HRESULT Surface::LockRect(D_D3DLOCKED_RECT* locked, const RECT* rect, DWORD flag
   if (format_.kind == FormatKind::kDepth || !lockable_) return D_D3DERR_INVALIDCALL;
   // Block rows start on whole blocks; scratch surfaces, which the device
   // never uploads, take any rectangle and point at the block holding its corner.
-  if (format_.kind == FormatKind::kBlock && desc_.Pool != D_D3DPOOL_SCRATCH &&
-      ((area.left | area.top) & 3) != 0) {
+  if (format_.kind == FormatKind::kBlock && desc_.Pool != D_D3DPOOL_SCRATCH && ((area.left | area.top) & 3) != 0) {
     return D_D3DERR_INVALIDCALL;
   }
   if (!(flags & D_D3DLOCK_DISCARD)) ReadBackIfStale();
   gpu_newer_ = false;
   int block = format_.kind == FormatKind::kBlock ? 4 : 1;
   locked->Pitch = pitch_;
-  locked->pBits = memory_.data() + static_cast<std::ptrdiff_t>(area.top / block) * pitch_ +
-                  (area.left / block) * format_.bytes;
+  locked->pBits =
+      memory_.data() + static_cast<std::ptrdiff_t>(area.top / block) * pitch_ + (area.left / block) * format_.bytes;
   locked_ = true;
   locked_read_only_ = (flags & D_D3DLOCK_READONLY) != 0;
   locked_rect_ = area;
@@ -89,19 +88,17 @@ void Surface::UploadRows(int first_row, int row_count) {
   memory_newer_ = false;
   BindTextureOutsideDraws(image_.texture);
   if (format_.kind == FormatKind::kBlock) {
-    glCompressedTexSubImage2D(GL_TEXTURE_2D, image_.level, 0, 0, width(), height(),
-                              format_.internal_format, static_cast<GLsizei>(memory_.size()),
-                              memory_.data());
+    glCompressedTexSubImage2D(GL_TEXTURE_2D, image_.level, 0, 0, width(), height(), format_.internal_format,
+                              static_cast<GLsizei>(memory_.size()), memory_.data());
     return;
   }
   std::vector<std::uint32_t> argb(static_cast<std::size_t>(width()) * row_count);
   for (int row = 0; row < row_count; ++row) {
-    ConvertToArgb(format_, memory_.data() + static_cast<std::ptrdiff_t>(first_row + row) * pitch_,
-                  width(), argb.data() + static_cast<std::ptrdiff_t>(row) * width());
+    ConvertToArgb(format_, memory_.data() + static_cast<std::ptrdiff_t>(first_row + row) * pitch_, width(),
+                  argb.data() + static_cast<std::ptrdiff_t>(row) * width());
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexSubImage2D(GL_TEXTURE_2D, image_.level, 0, first_row, width(), row_count, kArgbFormat,
-                  kArgbType, argb.data());
+  glTexSubImage2D(GL_TEXTURE_2D, image_.level, 0, first_row, width(), row_count, kArgbFormat, kArgbType, argb.data());
 }
 
 void Surface::ReadBackIfStale() {
@@ -130,10 +127,8 @@ GLuint Surface::framebuffer() {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
   glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-  GLenum attachment =
-      format_.kind == FormatKind::kDepth ? GL_DEPTH_ATTACHMENT : GL_COLOR_ATTACHMENT0;
-  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, image_.texture,
-                         image_.level);
+  GLenum attachment = format_.kind == FormatKind::kDepth ? GL_DEPTH_ATTACHMENT : GL_COLOR_ATTACHMENT0;
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, image_.texture, image_.level);
   if (format_.kind == FormatKind::kDepth) glDrawBuffer(GL_NONE);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, previous);
   return framebuffer_;

@@ -22,8 +22,8 @@ class Surface final : public DeviceChild<D_IDirect3DSurface9> {
  public:
   // Takes ownership of the GL texture unless the surface is a texture's level.
   Surface(D_IDirect3DDevice9* device, Ownership ownership, DeviceChildCount* container,
-          std::shared_ptr<const GlContextLink> gl, const D_D3DSURFACE_DESC& desc,
-          const PixelFormat& format, GlImage image);
+          std::shared_ptr<const GlContextLink> gl, const D_D3DSURFACE_DESC& desc, const PixelFormat& format,
+          GlImage image);
   ~Surface() override;
 
   D_D3DRESOURCETYPE GetType() override { return D_D3DRTYPE_SURFACE; }

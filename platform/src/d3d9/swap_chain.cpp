@@ -2,13 +2,12 @@
 
 namespace wqplat {
 
-HRESULT SwapChain::Present(const RECT* source, const RECT* dest, HWND override_window,
-                           const void* dirty_region, DWORD /*flags*/) {
+HRESULT SwapChain::Present(const RECT* source, const RECT* dest, HWND override_window, const void* dirty_region,
+                           DWORD /*flags*/) {
   return device_->Present(source, dest, override_window, dirty_region);
 }
 
-HRESULT SwapChain::GetBackBuffer(UINT index, D_D3DBACKBUFFER_TYPE type,
-                                 D_IDirect3DSurface9** surface) {
+HRESULT SwapChain::GetBackBuffer(UINT index, D_D3DBACKBUFFER_TYPE type, D_IDirect3DSurface9** surface) {
   return device_->GetBackBuffer(0, index, type, surface);
 }
 

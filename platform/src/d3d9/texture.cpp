@@ -12,9 +12,8 @@ int MipLevelCount(UINT requested, UINT largest_side) {
   return static_cast<int>(requested == 0 ? full : std::min(requested, full));
 }
 
-Texture* Texture::Create(D_IDirect3DDevice9* device, std::shared_ptr<const GlContextLink> gl,
-                         int width, int height, int levels, DWORD usage, const PixelFormat& format,
-                         D_D3DPOOL pool) {
+Texture* Texture::Create(D_IDirect3DDevice9* device, std::shared_ptr<const GlContextLink> gl, int width, int height,
+                         int levels, DWORD usage, const PixelFormat& format, D_D3DPOOL pool) {
   bool on_gpu = pool != D_D3DPOOL_SYSTEMMEM && pool != D_D3DPOOL_SCRATCH;
   GLuint gl_texture = 0;
   if (on_gpu) {
@@ -24,21 +23,23 @@ Texture* Texture::Create(D_IDirect3DDevice9* device, std::shared_ptr<const GlCon
   }
   auto* texture = new Texture(device, gl, format, gl_texture);
   for (int level = 0; level < levels; ++level) {
-    D_D3DSURFACE_DESC desc{format.format,           D_D3DRTYPE_SURFACE,
-                           usage,                   pool,
-                           D_D3DMULTISAMPLE_NONE,   0,
+    D_D3DSURFACE_DESC desc{format.format,
+                           D_D3DRTYPE_SURFACE,
+                           usage,
+                           pool,
+                           D_D3DMULTISAMPLE_NONE,
+                           0,
                            static_cast<UINT>(std::max(1, width >> level)),
                            static_cast<UINT>(std::max(1, height >> level))};
-    texture->levels_.push_back(std::make_unique<Surface>(
-        device, Ownership::kDevice, texture, gl, desc, format, GlImage{gl_texture, level}));
+    texture->levels_.push_back(
+        std::make_unique<Surface>(device, Ownership::kDevice, texture, gl, desc, format, GlImage{gl_texture, level}));
   }
   return texture;
 }
 
-Texture::Texture(D_IDirect3DDevice9* device, std::shared_ptr<const GlContextLink> gl,
-                 const PixelFormat& format, GLuint gl_texture)
-    : DeviceChild(device, Ownership::kCaller), gl_(std::move(gl)), format_(format),
-      gl_texture_(gl_texture) {}
+Texture::Texture(D_IDirect3DDevice9* device, std::shared_ptr<const GlContextLink> gl, const PixelFormat& format,
+                 GLuint gl_texture)
+    : DeviceChild(device, Ownership::kCaller), gl_(std::move(gl)), format_(format), gl_texture_(gl_texture) {}
 
 Texture::~Texture() {
   levels_.clear();

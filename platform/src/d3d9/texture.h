@@ -12,9 +12,8 @@ namespace wqplat {
 class Texture final : public DeviceChild<D_IDirect3DTexture9> {
  public:
   // Null when the GL texture cannot be made.
-  static Texture* Create(D_IDirect3DDevice9* device, std::shared_ptr<const GlContextLink> gl,
-                         int width, int height, int levels, DWORD usage, const PixelFormat& format,
-                         D_D3DPOOL pool);
+  static Texture* Create(D_IDirect3DDevice9* device, std::shared_ptr<const GlContextLink> gl, int width, int height,
+                         int levels, DWORD usage, const PixelFormat& format, D_D3DPOOL pool);
   ~Texture() override;
 
   D_D3DRESOURCETYPE GetType() override { return D_D3DRTYPE_TEXTURE; }
@@ -31,8 +30,8 @@ class Texture final : public DeviceChild<D_IDirect3DTexture9> {
   void PrepareForSampling();
 
  private:
-  Texture(D_IDirect3DDevice9* device, std::shared_ptr<const GlContextLink> gl,
-          const PixelFormat& format, GLuint gl_texture);
+  Texture(D_IDirect3DDevice9* device, std::shared_ptr<const GlContextLink> gl, const PixelFormat& format,
+          GLuint gl_texture);
 
   std::shared_ptr<const GlContextLink> gl_;
   const PixelFormat& format_;

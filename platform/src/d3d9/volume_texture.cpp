@@ -4,16 +4,16 @@
 
 namespace wqplat {
 
-VolumeTexture::VolumeTexture(D_IDirect3DDevice9* device, int width, int height, int depth,
-                             int levels, DWORD usage, const PixelFormat& format, D_D3DPOOL pool)
+VolumeTexture::VolumeTexture(D_IDirect3DDevice9* device, int width, int height, int depth, int levels, DWORD usage,
+                             const PixelFormat& format, D_D3DPOOL pool)
     : DeviceChild(device, Ownership::kCaller), format_(format) {
   for (int level = 0; level < levels; ++level) {
     int w = std::max(1, width >> level);
     int h = std::max(1, height >> level);
     int d = std::max(1, depth >> level);
     int row_pitch = RowPitch(format, w);
-    levels_.push_back(Level{{format.format, D_D3DRTYPE_VOLUME, usage, pool, static_cast<UINT>(w),
-                             static_cast<UINT>(h), static_cast<UINT>(d)},
+    levels_.push_back(Level{{format.format, D_D3DRTYPE_VOLUME, usage, pool, static_cast<UINT>(w), static_cast<UINT>(h),
+                             static_cast<UINT>(d)},
                             row_pitch,
                             row_pitch * h,
                             std::vector<std::uint8_t>(static_cast<std::size_t>(row_pitch) * h * d),
@@ -27,15 +27,13 @@ HRESULT VolumeTexture::GetLevelDesc(UINT level, D_D3DVOLUME_DESC* desc) {
   return D_D3D_OK;
 }
 
-HRESULT VolumeTexture::LockBox(UINT level, D_D3DLOCKED_BOX* locked, const D_D3DBOX* box,
-                               DWORD /*flags*/) {
+HRESULT VolumeTexture::LockBox(UINT level, D_D3DLOCKED_BOX* locked, const D_D3DBOX* box, DWORD /*flags*/) {
   if (!locked || level >= levels_.size() || levels_[level].locked) return D_D3DERR_INVALIDCALL;
   Level& target = levels_[level];
   std::size_t offset = 0;
   if (box) {
     if (box->Left >= box->Right || box->Top >= box->Bottom || box->Front >= box->Back ||
-        box->Right > target.desc.Width || box->Bottom > target.desc.Height ||
-        box->Back > target.desc.Depth) {
+        box->Right > target.desc.Width || box->Bottom > target.desc.Height || box->Back > target.desc.Depth) {
       return D_D3DERR_INVALIDCALL;
     }
     offset = static_cast<std::size_t>(box->Front) * target.slice_pitch +

@@ -12,8 +12,8 @@ namespace wqplat {
 
 class VolumeTexture final : public DeviceChild<D_IDirect3DVolumeTexture9> {
  public:
-  VolumeTexture(D_IDirect3DDevice9* device, int width, int height, int depth, int levels,
-                DWORD usage, const PixelFormat& format, D_D3DPOOL pool);
+  VolumeTexture(D_IDirect3DDevice9* device, int width, int height, int depth, int levels, DWORD usage,
+                const PixelFormat& format, D_D3DPOOL pool);
 
   D_D3DRESOURCETYPE GetType() override { return D_D3DRTYPE_VOLUMETEXTURE; }
   DWORD GetLevelCount() override { return static_cast<DWORD>(levels_.size()); }

@@ -1,8 +1,8 @@
 // The DirectDraw 7 object: initialisation, the co-operative level and
 // vertical-blank waits on the display clock.
 #include "ddraw/vertical_blank.h"
-#include "ole32/com_object.h"
 #include "ole32/com_class_table.h"
+#include "ole32/com_object.h"
 #include "platform/ddraw.h"
 
 namespace wqplat {

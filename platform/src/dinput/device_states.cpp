@@ -51,8 +51,7 @@ void ReadMouse(MouseTracker* tracker, D_DIMOUSESTATE* state) {
 
 void ReadJoystick(const PadState& pad, const AxisSettings& axes, D_DIJOYSTATE* state) {
   *state = D_DIJOYSTATE{};
-  LONG* const kAxisFields[kJoystickAxes] = {&state->lX,  &state->lY,  &state->lZ,
-                                            &state->lRx, &state->lRy, &state->lRz};
+  LONG* const kAxisFields[kJoystickAxes] = {&state->lX, &state->lY, &state->lZ, &state->lRx, &state->lRy, &state->lRz};
   for (int axis = 0; axis < kJoystickAxes; ++axis) {
     *kAxisFields[axis] = ScaleAxis(pad.axes[axis], axes[axis]);
   }

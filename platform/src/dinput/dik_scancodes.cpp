@@ -20,6 +20,7 @@ struct ScancodeDik {
 // Convert, No-convert, Yen and the backslash-underscore key) have their
 // own codes. Kana arrives as the Katakana/Hiragana key from PC keyboards
 // and as the language toggle from others: both read as Kana.
+// clang-format off
 constexpr ScancodeDik kTable[] = {
     {SDL_SCANCODE_ESCAPE, D_DIK_ESCAPE},       {SDL_SCANCODE_1, D_DIK_1},
     {SDL_SCANCODE_2, D_DIK_2},                 {SDL_SCANCODE_3, D_DIK_3},
@@ -79,6 +80,7 @@ constexpr ScancodeDik kTable[] = {
     {SDL_SCANCODE_LGUI, D_DIK_LWIN},           {SDL_SCANCODE_RGUI, D_DIK_RWIN},
     {SDL_SCANCODE_APPLICATION, D_DIK_APPS},
 };
+// clang-format on
 
 }  // namespace
 
@@ -94,8 +96,8 @@ int DikOfScancode(int sdl_scancode) {
 }
 
 int ScancodeOfDik(int dik) {
-  auto found = std::find_if(std::begin(kTable), std::end(kTable),
-                            [&](const ScancodeDik& row) { return row.dik == dik; });
+  auto found =
+      std::find_if(std::begin(kTable), std::end(kTable), [&](const ScancodeDik& row) { return row.dik == dik; });
   return found == std::end(kTable) ? -1 : found->sdl_scancode;
 }
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "dinput/input_device.h"
-#include "ole32/com_object.h"
 #include "ole32/com_class_table.h"
+#include "ole32/com_object.h"
 
 namespace wqplat {
 namespace {
@@ -47,11 +47,8 @@ class DirectInputCore {
 
 class DirectInput7 final : public ComObject<D_IDirectInput7A, D_IID_IDirectInput7A> {
  public:
-  HRESULT Initialize(HINSTANCE, DWORD version) override {
-    return core_.Initialize(version, 0x0300, 0x0700);
-  }
-  HRESULT EnumDevices(DWORD device_type, D_LPDIENUMDEVICESCALLBACKA callback, LPVOID context,
-                      DWORD) override {
+  HRESULT Initialize(HINSTANCE, DWORD version) override { return core_.Initialize(version, 0x0300, 0x0700); }
+  HRESULT EnumDevices(DWORD device_type, D_LPDIENUMDEVICESCALLBACKA callback, LPVOID context, DWORD) override {
     return core_.EnumDevices(device_type, callback, context);
   }
   HRESULT CreateDeviceEx(REFGUID instance, REFIID iid, LPVOID* device, LPUNKNOWN outer) override {
@@ -67,11 +64,8 @@ class DirectInput7 final : public ComObject<D_IDirectInput7A, D_IID_IDirectInput
 
 class DirectInput8 final : public ComObject<D_IDirectInput8A, D_IID_IDirectInput8A> {
  public:
-  HRESULT Initialize(HINSTANCE, DWORD version) override {
-    return core_.Initialize(version, 0x0800, 0x0800);
-  }
-  HRESULT EnumDevices(DWORD device_class, D_LPDIENUMDEVICESCALLBACKA callback, LPVOID context,
-                      DWORD) override {
+  HRESULT Initialize(HINSTANCE, DWORD version) override { return core_.Initialize(version, 0x0800, 0x0800); }
+  HRESULT EnumDevices(DWORD device_class, D_LPDIENUMDEVICESCALLBACKA callback, LPVOID context, DWORD) override {
     return core_.EnumDevices(device_class, callback, context);
   }
   HRESULT CreateDevice(REFGUID instance, D_IDirectInputDevice8A** device, LPUNKNOWN outer) override {

@@ -13,13 +13,10 @@ namespace wqplat {
 namespace {
 
 // Pads' instance ids carry SDL's instance id in their last bytes.
-constexpr GUID kPadInstanceBase = {0x6B7C1A30, 0x57D0, 0x4E21,
-                                   {0x9A, 0x31, 0x01, 0x44, 0, 0, 0, 0}};
-constexpr GUID kPadProduct = {0x6B7C1A31, 0x57D0, 0x4E21,
-                              {0x9A, 0x31, 0x01, 0x44, 0x49, 0x00, 0x00, 0x31}};
+constexpr GUID kPadInstanceBase = {0x6B7C1A30, 0x57D0, 0x4E21, {0x9A, 0x31, 0x01, 0x44, 0, 0, 0, 0}};
+constexpr GUID kPadProduct = {0x6B7C1A31, 0x57D0, 0x4E21, {0x9A, 0x31, 0x01, 0x44, 0x49, 0x00, 0x00, 0x31}};
 
-D_DIDEVICEINSTANCEA Describe(const GUID& instance, const GUID& product, DWORD type,
-                             const std::string& name) {
+D_DIDEVICEINSTANCEA Describe(const GUID& instance, const GUID& product, DWORD type, const std::string& name) {
   D_DIDEVICEINSTANCEA description{};
   description.dwSize = sizeof description;
   description.guidInstance = instance;
@@ -44,9 +41,7 @@ bool IsPadInstance(REFGUID guid, int* instance_id) {
   return true;
 }
 
-bool OneOfEach(DWORD flags, DWORD first, DWORD second) {
-  return ((flags & first) != 0) != ((flags & second) != 0);
-}
+bool OneOfEach(DWORD flags, DWORD first, DWORD second) { return ((flags & first) != 0) != ((flags & second) != 0); }
 
 }  // namespace
 
@@ -54,13 +49,10 @@ D_DIDEVICEINSTANCEA DescribeKeyboard() {
   return Describe(D_GUID_SysKeyboard, D_GUID_SysKeyboard, D_DIDEVTYPE_KEYBOARD, "Keyboard");
 }
 
-D_DIDEVICEINSTANCEA DescribeMouse() {
-  return Describe(D_GUID_SysMouse, D_GUID_SysMouse, D_DIDEVTYPE_MOUSE, "Mouse");
-}
+D_DIDEVICEINSTANCEA DescribeMouse() { return Describe(D_GUID_SysMouse, D_GUID_SysMouse, D_DIDEVTYPE_MOUSE, "Mouse"); }
 
 D_DIDEVICEINSTANCEA DescribePad(const PadInfo& pad) {
-  return Describe(PadInstance(pad.instance_id), kPadProduct, D_DIDEVTYPE_JOYSTICK,
-                  Utf8ToCp932(pad.name));
+  return Describe(PadInstance(pad.instance_id), kPadProduct, D_DIDEVTYPE_JOYSTICK, Utf8ToCp932(pad.name));
 }
 
 HRESULT CreateInputDevice(REFGUID instance, D_IDirectInputDevice7A** device) {
@@ -88,8 +80,7 @@ InputDevice::~InputDevice() {
 }
 
 HRESULT InputDevice::QueryInterface(REFIID iid, void** object) {
-  return ComObject::QueryInterface(iid == D_IID_IDirectInputDevice8A ? D_IID_IDirectInputDevice7A : iid,
-                                   object);
+  return ComObject::QueryInterface(iid == D_IID_IDirectInputDevice8A ? D_IID_IDirectInputDevice7A : iid, object);
 }
 
 HRESULT InputDevice::GetDeviceInfo(D_DIDEVICEINSTANCEA* instance) {
@@ -163,9 +154,7 @@ HRESULT InputDevice::SetProperty(const GUID* property, const D_DIPROPHEADER* hea
   }
   if (property == D_DIPROP_BUFFERSIZE) {
     // States are read whole; no buffered data is kept, so any size is fine.
-    return header->dwSize == sizeof(D_DIPROPDWORD) && header->dwHow == D_DIPH_DEVICE
-               ? D_DI_OK
-               : D_DIERR_INVALIDPARAM;
+    return header->dwSize == sizeof(D_DIPROPDWORD) && header->dwHow == D_DIPH_DEVICE ? D_DI_OK : D_DIERR_INVALIDPARAM;
   }
   return D_DIERR_UNSUPPORTED;
 }
@@ -203,12 +192,8 @@ HRESULT InputDevice::GetDeviceState(DWORD size, LPVOID data) {
   std::lock_guard lock(lock_);
   if (!acquired_) return D_DIERR_NOTACQUIRED;
   switch (kind_) {
-    case DeviceKind::kKeyboard:
-      ReadKeyboardKeys(static_cast<BYTE*>(data));
-      return D_DI_OK;
-    case DeviceKind::kMouse:
-      ReadMouse(&mouse_, static_cast<D_DIMOUSESTATE*>(data));
-      return D_DI_OK;
+    case DeviceKind::kKeyboard: ReadKeyboardKeys(static_cast<BYTE*>(data)); return D_DI_OK;
+    case DeviceKind::kMouse: ReadMouse(&mouse_, static_cast<D_DIMOUSESTATE*>(data)); return D_DI_OK;
     case DeviceKind::kPad: {
       PadState pad;
       if (!ReadPad(pad_instance_id_, &pad)) {
@@ -229,8 +214,8 @@ HRESULT InputDevice::Poll() {
   return kind_ == DeviceKind::kPad ? D_DI_OK : D_DI_NOEFFECT;
 }
 
-HRESULT InputDevice::CreateEffect(REFGUID effect_type, const D_DIEFFECT* parameters,
-                                  D_IDirectInputEffect** effect, LPUNKNOWN outer) {
+HRESULT InputDevice::CreateEffect(REFGUID effect_type, const D_DIEFFECT* parameters, D_IDirectInputEffect** effect,
+                                  LPUNKNOWN outer) {
   if (!effect) return D_DIERR_INVALIDPARAM;
   *effect = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;

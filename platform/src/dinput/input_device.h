@@ -39,8 +39,8 @@ class InputDevice final : public ComObject<D_IDirectInputDevice7A, D_IID_IDirect
   HRESULT Unacquire() override;
   HRESULT GetDeviceState(DWORD size, LPVOID data) override;
   HRESULT Poll() override;
-  HRESULT CreateEffect(REFGUID effect_type, const D_DIEFFECT* parameters,
-                       D_IDirectInputEffect** effect, LPUNKNOWN outer) override;
+  HRESULT CreateEffect(REFGUID effect_type, const D_DIEFFECT* parameters, D_IDirectInputEffect** effect,
+                       LPUNKNOWN outer) override;
 
   // An effect starts or stops driving a motor (strength 0 stops it).
   void DriveMotor(Motor motor, std::uint16_t strength);
@@ -57,7 +57,7 @@ class InputDevice final : public ComObject<D_IDirectInputDevice7A, D_IID_IDirect
   const D_DIDATAFORMAT* format_ = nullptr;
   bool acquired_ = false;
   HANDLE event_ = nullptr;  // the keyboard's notification
-  AxisSettings axes_{};  // 0..65535 without a dead zone until set
+  AxisSettings axes_{};     // 0..65535 without a dead zone until set
   MouseTracker mouse_{};
   std::uint16_t motors_[2] = {0, 0};
 };

@@ -42,8 +42,8 @@ class RumbleEffect final : public ComObject<D_IDirectInputEffect, D_IID_IDirectI
 
 // Magnitude and gain (each 0..10000) as a motor strength 0..0xFFFF.
 std::uint16_t Strength(long magnitude, DWORD gain) {
-  long long product = std::min<long long>(std::labs(magnitude), D_DI_FFNOMINALMAX) *
-                      std::min<DWORD>(gain, D_DI_FFNOMINALMAX);
+  long long product =
+      std::min<long long>(std::labs(magnitude), D_DI_FFNOMINALMAX) * std::min<DWORD>(gain, D_DI_FFNOMINALMAX);
   return static_cast<std::uint16_t>(product * 0xFFFF / (1LL * D_DI_FFNOMINALMAX * D_DI_FFNOMINALMAX));
 }
 
@@ -63,8 +63,8 @@ HRESULT CreateRumbleEffect(InputDevice* device, REFGUID effect_type, const D_DIE
   if (effect_type == D_GUID_Sine) {
     if (parameters->cbTypeSpecificParams != sizeof(D_DIPERIODIC)) return D_DIERR_INVALIDPARAM;
     auto* periodic = static_cast<const D_DIPERIODIC*>(parameters->lpvTypeSpecificParams);
-    *effect = new RumbleEffect(device, Motor::kWeak,
-                               Strength(static_cast<long>(periodic->dwMagnitude), parameters->dwGain));
+    *effect =
+        new RumbleEffect(device, Motor::kWeak, Strength(static_cast<long>(periodic->dwMagnitude), parameters->dwGain));
     return D_DI_OK;
   }
   return D_DIERR_UNSUPPORTED;

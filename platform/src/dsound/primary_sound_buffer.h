@@ -6,8 +6,8 @@
 
 #include <mutex>
 
-#include "ole32/com_object.h"
 #include "dsound/sound_device.h"
+#include "ole32/com_object.h"
 #include "platform/dsound.h"
 
 namespace wqplat {

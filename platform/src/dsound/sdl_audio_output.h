@@ -16,8 +16,7 @@ class SdlAudioOutput {
   using RenderFunction = void (*)(void* context, BYTE* output, int bytes);
 
   // Null when SDL has no audio device to open.
-  static std::unique_ptr<SdlAudioOutput> Open(const VoiceFormat& format, RenderFunction render,
-                                              void* context);
+  static std::unique_ptr<SdlAudioOutput> Open(const VoiceFormat& format, RenderFunction render, void* context);
   // Stops the device; no render call runs after this returns.
   ~SdlAudioOutput();
   SdlAudioOutput(const SdlAudioOutput&) = delete;

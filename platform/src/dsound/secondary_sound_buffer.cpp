@@ -8,8 +8,8 @@ constexpr DWORD kWriteLeadMs = 10;
 
 }  // namespace
 
-SecondarySoundBuffer::SecondarySoundBuffer(std::shared_ptr<SoundDevice> device, SampleBytes samples,
-                                           VoiceFormat format, DWORD flags)
+SecondarySoundBuffer::SecondarySoundBuffer(std::shared_ptr<SoundDevice> device, SampleBytes samples, VoiceFormat format,
+                                           DWORD flags)
     : device_(std::move(device)), flags_(flags), voice_(std::move(samples), format) {
   const auto guard = device_->Access();
   device_->AddVoice(&voice_);
@@ -40,8 +40,7 @@ HRESULT SecondarySoundBuffer::GetCurrentPosition(LPDWORD play_cursor, LPDWORD wr
   const DWORD play = frame * voice_.format.BlockAlign();
   const DWORD whole_frames_bytes = voice_.frames * voice_.format.BlockAlign();
   if (play_cursor != nullptr) *play_cursor = play;
-  if (write_cursor != nullptr)
-    *write_cursor = voice_.playing ? (play + WriteLead()) % whole_frames_bytes : play;
+  if (write_cursor != nullptr) *write_cursor = voice_.playing ? (play + WriteLead()) % whole_frames_bytes : play;
   return D_DS_OK;
 }
 
@@ -52,8 +51,8 @@ HRESULT SecondarySoundBuffer::GetStatus(LPDWORD status) {
   return D_DS_OK;
 }
 
-HRESULT SecondarySoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* region1, LPDWORD bytes1,
-                                   LPVOID* region2, LPDWORD bytes2, DWORD flags) {
+HRESULT SecondarySoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* region1, LPDWORD bytes1, LPVOID* region2,
+                                   LPDWORD bytes2, DWORD flags) {
   if (region1 == nullptr || bytes1 == nullptr) return D_DSERR_INVALIDPARAM;
   if (flags & D_DSBLOCK_FROMWRITECURSOR) {
     DWORD play = 0;
@@ -76,8 +75,7 @@ HRESULT SecondarySoundBuffer::Unlock(LPVOID region1, DWORD bytes1, LPVOID region
   BYTE* const begin = voice_.samples->data();
   const auto inside = [&](LPVOID region, DWORD bytes) {
     const auto* at = static_cast<const BYTE*>(region);
-    return at >= begin && bytes <= Bytes() &&
-           at - begin <= static_cast<std::ptrdiff_t>(Bytes() - bytes);
+    return at >= begin && bytes <= Bytes() && at - begin <= static_cast<std::ptrdiff_t>(Bytes() - bytes);
   };
   if (region1 == nullptr || !inside(region1, bytes1)) return D_DSERR_INVALIDPARAM;
   if (region2 != nullptr && !inside(region2, bytes2)) return D_DSERR_INVALIDPARAM;

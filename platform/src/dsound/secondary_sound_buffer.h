@@ -2,8 +2,8 @@
 // played by the device's mixer. Released, it leaves the mixer and stops.
 #pragma once
 
-#include "ole32/com_object.h"
 #include "dsound/sound_device.h"
+#include "ole32/com_object.h"
 #include "platform/dsound.h"
 
 namespace wqplat {
@@ -11,8 +11,7 @@ namespace wqplat {
 class SecondarySoundBuffer final : public ComObject<D_IDirectSoundBuffer, IID_IDirectSoundBuffer> {
  public:
   // `flags` are the creation's D_DSBCAPS_ flags: the controls offered.
-  SecondarySoundBuffer(std::shared_ptr<SoundDevice> device, SampleBytes samples, VoiceFormat format,
-                       DWORD flags);
+  SecondarySoundBuffer(std::shared_ptr<SoundDevice> device, SampleBytes samples, VoiceFormat format, DWORD flags);
   ~SecondarySoundBuffer() override;
 
   // Over the same samples, stopped at 0, with this one's volume, pan and
@@ -21,8 +20,8 @@ class SecondarySoundBuffer final : public ComObject<D_IDirectSoundBuffer, IID_ID
 
   HRESULT GetCurrentPosition(LPDWORD play_cursor, LPDWORD write_cursor) override;
   HRESULT GetStatus(LPDWORD status) override;
-  HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* region1, LPDWORD bytes1, LPVOID* region2,
-               LPDWORD bytes2, DWORD flags) override;
+  HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* region1, LPDWORD bytes1, LPVOID* region2, LPDWORD bytes2,
+               DWORD flags) override;
   HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) override;
   HRESULT SetCurrentPosition(DWORD position) override;
   HRESULT SetFormat(LPCWAVEFORMATEX) override;

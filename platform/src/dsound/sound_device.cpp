@@ -19,20 +19,16 @@ constexpr std::uint64_t kMicrosecondsPerSecond = 1'000'000;
 
 std::shared_ptr<SoundDevice> SoundDevice::Open(WqSoundDevice choice) {
   switch (choice) {
-    case WqSoundDevice::kManual:
-      return std::shared_ptr<SoundDevice>(new SoundDevice(Output::kManual));
-    case WqSoundDevice::kSilent:
-      return std::shared_ptr<SoundDevice>(new SoundDevice(Output::kClock));
-    case WqSoundDevice::kSystem:
-      break;
+    case WqSoundDevice::kManual: return std::shared_ptr<SoundDevice>(new SoundDevice(Output::kManual));
+    case WqSoundDevice::kSilent: return std::shared_ptr<SoundDevice>(new SoundDevice(Output::kClock));
+    case WqSoundDevice::kSystem: break;
   }
   std::shared_ptr<SoundDevice> device(new SoundDevice(Output::kSdl));
   device->OpenSdl();
   return device;
 }
 
-SoundDevice::SoundDevice(Output output)
-    : output_(output), format_(kDefaultFormat), clock_origin_us_(NowUs()) {}
+SoundDevice::SoundDevice(Output output) : output_(output), format_(kDefaultFormat), clock_origin_us_(NowUs()) {}
 
 SoundDevice::~SoundDevice() { sdl_.reset(); }
 
@@ -69,8 +65,7 @@ std::uint64_t SoundDevice::HeardCursor(const SoundVoice& voice) const {
   if (output_ != Output::kSdl || !voice.playing || voice.frames_in_flight == 0) return voice.cursor;
   const std::uint64_t played = (NowUs() - render_time_us_) * format_.rate / kMicrosecondsPerSecond;
   if (played >= voice.frames_in_flight) return voice.cursor;
-  const std::uint64_t behind =
-      (voice.frames_in_flight - played) * voice.StepPerDeviceFrame(format_.rate);
+  const std::uint64_t behind = (voice.frames_in_flight - played) * voice.StepPerDeviceFrame(format_.rate);
   if (behind <= voice.cursor) return voice.cursor - behind;
   // Behind the start: within an earlier pass for a looping voice (a whole
   // number of passes behind is the start itself, not the end).

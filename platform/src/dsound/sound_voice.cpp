@@ -20,9 +20,8 @@ HRESULT CheckPlayableFormat(const WAVEFORMATEX* format, VoiceFormat* voice) {
   const VoiceFormat checked{format->nChannels, format->wBitsPerSample, format->nSamplesPerSec};
   const bool layout_known =
       (checked.channels == 1 || checked.channels == 2) && (checked.bits == 8 || checked.bits == 16);
-  if (!layout_known || format->nBlockAlign != checked.BlockAlign() ||
-      checked.rate < D_DSBFREQUENCY_MIN || checked.rate > D_DSBFREQUENCY_MAX ||
-      format->nAvgBytesPerSec == 0) {
+  if (!layout_known || format->nBlockAlign != checked.BlockAlign() || checked.rate < D_DSBFREQUENCY_MIN ||
+      checked.rate > D_DSBFREQUENCY_MAX || format->nAvgBytesPerSec == 0) {
     return D_DSERR_INVALIDPARAM;
   }
   *voice = checked;

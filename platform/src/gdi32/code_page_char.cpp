@@ -19,8 +19,7 @@ constexpr int kSystemCodePage = 932;
 // remembered: text draws ask for the same few hundred codes again and again.
 class CodePageDecoder {
  public:
-  explicit CodePageDecoder(int code_page)
-      : cd_(iconv_open("UTF-32LE", ("CP" + std::to_string(code_page)).c_str())) {}
+  explicit CodePageDecoder(int code_page) : cd_(iconv_open("UTF-32LE", ("CP" + std::to_string(code_page)).c_str())) {}
 
   char32_t Decode(unsigned int code) {
     // A character is one or two bytes; anything wider is no character, and
@@ -47,8 +46,7 @@ class CodePageDecoder {
     size_t out_left = sizeof(out_bytes);
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     // Exactly one character must come out of the whole input.
-    if (iconv(cd_, &in, &in_left, &out, &out_left) == static_cast<size_t>(-1) ||
-        out_left != sizeof(out_bytes) - 4) {
+    if (iconv(cd_, &in, &in_left, &out, &out_left) == static_cast<size_t>(-1) || out_left != sizeof(out_bytes) - 4) {
       return 0;
     }
     return static_cast<char32_t>(out_bytes[0] | out_bytes[1] << 8 | out_bytes[2] << 16 |
@@ -72,9 +70,7 @@ int CodePageOfCharSet(int char_set) {
   }
 }
 
-int RealisedCharSet(int char_set) {
-  return char_set == DEFAULT_CHARSET ? SHIFTJIS_CHARSET : char_set;
-}
+int RealisedCharSet(int char_set) { return char_set == DEFAULT_CHARSET ? SHIFTJIS_CHARSET : char_set; }
 
 char32_t DecodeCodePageChar(int code_page, unsigned int code) {
   static std::mutex mutex;

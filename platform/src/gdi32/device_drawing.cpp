@@ -30,13 +30,11 @@ class WindowTarget : public SpanTarget {
         pixels_(static_cast<size_t>(width_) * (block.bottom - block.top), 0) {}
 
   void WriteSpan(int x, int y, const std::uint32_t* pixels, int count) override {
-    std::copy_n(pixels, count,
-                pixels_.begin() + static_cast<ptrdiff_t>(y - block_.top) * width_ + (x - block_.left));
+    std::copy_n(pixels, count, pixels_.begin() + static_cast<ptrdiff_t>(y - block_.top) * width_ + (x - block_.left));
   }
 
   void Present(WindowSurface& surface, HWND window) const {
-    surface.BlitBgra32(window, block_.left, block_.top, width_, block_.bottom - block_.top,
-                       pixels_.data(), width_);
+    surface.BlitBgra32(window, block_.left, block_.top, width_, block_.bottom - block_.top, pixels_.data(), width_);
   }
 
  private:
@@ -46,8 +44,8 @@ class WindowTarget : public SpanTarget {
 };
 
 RECT Intersect(const RECT& area, int width, int height) {
-  return RECT{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0),
-              std::min<LONG>(area.right, width), std::min<LONG>(area.bottom, height)};
+  return RECT{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, width),
+              std::min<LONG>(area.bottom, height)};
 }
 
 bool IsEmpty(const RECT& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
@@ -73,8 +71,7 @@ bool PaintOnDevice(HDC handle, const RECT& area, const SpanPainter& paint) {
   WindowSurface* surface = GetWindowSurface();
   int width = 0;
   int height = 0;
-  if (dc->kind != DeviceContext::Kind::kWindow || !surface ||
-      !surface->GetClientSize(dc->window, &width, &height)) {
+  if (dc->kind != DeviceContext::Kind::kWindow || !surface || !surface->GetClientSize(dc->window, &width, &height)) {
     return false;
   }
   const RECT clipped = Intersect(area, width, height);

@@ -1,6 +1,5 @@
 #include "gdi32/dib_layout.h"
 
-
 namespace wqplat {
 namespace {
 
@@ -38,9 +37,8 @@ void ReadPalette(const BITMAPINFO* info, DibLayout* layout) {
 bool ParseDibLayout(const BITMAPINFO* info, UINT usage, DibLayout* layout) {
   if (!info || usage != DIB_RGB_COLORS) return false;
   const BITMAPINFOHEADER& header = info->bmiHeader;
-  if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biSize > kLargestHeaderSize ||
-      header.biWidth <= 0 || header.biHeight == 0 || header.biHeight == INT32_MIN ||
-      !IsSupportedBitCount(header.biBitCount)) {
+  if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biSize > kLargestHeaderSize || header.biWidth <= 0 ||
+      header.biHeight == 0 || header.biHeight == INT32_MIN || !IsSupportedBitCount(header.biBitCount)) {
     return false;
   }
   DibLayout parsed;
@@ -66,8 +64,7 @@ bool ParseDibLayout(const BITMAPINFO* info, UINT usage, DibLayout* layout) {
   return true;
 }
 
-void DecodeDibRow(const DibLayout& layout, const std::uint8_t* row, int x, int count,
-                  std::uint32_t* out) {
+void DecodeDibRow(const DibLayout& layout, const std::uint8_t* row, int x, int count, std::uint32_t* out) {
   const int bits = layout.bits_per_pixel;
   // The 8-8-8 layout of 32 bits is the pixel itself: no channel to scale.
   // Every software screen comes this way, a whole frame at each present.
@@ -85,9 +82,7 @@ void DecodeDibRow(const DibLayout& layout, const std::uint8_t* row, int x, int c
       case 4: out[i] = layout.palette[(row[px >> 1] >> ((px & 1) ? 0 : 4)) & 0x0F]; break;
       case 8: out[i] = layout.palette[row[px]]; break;
       case 16: out[i] = UnpackChannels(layout.masks, row[px * 2] | row[px * 2 + 1] << 8); break;
-      case 24:
-        out[i] = row[px * 3 + 2] << 16 | row[px * 3 + 1] << 8 | row[px * 3];
-        break;
+      case 24: out[i] = row[px * 3 + 2] << 16 | row[px * 3 + 1] << 8 | row[px * 3]; break;
       default: out[i] = UnpackChannels(layout.masks, ReadLe32(row + px * 4)); break;
     }
   }
@@ -95,8 +90,7 @@ void DecodeDibRow(const DibLayout& layout, const std::uint8_t* row, int x, int c
 
 bool CanEncodeDibRows(const DibLayout& layout) { return layout.bits_per_pixel >= 16; }
 
-void EncodeDibRow(const DibLayout& layout, std::uint8_t* row, int x, int count,
-                  const std::uint32_t* in) {
+void EncodeDibRow(const DibLayout& layout, std::uint8_t* row, int x, int count, const std::uint32_t* in) {
   for (int i = 0; i < count; ++i) {
     const std::size_t px = static_cast<std::size_t>(x + i);
     if (layout.bits_per_pixel == 24) {

@@ -17,9 +17,9 @@ struct DibLayout {
   bool top_down = false;
   int bits_per_pixel = 0;
   DWORD compression = BI_RGB;
-  ChannelMasks masks;                   // 16 and 32 bits
-  std::vector<std::uint32_t> palette;   // 1, 4 and 8 bits
-  std::size_t stride = 0;               // bytes per stored row, a multiple of 4
+  ChannelMasks masks;                  // 16 and 32 bits
+  std::vector<std::uint32_t> palette;  // 1, 4 and 8 bits
+  std::size_t stride = 0;              // bytes per stored row, a multiple of 4
 
   std::size_t ImageBytes() const { return stride * static_cast<std::size_t>(height); }
   // The stored row (scan) that holds image row y counted from the top.
@@ -31,12 +31,10 @@ struct DibLayout {
 // sizes up to 1 GiB of pixels.
 bool ParseDibLayout(const BITMAPINFO* info, UINT usage, DibLayout* layout);
 
-void DecodeDibRow(const DibLayout& layout, const std::uint8_t* row, int x, int count,
-                  std::uint32_t* out);
+void DecodeDibRow(const DibLayout& layout, const std::uint8_t* row, int x, int count, std::uint32_t* out);
 
 // Writing is possible into 16-, 24- and 32-bit layouts only.
 bool CanEncodeDibRows(const DibLayout& layout);
-void EncodeDibRow(const DibLayout& layout, std::uint8_t* row, int x, int count,
-                  const std::uint32_t* in);
+void EncodeDibRow(const DibLayout& layout, std::uint8_t* row, int x, int count, const std::uint32_t* in);
 
 }  // namespace wqplat

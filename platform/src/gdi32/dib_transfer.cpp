@@ -65,15 +65,14 @@ bool TransferDib(HDC dc, const TransferRect& dest, const TransferRect& source, c
       const std::int64_t sy = Sample(source.y, y - dest.y, source.height, dest.height);
       if (!HasScanOfRow(pixels, sy)) continue;
       if (sy != decoded_row) {
-        DecodeDibRow(layout, RowBytes(pixels, sy), static_cast<int>(decode_start),
-                     static_cast<int>(decode_length), decoded.data());
+        DecodeDibRow(layout, RowBytes(pixels, sy), static_cast<int>(decode_start), static_cast<int>(decode_length),
+                     decoded.data());
         decoded_row = sy;
       }
       for (std::int64_t i = 0; i < span_length; ++i) {
         span[i] = decoded[columns[first_valid + i] - decode_start];
       }
-      target.WriteSpan(static_cast<int>(clipped.left + first_valid), y, span.data(),
-                       static_cast<int>(span_length));
+      target.WriteSpan(static_cast<int>(clipped.left + first_valid), y, span.data(), static_cast<int>(span_length));
     }
   });
 }

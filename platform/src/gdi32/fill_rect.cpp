@@ -10,10 +10,14 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush_handle) {
   if (!rect || !brush) return 0;
   if (brush->hollow()) return 1;
   const std::uint32_t rgb = brush->rgb();
-  return wqplat::PaintOnDevice(dc, *rect, [rgb](wqplat::SpanTarget& target, const RECT& clipped) {
-    const std::vector<std::uint32_t> span(static_cast<size_t>(clipped.right - clipped.left), rgb);
-    for (LONG y = clipped.top; y < clipped.bottom; ++y) {
-      target.WriteSpan(clipped.left, y, span.data(), static_cast<int>(span.size()));
-    }
-  }) ? 1 : 0;
+  return wqplat::PaintOnDevice(dc, *rect,
+                               [rgb](wqplat::SpanTarget& target, const RECT& clipped) {
+                                 const std::vector<std::uint32_t> span(
+                                     static_cast<size_t>(clipped.right - clipped.left), rgb);
+                                 for (LONG y = clipped.top; y < clipped.bottom; ++y) {
+                                   target.WriteSpan(clipped.left, y, span.data(), static_cast<int>(span.size()));
+                                 }
+                               })
+             ? 1
+             : 0;
 }

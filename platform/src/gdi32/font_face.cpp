@@ -71,8 +71,7 @@ std::unique_ptr<FontFace> FontFace::Open(const FontFaceFile& file, const FontFac
   {
     FreeTypeLibrary& shared = SharedFreeTypeLibrary();
     std::lock_guard lock(shared.mutex);
-    if (!shared.ready ||
-        FT_New_Face(shared.library, file.path.c_str(), file.index, &impl->face) != 0) {
+    if (!shared.ready || FT_New_Face(shared.library, file.path.c_str(), file.index, &impl->face) != 0) {
       impl->face = nullptr;
       return nullptr;
     }

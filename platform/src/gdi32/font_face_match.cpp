@@ -29,8 +29,7 @@ const char* LanguageOfCharSet(int char_set) {
 FcPattern* BuildPattern(const FontFaceRequest& request) {
   FcPattern* pattern = FcPatternCreate();
   if (!request.family_utf8.empty()) {
-    FcPatternAddString(pattern, FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(request.family_utf8.c_str()));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family_utf8.c_str()));
   }
   FcLangSet* languages = FcLangSetCreate();
   FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>(LanguageOfCharSet(request.char_set)));

@@ -29,9 +29,7 @@ class GdiObject : public KernelObject {
   int selection_count = 0;
 };
 
-inline HGDIOBJ RegisterGdiObject(std::shared_ptr<GdiObject> object) {
-  return RegisterKernelObject(std::move(object));
-}
+inline HGDIOBJ RegisterGdiObject(std::shared_ptr<GdiObject> object) { return RegisterKernelObject(std::move(object)); }
 
 inline bool UnregisterGdiObject(HGDIOBJ handle) { return UnregisterKernelObject(handle); }
 

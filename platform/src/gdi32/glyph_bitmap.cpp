@@ -41,8 +41,8 @@ int GlyphRowPitch(UINT format, int width) {
   return (row_bytes + 3) & ~3;
 }
 
-std::vector<std::uint8_t> ConvertGlyphRows(const RenderedRows& source, int first_row, int width,
-                                           int height, UINT format) {
+std::vector<std::uint8_t> ConvertGlyphRows(const RenderedRows& source, int first_row, int width, int height,
+                                           UINT format) {
   const int pitch = GlyphRowPitch(format, width);
   std::vector<std::uint8_t> out(static_cast<size_t>(pitch) * height, 0);
   const LevelTable& levels = LevelsOf(format);

@@ -21,7 +21,7 @@ int GlyphRowPitch(UINT format, int width);
 // The width x height box starting at row first_row of the source, as rows of
 // GlyphRowPitch bytes: bits for GGO_BITMAP, levels 0..16 or 0..64 for
 // GGO_GRAY4_BITMAP and GGO_GRAY8_BITMAP.
-std::vector<std::uint8_t> ConvertGlyphRows(const RenderedRows& source, int first_row, int width,
-                                           int height, UINT format);
+std::vector<std::uint8_t> ConvertGlyphRows(const RenderedRows& source, int first_row, int width, int height,
+                                           UINT format);
 
 }  // namespace wqplat

@@ -9,8 +9,8 @@
 namespace {
 
 bool IsIdentity(const MAT2& m) {
-  return m.eM11.value == 1 && m.eM11.fract == 0 && m.eM12.value == 0 && m.eM12.fract == 0 &&
-         m.eM21.value == 0 && m.eM21.fract == 0 && m.eM22.value == 1 && m.eM22.fract == 0;
+  return m.eM11.value == 1 && m.eM11.fract == 0 && m.eM12.value == 0 && m.eM12.fract == 0 && m.eM21.value == 0 &&
+         m.eM21.fract == 0 && m.eM22.value == 1 && m.eM22.fract == 0;
 }
 
 bool IsBitmapFormat(UINT format) {
@@ -19,8 +19,8 @@ bool IsBitmapFormat(UINT format) {
 
 }  // namespace
 
-DWORD GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics,
-                       DWORD buffer_size, LPVOID buffer, const MAT2* transform) {
+DWORD GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD buffer_size, LPVOID buffer,
+                       const MAT2* transform) {
   std::shared_ptr<wqplat::FontObject> font = wqplat::SelectedFont(dc);
   if (!font || !metrics || !transform) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -40,8 +40,8 @@ struct StockBrushSpec {
 };
 
 constexpr StockBrushSpec kStockBrushes[] = {
-    {WHITE_BRUSH, 0xFFFFFF, false}, {LTGRAY_BRUSH, 0xC0C0C0, false}, {GRAY_BRUSH, 0x808080, false},
-    {DKGRAY_BRUSH, 0x404040, false}, {BLACK_BRUSH, 0x000000, false}, {NULL_BRUSH, 0, true},
+    {WHITE_BRUSH, 0xFFFFFF, false},  {LTGRAY_BRUSH, 0xC0C0C0, false}, {GRAY_BRUSH, 0x808080, false},
+    {DKGRAY_BRUSH, 0x404040, false}, {BLACK_BRUSH, 0x000000, false},  {NULL_BRUSH, 0, true},
 };
 
 std::shared_ptr<GdiObject> MakeStockObject(int index) {
@@ -81,7 +81,8 @@ HGDIOBJ RegisterStock(HGDIOBJ& slot, std::shared_ptr<GdiObject> (*make)(int), in
 
 HGDIOBJ StockBitmapHandle() {
   static HGDIOBJ handle = nullptr;
-  return RegisterStock(handle, [](int) -> std::shared_ptr<GdiObject> { return CreateStockBitmap(); }, 0);
+  return RegisterStock(
+      handle, [](int) -> std::shared_ptr<GdiObject> { return CreateStockBitmap(); }, 0);
 }
 
 }  // namespace wqplat

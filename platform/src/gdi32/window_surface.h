@@ -19,8 +19,8 @@ class WindowSurface {
   // Copies a width x height block to client coordinates (x, y). Pixels are
   // 0x00RRGGBB words (the top byte is undefined and ignored), rows top-down,
   // stride_pixels words apart. The block always lies inside the client area.
-  virtual void BlitBgra32(HWND window, int x, int y, int width, int height,
-                          const std::uint32_t* pixels, int stride_pixels) = 0;
+  virtual void BlitBgra32(HWND window, int x, int y, int width, int height, const std::uint32_t* pixels,
+                          int stride_pixels) = 0;
 };
 
 // Installs the surface that window DCs draw through (null: none; window DCs

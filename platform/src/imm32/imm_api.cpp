@@ -35,10 +35,8 @@ LONG ImmGetCompositionStringA(HIMC handle, DWORD index, LPVOID buffer, DWORD len
   if (!context) return IMM_ERROR_GENERAL;
   wqplat::InputContext state = wqplat::ReadContext(*context);
   switch (index) {
-    case GCS_COMPSTR:
-      return CopyOut(state.composition.data(), state.composition.size(), buffer, length);
-    case GCS_RESULTSTR:
-      return CopyOut(state.result.data(), state.result.size(), buffer, length);
+    case GCS_COMPSTR: return CopyOut(state.composition.data(), state.composition.size(), buffer, length);
+    case GCS_RESULTSTR: return CopyOut(state.result.data(), state.result.size(), buffer, length);
     case GCS_CURSORPOS: {
       // The narrow interface counts the cursor in bytes.
       std::size_t bytes = 0;
@@ -57,13 +55,11 @@ LONG ImmGetCompositionStringA(HIMC handle, DWORD index, LPVOID buffer, DWORD len
       const DWORD clauses[2] = {0, static_cast<DWORD>(state.composition.size())};
       return CopyOut(clauses, sizeof clauses, buffer, length);
     }
-    default:
-      return IMM_ERROR_GENERAL;
+    default: return IMM_ERROR_GENERAL;
   }
 }
 
-BOOL ImmSetCompositionStringA(HIMC handle, DWORD index, LPCVOID composition,
-                              DWORD composition_length, LPCVOID, DWORD) {
+BOOL ImmSetCompositionStringA(HIMC handle, DWORD index, LPCVOID composition, DWORD composition_length, LPCVOID, DWORD) {
   auto context = wqplat::ContextOfHandle(handle);
   if (!context || index != SCS_SETSTR || (!composition && composition_length != 0)) return FALSE;
   std::string text(static_cast<const char*>(composition), composition_length);
@@ -79,17 +75,14 @@ BOOL ImmNotifyIME(HIMC handle, DWORD action, DWORD index, DWORD) {
   auto context = wqplat::ContextOfHandle(handle);
   if (!context || action != NI_COMPOSITIONSTR) return FALSE;
   switch (index) {
-    case CPS_CANCEL:
-      wqplat::ChangeComposition(*context, {}, 0);
-      return TRUE;
+    case CPS_CANCEL: wqplat::ChangeComposition(*context, {}, 0); return TRUE;
     case CPS_COMPLETE: {
       wqplat::InputContext state = wqplat::ReadContext(*context);
       if (!state.composing) return FALSE;
       wqplat::FinishComposition(*context, std::move(state.composition));
       return TRUE;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

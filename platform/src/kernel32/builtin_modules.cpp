@@ -19,18 +19,8 @@ extern const ModuleDefinition kD3d9Module;
 
 std::span<const ModuleDefinition* const> BuiltinModules() {
   static const ModuleDefinition* const kModules[] = {
-      &kKernel32Module,
-      &kWinmmModule,
-      &kUser32Module,
-      &kGdi32Module,
-      &kOle32Module,
-      &kDwmapiModule,
-      &kComctl32Module,
-      &kImm32Module,
-      &kWs2_32Module,
-      &kMsacm32Module,
-      &kDsoundModule,
-      &kD3d9Module,
+      &kKernel32Module, &kWinmmModule, &kUser32Module, &kGdi32Module,   &kOle32Module,  &kDwmapiModule,
+      &kComctl32Module, &kImm32Module, &kWs2_32Module, &kMsacm32Module, &kDsoundModule, &kD3d9Module,
   };
   return kModules;
 }

@@ -37,8 +37,7 @@ BOOL ChangeEvent(HANDLE handle, bool signalled) {
 
 // Events are unnamed within this one process; a name is accepted and ignored.
 HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manual_reset, BOOL initial_state, LPCSTR) {
-  return wqplat::RegisterKernelObject(
-      std::make_shared<Event>(manual_reset != FALSE, initial_state != FALSE));
+  return wqplat::RegisterKernelObject(std::make_shared<Event>(manual_reset != FALSE, initial_state != FALSE));
 }
 
 BOOL SetEvent(HANDLE event) { return ChangeEvent(event, true); }

@@ -32,12 +32,14 @@ DWORD AttributesOf(const struct statx& status, std::string_view name) {
 }  // namespace
 
 FILETIME FileTimeFromUnix(std::int64_t seconds, std::uint32_t nanoseconds) {
-  constexpr std::int64_t kMaxSeconds = std::numeric_limits<std::int64_t>::max() / kIntervalsPerSecond - kSecondsFrom1601To1970 - 1;
+  constexpr std::int64_t kMaxSeconds =
+      std::numeric_limits<std::int64_t>::max() / kIntervalsPerSecond - kSecondsFrom1601To1970 - 1;
   std::uint64_t intervals = 0;
   if (seconds > kMaxSeconds) {
     intervals = std::numeric_limits<std::int64_t>::max();
   } else if (seconds >= -kSecondsFrom1601To1970) {
-    intervals = static_cast<std::uint64_t>((seconds + kSecondsFrom1601To1970) * kIntervalsPerSecond + nanoseconds / 100);
+    intervals =
+        static_cast<std::uint64_t>((seconds + kSecondsFrom1601To1970) * kIntervalsPerSecond + nanoseconds / 100);
   }
   return FILETIME{static_cast<DWORD>(intervals), static_cast<DWORD>(intervals >> 32)};
 }

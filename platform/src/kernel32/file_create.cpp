@@ -66,13 +66,13 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   if (!lease) return close_and_fail(ERROR_SHARING_VIOLATION);
   // Only now that no other open forbids it may the old contents go.
   // CREATE_ALWAYS truncates even for a reader, whose descriptor cannot.
-  int truncated = !truncate                            ? 0
+  int truncated = !truncate                           ? 0
                   : (dwDesiredAccess & GENERIC_WRITE) ? ftruncate(fd, 0)
                                                       : ::truncate(path.linux_path.c_str(), 0);
   if (truncated != 0) return close_and_fail(wqplat::FileErrorFromErrno(errno));
 
-  HANDLE handle = wqplat::RegisterKernelObject(
-      std::make_shared<wqplat::FileObject>(fd, dwDesiredAccess, std::move(*lease)));
+  HANDLE handle =
+      wqplat::RegisterKernelObject(std::make_shared<wqplat::FileObject>(fd, dwDesiredAccess, std::move(*lease)));
   bool reopened = path.exists && (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS);
   SetLastError(reopened ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;

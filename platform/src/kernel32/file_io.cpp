@@ -15,8 +15,8 @@ BOOL Fail(DWORD error) { return wqplat::FailWith(error, FALSE); }
 // Moves bytes until all are done, the end of the file is met (a read of 0)
 // or the system refuses; Windows transfers all of a synchronous request.
 template <class Buffer, class Transfer>
-BOOL TransferAll(HANDLE file_handle, Buffer buffer, DWORD count, LPDWORD transferred,
-                 LPOVERLAPPED overlapped, bool (wqplat::FileObject::*allowed)() const, Transfer transfer) {
+BOOL TransferAll(HANDLE file_handle, Buffer buffer, DWORD count, LPDWORD transferred, LPOVERLAPPED overlapped,
+                 bool (wqplat::FileObject::*allowed)() const, Transfer transfer) {
   if (transferred != nullptr) *transferred = 0;
   auto file = wqplat::LookupKernelObjectAs<wqplat::FileObject>(file_handle);
   if (!file) return Fail(ERROR_INVALID_HANDLE);
@@ -39,9 +39,8 @@ BOOL TransferAll(HANDLE file_handle, Buffer buffer, DWORD count, LPDWORD transfe
 
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
               LPOVERLAPPED lpOverlapped) {
-  return TransferAll(hFile, static_cast<char*>(lpBuffer), nNumberOfBytesToRead, lpNumberOfBytesRead,
-                     lpOverlapped, &wqplat::FileObject::CanRead,
-                     [](int fd, char* data, DWORD size) { return read(fd, data, size); });
+  return TransferAll(hFile, static_cast<char*>(lpBuffer), nNumberOfBytesToRead, lpNumberOfBytesRead, lpOverlapped,
+                     &wqplat::FileObject::CanRead, [](int fd, char* data, DWORD size) { return read(fd, data, size); });
 }
 
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,

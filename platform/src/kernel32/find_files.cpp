@@ -44,8 +44,10 @@ struct SplitPattern {
 
 SplitPattern SplitFolderAndNames(std::string_view pattern) {
   std::size_t after = wqplat::FindAfterLastSeparator(pattern);
-  if (after != std::string_view::npos) return {std::string(pattern.substr(0, after)), std::string(pattern.substr(after))};
-  if (pattern.size() >= 2 && pattern[1] == ':') return {std::string(pattern.substr(0, 2)), std::string(pattern.substr(2))};
+  if (after != std::string_view::npos)
+    return {std::string(pattern.substr(0, after)), std::string(pattern.substr(after))};
+  if (pattern.size() >= 2 && pattern[1] == ':')
+    return {std::string(pattern.substr(0, 2)), std::string(pattern.substr(2))};
   return {".", std::string(pattern)};
 }
 
@@ -92,7 +94,8 @@ std::vector<WIN32_FIND_DATAA> ListMatches(const std::string& folder, const std::
 }  // namespace
 
 HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData) {
-  if (lpFileName == nullptr || lpFindFileData == nullptr) return wqplat::FailWith(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+  if (lpFileName == nullptr || lpFindFileData == nullptr)
+    return wqplat::FailWith(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   std::string_view text(lpFileName, strnlen(lpFileName, MAX_PATH));
   if (text.size() >= MAX_PATH) return wqplat::FailWith(ERROR_FILENAME_EXCED_RANGE, INVALID_HANDLE_VALUE);
 

@@ -38,8 +38,7 @@ LPVOID ResolveData(HGLOBAL memory, bool release) {
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
-  LPVOID data = HeapAlloc(GetProcessHeap(), (flags & GMEM_ZEROINIT) != 0 ? HEAP_ZERO_MEMORY : 0,
-                          bytes);
+  LPVOID data = HeapAlloc(GetProcessHeap(), (flags & GMEM_ZEROINIT) != 0 ? HEAP_ZERO_MEMORY : 0, bytes);
   if (data == nullptr || (flags & GMEM_MOVEABLE) == 0) return data;
   // The record's handle is a fresh heap block, so it never collides with a
   // fixed block's address.

@@ -13,9 +13,7 @@ struct alignas(16) BlockHeader {
 
 const HANDLE kProcessHeap = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x00150000));
 
-BlockHeader* HeaderOf(LPCVOID memory) {
-  return static_cast<BlockHeader*>(const_cast<LPVOID>(memory)) - 1;
-}
+BlockHeader* HeaderOf(LPCVOID memory) { return static_cast<BlockHeader*>(const_cast<LPVOID>(memory)) - 1; }
 
 bool CheckHeap(HANDLE heap) {
   if (heap == kProcessHeap) return true;
@@ -24,9 +22,7 @@ bool CheckHeap(HANDLE heap) {
 }
 
 // The header plus the caller's bytes, or 0 when that does not fit a size.
-SIZE_T BlockBytes(SIZE_T bytes) {
-  return bytes > SIZE_MAX - sizeof(BlockHeader) ? 0 : sizeof(BlockHeader) + bytes;
-}
+SIZE_T BlockBytes(SIZE_T bytes) { return bytes > SIZE_MAX - sizeof(BlockHeader) ? 0 : sizeof(BlockHeader) + bytes; }
 
 LPVOID OutOfMemory() {
   SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -41,8 +37,7 @@ LPVOID HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
   if (!CheckHeap(heap)) return nullptr;
   const SIZE_T block_bytes = BlockBytes(bytes);
   if (block_bytes == 0) return OutOfMemory();
-  void* block = (flags & HEAP_ZERO_MEMORY) != 0 ? std::calloc(1, block_bytes)
-                                                 : std::malloc(block_bytes);
+  void* block = (flags & HEAP_ZERO_MEMORY) != 0 ? std::calloc(1, block_bytes) : std::malloc(block_bytes);
   if (block == nullptr) return OutOfMemory();
   auto* header = static_cast<BlockHeader*>(block);
   header->size = bytes;

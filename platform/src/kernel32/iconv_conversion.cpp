@@ -14,8 +14,8 @@ struct IconvCloser {
 
 }  // namespace
 
-std::string ConvertEncoding(const char* to, const char* from, std::string_view input,
-                            std::size_t unit, std::string_view substitute, bool& substituted) {
+std::string ConvertEncoding(const char* to, const char* from, std::string_view input, std::size_t unit,
+                            std::string_view substitute, bool& substituted) {
   substituted = false;
   std::string output;
   iconv_t opened = iconv_open(to, from);

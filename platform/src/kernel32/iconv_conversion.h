@@ -13,7 +13,7 @@ namespace wqplat {
 // already in the target encoding; `substituted` tells whether that
 // happened. A descriptor is opened per call, so any number of threads may
 // convert at once.
-std::string ConvertEncoding(const char* to, const char* from, std::string_view input,
-                            std::size_t unit, std::string_view substitute, bool& substituted);
+std::string ConvertEncoding(const char* to, const char* from, std::string_view input, std::size_t unit,
+                            std::string_view substitute, bool& substituted);
 
 }  // namespace wqplat

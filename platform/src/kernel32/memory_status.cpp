@@ -48,13 +48,11 @@ void FillStatus(MEMORYSTATUSEX& status) {
   status.ullTotalPageFile = figures.total_physical + figures.total_swap;
   status.ullAvailPageFile = figures.available_physical + figures.free_swap;
   status.ullTotalVirtual = kTotalVirtual;
-  status.ullAvailVirtual =
-      figures.process_virtual < kTotalVirtual ? kTotalVirtual - figures.process_virtual : 0;
+  status.ullAvailVirtual = figures.process_virtual < kTotalVirtual ? kTotalVirtual - figures.process_virtual : 0;
   status.ullAvailExtendedVirtual = 0;
-  status.dwMemoryLoad =
-      figures.total_physical == 0
-          ? 0
-          : static_cast<DWORD>(100 - figures.available_physical * 100 / figures.total_physical);
+  status.dwMemoryLoad = figures.total_physical == 0
+                            ? 0
+                            : static_cast<DWORD>(100 - figures.available_physical * 100 / figures.total_physical);
 }
 
 SIZE_T Clamp32(DWORDLONG bytes) { return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : bytes; }

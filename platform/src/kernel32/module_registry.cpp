@@ -159,6 +159,5 @@ void WqControlSetModuleAbsent(const char* module_name, bool absent) {
 }
 
 void WqControlSetExportAbsent(const char* module_name, const char* export_name, bool absent) {
-  SetMembership(TheRegistry().absent_exports,
-                std::make_pair(ModuleKey(module_name), std::string(export_name)), absent);
+  SetMembership(TheRegistry().absent_exports, std::make_pair(ModuleKey(module_name), std::string(export_name)), absent);
 }

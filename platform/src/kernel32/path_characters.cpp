@@ -2,9 +2,7 @@
 
 namespace wqplat {
 
-bool IsCp932LeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
+bool IsCp932LeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 std::size_t Cp932CharLength(std::string_view text, std::size_t offset) {
   if (IsCp932LeadByte(static_cast<unsigned char>(text[offset])) && offset + 1 < text.size()) {

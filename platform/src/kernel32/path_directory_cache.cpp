@@ -32,9 +32,7 @@ ScanCache& Cache() {
   return *cache;
 }
 
-bool SameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 DirectoryScan ScanDirectory(const std::string& directory, const timespec& modified) {
   DirectoryScan scan;

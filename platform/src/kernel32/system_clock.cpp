@@ -132,6 +132,4 @@ void WqControlAdvanceVirtualClock(std::uint64_t microseconds) {
   }
 }
 
-std::uint64_t WqControlGetVirtualClockUs() {
-  return wqplat::VirtualClockEnabled() ? wqplat::PeekVirtualClockUs() : 0;
-}
+std::uint64_t WqControlGetVirtualClockUs() { return wqplat::VirtualClockEnabled() ? wqplat::PeekVirtualClockUs() : 0; }

@@ -108,10 +108,8 @@ bool IsValidPriority(int priority) {
     case THREAD_PRIORITY_NORMAL:
     case THREAD_PRIORITY_ABOVE_NORMAL:
     case THREAD_PRIORITY_HIGHEST:
-    case THREAD_PRIORITY_TIME_CRITICAL:
-      return true;
-    default:
-      return false;
+    case THREAD_PRIORITY_TIME_CRITICAL: return true;
+    default: return false;
   }
 }
 
@@ -119,8 +117,8 @@ bool IsValidPriority(int priority) {
 
 // The stack size is left to the system: Linux stacks are larger than any
 // size a program written for Windows asks for.
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID parameter,
-                    DWORD creation_flags, LPDWORD thread_id) {
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD creation_flags,
+                    LPDWORD thread_id) {
   if (start == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;

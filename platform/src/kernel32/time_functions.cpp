@@ -37,9 +37,7 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
 
 DWORD GetTickCount() { return static_cast<DWORD>(wqplat::NowUs() / 1000); }
 
-void GetSystemTime(LPSYSTEMTIME time) {
-  *time = wqplat::TicksToSystemTime(wqplat::WallClockTicks());
-}
+void GetSystemTime(LPSYSTEMTIME time) { *time = wqplat::TicksToSystemTime(wqplat::WallClockTicks()); }
 
 void GetLocalTime(LPSYSTEMTIME time) {
   const std::uint64_t utc = wqplat::WallClockTicks();

@@ -13,8 +13,7 @@ namespace {
 using WaitList = std::vector<std::shared_ptr<wqplat::WaitableObject>>;
 
 std::uint64_t TimeoutUs(DWORD milliseconds) {
-  return milliseconds == INFINITE ? wqplat::kWaitForever
-                                  : static_cast<std::uint64_t>(milliseconds) * 1000;
+  return milliseconds == INFINITE ? wqplat::kWaitForever : static_cast<std::uint64_t>(milliseconds) * 1000;
 }
 
 // Wait-any: the lowest signalled index, so a busy first object can starve
@@ -43,8 +42,7 @@ bool TakeAll(const WaitList& objects, const std::function<bool()>& also_ready) {
 
 // Takes what satisfies the wait, if anything; `index` names the object
 // that did (0 for wait-all).
-bool TakeSignalled(const WaitList& objects, bool wait_all, const std::function<bool()>& also_ready,
-                   DWORD& index) {
+bool TakeSignalled(const WaitList& objects, bool wait_all, const std::function<bool()>& also_ready, DWORD& index) {
   if (objects.empty()) return false;
   if (!wait_all) return TakeAny(objects, index);
   index = 0;
@@ -95,8 +93,7 @@ DWORD WaitForObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD mi
 
 }  // namespace wqplat
 
-DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all,
-                             DWORD milliseconds) {
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds) {
   if (count == 0) return Fail(ERROR_INVALID_PARAMETER);
   return wqplat::WaitForObjects(count, handles, wait_all, milliseconds, {});
 }

@@ -29,8 +29,7 @@ WaitHub& Hub() {
 bool WaitOnVirtualClock(const std::function<bool()>& ready, std::uint64_t timeout_us) {
   const std::uint64_t deadline_us = PeekVirtualClockUs() + timeout_us;
   const bool main_thread = IsMainThread();
-  const std::uint64_t real_cap_us =
-      main_thread ? std::min(timeout_us, kVirtualMainThreadRealCapUs) : timeout_us;
+  const std::uint64_t real_cap_us = main_thread ? std::min(timeout_us, kVirtualMainThreadRealCapUs) : timeout_us;
   bool satisfied = false;
   {
     WaitHub& hub = Hub();

@@ -11,7 +11,6 @@ namespace wqplat {
 // become `substitute`, one per byte (narrow input) or per unit (UTF-16
 // input); `substituted` tells whether that happened.
 std::u16string NarrowToUtf16(std::string_view text, const char* charset, bool& substituted);
-std::string Utf16ToNarrow(std::u16string_view text, const char* charset, char substitute,
-                          bool& substituted);
+std::string Utf16ToNarrow(std::u16string_view text, const char* charset, char substitute, bool& substituted);
 
 }  // namespace wqplat

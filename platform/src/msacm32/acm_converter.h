@@ -34,8 +34,7 @@ class AcmConverter {
 
 // The converter from `source` to `destination`, or null when this layer
 // cannot convert between them (or either record is malformed).
-std::unique_ptr<AcmConverter> CreateAcmConverter(const WAVEFORMATEX& source,
-                                                 const WAVEFORMATEX& destination);
+std::unique_ptr<AcmConverter> CreateAcmConverter(const WAVEFORMATEX& source, const WAVEFORMATEX& destination);
 
 // The PCM format `source` decodes to, or false when no converter takes it.
 bool SuggestPcmFormat(const WAVEFORMATEX& source, WAVEFORMATEX& suggestion);

@@ -10,28 +10,20 @@ using DecoderFactory = std::unique_ptr<AcmConverter> (*)(const WAVEFORMATEX&);
 
 DecoderFactory DecoderFor(WORD tag) {
   switch (tag) {
-    case WAVE_FORMAT_IMA_ADPCM:
-      return CreateImaAdpcmDecoder;
-    case WAVE_FORMAT_ADPCM:
-      return CreateMsAdpcmDecoder;
+    case WAVE_FORMAT_IMA_ADPCM: return CreateImaAdpcmDecoder;
+    case WAVE_FORMAT_ADPCM: return CreateMsAdpcmDecoder;
     case WAVE_FORMAT_MULAW:
-    case WAVE_FORMAT_ALAW:
-      return CreateG711Decoder;
-    case WAVE_FORMAT_MPEGLAYER3:
-      return CreateMp3Decoder;
-    default:
-      return nullptr;
+    case WAVE_FORMAT_ALAW: return CreateG711Decoder;
+    case WAVE_FORMAT_MPEGLAYER3: return CreateMp3Decoder;
+    default: return nullptr;
   }
 }
 
-PcmLayout DecodedLayout(const WAVEFORMATEX& source) {
-  return {source.nChannels, 16, source.nSamplesPerSec};
-}
+PcmLayout DecodedLayout(const WAVEFORMATEX& source) { return {source.nChannels, 16, source.nSamplesPerSec}; }
 
 }  // namespace
 
-std::unique_ptr<AcmConverter> CreateAcmConverter(const WAVEFORMATEX& source,
-                                                 const WAVEFORMATEX& destination) {
+std::unique_ptr<AcmConverter> CreateAcmConverter(const WAVEFORMATEX& source, const WAVEFORMATEX& destination) {
   const std::optional<PcmLayout> output = PcmLayoutOf(destination);
   if (!output) return nullptr;
   if (const std::optional<PcmLayout> input = PcmLayoutOf(source)) {

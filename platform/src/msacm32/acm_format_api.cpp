@@ -5,8 +5,7 @@
 namespace {
 
 constexpr DWORD kSuggestFlags = ACM_FORMATSUGGESTF_WFORMATTAG | ACM_FORMATSUGGESTF_NCHANNELS |
-                                ACM_FORMATSUGGESTF_NSAMPLESPERSEC |
-                                ACM_FORMATSUGGESTF_WBITSPERSAMPLE;
+                                ACM_FORMATSUGGESTF_NSAMPLESPERSEC | ACM_FORMATSUGGESTF_WBITSPERSAMPLE;
 
 // Microsoft ADPCM with its seven standard coefficient pairs is the largest
 // record a converter takes.
@@ -21,8 +20,8 @@ MMRESULT acmMetrics(HACMOBJ, UINT metric, LPVOID output) {
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT acmFormatSuggest(HACMDRIVER, LPWAVEFORMATEX source, LPWAVEFORMATEX destination,
-                          DWORD destination_bytes, DWORD flags) {
+MMRESULT acmFormatSuggest(HACMDRIVER, LPWAVEFORMATEX source, LPWAVEFORMATEX destination, DWORD destination_bytes,
+                          DWORD flags) {
   if (source == nullptr || destination == nullptr || destination_bytes < sizeof(WAVEFORMATEX)) {
     return MMSYSERR_INVALPARAM;
   }
@@ -32,8 +31,7 @@ MMRESULT acmFormatSuggest(HACMDRIVER, LPWAVEFORMATEX source, LPWAVEFORMATEX dest
   if ((flags & ACM_FORMATSUGGESTF_WFORMATTAG) && destination->wFormatTag != WAVE_FORMAT_PCM) {
     return ACMERR_NOTPOSSIBLE;
   }
-  wqplat::PcmLayout layout{suggestion.nChannels, suggestion.wBitsPerSample,
-                           suggestion.nSamplesPerSec};
+  wqplat::PcmLayout layout{suggestion.nChannels, suggestion.wBitsPerSample, suggestion.nSamplesPerSec};
   if (flags & ACM_FORMATSUGGESTF_NCHANNELS) layout.channels = destination->nChannels;
   if (flags & ACM_FORMATSUGGESTF_NSAMPLESPERSEC) layout.rate = destination->nSamplesPerSec;
   if (flags & ACM_FORMATSUGGESTF_WBITSPERSAMPLE) layout.bits = destination->wBitsPerSample;

@@ -8,27 +8,20 @@ namespace {
 using wqplat::AcmStream;
 using wqplat::FindAcmStream;
 
-constexpr DWORD kOpenFlags =
-    ACM_STREAMOPENF_QUERY | ACM_STREAMOPENF_ASYNC | ACM_STREAMOPENF_NONREALTIME;
-constexpr DWORD kConvertFlags =
-    ACM_STREAMCONVERTF_BLOCKALIGN | ACM_STREAMCONVERTF_START | ACM_STREAMCONVERTF_END;
+constexpr DWORD kOpenFlags = ACM_STREAMOPENF_QUERY | ACM_STREAMOPENF_ASYNC | ACM_STREAMOPENF_NONREALTIME;
+constexpr DWORD kConvertFlags = ACM_STREAMCONVERTF_BLOCKALIGN | ACM_STREAMCONVERTF_START | ACM_STREAMCONVERTF_END;
 // Every field up to the driver's reserved words: a 32-bit caller's 84-byte
 // header and this build's larger one both cover them.
 constexpr DWORD kHeaderUsedBytes = offsetof(ACMSTREAMHEADER, dwReservedDriver);
 
-bool IsHeaderUsable(LPACMSTREAMHEADER header) {
-  return header != nullptr && header->cbStruct >= kHeaderUsedBytes;
-}
+bool IsHeaderUsable(LPACMSTREAMHEADER header) { return header != nullptr && header->cbStruct >= kHeaderUsedBytes; }
 
-bool IsPrepared(const ACMSTREAMHEADER& header) {
-  return (header.fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED) != 0;
-}
+bool IsPrepared(const ACMSTREAMHEADER& header) { return (header.fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED) != 0; }
 
 }  // namespace
 
-MMRESULT acmStreamOpen(LPHACMSTREAM stream, HACMDRIVER, LPWAVEFORMATEX source,
-                       LPWAVEFORMATEX destination, LPWAVEFILTER filter, DWORD_PTR, DWORD_PTR,
-                       DWORD flags) {
+MMRESULT acmStreamOpen(LPHACMSTREAM stream, HACMDRIVER, LPWAVEFORMATEX source, LPWAVEFORMATEX destination,
+                       LPWAVEFILTER filter, DWORD_PTR, DWORD_PTR, DWORD flags) {
   if ((flags & ~kOpenFlags) != 0) return MMSYSERR_INVALFLAG;
   const bool query = (flags & ACM_STREAMOPENF_QUERY) != 0;
   if (source == nullptr || destination == nullptr || (stream == nullptr && !query)) {
@@ -36,8 +29,7 @@ MMRESULT acmStreamOpen(LPHACMSTREAM stream, HACMDRIVER, LPWAVEFORMATEX source,
   }
   if (stream != nullptr) *stream = nullptr;
   if (filter != nullptr || (flags & ACM_STREAMOPENF_ASYNC)) return MMSYSERR_NOTSUPPORTED;
-  std::unique_ptr<wqplat::AcmConverter> converter =
-      wqplat::CreateAcmConverter(*source, *destination);
+  std::unique_ptr<wqplat::AcmConverter> converter = wqplat::CreateAcmConverter(*source, *destination);
   if (!converter) return ACMERR_NOTPOSSIBLE;
   if (!query) *stream = wqplat::AddAcmStream(std::move(converter));
   return MMSYSERR_NOERROR;
@@ -53,14 +45,9 @@ MMRESULT acmStreamSize(HACMSTREAM stream, DWORD input, LPDWORD output, DWORD fla
   if (open == nullptr) return MMSYSERR_INVALHANDLE;
   if (output == nullptr) return MMSYSERR_INVALPARAM;
   switch (flags) {
-    case ACM_STREAMSIZEF_SOURCE:
-      *output = open->converter->DestinationBytesFor(input);
-      return MMSYSERR_NOERROR;
-    case ACM_STREAMSIZEF_DESTINATION:
-      *output = open->converter->SourceBytesFor(input);
-      return MMSYSERR_NOERROR;
-    default:
-      return MMSYSERR_INVALFLAG;
+    case ACM_STREAMSIZEF_SOURCE: *output = open->converter->DestinationBytesFor(input); return MMSYSERR_NOERROR;
+    case ACM_STREAMSIZEF_DESTINATION: *output = open->converter->SourceBytesFor(input); return MMSYSERR_NOERROR;
+    default: return MMSYSERR_INVALFLAG;
   }
 }
 
@@ -92,8 +79,8 @@ MMRESULT acmStreamConvert(HACMSTREAM stream, LPACMSTREAMHEADER header, DWORD fla
     return MMSYSERR_INVALPARAM;
   }
   if (flags & ACM_STREAMCONVERTF_START) open->converter->Restart();
-  const wqplat::ConvertedSpan done = open->converter->Convert({header->pbSrc, header->cbSrcLength},
-                                                              {header->pbDst, header->cbDstLength});
+  const wqplat::ConvertedSpan done =
+      open->converter->Convert({header->pbSrc, header->cbSrcLength}, {header->pbDst, header->cbDstLength});
   header->cbSrcLengthUsed = done.source_used;
   header->cbDstLengthUsed = done.destination_used;
   header->fdwStatus |= ACMSTREAMHEADER_STATUSF_DONE;

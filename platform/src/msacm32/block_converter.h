@@ -12,11 +12,9 @@ class BlockConverter : public AcmConverter {
       : source_block_(source_block), destination_block_(destination_block) {}
 
   ConvertedSpan Convert(std::span<const BYTE> source, std::span<BYTE> destination) final {
-    const std::size_t blocks =
-        std::min(source.size() / source_block_, destination.size() / destination_block_);
+    const std::size_t blocks = std::min(source.size() / source_block_, destination.size() / destination_block_);
     ConvertBlocks(source.data(), destination.data(), blocks);
-    return {static_cast<DWORD>(blocks * source_block_),
-            static_cast<DWORD>(blocks * destination_block_)};
+    return {static_cast<DWORD>(blocks * source_block_), static_cast<DWORD>(blocks * destination_block_)};
   }
 
   DWORD DestinationBytesFor(DWORD source_bytes) const final {
@@ -33,9 +31,7 @@ class BlockConverter : public AcmConverter {
 
  private:
   // Whole blocks of `from` bytes, as blocks of `to` bytes.
-  static DWORD Scale(DWORD bytes, DWORD from, DWORD to) {
-    return SaturatedBytes(std::uint64_t{bytes / from} * to);
-  }
+  static DWORD Scale(DWORD bytes, DWORD from, DWORD to) { return SaturatedBytes(std::uint64_t{bytes / from} * to); }
 
   DWORD source_block_;
   DWORD destination_block_;

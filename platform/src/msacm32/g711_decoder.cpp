@@ -19,8 +19,7 @@ int ExpandALaw(BYTE code) {
   const int toggled = code ^ 0x55;
   const int exponent = (toggled >> 4) & 7;
   const int mantissa = toggled & 0x0F;
-  const int magnitude =
-      exponent == 0 ? (mantissa << 4) + 8 : ((mantissa << 4) + 0x108) << (exponent - 1);
+  const int magnitude = exponent == 0 ? (mantissa << 4) + 8 : ((mantissa << 4) + 0x108) << (exponent - 1);
   return toggled & 0x80 ? magnitude : -magnitude;
 }
 
@@ -56,12 +55,10 @@ class G711Decoder final : public BlockConverter {
 }  // namespace
 
 std::unique_ptr<AcmConverter> CreateG711Decoder(const WAVEFORMATEX& source) {
-  if (!HasPlayableChannelsAndRate(source) || source.wBitsPerSample != 8 ||
-      source.nBlockAlign != source.nChannels) {
+  if (!HasPlayableChannelsAndRate(source) || source.wBitsPerSample != 8 || source.nBlockAlign != source.nChannels) {
     return nullptr;
   }
-  const ExpansionTable& table =
-      source.wFormatTag == WAVE_FORMAT_MULAW ? TableOf<ExpandMuLaw>() : TableOf<ExpandALaw>();
+  const ExpansionTable& table = source.wFormatTag == WAVE_FORMAT_MULAW ? TableOf<ExpandMuLaw>() : TableOf<ExpandALaw>();
   return std::make_unique<G711Decoder>(source.nChannels, table);
 }
 

@@ -30,9 +30,7 @@ bool IsMpegRate(DWORD rate) {
 class Mp3Decoder final : public AcmConverter {
  public:
   explicit Mp3Decoder(const WAVEFORMATEX& source)
-      : channels_(source.nChannels),
-        rate_(source.nSamplesPerSec),
-        source_bytes_per_second_(source.nAvgBytesPerSec) {}
+      : channels_(source.nChannels), rate_(source.nSamplesPerSec), source_bytes_per_second_(source.nAvgBytesPerSec) {}
   ~Mp3Decoder() override { mpg123_delete(handle_); }
   Mp3Decoder(const Mp3Decoder&) = delete;
   Mp3Decoder& operator=(const Mp3Decoder&) = delete;
@@ -45,8 +43,7 @@ class Mp3Decoder final : public AcmConverter {
     handle_ = mpg123_new(nullptr, nullptr);
     if (handle_ == nullptr) return false;
     const long channel_flag = channels_ == 1 ? MPG123_MONO_MIX : MPG123_FORCE_STEREO;
-    if (mpg123_param(handle_, MPG123_FLAGS, MPG123_QUIET | MPG123_IGNORE_INFOFRAME | channel_flag,
-                     0) != MPG123_OK ||
+    if (mpg123_param(handle_, MPG123_FLAGS, MPG123_QUIET | MPG123_IGNORE_INFOFRAME | channel_flag, 0) != MPG123_OK ||
         mpg123_format_none(handle_) != MPG123_OK) {
       return false;
     }
@@ -57,8 +54,7 @@ class Mp3Decoder final : public AcmConverter {
     std::size_t rate_count = 0;
     mpg123_rates(&rates, &rate_count);
     for (std::size_t i = 0; i < rate_count; ++i) {
-      mpg123_format(handle_, rates[i], channels_ == 1 ? MPG123_MONO : MPG123_STEREO,
-                    MPG123_ENC_SIGNED_16);
+      mpg123_format(handle_, rates[i], channels_ == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
     }
     return mpg123_open_feed(handle_) == MPG123_OK;
   }
@@ -117,8 +113,7 @@ class Mp3Decoder final : public AcmConverter {
   bool StreamRateIsTheSources() const {
     long rate = 0;
     int channels = 0, encoding = 0;
-    return mpg123_getformat(handle_, &rate, &channels, &encoding) == MPG123_OK &&
-           rate == static_cast<long>(rate_);
+    return mpg123_getformat(handle_, &rate, &channels, &encoding) == MPG123_OK && rate == static_cast<long>(rate_);
   }
 
   WORD channels_;

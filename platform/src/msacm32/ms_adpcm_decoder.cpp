@@ -2,8 +2,8 @@
 // two first samples of each channel, then 4-bit codes, high nibble first,
 // channels interleaved. The predictor coefficients come from the format.
 #include <array>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -32,8 +32,7 @@ struct ChannelState {
     const int signed_code = code >= 8 ? code - 16 : code;
     // Two full-scale products of full-scale coefficients overflow 32 bits.
     const auto predicted = static_cast<int>(
-        (std::int64_t{sample1} * coefficients.iCoef1 + std::int64_t{sample2} * coefficients.iCoef2) >>
-        8);
+        (std::int64_t{sample1} * coefficients.iCoef1 + std::int64_t{sample2} * coefficients.iCoef2) >> 8);
     const int sample = std::clamp(predicted + signed_code * delta, -32768, 32767);
     sample2 = sample1;
     sample1 = sample;

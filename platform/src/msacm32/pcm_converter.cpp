@@ -12,18 +12,16 @@ namespace {
 
 std::int32_t ReadSample(const BYTE* at, WORD bits) {
   switch (bits) {
-    case 8:
-      return (static_cast<std::int32_t>(at[0]) - 128) * (1 << 24);
-    case 16:
-      return static_cast<std::int16_t>(at[0] | at[1] << 8) * (1 << 16);
+    case 8: return (static_cast<std::int32_t>(at[0]) - 128) * (1 << 24);
+    case 16: return static_cast<std::int16_t>(at[0] | at[1] << 8) * (1 << 16);
     case 24:
       return static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) << 8 |
                                        static_cast<std::uint32_t>(at[1]) << 16 |
                                        static_cast<std::uint32_t>(at[2]) << 24);
     default:
-      return static_cast<std::int32_t>(
-          static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-          static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24);
+      return static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+                                       static_cast<std::uint32_t>(at[2]) << 16 |
+                                       static_cast<std::uint32_t>(at[3]) << 24);
   }
 }
 
@@ -75,8 +73,7 @@ class PcmConverter final : public BlockConverter {
 
 }  // namespace
 
-std::unique_ptr<AcmConverter> CreatePcmConverter(const PcmLayout& source,
-                                                 const PcmLayout& destination) {
+std::unique_ptr<AcmConverter> CreatePcmConverter(const PcmLayout& source, const PcmLayout& destination) {
   const bool channels_map =
       source.channels == destination.channels || source.channels == 1 || destination.channels == 1;
   if (source.rate != destination.rate || !channels_map) return nullptr;

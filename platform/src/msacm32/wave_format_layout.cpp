@@ -21,8 +21,7 @@ bool IsPcmTag(const WAVEFORMATEX& format) {
 std::optional<PcmLayout> PcmLayoutOf(const WAVEFORMATEX& format) {
   if (!IsPcmTag(format)) return std::nullopt;
   const PcmLayout layout{format.nChannels, format.wBitsPerSample, format.nSamplesPerSec};
-  const bool bits_known =
-      layout.bits == 8 || layout.bits == 16 || layout.bits == 24 || layout.bits == 32;
+  const bool bits_known = layout.bits == 8 || layout.bits == 16 || layout.bits == 24 || layout.bits == 32;
   if (!bits_known || layout.channels == 0 || layout.channels > kMaxChannels || layout.rate == 0 ||
       format.nBlockAlign != layout.BlockAlign()) {
     return std::nullopt;

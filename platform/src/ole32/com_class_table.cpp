@@ -20,8 +20,8 @@ bool IsAbsent(REFCLSID clsid) {
 
 }  // namespace
 
-HRESULT CreateComObject(std::span<const ComClassTable* const> tables, REFCLSID clsid, LPUNKNOWN outer,
-                        REFIID iid, void** object) {
+HRESULT CreateComObject(std::span<const ComClassTable* const> tables, REFCLSID clsid, LPUNKNOWN outer, REFIID iid,
+                        void** object) {
   *object = nullptr;
   if (IsAbsent(clsid)) return REGDB_E_CLASSNOTREG;
   for (const ComClassTable* table : tables) {

@@ -39,7 +39,7 @@ std::span<const ComClassTable* const> BuiltinComClassTables();
 // the class is made absent; REGDB_E_CLASSNOTREG when there is none. With an
 // outer object, only IID_IUnknown may be asked for (E_NOINTERFACE
 // otherwise) and the class must be aggregatable (CLASS_E_NOAGGREGATION).
-HRESULT CreateComObject(std::span<const ComClassTable* const> tables, REFCLSID clsid, LPUNKNOWN outer,
-                        REFIID iid, void** object);
+HRESULT CreateComObject(std::span<const ComClassTable* const> tables, REFCLSID clsid, LPUNKNOWN outer, REFIID iid,
+                        void** object);
 
 }  // namespace wqplat

@@ -10,16 +10,13 @@ thread_local int initialisations = 0;
 
 }  // namespace
 
-HRESULT CoInitialize(LPVOID /*reserved*/) {
-  return initialisations++ == 0 ? S_OK : S_FALSE;
-}
+HRESULT CoInitialize(LPVOID /*reserved*/) { return initialisations++ == 0 ? S_OK : S_FALSE; }
 
 void CoUninitialize() {
   if (initialisations > 0) --initialisations;
 }
 
-HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD /*context*/, REFIID iid,
-                         LPVOID* object) {
+HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD /*context*/, REFIID iid, LPVOID* object) {
   if (!object) return E_POINTER;
   *object = nullptr;
   if (initialisations == 0) return CO_E_NOTINITIALIZED;

@@ -10,10 +10,10 @@ extern "C" {
 
 #include <memory>
 
-#include "quartz/ffmpeg_decode_loop.h"
-#include "platform/mmsystem.h"
 #include "ole32/com_class_table.h"
+#include "platform/mmsystem.h"
 #include "quartz/audio_pull_parser.h"
+#include "quartz/ffmpeg_decode_loop.h"
 #include "quartz/output_pin.h"
 #include "quartz/quartz_filter.h"
 #include "quartz/streaming_thread.h"
@@ -22,8 +22,7 @@ namespace wqplat {
 namespace {
 
 // {8D2C4A91-3E5B-4F60-B7A8-1C9E0D3F5A24}: the layer's own class.
-constexpr CLSID kAudioParserClsid = {
-    0x8D2C4A91, 0x3E5B, 0x4F60, {0xB7, 0xA8, 0x1C, 0x9E, 0x0D, 0x3F, 0x5A, 0x24}};
+constexpr CLSID kAudioParserClsid = {0x8D2C4A91, 0x3E5B, 0x4F60, {0xB7, 0xA8, 0x1C, 0x9E, 0x0D, 0x3F, 0x5A, 0x24}};
 
 constexpr int kIoBufferBytes = 32 * 1024;
 
@@ -259,8 +258,8 @@ void AudioPullParser::Stream() {
         const int capacity = swr_get_out_samples(resampler_, frame.nb_samples);
         converted.resize(static_cast<size_t>(std::max(capacity, 0)) * channels_ * 2);
         uint8_t* out = converted.data();
-        const int made = swr_convert(resampler_, &out, capacity, const_cast<const uint8_t**>(frame.extended_data),
-                                     frame.nb_samples);
+        const int made =
+            swr_convert(resampler_, &out, capacity, const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
         return made <= 0 || Deliver(converted.data(), static_cast<size_t>(made) * channels_ * 2);
       });
   if (ended) output_.DeliverEndOfStream();

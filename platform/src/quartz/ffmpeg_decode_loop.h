@@ -13,8 +13,8 @@ namespace wqplat {
 inline AVCodecContext* OpenStreamDecoder(const AVStream& stream) {
   const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
   AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
-  if (decoder && (avcodec_parameters_to_context(decoder, stream.codecpar) < 0 ||
-                  avcodec_open2(decoder, codec, nullptr) < 0)) {
+  if (decoder &&
+      (avcodec_parameters_to_context(decoder, stream.codecpar) < 0 || avcodec_open2(decoder, codec, nullptr) < 0)) {
     avcodec_free_context(&decoder);
   }
   return decoder;

@@ -199,9 +199,7 @@ HRESULT FilterGraph::GetSyncSource(D_IReferenceClock** clock) {
   return S_OK;
 }
 
-D_REFERENCE_TIME FilterGraph::StartTimeFromNow() const {
-  return clock_ ? ClockTime() + kRunLatency - paused_at_ : 0;
-}
+D_REFERENCE_TIME FilterGraph::StartTimeFromNow() const { return clock_ ? ClockTime() + kRunLatency - paused_at_ : 0; }
 
 D_REFERENCE_TIME FilterGraph::ClockTime() const {
   D_REFERENCE_TIME now = 0;

@@ -199,8 +199,7 @@ HRESULT FilterGraph::RenderPin(D_IPin* output, int depth) {
     if (!OutputOffers(output, catalog[index])) continue;
     D_IBaseFilter* added = nullptr;
     if (FAILED(AddCatalogFilter(index, &added))) continue;
-    const HRESULT result =
-        ConnectToFirstInput(output, added) ? RenderOutputs(added, depth + 1) : D_VFW_E_CANNOT_RENDER;
+    const HRESULT result = ConnectToFirstInput(output, added) ? RenderOutputs(added, depth + 1) : D_VFW_E_CANNOT_RENDER;
     added->Release();
     if (SUCCEEDED(result)) return result;
     RemoveFilter(added);

@@ -25,8 +25,8 @@ HRESULT QuartzInputPin::GetAllocator(D_IMemAllocator** allocator) {
   if (allocator == nullptr) return E_POINTER;
   std::lock_guard hold(filter_->lock());
   if (allocator_ == nullptr) {
-    const HRESULT result = CoCreateInstance(D_CLSID_MemoryAllocator, nullptr, CLSCTX_INPROC_SERVER,
-                                            D_IID_IMemAllocator, reinterpret_cast<void**>(&allocator_));
+    const HRESULT result = CoCreateInstance(D_CLSID_MemoryAllocator, nullptr, CLSCTX_INPROC_SERVER, D_IID_IMemAllocator,
+                                            reinterpret_cast<void**>(&allocator_));
     if (FAILED(result)) {
       allocator_ = nullptr;
       *allocator = nullptr;

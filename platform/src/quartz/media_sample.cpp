@@ -12,9 +12,8 @@ namespace {
 constexpr DWORD kSettableFlags = 0x1DF;  // every flag but media time valid
 
 // Whether the first `used` bytes of the record hold the whole field.
-#define WQ_COVERS(used, field)                                           \
-  ((used) >= offsetof(D_AM_SAMPLE2_PROPERTIES, field) +                  \
-                 sizeof(D_AM_SAMPLE2_PROPERTIES::field))
+#define WQ_COVERS(used, field) \
+  ((used) >= offsetof(D_AM_SAMPLE2_PROPERTIES, field) + sizeof(D_AM_SAMPLE2_PROPERTIES::field))
 
 }  // namespace
 
@@ -132,8 +131,7 @@ HRESULT MediaSample::GetProperties(DWORD size, BYTE* properties) {
 HRESULT MediaSample::CheckProperties(const D_AM_SAMPLE2_PROPERTIES& record, DWORD used) const {
   if (WQ_COVERS(used, dwSampleFlags)) {
     if (record.dwSampleFlags & ~kSettableFlags) return E_INVALIDARG;
-    const bool time_newly_valid =
-        (record.dwSampleFlags & D_AM_SAMPLE_TIMEVALID) && !(flags_ & D_AM_SAMPLE_TIMEVALID);
+    const bool time_newly_valid = (record.dwSampleFlags & D_AM_SAMPLE_TIMEVALID) && !(flags_ & D_AM_SAMPLE_TIMEVALID);
     if (time_newly_valid && !WQ_COVERS(used, tStop)) return E_INVALIDARG;
   }
   if (WQ_COVERS(used, pbBuffer) && record.pbBuffer != nullptr && record.pbBuffer != buffer_) {
@@ -141,8 +139,7 @@ HRESULT MediaSample::CheckProperties(const D_AM_SAMPLE2_PROPERTIES& record, DWOR
   }
   if (WQ_COVERS(used, cbBuffer) && record.cbBuffer != 0 && record.cbBuffer != size_) return E_INVALIDARG;
   if (WQ_COVERS(used, lActual) && (record.lActual < 0 || record.lActual > size_)) return E_INVALIDARG;
-  if (WQ_COVERS(used, pMediaType) && (record.dwSampleFlags & D_AM_SAMPLE_TYPECHANGED) &&
-      record.pMediaType == nullptr) {
+  if (WQ_COVERS(used, pMediaType) && (record.dwSampleFlags & D_AM_SAMPLE_TYPECHANGED) && record.pMediaType == nullptr) {
     return E_POINTER;
   }
   return S_OK;

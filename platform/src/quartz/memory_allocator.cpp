@@ -146,8 +146,7 @@ HRESULT MemoryAllocator::Decommit() {
   return S_OK;
 }
 
-HRESULT MemoryAllocator::GetBuffer(D_IMediaSample** sample, D_REFERENCE_TIME*, D_REFERENCE_TIME*,
-                                   DWORD flags) {
+HRESULT MemoryAllocator::GetBuffer(D_IMediaSample** sample, D_REFERENCE_TIME*, D_REFERENCE_TIME*, DWORD flags) {
   if (sample == nullptr) return E_POINTER;
   *sample = nullptr;
   std::unique_lock guard(lock_);
@@ -209,8 +208,6 @@ HRESULT MemoryAllocator::GetFreeCount(LONG* free) {
 
 }  // namespace
 
-HRESULT CreateMemoryAllocator(REFIID iid, void** object) {
-  return CreateComClassObject<MemoryAllocator>(iid, object);
-}
+HRESULT CreateMemoryAllocator(REFIID iid, void** object) { return CreateComClassObject<MemoryAllocator>(iid, object); }
 
 }  // namespace wqplat

@@ -11,8 +11,8 @@ extern "C" {
 #include <memory>
 
 #include "kernel32/path_mapping.h"
-#include "quartz/ffmpeg_decode_loop.h"
 #include "kernel32/wide_text.h"
+#include "quartz/ffmpeg_decode_loop.h"
 #include "quartz/filter_catalog.h"
 #include "quartz/output_pin.h"
 #include "quartz/quartz_filter.h"
@@ -22,8 +22,7 @@ namespace wqplat {
 namespace {
 
 // {5B8E3F2A-7C41-4D0E-9A63-2F1D8C4B7E90}: the layer's own class.
-constexpr CLSID kMovieFileSourceClsid = {
-    0x5B8E3F2A, 0x7C41, 0x4D0E, {0x9A, 0x63, 0x2F, 0x1D, 0x8C, 0x4B, 0x7E, 0x90}};
+constexpr CLSID kMovieFileSourceClsid = {0x5B8E3F2A, 0x7C41, 0x4D0E, {0x9A, 0x63, 0x2F, 0x1D, 0x8C, 0x4B, 0x7E, 0x90}};
 
 constexpr D_REFERENCE_TIME kUnitsPerSecond = 10'000'000;
 

@@ -56,8 +56,8 @@ class QuartzFilter : public ComObject<D_IBaseFilter, IID_IPersist, D_IID_IMediaF
   std::atomic<D_FILTER_STATE> state_{D_State_Stopped};
   D_IReferenceClock* clock_ = nullptr;
   D_REFERENCE_TIME start_time_ = 0;
-  D_IFilterGraph* graph_ = nullptr;      // not referenced
-  D_IMediaEventSink* sink_ = nullptr;    // not referenced
+  D_IFilterGraph* graph_ = nullptr;    // not referenced
+  D_IMediaEventSink* sink_ = nullptr;  // not referenced
   std::u16string name_;
 };
 

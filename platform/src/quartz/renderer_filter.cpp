@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "ole32/com_class_table.h"
-#include "quartz/input_pin.h"
 #include "platform/kernel32.h"
+#include "quartz/input_pin.h"
 
 namespace wqplat {
 

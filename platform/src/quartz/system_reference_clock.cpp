@@ -127,8 +127,8 @@ HRESULT SystemReferenceClock::Schedule(Advice* advice, D_REFERENCE_TIME at, DWOR
   return S_OK;
 }
 
-HRESULT SystemReferenceClock::AdviseTime(D_REFERENCE_TIME base_time, D_REFERENCE_TIME stream_time,
-                                         D_HEVENT event, DWORD_PTR* cookie) {
+HRESULT SystemReferenceClock::AdviseTime(D_REFERENCE_TIME base_time, D_REFERENCE_TIME stream_time, D_HEVENT event,
+                                         DWORD_PTR* cookie) {
   if (cookie == nullptr) return E_POINTER;
   *cookie = 0;
   if (event == 0 || base_time + stream_time <= 0 || stream_time < 0) return E_INVALIDARG;

@@ -8,11 +8,11 @@
 #include <string>
 #include <thread>
 
+#include "kernel32/environment_switch.h"
+#include "kernel32/text_encoding.h"
 #include "platform/control/window.h"
 #include "platform/kernel32.h"
 #include "platform/user32.h"
-#include "kernel32/environment_switch.h"
-#include "kernel32/text_encoding.h"
 #include "user32/window_system.h"
 
 namespace {

@@ -114,8 +114,10 @@ void WqControlInjectMouse(HWND window, int x, int y, unsigned buttons, int wheel
   const struct {
     unsigned flag;
     Uint8 button;
-  } kButtons[] = {{MK_LBUTTON, SDL_BUTTON_LEFT}, {MK_RBUTTON, SDL_BUTTON_RIGHT},
-                  {MK_MBUTTON, SDL_BUTTON_MIDDLE}, {MK_XBUTTON1, SDL_BUTTON_X1}};
+  } kButtons[] = {{MK_LBUTTON, SDL_BUTTON_LEFT},
+                  {MK_RBUTTON, SDL_BUTTON_RIGHT},
+                  {MK_MBUTTON, SDL_BUTTON_MIDDLE},
+                  {MK_XBUTTON1, SDL_BUTTON_X1}};
   for (const auto& button : kButtons) {
     if ((previous.buttons ^ buttons) & button.flag) {
       InjectButton(window, x, y, button.button, (buttons & button.flag) != 0);
@@ -142,19 +144,16 @@ void WqControlDropFiles(HWND window, const std::vector<std::string>& linux_paths
   wqplat::DeliverWindowSystemEvent(window, event);
 }
 
-void WqControlCloseWindow(HWND window) {
-  wqplat::DeliverWindowSystemEvent(window, WindowEvent(SDL_WINDOWEVENT_CLOSE));
-}
+void WqControlCloseWindow(HWND window) { wqplat::DeliverWindowSystemEvent(window, WindowEvent(SDL_WINDOWEVENT_CLOSE)); }
 
 void WqControlSetWindowFocus(HWND window, bool focused) {
-  wqplat::DeliverWindowSystemEvent(
-      window, WindowEvent(focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST));
+  wqplat::DeliverWindowSystemEvent(window,
+                                   WindowEvent(focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST));
 }
 
 void WqControlFollowWindowSystemFocus(bool follow) { wqplat::FollowWindowSystemFocus(follow); }
 
-bool WqControlReadWindowPixels(HWND window, std::vector<std::uint32_t>* pixels, int* width,
-                               int* height) {
+bool WqControlReadWindowPixels(HWND window, std::vector<std::uint32_t>* pixels, int* width, int* height) {
   auto record = wqplat::FindWindowRecord(window);
   if (!record || !record->presenter || !pixels || !width || !height) return false;
   record->presenter->ReadPixels(pixels, width, height);

@@ -79,13 +79,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
   return previous;
 }
 
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
-  return LoadSystemImage(instance, name, &arrow_cursor);
-}
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) { return LoadSystemImage(instance, name, &arrow_cursor); }
 
-HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
-  return LoadSystemImage(instance, name, &application_icon);
-}
+HICON LoadIconA(HINSTANCE instance, LPCSTR name) { return LoadSystemImage(instance, name, &application_icon); }
 
 BOOL GetCursorPos(LPPOINT point) {
   if (!point) return FALSE;

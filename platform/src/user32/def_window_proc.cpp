@@ -48,34 +48,26 @@ LRESULT SystemCommand(HWND window, WPARAM command) {
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_NCCREATE:
-    case WM_NCACTIVATE:
-      return TRUE;
-    case WM_CLOSE:
-      DestroyWindow(window);
-      return 0;
-    case WM_SYSCOMMAND:
-      return SystemCommand(window, wparam);
+    case WM_NCACTIVATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_SYSCOMMAND: return SystemCommand(window, wparam);
     case WM_SYSKEYDOWN:
       // Alt+F4 closes, as the system menu would.
       if (wparam == VK_F4 && (lparam & (1 << 29))) SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
-    case WM_SETCURSOR:
-      return SetClassCursor(window, lparam);
-    case WM_ERASEBKGND:
-      return EraseBackground(window, reinterpret_cast<HDC>(wparam));
+    case WM_SETCURSOR: return SetClassCursor(window, lparam);
+    case WM_ERASEBKGND: return EraseBackground(window, reinterpret_cast<HDC>(wparam));
     case WM_PAINT: {
       PAINTSTRUCT paint;
       BeginPaint(window, &paint);
       EndPaint(window, &paint);
       return 0;
     }
-    case WM_NCHITTEST:
-      return HTCLIENT;
+    case WM_NCHITTEST: return HTCLIENT;
     case WM_IME_COMPOSITION:
       // A window that leaves the input method's result alone gets it typed.
       if (lparam & GCS_RESULTSTR) TypeImeResult(window);
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }

@@ -15,8 +15,7 @@ std::mutex mode_lock;
 std::optional<DesktopMode> changed_mode;
 
 std::vector<DesktopMode> FixedModes() {
-  static constexpr int kSizes[][2] = {{640, 480},   {800, 600},   {1024, 768},
-                                      {1280, 720},  {1280, 1024}, {1920, 1080}};
+  static constexpr int kSizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1280, 1024}, {1920, 1080}};
   std::vector<DesktopMode> modes;
   for (int bits : {16, 32}) {
     for (const auto& size : kSizes) modes.push_back(DesktopMode{size[0], size[1], bits, 60});

@@ -41,8 +41,8 @@ std::optional<DesktopMode> OfferedMode(const DesktopMode& mode) {
   auto found = std::find_if(modes.begin(), modes.end(), [&](const DesktopMode& m) {
     // A refresh of 0 or 1 asks for the display's default.
     bool refresh_matches = mode.refresh_rate <= 1 || m.refresh_rate == mode.refresh_rate;
-    return m.width == mode.width && m.height == mode.height &&
-           m.bits_per_pixel == mode.bits_per_pixel && refresh_matches;
+    return m.width == mode.width && m.height == mode.height && m.bits_per_pixel == mode.bits_per_pixel &&
+           refresh_matches;
   });
   if (found == modes.end()) return std::nullopt;
   return *found;
@@ -58,10 +58,8 @@ void ApplyToWindows(const DesktopMode* mode) {
       continue;
     }
     RECT client = FindClientRectOnScreen(window->handle).value_or(RECT{});
-    if (client.left <= 0 && client.top <= 0 && client.right >= mode->width &&
-        client.bottom >= mode->height) {
-      SDL_DisplayMode display{SDL_PIXELFORMAT_UNKNOWN, mode->width, mode->height,
-                              mode->refresh_rate, nullptr};
+    if (client.left <= 0 && client.top <= 0 && client.right >= mode->width && client.bottom >= mode->height) {
+      SDL_DisplayMode display{SDL_PIXELFORMAT_UNKNOWN, mode->width, mode->height, mode->refresh_rate, nullptr};
       window->presenter->SetFullscreen(&display);
     }
   }
@@ -79,9 +77,7 @@ void SwitchMode(const DesktopMode* mode) {
   LPARAM size = MAKELONG(after.width, after.height);
   for (const auto& window : AllWindows()) {
     HWND handle = window->handle;
-    RunOnWindowThread(handle, [handle, bits, size] {
-      CallWindowProcedure(handle, WM_DISPLAYCHANGE, bits, size);
-    });
+    RunOnWindowThread(handle, [handle, bits, size] { CallWindowProcedure(handle, WM_DISPLAYCHANGE, bits, size); });
   }
 }
 

@@ -42,19 +42,17 @@ struct NamedKey {
   BYTE virtual_key;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"UP", VK_UP},         {"DOWN", VK_DOWN},       {"LEFT", VK_LEFT},     {"RIGHT", VK_RIGHT},
-    {"RETURN", VK_RETURN}, {"ESCAPE", VK_ESCAPE},   {"SPACE", VK_SPACE},   {"TAB", VK_TAB},
-    {"BACK", VK_BACK},     {"SHIFT", VK_SHIFT},     {"CONTROL", VK_CONTROL}, {"MENU", VK_MENU},
-    {"DELETE", VK_DELETE}, {"HOME", VK_HOME},       {"END", VK_END},       {"PRIOR", VK_PRIOR},
-    {"NEXT", VK_NEXT},     {"INSERT", VK_INSERT},
+    {"UP", VK_UP},           {"DOWN", VK_DOWN},   {"LEFT", VK_LEFT},     {"RIGHT", VK_RIGHT}, {"RETURN", VK_RETURN},
+    {"ESCAPE", VK_ESCAPE},   {"SPACE", VK_SPACE}, {"TAB", VK_TAB},       {"BACK", VK_BACK},   {"SHIFT", VK_SHIFT},
+    {"CONTROL", VK_CONTROL}, {"MENU", VK_MENU},   {"DELETE", VK_DELETE}, {"HOME", VK_HOME},   {"END", VK_END},
+    {"PRIOR", VK_PRIOR},     {"NEXT", VK_NEXT},   {"INSERT", VK_INSERT},
 };
 
 // The number lowest..highest after the prefix, or -1.
 int NumberAfter(const std::string& name, const std::string& prefix, int lowest, int highest) {
   if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
   std::string digits = name.substr(prefix.size());
-  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-      digits.size() > 2) {
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) || digits.size() > 2) {
     return -1;
   }
   int number = std::atoi(digits.c_str());
@@ -99,9 +97,7 @@ std::uint64_t ScriptFrameAt(std::uint64_t now_us, std::uint64_t start_us) {
   return (now_us - start_us) * kFramesPerSecond / 1'000'000;
 }
 
-bool Holds(const std::vector<BYTE>& keys, BYTE key) {
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
+bool Holds(const std::vector<BYTE>& keys, BYTE key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
 
 }  // namespace
 
@@ -113,8 +109,7 @@ void ApplyDueInputScript() {
     if (!running) return;
     std::uint64_t frame_now = ScriptFrameAt(NowUs(), running->start_us);
     window = running->window;
-    while (running->next < running->frames.size() &&
-           running->frames[running->next].frame <= frame_now) {
+    while (running->next < running->frames.size() && running->frames[running->next].frame <= frame_now) {
       const std::vector<BYTE>& keys = running->frames[running->next++].keys;
       for (BYTE key : running->held) {
         if (!Holds(keys, key)) changes.emplace_back(key, false);

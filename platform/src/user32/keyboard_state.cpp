@@ -55,8 +55,7 @@ std::string ControlCharacterOfKey(BYTE virtual_key) {
     case VK_ESCAPE: return "\x1B";
     default: break;
   }
-  if (virtual_key >= 'A' && virtual_key <= 'Z' && IsVirtualKeyDown(VK_CONTROL) &&
-      !IsVirtualKeyDown(VK_MENU)) {
+  if (virtual_key >= 'A' && virtual_key <= 'Z' && IsVirtualKeyDown(VK_CONTROL) && !IsVirtualKeyDown(VK_MENU)) {
     return std::string(1, static_cast<char>(virtual_key - 'A' + 1));
   }
   return {};

@@ -22,9 +22,7 @@ struct LayeredPicture {
   std::vector<std::uint8_t> opaque;
 };
 
-std::uint32_t KeyAsPixel(COLORREF key) {
-  return (key & 0xFFu) << 16 | (key & 0xFF00u) | (key >> 16 & 0xFFu);
-}
+std::uint32_t KeyAsPixel(COLORREF key) { return (key & 0xFFu) << 16 | (key & 0xFF00u) | (key >> 16 & 0xFFu); }
 
 std::uint32_t Scale(std::uint32_t pixel, std::uint32_t alpha) {
   std::uint32_t out = 0;
@@ -50,8 +48,8 @@ bool ReadPicture(HDC source, const POINT* origin, int width, int height, COLORRE
                  DWORD flags, LayeredPicture* picture) {
   DIBSECTION dib{};
   HGDIOBJ bitmap = GetCurrentObject(source, OBJ_BITMAP);
-  if (!bitmap || GetObjectA(bitmap, sizeof(dib), &dib) != static_cast<int>(sizeof(dib)) ||
-      dib.dsBm.bmBitsPixel != 32 || dib.dsBm.bmBits == nullptr)
+  if (!bitmap || GetObjectA(bitmap, sizeof(dib), &dib) != static_cast<int>(sizeof(dib)) || dib.dsBm.bmBitsPixel != 32 ||
+      dib.dsBm.bmBits == nullptr)
     return false;
   const int left = origin ? origin->x : 0, top = origin ? origin->y : 0;
   if (left < 0 || top < 0 || left + width > dib.dsBm.bmWidth || top + height > dib.dsBm.bmHeight) return false;
@@ -63,7 +61,8 @@ bool ReadPicture(HDC source, const POINT* origin, int width, int height, COLORRE
   const auto* bits = static_cast<const std::uint8_t*>(dib.dsBm.bmBits);
   for (int y = 0; y < height; ++y) {
     const int row = topDown ? top + y : dib.dsBm.bmHeight - 1 - (top + y);
-    const auto* in = reinterpret_cast<const std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(row) * dib.dsBm.bmWidthBytes);
+    const auto* in =
+        reinterpret_cast<const std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(row) * dib.dsBm.bmWidthBytes);
     for (int x = 0; x < width; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * width + x;
       bool hole = false;

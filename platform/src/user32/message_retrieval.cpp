@@ -1,8 +1,8 @@
 // PeekMessageA, GetMessageA and TranslateMessage.
 #include <algorithm>
 
-#include "platform/kernel32.h"
 #include "kernel32/system_clock.h"
+#include "platform/kernel32.h"
 #include "user32/keyboard_state.h"
 #include "user32/thread_queue.h"
 #include "user32/window_messages.h"
@@ -23,8 +23,7 @@ thread_local RetrievedKey retrieved_key;
 bool IsKeyDown(UINT message) { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
 
 bool SameMessage(const MSG& a, const MSG& b) {
-  return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam &&
-         a.lParam == b.lParam && a.time == b.time;
+  return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam && a.time == b.time;
 }
 
 bool ValidWindowFilter(HWND window) {
@@ -110,9 +109,8 @@ BOOL TranslateMessage(const MSG* msg) {
   if (!IsKeyDown(msg->message)) return TRUE;
   // A key-down from the window system carries what it typed; one made up
   // by the program types what the key types with the modifiers held now.
-  std::string characters = SameMessage(retrieved_key.msg, *msg)
-                               ? retrieved_key.typed_text
-                               : ControlCharacterOfKey(static_cast<BYTE>(msg->wParam));
+  std::string characters = SameMessage(retrieved_key.msg, *msg) ? retrieved_key.typed_text
+                                                                : ControlCharacterOfKey(static_cast<BYTE>(msg->wParam));
   // The characters come next, before any later input, as Windows delivers
   // them; pushing to the front in reverse keeps their order.
   UINT char_message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;

@@ -65,8 +65,7 @@ BOOL SystemParametersInfoA(UINT action, UINT uint_parameter, LPVOID parameter, U
     case SPI_SETFOREGROUNDLOCKTIMEOUT:
       foreground_lock_timeout = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(parameter));
       return TRUE;
-    default:
-      break;
+    default: break;
   }
   SetLastError(ERROR_INVALID_PARAMETER);
   return FALSE;

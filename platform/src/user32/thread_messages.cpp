@@ -62,8 +62,8 @@ UINT RegisterWindowMessageA(LPCSTR name) {
   return entry->second;
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all,
-                                DWORD milliseconds, DWORD wake_mask) {
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds,
+                                DWORD wake_mask) {
   ThreadQueue& queue = *CurrentThreadQueue();
   const bool forever = milliseconds == INFINITE;
   const std::uint64_t deadline_us = ClockUs() + static_cast<std::uint64_t>(milliseconds) * 1000;
@@ -81,8 +81,8 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_al
       }
     }
     const DWORD slice_ms = slice_us == UINT64_MAX ? INFINITE : CeilMilliseconds(slice_us);
-    const DWORD result = WaitForObjects(count, handles, wait_all, slice_ms,
-                                        [&] { return queue.HasWaiting(wake_mask, ClockUs()); });
+    const DWORD result =
+        WaitForObjects(count, handles, wait_all, slice_ms, [&] { return queue.HasWaiting(wake_mask, ClockUs()); });
     if (result != WAIT_TIMEOUT || slice_us >= remaining_us) return result;
   }
 }

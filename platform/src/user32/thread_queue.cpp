@@ -69,8 +69,7 @@ void ThreadQueue::AddTask(std::function<void()> task) {
 bool ThreadQueue::AttachTypedText(HWND window, const std::string& text) {
   std::lock_guard lock(mutex_);
   auto key_down = std::find_if(posted_.rbegin(), posted_.rend(), [&](const QueuedMessage& queued) {
-    return queued.msg.hwnd == window &&
-           (queued.msg.message == WM_KEYDOWN || queued.msg.message == WM_SYSKEYDOWN);
+    return queued.msg.hwnd == window && (queued.msg.message == WM_KEYDOWN || queued.msg.message == WM_SYSKEYDOWN);
   });
   if (key_down == posted_.rend()) return false;
   key_down->typed_text += text;
@@ -109,8 +108,7 @@ bool ThreadQueue::HasWaiting(DWORD wake_mask, std::uint64_t now_us) {
   if ((wake_mask & QS_POSTMESSAGE) && (!posted_.empty() || quit_posted_)) return true;
   if ((wake_mask & QS_INPUT) && !tasks_.empty()) return true;
   return (wake_mask & QS_TIMER) &&
-         std::any_of(timers_.begin(), timers_.end(),
-                     [&](const WindowTimer& timer) { return timer.due_us <= now_us; });
+         std::any_of(timers_.begin(), timers_.end(), [&](const WindowTimer& timer) { return timer.due_us <= now_us; });
 }
 
 std::optional<int> ThreadQueue::TakeQuit(bool remove) {
@@ -127,12 +125,11 @@ std::uint64_t ThreadQueue::ChangeCount() {
 
 void ThreadQueue::WaitForChange(std::uint64_t seen, std::uint64_t max_wait_us) {
   std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, std::chrono::microseconds(max_wait_us),
-                    [&] { return change_count_ != seen; });
+  changed_.wait_for(lock, std::chrono::microseconds(max_wait_us), [&] { return change_count_ != seen; });
 }
 
-UINT_PTR ThreadQueue::SetTimer(HWND window, UINT_PTR id, std::uint64_t period_us,
-                               std::uint64_t now_us, TIMERPROC procedure) {
+UINT_PTR ThreadQueue::SetTimer(HWND window, UINT_PTR id, std::uint64_t period_us, std::uint64_t now_us,
+                               TIMERPROC procedure) {
   std::lock_guard lock(mutex_);
   if (window == nullptr) {
     // A thread timer gets an id of its own; the id argument is ignored.
@@ -146,9 +143,7 @@ UINT_PTR ThreadQueue::SetTimer(HWND window, UINT_PTR id, std::uint64_t period_us
 
 bool ThreadQueue::KillTimer(HWND window, UINT_PTR id) {
   std::lock_guard lock(mutex_);
-  return std::erase_if(timers_, [&](const WindowTimer& timer) {
-           return timer.window == window && timer.id == id;
-         }) > 0;
+  return std::erase_if(timers_, [&](const WindowTimer& timer) { return timer.window == window && timer.id == id; }) > 0;
 }
 
 void ThreadQueue::KillWindowTimers(HWND window) {
@@ -156,8 +151,7 @@ void ThreadQueue::KillWindowTimers(HWND window) {
   std::erase_if(timers_, [&](const WindowTimer& timer) { return timer.window == window; });
 }
 
-std::optional<MSG> ThreadQueue::TakeDueTimer(const MessageFilter& filter, std::uint64_t now_us,
-                                             bool remove) {
+std::optional<MSG> ThreadQueue::TakeDueTimer(const MessageFilter& filter, std::uint64_t now_us, bool remove) {
   std::lock_guard lock(mutex_);
   if (!filter.AcceptsMessage(WM_TIMER)) return std::nullopt;
   for (WindowTimer& timer : timers_) {
@@ -177,9 +171,9 @@ std::optional<MSG> ThreadQueue::TakeDueTimer(const MessageFilter& filter, std::u
 std::optional<std::uint64_t> ThreadQueue::NextTimerDue() {
   std::lock_guard lock(mutex_);
   if (timers_.empty()) return std::nullopt;
-  return std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
-           return a.due_us < b.due_us;
-         })->due_us;
+  return std::min_element(timers_.begin(), timers_.end(),
+                          [](const auto& a, const auto& b) { return a.due_us < b.due_us; })
+      ->due_us;
 }
 
 namespace {

@@ -72,8 +72,7 @@ class ThreadQueue {
   std::uint64_t ChangeCount();
   void WaitForChange(std::uint64_t seen, std::uint64_t max_wait_us);
 
-  UINT_PTR SetTimer(HWND window, UINT_PTR id, std::uint64_t period_us, std::uint64_t now_us,
-                    TIMERPROC procedure);
+  UINT_PTR SetTimer(HWND window, UINT_PTR id, std::uint64_t period_us, std::uint64_t now_us, TIMERPROC procedure);
   bool KillTimer(HWND window, UINT_PTR id);
   void KillWindowTimers(HWND window);
   // The first due timer the filter accepts, as a WM_TIMER message; a taken

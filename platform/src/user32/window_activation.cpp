@@ -54,8 +54,7 @@ void ActivateWindow(HWND target) {
   if (target) {
     RunOnWindowThread(target, [previous, target] {
       if (!previous) CallWindowProcedure(target, WM_ACTIVATEAPP, TRUE, 0);
-      CallWindowProcedure(target, WM_ACTIVATE, ActivationWParam(WA_ACTIVE, target),
-                          reinterpret_cast<LPARAM>(previous));
+      CallWindowProcedure(target, WM_ACTIVATE, ActivationWParam(WA_ACTIVE, target), reinterpret_cast<LPARAM>(previous));
       CallWindowProcedure(target, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     });
   }

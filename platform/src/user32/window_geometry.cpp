@@ -60,8 +60,7 @@ void PlaceWindow(HWND window, const RECT& window_rect, PlacementSource source) {
   LONG width = new_client.right - new_client.left;
   LONG height = new_client.bottom - new_client.top;
   bool moved = new_client.left != old_client.left || new_client.top != old_client.top;
-  bool sized = width != old_client.right - old_client.left ||
-               height != old_client.bottom - old_client.top;
+  bool sized = width != old_client.right - old_client.left || height != old_client.bottom - old_client.top;
   if (moved) CallWindowProcedure(window, WM_MOVE, 0, PackPoint(new_client.left, new_client.top));
   if (sized) {
     CallWindowProcedure(window, WM_SIZE, SIZE_RESTORED, PackPoint(width, height));
@@ -94,18 +93,13 @@ BOOL GetWindowRect(HWND window, LPRECT rect) {
 BOOL GetClientRect(HWND window, LPRECT rect) {
   std::optional<RECT> client = FindClientRectOnScreen(window);
   if (!client || !rect) return FALSE;
-  *rect = RECT{0, 0, std::max<LONG>(0, client->right - client->left),
-               std::max<LONG>(0, client->bottom - client->top)};
+  *rect = RECT{0, 0, std::max<LONG>(0, client->right - client->left), std::max<LONG>(0, client->bottom - client->top)};
   return TRUE;
 }
 
-BOOL ClientToScreen(HWND window, LPPOINT point) {
-  return ShiftByClientOrigin(window, point, 1);
-}
+BOOL ClientToScreen(HWND window, LPPOINT point) { return ShiftByClientOrigin(window, point, 1); }
 
-BOOL ScreenToClient(HWND window, LPPOINT point) {
-  return ShiftByClientOrigin(window, point, -1);
-}
+BOOL ScreenToClient(HWND window, LPPOINT point) { return ShiftByClientOrigin(window, point, -1); }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL /*repaint*/) {
   if (!ExistingWindow(window)) return FALSE;
@@ -113,8 +107,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL /*repaint
   return TRUE;
 }
 
-BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height,
-                  UINT flags) {
+BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags) {
   auto record = ExistingWindow(window);
   if (!record) return FALSE;
   RECT placed;

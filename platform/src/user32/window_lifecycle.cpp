@@ -101,9 +101,8 @@ BOOL UnregisterClassA(LPCSTR class_name, HINSTANCE /*instance*/) {
   return TRUE;
 }
 
-HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x,
-                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                     LPVOID parameter) {
+HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter) {
   auto window_class = class_name ? FindWindowClass(class_name) : nullptr;
   if (!window_class) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -131,9 +130,8 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
   InstallWindowSurface();
   if (EnsureWindowSystem()) {
     ClaimEventThread();
-    record->presenter =
-        WindowPresenter::Create(record->text, ClientRectOnScreen(*record), IsBorderless(style),
-                                (ex_style & WS_EX_LAYERED) != 0);
+    record->presenter = WindowPresenter::Create(record->text, ClientRectOnScreen(*record), IsBorderless(style),
+                                                (ex_style & WS_EX_LAYERED) != 0);
     if (record->presenter) record->sdl_window_id = record->presenter->sdl_window_id();
   }
   {
@@ -143,8 +141,8 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
   HWND window = AddWindow(record);
   HoldClassMark(window_class->name);
 
-  CREATESTRUCTA create{parameter, instance, menu, parent, height, width, y, x,
-                       static_cast<LONG>(style), window_name, class_name, ex_style};
+  CREATESTRUCTA create{parameter,   instance,   menu,    parent, height, width, y, x, static_cast<LONG>(style),
+                       window_name, class_name, ex_style};
   LPARAM create_lparam = reinterpret_cast<LPARAM>(&create);
   if (!CallWindowProcedure(window, WM_NCCREATE, 0, create_lparam)) {
     ForgetWindow(record);
@@ -176,9 +174,7 @@ BOOL DestroyWindow(HWND window) {
   return TRUE;
 }
 
-BOOL IsWindow(HWND window) {
-  return window == GetDesktopWindow() || FindWindowRecord(window) != nullptr;
-}
+BOOL IsWindow(HWND window) { return window == GetDesktopWindow() || FindWindowRecord(window) != nullptr; }
 
 BOOL IsWindowVisible(HWND window) {
   auto record = FindWindowRecord(window);
@@ -196,8 +192,7 @@ BOOL ShowWindow(HWND window, int command) {
     was_visible = record->visible;
     was_minimized = record->minimized;
     record->visible = command != SW_HIDE;
-    record->minimized = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED ||
-                        command == SW_SHOWMINNOACTIVE;
+    record->minimized = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
   }
   if (command == SW_HIDE) {
     if (was_visible) {
@@ -292,9 +287,7 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
   return previous;
 }
 
-LONG GetWindowLongA(HWND window, int index) {
-  return static_cast<LONG>(GetWindowLongPtrA(window, index));
-}
+LONG GetWindowLongA(HWND window, int index) { return static_cast<LONG>(GetWindowLongPtrA(window, index)); }
 
 LONG SetWindowLongA(HWND window, int index, LONG value) {
   return static_cast<LONG>(SetWindowLongPtrA(window, index, value));

@@ -17,8 +17,7 @@ LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 void RunOnWindowThread(HWND window, std::function<void()> work);
 
 // Posts to the window's thread, with typed text for a key-down.
-BOOL PostToWindow(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                  std::string typed_text = {});
+BOOL PostToWindow(HWND window, UINT message, WPARAM wparam, LPARAM lparam, std::string typed_text = {});
 
 // Reads the window system's pending events when the calling thread is the
 // one that receives them, turning each into messages of its window's

@@ -26,8 +26,8 @@ void Invalidate(WindowRecord& record, const RECT* area, bool erase) {
   RECT whole{0, 0, client.right - client.left, client.bottom - client.top};
   RECT clipped = whole;
   if (area) {
-    clipped = RECT{std::max(area->left, whole.left), std::max(area->top, whole.top),
-                   std::min(area->right, whole.right), std::min(area->bottom, whole.bottom)};
+    clipped = RECT{std::max(area->left, whole.left), std::max(area->top, whole.top), std::min(area->right, whole.right),
+                   std::min(area->bottom, whole.bottom)};
     if (clipped.left >= clipped.right || clipped.top >= clipped.bottom) return;
   }
   record.invalid_area = record.has_invalid_area ? Union(record.invalid_area, clipped) : clipped;

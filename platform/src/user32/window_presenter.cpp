@@ -39,8 +39,7 @@ class SavedGlBindings {
   GLboolean scissor_ = GL_FALSE;
 };
 
-SDL_Window* CreateSdlWindow(const std::string& title_utf8, const RECT& client, int width,
-                            int height, Uint32 flags) {
+SDL_Window* CreateSdlWindow(const std::string& title_utf8, const RECT& client, int width, int height, Uint32 flags) {
   return SDL_CreateWindow(title_utf8.c_str(), client.left, client.top, width, height, flags);
 }
 
@@ -51,9 +50,8 @@ std::shared_ptr<WindowPresenter> FindWindowPresenter(HWND window) {
   return record ? record->presenter : nullptr;
 }
 
-std::shared_ptr<WindowPresenter> WindowPresenter::Create(const std::string& title_cp932,
-                                                         const RECT& client, bool borderless,
-                                                         bool shaped) {
+std::shared_ptr<WindowPresenter> WindowPresenter::Create(const std::string& title_cp932, const RECT& client,
+                                                         bool borderless, bool shaped) {
   int width = std::max<int>(1, client.right - client.left);
   int height = std::max<int>(1, client.bottom - client.top);
   Uint32 flags = SDL_WINDOW_HIDDEN | (borderless ? SDL_WINDOW_BORDERLESS : 0);
@@ -71,8 +69,7 @@ std::shared_ptr<WindowPresenter> WindowPresenter::Create(const std::string& titl
 }
 
 WindowPresenter::WindowPresenter(SDL_Window* window, int width, int height)
-    : window_(window), width_(width), height_(height),
-      pixels_(static_cast<std::size_t>(width) * height, 0) {}
+    : window_(window), width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0) {}
 
 WindowPresenter::~WindowPresenter() {
   ReleaseGlLocked();
@@ -127,8 +124,7 @@ void WindowPresenter::SetFullscreen(const SDL_DisplayMode* mode) {
   }
 }
 
-void WindowPresenter::Blit(int x, int y, int width, int height, const std::uint32_t* pixels,
-                           int stride_pixels) {
+void WindowPresenter::Blit(int x, int y, int width, int height, const std::uint32_t* pixels, int stride_pixels) {
   std::lock_guard lock(mutex_);
   SyncPixelsFromGlLocked();
   int left = std::max(x, 0);
@@ -136,8 +132,7 @@ void WindowPresenter::Blit(int x, int y, int width, int height, const std::uint3
   int right = std::min(x + width, width_);
   int bottom = std::min(y + height, height_);
   for (int row = top; row < bottom; ++row) {
-    const std::uint32_t* source =
-        pixels + static_cast<std::ptrdiff_t>(row - y) * stride_pixels + (left - x);
+    const std::uint32_t* source = pixels + static_cast<std::ptrdiff_t>(row - y) * stride_pixels + (left - x);
     std::uint32_t* target = pixels_.data() + static_cast<std::ptrdiff_t>(row) * width_ + left;
     std::transform(source, source + std::max(0, right - left), target,
                    [](std::uint32_t pixel) { return pixel & 0x00FFFFFFu; });
@@ -147,8 +142,7 @@ void WindowPresenter::Blit(int x, int y, int width, int height, const std::uint3
     SavedGlBindings saved;
     glBindTexture(GL_TEXTURE_2D, frame_texture_);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, width_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, right - left, bottom - top, GL_BGRA,
-                    GL_UNSIGNED_INT_8_8_8_8_REV,
+    glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, right - left, bottom - top, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                     pixels_.data() + static_cast<std::ptrdiff_t>(top) * width_ + left);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   }
@@ -172,8 +166,8 @@ void WindowPresenter::PresentLocked() {
   int width = std::min(width_, surface->w);
   int height = std::min(height_, surface->h);
   if (SDL_LockSurface(surface) == 0) {
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, pixels_.data(), width_ * 4,
-                      surface->format->format, surface->pixels, surface->pitch);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, pixels_.data(), width_ * 4, surface->format->format,
+                      surface->pixels, surface->pitch);
     SDL_UnlockSurface(surface);
   }
   SDL_UpdateWindowSurface(window_);
@@ -220,17 +214,16 @@ void WindowPresenter::PresentGlFramebuffer(unsigned source, const RECT& from, co
   SDL_GL_MakeCurrent(window_, gl_context_);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_framebuffer_);
-  glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right,
-                    to.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
   frame_newer_than_pixels_ = true;
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) SwapGlFrameLocked();
   CountPresentedFrameLocked();
 }
 
 void WindowPresenter::CountPresentedFrameLocked() {
-  CountPresentedFrame([this](std::vector<std::uint32_t>* pixels, int* width, int* height) {
-    ReadPixelsLocked(pixels, width, height);
-  });
+  CountPresentedFrame(
+      [this](std::vector<std::uint32_t>* pixels, int* width, int* height) { ReadPixelsLocked(pixels, width, height); });
 }
 
 void WindowPresenter::ShowGlFrameLocked() {
@@ -243,8 +236,7 @@ void WindowPresenter::SwapGlFrameLocked() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   // The frame is stored top-down; the window's framebuffer is bottom-up.
-  glBlitFramebuffer(0, 0, width_, height_, 0, height_, width_, 0, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
+  glBlitFramebuffer(0, 0, width_, height_, 0, height_, width_, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   SDL_GL_SwapWindow(window_);
 }
 
@@ -273,11 +265,9 @@ void WindowPresenter::AllocateGlFrameLocked() {
   // order of the device's 32-bit back buffers and of the window, so that
   // presents copy rows instead of converting pixels. Its alpha means nothing
   // (as in the window's own framebuffer) and read-backs drop it.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-               pixels_.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels_.data());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_framebuffer_);
-  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame_texture_,
-                         0);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame_texture_, 0);
   frame_newer_than_pixels_ = false;
 }
 

@@ -21,8 +21,8 @@ class WindowPresenter {
   // Null when the window system cannot make the window. A shaped window
   // (for layered windows) is made where the window system can shape
   // windows, else a plain one.
-  static std::shared_ptr<WindowPresenter> Create(const std::string& title_cp932, const RECT& client,
-                                                 bool borderless, bool shaped = false);
+  static std::shared_ptr<WindowPresenter> Create(const std::string& title_cp932, const RECT& client, bool borderless,
+                                                 bool shaped = false);
   ~WindowPresenter();
   WindowPresenter(const WindowPresenter&) = delete;
   WindowPresenter& operator=(const WindowPresenter&) = delete;
@@ -99,8 +99,8 @@ class WindowPresenter {
 };
 
 // A window the window system can shape, or null where it cannot.
-SDL_Window* CreateShapedSdlWindow(const std::string& title_utf8, const RECT& client, int width,
-                                  int height, Uint32 flags);
+SDL_Window* CreateShapedSdlWindow(const std::string& title_utf8, const RECT& client, int width, int height,
+                                  Uint32 flags);
 
 // The presenter of a window; null for an unknown window or one that is not
 // on a display.

@@ -7,11 +7,11 @@
 
 namespace wqplat {
 
-SDL_Window* CreateShapedSdlWindow(const std::string& title_utf8, const RECT& client, int width,
-                                  int height, Uint32 flags) {
-  SDL_Window* window = SDL_CreateShapedWindow(title_utf8.c_str(), static_cast<unsigned>(client.left),
-                                              static_cast<unsigned>(client.top), static_cast<unsigned>(width),
-                                              static_cast<unsigned>(height), flags | SDL_WINDOW_OPENGL);
+SDL_Window* CreateShapedSdlWindow(const std::string& title_utf8, const RECT& client, int width, int height,
+                                  Uint32 flags) {
+  SDL_Window* window =
+      SDL_CreateShapedWindow(title_utf8.c_str(), static_cast<unsigned>(client.left), static_cast<unsigned>(client.top),
+                             static_cast<unsigned>(width), static_cast<unsigned>(height), flags | SDL_WINDOW_OPENGL);
   if (!window)
     window = SDL_CreateShapedWindow(title_utf8.c_str(), static_cast<unsigned>(client.left),
                                     static_cast<unsigned>(client.top), static_cast<unsigned>(width),

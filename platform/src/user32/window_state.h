@@ -17,8 +17,7 @@ HWND ActiveWindow();
 // sending WM_MOVE and WM_SIZE for what changed. A change the window system
 // reports is only recorded: the on-screen window is already there.
 enum class PlacementSource { kProgram, kWindowSystem };
-void PlaceWindow(HWND window, const RECT& window_rect,
-                 PlacementSource source = PlacementSource::kProgram);
+void PlaceWindow(HWND window, const RECT& window_rect, PlacementSource source = PlacementSource::kProgram);
 // Brings the on-screen window in line with the record (after a style
 // change or a move).
 void SyncPresenter(HWND window);

@@ -50,15 +50,11 @@ void WindowEvent(HWND window, const SDL_WindowEvent& event) {
   auto record = FindWindowRecord(window);
   if (!record) return;
   switch (event.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-      ActivateWindow(window);
-      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: ActivateWindow(window); break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       if (ActiveWindow() == window) ActivateWindow(nullptr);
       break;
-    case SDL_WINDOWEVENT_CLOSE:
-      PostToWindow(window, WM_CLOSE, 0, 0);
-      break;
+    case SDL_WINDOWEVENT_CLOSE: PostToWindow(window, WM_CLOSE, 0, 0); break;
     case SDL_WINDOWEVENT_EXPOSED:
       if (record->presenter) record->presenter->Present();
       // The display uncovers windows when it likes; on the virtual clock the
@@ -73,8 +69,7 @@ void WindowEvent(HWND window, const SDL_WindowEvent& event) {
         std::lock_guard lock(UserLock());
         RECT client = ClientRectOnScreen(*record);
         RECT frame{client.left - record->window_rect.left, client.top - record->window_rect.top,
-                   record->window_rect.right - client.right,
-                   record->window_rect.bottom - client.bottom};
+                   record->window_rect.right - client.right, record->window_rect.bottom - client.bottom};
         if (event.event == SDL_WINDOWEVENT_MOVED) {
           client = RECT{event.data1, event.data2, event.data1 + (client.right - client.left),
                         event.data2 + (client.bottom - client.top)};
@@ -102,8 +97,7 @@ void WindowEvent(HWND window, const SDL_WindowEvent& event) {
                           minimized ? 0 : PackPoint(client.right, client.bottom));
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -117,9 +111,8 @@ void KeyEvent(HWND window, const SDL_KeyboardEvent& event) {
   bool alt = IsVirtualKeyDown(VK_MENU) || key->virtual_key == VK_MENU;
   bool system = (alt && !IsVirtualKeyDown(VK_CONTROL)) || key->virtual_key == VK_F10;
   UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-  DWORD bits = 1u | (DWORD{key->scan_code} << 16) | (key->extended ? 1u << 24 : 0u) |
-               (alt && down ? 1u << 29 : 0u) | (was_down || !down ? 1u << 30 : 0u) |
-               (down ? 0u : 1u << 31);
+  DWORD bits = 1u | (DWORD{key->scan_code} << 16) | (key->extended ? 1u << 24 : 0u) | (alt && down ? 1u << 29 : 0u) |
+               (was_down || !down ? 1u << 30 : 0u) | (down ? 0u : 1u << 31);
   // Keys that type a control character do so with the modifiers held now,
   // whenever TranslateMessage gets to them.
   PostToWindow(window, message, key->virtual_key, static_cast<LPARAM>(bits),
@@ -144,8 +137,7 @@ POINT PointerInClient(HWND window, int x, int y) {
 
 // `which` names the side button of an X button message (its wParam's high word).
 void MouseMessage(HWND window, UINT message, POINT client_point, WORD which = 0) {
-  CallWindowProcedure(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
-                      MAKELONG(HTCLIENT, message));
+  CallWindowProcedure(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELONG(HTCLIENT, message));
   PostToWindow(window, message, MAKELONG(static_cast<WORD>(HeldMouseButtons()), which),
                PackPoint(client_point.x, client_point.y));
 }
@@ -155,15 +147,26 @@ void ButtonEvent(HWND window, const SDL_MouseButtonEvent& event) {
   BYTE key;
   UINT message;
   switch (event.button) {
-    case SDL_BUTTON_LEFT: key = kLeftButton; message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
-    case SDL_BUTTON_RIGHT: key = kRightButton; message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
-    case SDL_BUTTON_MIDDLE: key = kMiddleButton; message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
-    case SDL_BUTTON_X1: key = kFirstSideButton; message = down ? WM_XBUTTONDOWN : WM_XBUTTONUP; break;
+    case SDL_BUTTON_LEFT:
+      key = kLeftButton;
+      message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+      break;
+    case SDL_BUTTON_RIGHT:
+      key = kRightButton;
+      message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+      break;
+    case SDL_BUTTON_MIDDLE:
+      key = kMiddleButton;
+      message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+      break;
+    case SDL_BUTTON_X1:
+      key = kFirstSideButton;
+      message = down ? WM_XBUTTONDOWN : WM_XBUTTONUP;
+      break;
     default: return;
   }
   SetVirtualKeyDown(key, down);
-  MouseMessage(window, message, PointerInClient(window, event.x, event.y),
-               key == kFirstSideButton ? XBUTTON1 : 0);
+  MouseMessage(window, message, PointerInClient(window, event.x, event.y), key == kFirstSideButton ? XBUTTON1 : 0);
 }
 
 void WheelEvent(HWND window, const SDL_MouseWheelEvent& event) {
@@ -172,8 +175,8 @@ void WheelEvent(HWND window, const SDL_MouseWheelEvent& event) {
   AddWheelSteps(steps);
   POINT screen{};
   GetCursorPos(&screen);
-  WPARAM wparam = static_cast<WPARAM>(
-      MAKELONG(static_cast<WORD>(HeldMouseButtons()), static_cast<SHORT>(steps * WHEEL_DELTA)));
+  WPARAM wparam =
+      static_cast<WPARAM>(MAKELONG(static_cast<WORD>(HeldMouseButtons()), static_cast<SHORT>(steps * WHEEL_DELTA)));
   PostToWindow(window, WM_MOUSEWHEEL, wparam, PackPoint(screen.x, screen.y));
 }
 
@@ -197,9 +200,7 @@ void Translate(HWND window, const SDL_Event& event, const std::string& dropped_f
     case SDL_KEYDOWN:
     case SDL_KEYUP: KeyEvent(window, event.key); break;
     case SDL_TEXTINPUT: TextEvent(window, event.text); break;
-    case SDL_TEXTEDITING:
-      DeliverImeComposition(window, Utf8ToCp932(event.edit.text), event.edit.start);
-      break;
+    case SDL_TEXTEDITING: DeliverImeComposition(window, Utf8ToCp932(event.edit.text), event.edit.start); break;
     case SDL_MOUSEMOTION:
       MouseMessage(window, WM_MOUSEMOVE, PointerInClient(window, event.motion.x, event.motion.y));
       break;
@@ -232,8 +233,8 @@ std::uint32_t EventWindowId(const SDL_Event& event) {
 }
 
 bool IsFocusChange(const SDL_Event& event) {
-  return event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                                           event.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+  return event.type == SDL_WINDOWEVENT &&
+         (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
 }
 
 EnvironmentSwitch& FocusSetting() {
@@ -248,9 +249,8 @@ bool FollowsWindowSystemFocus() { return FocusSetting().IsOn(); }
 void FollowWindowSystemFocus(bool follow) { FocusSetting().Set(follow); }
 
 void DeliverWindowSystemEvent(HWND window, const SDL_Event& event, std::string dropped_file) {
-  RunOnWindowThread(window, [window, event, dropped_file = std::move(dropped_file)] {
-    Translate(window, event, dropped_file);
-  });
+  RunOnWindowThread(
+      window, [window, event, dropped_file = std::move(dropped_file)] { Translate(window, event, dropped_file); });
 }
 
 void ReadWindowSystemEvents() {

@@ -2,8 +2,8 @@
 // (or of the calling thread for a timer without a window).
 #include <algorithm>
 
-#include "platform/kernel32.h"
 #include "kernel32/system_clock.h"
+#include "platform/kernel32.h"
 #include "user32/thread_queue.h"
 #include "user32/window_table.h"
 

@@ -37,9 +37,7 @@ int RumbleOfControlPad(void* userdata, Uint16 strong, Uint16 weak) {
 
 bool IsControlPad(int pad) { return pad >= 0 && pad < control_pad_count.load(); }
 
-SDL_Joystick* ControlJoystick(int pad) {
-  return IsControlPad(pad) ? control_pads[pad].joystick.load() : nullptr;
-}
+SDL_Joystick* ControlJoystick(int pad) { return IsControlPad(pad) ? control_pads[pad].joystick.load() : nullptr; }
 
 }  // namespace
 

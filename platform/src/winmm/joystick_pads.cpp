@@ -68,9 +68,8 @@ std::vector<PadInfo> AttachedPads() {
     SDL_Joystick* joystick = OpenPad(SDL_JoystickGetDeviceInstanceID(index));
     if (!joystick) continue;
     const char* name = SDL_JoystickName(joystick);
-    pads.push_back(PadInfo{SDL_JoystickInstanceID(joystick), name ? name : "",
-                           SDL_JoystickNumAxes(joystick), SDL_JoystickNumButtons(joystick),
-                           SDL_JoystickNumHats(joystick)});
+    pads.push_back(PadInfo{SDL_JoystickInstanceID(joystick), name ? name : "", SDL_JoystickNumAxes(joystick),
+                           SDL_JoystickNumButtons(joystick), SDL_JoystickNumHats(joystick)});
   }
   return pads;
 }

@@ -11,7 +11,7 @@
 
 namespace wqplat {
 
-inline constexpr int kPadAxes = 8;     // X, Y, Z, Rx, Ry, Rz and two sliders
+inline constexpr int kPadAxes = 8;  // X, Y, Z, Rx, Ry, Rz and two sliders
 inline constexpr int kPadHats = 4;
 inline constexpr int kPadButtons = 32;
 

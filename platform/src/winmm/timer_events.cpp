@@ -31,7 +31,7 @@ struct TimerEvent {
 struct TimerTable {
   std::vector<TimerEvent> events;
   UINT next_id = 1;
-  UINT running_id = 0;  // the event whose callback runs now, 0 for none
+  UINT running_id = 0;           // the event whose callback runs now, 0 for none
   std::uint64_t generation = 0;  // moves on every timeSetEvent and timeKillEvent
   bool thread_started = false;
   std::thread::id thread_id;
@@ -42,9 +42,7 @@ TimerTable& Table() {
   return *table;
 }
 
-std::uint64_t ClockUs() {
-  return wqplat::VirtualClockEnabled() ? wqplat::PeekVirtualClockUs() : wqplat::NowUs();
-}
+std::uint64_t ClockUs() { return wqplat::VirtualClockEnabled() ? wqplat::PeekVirtualClockUs() : wqplat::NowUs(); }
 
 // Takes the first due event (re-arming a periodic one, removing a one-shot
 // one) and marks it running. With the wait lock held.
@@ -93,8 +91,7 @@ void Fire(const TimerEvent& event) {
     // A changed table ends the wait too: it then starts again with the new
     // next time.
     TimerEvent event;
-    wqplat::WaitForState([&] { return TakeDue(table, event) || table.generation != generation_seen; },
-                         wait_us);
+    wqplat::WaitForState([&] { return TakeDue(table, event) || table.generation != generation_seen; }, wait_us);
     if (event.id == 0) continue;
     Fire(event);
     wqplat::ChangeWaitState([&] { table.running_id = 0; });

@@ -6,14 +6,10 @@ namespace wqplat {
 namespace {
 
 const ModuleExport kExports[] = {
-    {"timeGetTime", ExportAddress(&timeGetTime)},
-    {"timeBeginPeriod", ExportAddress(&timeBeginPeriod)},
-    {"timeEndPeriod", ExportAddress(&timeEndPeriod)},
-    {"timeGetDevCaps", ExportAddress(&timeGetDevCaps)},
-    {"joyGetDevCapsA", ExportAddress(&joyGetDevCapsA)},
-    {"joyGetPosEx", ExportAddress(&joyGetPosEx)},
-    {"timeSetEvent", ExportAddress(&timeSetEvent)},
-    {"timeKillEvent", ExportAddress(&timeKillEvent)},
+    {"timeGetTime", ExportAddress(&timeGetTime)},         {"timeBeginPeriod", ExportAddress(&timeBeginPeriod)},
+    {"timeEndPeriod", ExportAddress(&timeEndPeriod)},     {"timeGetDevCaps", ExportAddress(&timeGetDevCaps)},
+    {"joyGetDevCapsA", ExportAddress(&joyGetDevCapsA)},   {"joyGetPosEx", ExportAddress(&joyGetPosEx)},
+    {"timeSetEvent", ExportAddress(&timeSetEvent)},       {"timeKillEvent", ExportAddress(&timeKillEvent)},
     {"mciSendCommandA", ExportAddress(&mciSendCommandA)},
 };
 

@@ -47,8 +47,8 @@ HostLookupResult LookupHostByAddress(std::uint32_t address, HostRecord* host) {
   socket_address.sin_family = AF_INET;
   socket_address.sin_addr.s_addr = address;
   char name[NI_MAXHOST];
-  const int error = getnameinfo(reinterpret_cast<const sockaddr*>(&socket_address), sizeof(socket_address),
-                                name, sizeof(name), nullptr, 0, NI_NAMEREQD);
+  const int error = getnameinfo(reinterpret_cast<const sockaddr*>(&socket_address), sizeof(socket_address), name,
+                                sizeof(name), nullptr, 0, NI_NAMEREQD);
   const HostLookupResult result = FromResolverError(error);
   if (result != HostLookupResult::kFound) return result;
   host->name = name;

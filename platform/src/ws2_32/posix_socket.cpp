@@ -61,15 +61,14 @@ int ConnectSocket(int fd, const Ipv4Endpoint& remote) {
 int SendBytes(int fd, const void* data, std::size_t length, const Ipv4Endpoint* destination) {
   if (!destination) return Result(send(fd, data, length, MSG_NOSIGNAL));
   const sockaddr_in address = ToSockaddr(*destination);
-  return Result(sendto(fd, data, length, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address),
-                       sizeof(address)));
+  return Result(sendto(fd, data, length, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address), sizeof(address)));
 }
 
 int ReceiveBytes(int fd, void* buffer, std::size_t length, bool peek, Ipv4Endpoint* source) {
   sockaddr_in address{};
   socklen_t address_length = sizeof(address);
-  const int result = Result(recvfrom(fd, buffer, length, peek ? MSG_PEEK : 0,
-                                     reinterpret_cast<sockaddr*>(&address), &address_length));
+  const int result =
+      Result(recvfrom(fd, buffer, length, peek ? MSG_PEEK : 0, reinterpret_cast<sockaddr*>(&address), &address_length));
   if (result >= 0) FromSockaddr(address, source);
   return result;
 }
@@ -108,7 +107,7 @@ SocketRole QuerySocketRole(int fd) {
   sockaddr_in peer{};
   socklen_t length = sizeof(peer);
   return getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 ? SocketRole::kConnected
-                                                                            : SocketRole::kUnconnected;
+                                                                           : SocketRole::kUnconnected;
 }
 
 int LocalEndpoint(int fd, Ipv4Endpoint* local) {

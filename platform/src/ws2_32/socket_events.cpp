@@ -26,12 +26,12 @@ struct Watch {
   HWND window;
   UINT message;
   LONG events;
-  LONG armed;               // requested events not posted since their re-enabling
+  LONG armed;  // requested events not posted since their re-enabling
   ConnectState connect;
-  bool connected;           // once seen connected, for the rest of its life
-  bool input_ended;         // end of stream or reset seen and reported
-  bool dormant;             // a hang-up that no armed event can report
-  std::uint64_t serial;     // tells a reused descriptor from the one polled
+  bool connected;        // once seen connected, for the rest of its life
+  bool input_ended;      // end of stream or reset seen and reported
+  bool dormant;          // a hang-up that no armed event can report
+  std::uint64_t serial;  // tells a reused descriptor from the one polled
 };
 
 struct Notice {
@@ -215,8 +215,8 @@ class SocketEventWatcher {
     bool reported = false;
     const auto post = [&](LONG event, int error) {
       if (watch.events & watch.armed & event) {
-        notices->push_back(Notice{watch.window, watch.message, static_cast<WPARAM>(fd),
-                                  WSAMAKESELECTREPLY(event, error)});
+        notices->push_back(
+            Notice{watch.window, watch.message, static_cast<WPARAM>(fd), WSAMAKESELECTREPLY(event, error)});
         watch.armed &= ~event;
       }
       reported = true;

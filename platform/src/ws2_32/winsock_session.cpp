@@ -39,8 +39,8 @@ int SocketDescriptor(SOCKET s) {
   Session& session = TheSession();
   std::lock_guard lock(session.mutex);
   if (session.startups == 0) return FailWinsockCall(WSANOTINITIALISED);
-  const auto found = s <= static_cast<SOCKET>(INT32_MAX) ? session.sockets.find(static_cast<int>(s))
-                                                          : session.sockets.end();
+  const auto found =
+      s <= static_cast<SOCKET>(INT32_MAX) ? session.sockets.find(static_cast<int>(s)) : session.sockets.end();
   if (found == session.sockets.end()) return FailWinsockCall(WSAENOTSOCK);
   return *found;
 }

@@ -17,8 +17,8 @@ namespace {
 using wqtest::DeviceDrawTest;
 
 bool IsStateCall(const std::string& call) {
-  for (const char* prefix : {"SetRenderState", "SetTextureStageState", "SetSamplerState", "SetTexture",
-                             "SetFVF", "SetVertexShader", "SetPixelShader", "SetTransform"})
+  for (const char* prefix : {"SetRenderState", "SetTextureStageState", "SetSamplerState", "SetTexture", "SetFVF",
+                             "SetVertexShader", "SetPixelShader", "SetTransform"})
     if (call.rfind(prefix, 0) == 0) return true;
   return false;
 }
@@ -94,10 +94,8 @@ TEST_F(DeviceDrawTest, EveryBlendModeSendsItsFactorsAndOperation) {
       for (bool textured : {true, false}) {
         SetBlendMode(mode == 0 ? 1 : 0, 0);  // change the mode so the set-up runs
         SetBlendMode(mode, 200);
-        if (textured)
-          ASSERT_EQ(G_D3D_DrawGraph(graph, 0, 0, 0.0f, 0.0f, 0, 1), 0);
-        else
-          ASSERT_EQ(G_D3D_DrawBox(0, 0, 4, 4, 0), 0);
+        if (textured) ASSERT_EQ(G_D3D_DrawGraph(graph, 0, 0, 0.0f, 0.0f, 0, 1), 0);
+        else ASSERT_EQ(G_D3D_DrawBox(0, 0, 4, 4, 0), 0);
         EXPECT_EQ(device_.renderStates[D_D3DRS_ALPHABLENDENABLE], expected.blends);
         if (!expected.blends) continue;
         EXPECT_EQ(device_.renderStates[D_D3DRS_SRCBLEND], expected.src);
@@ -225,7 +223,8 @@ TEST_F(DeviceDrawTest, OverrideBlockReplacesTheRenderStateUntilRemoved) {
   block.blendRender[kRenderSrcBlend] = D_D3DBLEND_DESTCOLOR;
   block.stageCount = 1;
   block.stages[0].texture = reinterpret_cast<std::uintptr_t>(&texture);
-  block.stages[0].setup = {0, -1, kLeaveOp, kLeaveOp, D_D3DTOP_SELECTARG1, D_D3DTA_TFACTOR, kLeaveOp, D_D3DTOP_SELECTARG1};
+  block.stages[0].setup = {
+      0, -1, kLeaveOp, kLeaveOp, D_D3DTOP_SELECTARG1, D_D3DTA_TFACTOR, kLeaveOp, D_D3DTOP_SELECTARG1};
   ApplyDrawStateFromBlock(&block, 0);
   EXPECT_EQ(device_.renderStates[D_D3DRS_SRCBLEND], static_cast<DWORD>(D_D3DBLEND_DESTCOLOR));
   EXPECT_EQ(device_.textures[0], &texture);
@@ -283,8 +282,8 @@ TEST_F(DeviceDrawTest, DrawStateFlagsSwitchLightingShadingZFogAndAddressing) {
   settings.fogEnable = 1;
   settings.addressU[5] = D_D3DTADDRESS_WRAP;
   SetupDeviceDrawState(nullptr, nullptr,
-                       kDrawStateLighting | kDrawStateSpecular | kDrawStateGouraud | kDrawStateSecondZ |
-                           kDrawStateFog | kDrawStateStoredAddressModes);
+                       kDrawStateLighting | kDrawStateSpecular | kDrawStateGouraud | kDrawStateSecondZ | kDrawStateFog |
+                           kDrawStateStoredAddressModes);
   EXPECT_EQ(device_.renderStates[D_D3DRS_LIGHTING], static_cast<DWORD>(TRUE));
   EXPECT_EQ(device_.renderStates[D_D3DRS_SPECULARENABLE], static_cast<DWORD>(TRUE));
   EXPECT_EQ(device_.renderStates[D_D3DRS_SHADEMODE], static_cast<DWORD>(D_D3DSHADE_GOURAUD));

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 #include <cstring>
-#include <utility>
 #include <string>
+#include <utility>
 
-#include "graphics/graphs/graph_load.h"
+#include "bmp_picture.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
-#include "bmp_picture.h"
+#include "graphics/graphs/graph_load.h"
 #include "graphics_fixture.h"
 #include "support/temp_dir.h"
 
@@ -112,7 +112,8 @@ TEST_F(GraphLoadTest, DivisionCutsTheGridRowByRowSharingOneImage) {
     EXPECT_EQ(std::string(cell->fileName->path), PathOf("cells.bmp"));
     ASSERT_EQ(cell->pieceCount, 1);
     EXPECT_FLOAT_EQ(cell->pieces[0].vertices[0][2], static_cast<float>(i % 4 * 32) / 128.0f);
-    EXPECT_EQ(DeviceTexel(handles[i], cell->imageX + 3, cell->imageY + 3) & 0xFFFFFF, CellPicture(i % 4 * 32, i / 4 * 32));
+    EXPECT_EQ(DeviceTexel(handles[i], cell->imageX + 3, cell->imageY + 3) & 0xFFFFFF,
+              CellPicture(i % 4 * 32, i / 4 * 32));
   }
   for (int i = 16; i < 20; ++i) EXPECT_EQ(handles[i], -7);
 }

@@ -315,9 +315,9 @@ TEST_F(GraphOpsTest, BadHandlesAreRefusedEverywhere) {
       EXPECT_EQ(SetGraphFileName(live, nullptr, h.value), -1);
     }
     EXPECT_EQ(SetGraphImage(nullptr, nullptr, nullptr, nullptr, nullptr, 0, &image, nullptr, 0, 0, h.value, 0), -1);
-    EXPECT_EQ(SetGraphImageRect(nullptr, nullptr, nullptr, nullptr, nullptr, 0, &image, nullptr, nullptr, 0, 0,
-                                h.value, 0),
-              -1);
+    EXPECT_EQ(
+        SetGraphImageRect(nullptr, nullptr, nullptr, nullptr, nullptr, 0, &image, nullptr, nullptr, 0, 0, h.value, 0),
+        -1);
     EXPECT_EQ(FillGraphColor(h.value, 1, 2, 3, 4), -1);
     EXPECT_EQ(DeriveGraph(0, 0, 4, 4, h.value), -1);
     EXPECT_EQ(CopyDrawScreenToGraph(0, 0, 8, 8, h.value), -1);

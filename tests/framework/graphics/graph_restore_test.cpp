@@ -11,11 +11,11 @@
 
 #include "bmp_picture.h"
 #include "core/files/file_access_table.h"
-#include "graphics/graphs/graph_load.h"
 #include "graphics/graph_record.h"
+#include "graphics/graphics_state.h"
+#include "graphics/graphs/graph_load.h"
 #include "graphics/graphs/graph_setup.h"
 #include "graphics/screen/graphics_start.h"
-#include "graphics/graphics_state.h"
 #include "graphics_fixture.h"
 #include "support/temp_dir.h"
 
@@ -94,7 +94,8 @@ class GraphRestoreTest : public wqtest::GraphicsTest {
     for (int cell = 0; cell < 16; ++cell) {
       const GraphRecord* record = FindGraphRecord(cells_[cell]);
       ASSERT_NE(record, nullptr);
-      EXPECT_EQ(ImagePixel(cells_[cell], record->imageX + 31, record->imageY + 31), CellPicture(record->fileX, record->fileY))
+      EXPECT_EQ(ImagePixel(cells_[cell], record->imageX + 31, record->imageY + 31),
+                CellPicture(record->fileX, record->fileY))
           << "cell " << cell;
     }
     EXPECT_EQ(ImagePixel(picture_, 19, 0), 0x4060A0u);

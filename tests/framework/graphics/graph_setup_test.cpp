@@ -2,8 +2,8 @@
 // MEMIMG view on the software screen, and deletion.
 #include <gtest/gtest.h>
 
-#include "graphics/graphs/graph_setup.h"
 #include "graphics/graphics_state.h"
+#include "graphics/graphs/graph_setup.h"
 #include "graphics_fixture.h"
 
 namespace {

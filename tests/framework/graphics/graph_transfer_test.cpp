@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "graphics/graphics_state.h"
 #include "graphics/graphs/graph_setup.h"
 #include "graphics/graphs/graph_transfer.h"
-#include "graphics/graphics_state.h"
 #include "graphics_fixture.h"
 
 namespace {
 
 // Colour of the 2 x 2 block holding (x, y), so a halved level is exact.
 std::uint32_t BlockColor(int x, int y) {
-  return 0xFF000000u | static_cast<std::uint32_t>((x / 2) * 5) << 16 | static_cast<std::uint32_t>((y / 2) * 5) << 8 | 0x40u;
+  return 0xFF000000u | static_cast<std::uint32_t>((x / 2) * 5) << 16 | static_cast<std::uint32_t>((y / 2) * 5) << 8 |
+         0x40u;
 }
 
 class GraphTransferTest : public wqtest::GraphicsTest {

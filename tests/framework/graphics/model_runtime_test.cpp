@@ -11,11 +11,11 @@
 
 #include "bmp_picture.h"
 #include "core/base/tracked_allocator.h"
-#include "graphics/graphs/graph_load.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
-#include "graphics/scene3d/model_runtime.h"
+#include "graphics/graphs/graph_load.h"
 #include "graphics/graphs/user_buffers.h"
+#include "graphics/scene3d/model_runtime.h"
 #include "graphics_fixture.h"
 
 namespace {
@@ -136,8 +136,12 @@ TEST_F(ModelRuntimeTest, InstancesHoldTheirBaseUntilTheLastGoes) {
   const int baseHandle = base->handle, instanceHandle = instance->handle;
   PutInTable(ModelSystem().instances, 2, static_cast<ModelInstance*>(kModelSlotReserved));
 
-  const std::vector<int> refusedBases = {-1, baseHandle ^ (1 << 17), MakeModelBaseHandle(300, 0),
-                                         MakeModelBaseHandle(300, 7), instanceHandle, baseHandle | 0x10000000};
+  const std::vector<int> refusedBases = {-1,
+                                         baseHandle ^ (1 << 17),
+                                         MakeModelBaseHandle(300, 0),
+                                         MakeModelBaseHandle(300, 7),
+                                         instanceHandle,
+                                         baseHandle | 0x10000000};
   for (int handle : refusedBases) EXPECT_EQ(DeleteModelBase(handle), -1) << std::hex << handle;
   const std::vector<int> refusedInstances = {instanceHandle ^ (1 << 16), MakeModelInstanceHandle(1500, 5), baseHandle};
   for (int handle : refusedInstances) EXPECT_EQ(DeleteModel(handle), -1) << std::hex << handle;
@@ -244,9 +248,9 @@ TEST_F(ModelRuntimeTest, ALostDeviceRebuildsBaseBuffersAndMaterialTextures) {
   material.colorFileSize = static_cast<int>(file.size());
   BaseImage color{}, alpha{};
   int hasAlpha = 0;
-  ASSERT_EQ(BuildModelTexture(file.data(), static_cast<int>(file.size()), nullptr, 0, 0, 1.0f, 0, &color, &alpha,
-                              &hasAlpha),
-            0);
+  ASSERT_EQ(
+      BuildModelTexture(file.data(), static_cast<int>(file.size()), nullptr, 0, 0, 1.0f, 0, &color, &alpha, &hasAlpha),
+      0);
   material.textureGraph = CreateGraphFromGraphImage(&color, nullptr, 0, 0, 0);
   ReleaseBaseImage(&color);
   GraphImageInfo* info = FindGraphRecord(material.textureGraph)->image;
@@ -287,9 +291,10 @@ class TextureBuilderTest : public ModelRuntimeTest {
     hasAlpha_ = 0;
   }
   int Build(const std::string* colorFile, const std::string* alphaFile, int bump, float scale, int turn) {
-    return BuildModelTexture(colorFile ? colorFile->data() : nullptr, colorFile ? static_cast<int>(colorFile->size()) : 0,
-                             alphaFile ? alphaFile->data() : nullptr, alphaFile ? static_cast<int>(alphaFile->size()) : 0,
-                             bump, scale, turn, &color_, &alpha_, &hasAlpha_);
+    return BuildModelTexture(
+        colorFile ? colorFile->data() : nullptr, colorFile ? static_cast<int>(colorFile->size()) : 0,
+        alphaFile ? alphaFile->data() : nullptr, alphaFile ? static_cast<int>(alphaFile->size()) : 0, bump, scale, turn,
+        &color_, &alpha_, &hasAlpha_);
   }
   std::uint32_t ColorAt(int x, int y) { return GetBaseImagePixelArgb(&color_, x, y); }
   BaseImage color_{}, alpha_{};
@@ -310,7 +315,8 @@ TEST_F(TextureBuilderTest, HeightMapsBecomeNormalMaps) {
 }
 
 TEST_F(TextureBuilderTest, SidesBecomePowersOfTwoAndTurnsAreHalfTurns) {
-  const std::string picture = wqtest::Bmp24(3, 5, [](int x, int y) { return x == 0 && y == 0 ? 0xFF0000u : 0x0000FFu; });
+  const std::string picture =
+      wqtest::Bmp24(3, 5, [](int x, int y) { return x == 0 && y == 0 ? 0xFF0000u : 0x0000FFu; });
   ASSERT_EQ(Build(&picture, nullptr, 0, 1.0f, 1), 0);
   EXPECT_EQ(color_.width, 4);
   EXPECT_EQ(color_.height, 8);

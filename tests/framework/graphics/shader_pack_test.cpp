@@ -14,9 +14,9 @@
 
 #include "core/base/tracked_allocator.h"
 #include "graphics/direct3d/device_state_cache.h"
-#include "graphics/screen/graphics_start.h"
-#include "graphics/graphics_state.h"
 #include "graphics/direct3d/shader_pack_block.h"
+#include "graphics/graphics_state.h"
+#include "graphics/screen/graphics_start.h"
 #include "graphics_fixture.h"
 #include "lz_compressor.h"
 #include "support/framework/log_order.h"

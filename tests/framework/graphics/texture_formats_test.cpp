@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "graphics/graphics_state.h"
-#include "graphics/screen/screen_mode.h"
 #include "graphics/graphs/texture_formats.h"
+#include "graphics/screen/screen_mode.h"
 
 namespace {
 
@@ -76,9 +76,8 @@ TEST(TextureFormats, DescriptorsAndClassification) {
     int expected;
   };
   const std::vector<Case> cases = {
-      {0, 0, 0, 0},  {1, 0, 0, 1},  {2, 0, 0, 2},   {3, 0, 0, 3},   {0, 1, 0, 4},   {1, 1, 0, 5},
-      {3, 1, 0, 3},  {6, 0, 0, 6},  {10, 0, 0, 10}, {0, 0, 1, 11},  {1, 0, 1, 12},  {1, 1, 1, 13},
-      {3, 0, 1, 13},
+      {0, 0, 0, 0}, {1, 0, 0, 1},   {2, 0, 0, 2},  {3, 0, 0, 3},  {0, 1, 0, 4},  {1, 1, 0, 5},  {3, 1, 0, 3},
+      {6, 0, 0, 6}, {10, 0, 0, 10}, {0, 0, 1, 11}, {1, 0, 1, 12}, {1, 1, 1, 13}, {3, 0, 1, 13},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ClassifyColorFormat(GetTextureFormatDesc(c.formatIndex), c.alphaTest, c.drawable), c.expected)

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/base/tracked_allocator.h"
-#include "graphics/graphs/graph_restore.h"
 #include "graphics/graphics_state.h"
+#include "graphics/graphs/graph_restore.h"
 #include "graphics/graphs/user_buffers.h"
 #include "graphics_fixture.h"
 #include "sound/handle_slots.h"

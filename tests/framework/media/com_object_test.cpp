@@ -142,9 +142,7 @@ class RecordingMapper : public D_IFilterMapper {
   ULONG Release() override { return 1; }
   HRESULT RegisterFilter(CLSID, LPCWSTR, DWORD) override { return ++filters, registerResult; }
   HRESULT RegisterFilterInstance(CLSID, LPCWSTR, CLSID*) override { return E_NOTIMPL; }
-  HRESULT RegisterPin(CLSID, LPCWSTR, BOOL, BOOL, BOOL, BOOL, CLSID, LPCWSTR) override {
-    return ++pins, pinResult;
-  }
+  HRESULT RegisterPin(CLSID, LPCWSTR, BOOL, BOOL, BOOL, BOOL, CLSID, LPCWSTR) override { return ++pins, pinResult; }
   HRESULT RegisterPinType(CLSID, LPCWSTR, CLSID, CLSID) override { return ++types, typeResult; }
   HRESULT UnregisterFilter(CLSID) override { return unregisterResult; }
   HRESULT UnregisterFilterInstance(CLSID) override { return E_NOTIMPL; }
@@ -166,8 +164,8 @@ TEST(FilterRegistrationTest, RegistersEveryPinAndTypeAndReadsFileNotFoundAsSucce
   static const GUID major = wqtest::TestGuid(2);
   static const GUID minor = wqtest::TestGuid(3);
   static const D_AMOVIESETUP_MEDIATYPE types[] = {{&major, &minor}, {&major, &minor}};
-  static const D_AMOVIESETUP_PIN pins[] = {{const_cast<LPWSTR>(u"In"), FALSE, FALSE, FALSE, FALSE, &GUID_NULL,
-                                            nullptr, 2, types}};
+  static const D_AMOVIESETUP_PIN pins[] = {
+      {const_cast<LPWSTR>(u"In"), FALSE, FALSE, FALSE, FALSE, &GUID_NULL, nullptr, 2, types}};
   const D_AMOVIESETUP_FILTER setup{&clsid, u"Test", 0x200000, 1, pins};
   RecordingMapper mapper;
   EXPECT_EQ(RegisterFilterWithMapper(nullptr, &mapper, TRUE), S_FALSE);

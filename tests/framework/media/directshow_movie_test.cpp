@@ -72,8 +72,8 @@ class DirectShowMovieTest : public wqtest::MovieTest {
 TEST_F(DirectShowMovieTest, AnMpeg4MovieOpensThroughTheGraphWithItsSizeAndLength) {
   int width = 0;
   int height = 0;
-  const int movie = OpenMovie(wqtest::WindowsPathOf(wqtest::TestMoviePath(TestMovie::kMpeg4)).c_str(), &width,
-                              &height, 0);
+  const int movie =
+      OpenMovie(wqtest::WindowsPathOf(wqtest::TestMoviePath(TestMovie::kMpeg4)).c_str(), &width, &height, 0);
   ASSERT_NE(movie, -1) << ReadLog();
   EXPECT_EQ(width, 128);
   EXPECT_EQ(height, 96);
@@ -97,7 +97,8 @@ TEST_F(DirectShowMovieTest, ARunningMovieHandsItsFramesToTheCallback) {
     UpdateMovie(movie, 0);
     Sleep(5);
     return g_frames.calls > 0 && g_frames.number > 0;
-  })) << "frames seen: " << g_frames.calls;
+  })) << "frames seen: "
+      << g_frames.calls;
   EXPECT_EQ(g_frames.width, 128);
   EXPECT_EQ(g_frames.height, 96);
   // The movie ends by itself; without the loop bit it stops there.
@@ -168,8 +169,8 @@ TEST_F(DirectShowMovieTest, ARendererTheGraphRefusesGoesWithTheFailedOpen) {
   WqControlSetFilterGraphCallFails("AddFilter", true);
   EXPECT_EQ(OpenTestMovie(TestMovie::kMpeg4), -1);
   WqControlSetFilterGraphCallFails("AddFilter", false);
-  wqtest::ExpectLogInOrder(ReadLog(), {"Could not add renderer filter to graph!",
-                                       "ムービーファイルオープン処理時にエラーが発生しました"});
+  wqtest::ExpectLogInOrder(
+      ReadLog(), {"Could not add renderer filter to graph!", "ムービーファイルオープン処理時にエラーが発生しました"});
   EXPECT_EQ(GetLiveFilterObjectCount(), 0);
 }
 

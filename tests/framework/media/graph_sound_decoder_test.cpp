@@ -13,9 +13,9 @@
 #include "WqLib.h"
 #include "core/base/charset_state.h"
 #include "core/base/log_file.h"
+#include "core/base/runtime_libraries.h"
 #include "core/base/tracked_allocator.h"
 #include "core/files/stream_memory.h"
-#include "core/base/runtime_libraries.h"
 #include "core/window/window_system_state.h"
 #include "media/filters/com_object.h"
 #include "platform/control/control.h"
@@ -69,8 +69,7 @@ class GraphSoundTest : public testing::Test {
   // more than ten times the file; and ffmpeg's own decode of it.
   void MakeTone(double seconds) {
     const std::string length = std::to_string(seconds);
-    mp2_ = Make("-f lavfi -i 'sine=frequency=523:sample_rate=44100:duration=" + length +
-                    "' -ac 2 -c:a mp2 -b:a 64k",
+    mp2_ = Make("-f lavfi -i 'sine=frequency=523:sample_rate=44100:duration=" + length + "' -ac 2 -c:a mp2 -b:a 64k",
                 "tone.mp2");
     expected_ = ReadFile(Make("-i '" + mp2_.string() + "' -f s16le -c:a pcm_s16le", "tone.raw"));
     ASSERT_FALSE(expected_.empty());

@@ -56,8 +56,8 @@ TEST_F(MovieGraphTest, MovieGraphShowsFrameZeroThenFollowsTheClock) {
   const std::string bytes = wqtest::TestMovieBytes(TestMovie::kSilent);
   const auto key = "MOVIEKY";
   folder().WriteFile("disk/clip.ogv", bytes);
-  const std::vector<std::uint8_t> archive = wqtest::BuildWqa({wqtest::WqaFile("clip.ogv", bytes)},
-                                                             wqtest::WqaOptions(key));
+  const std::vector<std::uint8_t> archive =
+      wqtest::BuildWqa({wqtest::WqaFile("clip.ogv", bytes)}, wqtest::WqaOptions(key));
   folder().WriteFile("packed.WQA", std::string(archive.begin(), archive.end()));
   SetArchiveKey(key);
   for (const char* place : {"disk", "packed"}) {

@@ -25,10 +25,10 @@ TEST_F(MovieTest, InvalidHandlesAreRefusedEverywhere) {
   const int handles[] = {
       -1,
       0x08000000 | (movie & 0x07FF0000) | slot,  // a graph's kind
-      (movie & ~0xFFFF) | 100,                    // past the table
-      (movie & ~0xFFFF) | 57,                     // an empty slot
-      closed,                                     // closed
-      movie ^ 0x00010000,                         // another check value
+      (movie & ~0xFFFF) | 100,                   // past the table
+      (movie & ~0xFFFF) | 57,                    // an empty slot
+      closed,                                    // closed
+      movie ^ 0x00010000,                        // another check value
   };
   for (int handle : handles) {
     EXPECT_EQ(GetMovieRecord(handle), nullptr) << std::hex << handle;
@@ -199,9 +199,9 @@ TEST_F(MovieTest, FileNoPlayerTakesFailsWithTheLogLines) {
   const int blocks = GetTrackedBlockCount();
   EXPECT_EQ(OpenTestMovie(TestMovie::kVorbisOnly), -1);
   EXPECT_EQ(GetTrackedBlockCount(), blocks);
-  wqtest::ExpectLogInOrder(ReadLog(), {"End of file while searching for codec headers.",
-                                       "vorbis.ogg が開けませんでした",
-                                       "ムービーファイルオープン処理時にエラーが発生しました"});
+  wqtest::ExpectLogInOrder(ReadLog(),
+                           {"End of file while searching for codec headers.", "vorbis.ogg が開けませんでした",
+                            "ムービーファイルオープン処理時にエラーが発生しました"});
 }
 
 }  // namespace

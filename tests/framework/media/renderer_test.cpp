@@ -43,8 +43,9 @@ TEST(MovieRendererTypeTest, OnlyRgb24VideoWithAVideoHeaderConnects) {
   const Case cases[] = {
       {"RGB24 video", VideoType(320, 240), S_OK},
       {"RGB32 video", VideoType(320, 240, D_MEDIASUBTYPE_RGB32), E_FAIL},
-      {"audio with a video header", MakeType(D_MEDIATYPE_Audio, D_MEDIASUBTYPE_RGB24, D_FORMAT_VideoInfo,
-                                             std::vector<BYTE>(sizeof(D_VIDEOINFOHEADER))),
+      {"audio with a video header",
+       MakeType(D_MEDIATYPE_Audio, D_MEDIASUBTYPE_RGB24, D_FORMAT_VideoInfo,
+                std::vector<BYTE>(sizeof(D_VIDEOINFOHEADER))),
        E_FAIL},
       {"a wave format", MakeType(D_MEDIATYPE_Video, D_MEDIASUBTYPE_RGB24, D_FORMAT_WaveFormatEx), E_INVALIDARG},
   };
@@ -240,8 +241,7 @@ TEST_F(RendererTest, ALateSampleDrawsAtOnceAndCounts) {
 
 TEST_F(RendererTest, AQualityMessageBelowFullRateThrottlesDrawing) {
   D_IQualityControl* quality = nullptr;
-  ASSERT_EQ(renderer_->AsBaseFilter()->QueryInterface(D_IID_IQualityControl, reinterpret_cast<void**>(&quality)),
-            S_OK);
+  ASSERT_EQ(renderer_->AsBaseFilter()->QueryInterface(D_IID_IQualityControl, reinterpret_cast<void**>(&quality)), S_OK);
   struct Case {
     LONG proportion;
     LONG throttle;
@@ -267,8 +267,7 @@ TEST_F(RendererTest, ASampleEndingBeforeItStartsIsRefused) {
 TEST_F(RendererTest, PositionQuestionsGoUpstream) {
   Connect(4, 2);
   D_IMediaSeeking* seeking = nullptr;
-  ASSERT_EQ(renderer_->AsBaseFilter()->QueryInterface(D_IID_IMediaSeeking, reinterpret_cast<void**>(&seeking)),
-            S_OK);
+  ASSERT_EQ(renderer_->AsBaseFilter()->QueryInterface(D_IID_IMediaSeeking, reinterpret_cast<void**>(&seeking)), S_OK);
   LONGLONG position = 0;
   EXPECT_EQ(seeking->GetDuration(&position), E_NOTIMPL) << "the test source cannot seek";
   EXPECT_EQ(seeking->GetCurrentPosition(&position), E_NOTIMPL);

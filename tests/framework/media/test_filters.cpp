@@ -61,8 +61,7 @@ HRESULT TestOutputPin::DecideBufferSize(D_IMemAllocator* allocator, D_ALLOCATOR_
   return allocator->SetProperties(request, &actual);
 }
 
-TestSourceFilter::TestSourceFilter()
-    : D_CBaseFilter("Test source", nullptr, &lock, TestGuid(90)), pin(this, nullptr) {
+TestSourceFilter::TestSourceFilter() : D_CBaseFilter("Test source", nullptr, &lock, TestGuid(90)), pin(this, nullptr) {
   InitializeCriticalSection(&lock);
 }
 
@@ -138,8 +137,7 @@ HRESULT ManualClock::GetTime(D_REFERENCE_TIME* time) {
   return S_OK;
 }
 
-HRESULT ManualClock::AdviseTime(D_REFERENCE_TIME base, D_REFERENCE_TIME stream, D_HEVENT event,
-                                DWORD_PTR* cookie) {
+HRESULT ManualClock::AdviseTime(D_REFERENCE_TIME base, D_REFERENCE_TIME stream, D_HEVENT event, DWORD_PTR* cookie) {
   D_CAutoLock hold(lock());
   *cookie = nextCookie++;
   const auto handle = reinterpret_cast<HANDLE>(event);

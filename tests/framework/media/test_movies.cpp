@@ -12,23 +12,20 @@ namespace wqtest {
 namespace {
 
 // The frame number in the top 24 rows, flat grey below.
-const char kPattern[] =
-    "geq=lum='if(lt(Y\\,8)\\,if(bitand(N\\,pow(2\\,floor(X/8)))\\,235\\,16)\\,128)':cb=128:cr=128";
+const char kPattern[] = "geq=lum='if(lt(Y\\,8)\\,if(bitand(N\\,pow(2\\,floor(X/8)))\\,235\\,16)\\,128)':cb=128:cr=128";
 
 std::string EncoderCommand(TestMovie movie, const std::string& out) {
   const std::string quiet = "ffmpeg -nostdin -hide_banner -loglevel error -y ";
   const std::string theora = " -c:v libtheora -q:v 10 -g 30 -keyint_min 30 -page_duration 100000 -f ogg ";
   switch (movie) {
     case TestMovie::kSilent:
-      return quiet + "-f lavfi -i \"color=c=gray:s=128x96:r=30:d=3,format=yuv420p," + kPattern + "\"" + theora +
-             out;
+      return quiet + "-f lavfi -i \"color=c=gray:s=128x96:r=30:d=3,format=yuv420p," + kPattern + "\"" + theora + out;
     case TestMovie::kWithSound:
       return quiet + "-f lavfi -i \"color=c=gray:s=128x96:r=30:d=3,format=yuv420p," + kPattern +
              "\" -f lavfi -i sine=frequency=440:duration=4" + theora + "-c:a libvorbis " + out;
     case TestMovie::kVorbisOnly:
       return quiet + "-f lavfi -i sine=frequency=440:duration=1 -c:a libvorbis -f ogg " + out;
-    case TestMovie::kLarge:
-      return quiet + "-f lavfi -i \"testsrc=s=640x480:r=30:d=2,format=yuv420p\"" + theora + out;
+    case TestMovie::kLarge: return quiet + "-f lavfi -i \"testsrc=s=640x480:r=30:d=2,format=yuv420p\"" + theora + out;
     case TestMovie::kMpeg4:
       return quiet + "-f lavfi -i \"color=c=gray:s=128x96:r=30:d=3,format=yuv420p," + kPattern +
              "\" -c:v mpeg4 -q:v 1 -g 30 -f mp4 " + out;

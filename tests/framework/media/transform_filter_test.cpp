@@ -18,9 +18,7 @@ using wqtest::TestGuid;
 class CopyTransform : public D_CTransformFilter {
  public:
   CopyTransform() : D_CTransformFilter("Copy transform", nullptr, TestGuid(40)) {}
-  HRESULT CheckInputType(const D_CMediaType* type) override {
-    return type->majortype == TestGuid(1) ? S_OK : S_FALSE;
-  }
+  HRESULT CheckInputType(const D_CMediaType* type) override { return type->majortype == TestGuid(1) ? S_OK : S_FALSE; }
   HRESULT CheckTransform(const D_CMediaType*, const D_CMediaType*) override { return S_OK; }
   HRESULT DecideBufferSize(D_IMemAllocator* allocator, D_ALLOCATOR_PROPERTIES* properties) override {
     properties->cBuffers = 1;
@@ -49,8 +47,7 @@ class CopyTransform : public D_CTransformFilter {
 class FlagRecordingAllocator : public D_CMemAllocator {
  public:
   explicit FlagRecordingAllocator(HRESULT* result) : D_CMemAllocator("Recording", nullptr, result) {}
-  HRESULT GetBuffer(D_IMediaSample** sample, D_REFERENCE_TIME* start, D_REFERENCE_TIME* stop,
-                    DWORD flags) override {
+  HRESULT GetBuffer(D_IMediaSample** sample, D_REFERENCE_TIME* start, D_REFERENCE_TIME* stop, DWORD flags) override {
     requestFlags.push_back(flags);
     return D_CMemAllocator::GetBuffer(sample, start, stop, flags);
   }

@@ -15,9 +15,7 @@ struct Picture {
   std::vector<std::uint8_t> y, u, v;
   Picture(int w, int h, int uw, int uh)
       : width(w), height(h), uvWidth(uw), uvHeight(uh), y(w * h), u(uw * uh), v(uw * uh) {}
-  YuvPlanes Planes() {
-    return {y.data(), u.data(), v.data(), width, height, width, uvWidth, uvHeight, uvWidth};
-  }
+  YuvPlanes Planes() { return {y.data(), u.data(), v.data(), width, height, width, uvWidth, uvHeight, uvWidth}; }
 };
 
 struct Image {
@@ -39,7 +37,7 @@ TEST_F(YuvToRgbTest, TableConversionHitsTheRangeEnds) {
     int y, u, v;
     int red, green, blue;
   } cases[] = {
-      {16, 128, 128, 0, 0, 0},        // video black
+      {16, 128, 128, 0, 0, 0},         // video black
       {235, 128, 128, 254, 254, 254},  // video white truncates to 254
       {255, 128, 255, 255, 174, 255},  // red (and blue) saturate
       {0, 0, 128, 0, 31, 0},           // blue's negative sum truncates toward zero, then clamps
@@ -65,9 +63,7 @@ TEST_F(YuvToRgbTest, TableConversionHitsTheRangeEnds) {
 // formula, each pixel with the chroma of its own block.
 TEST_F(YuvToRgbTest, BothLayoutsMatchTheFormulaPixelByPixel) {
   std::mt19937 random(5);
-  const struct {
-    int width, height, uvWidth, uvHeight;
-  } layouts[] = {{8, 6, 4, 3}, {7, 5, 4, 3}};
+  const struct { int width, height, uvWidth, uvHeight; } layouts[] = {{8, 6, 4, 3}, {7, 5, 4, 3}};
   for (const auto& layout : layouts) {
     Picture picture(layout.width, layout.height, layout.uvWidth, layout.uvHeight);
     for (auto* plane : {&picture.y, &picture.u, &picture.v})

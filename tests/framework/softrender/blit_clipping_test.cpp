@@ -20,7 +20,7 @@ namespace {
 struct Format {
   int type, palette, alpha;
 };
-constexpr Format kFormats[] = {{kMemImgRgb32, 0, 0}, {kMemImgRgb32, 0, 1},  {kMemImgRgb32, 1, 0},
+constexpr Format kFormats[] = {{kMemImgRgb32, 0, 0},  {kMemImgRgb32, 0, 1},  {kMemImgRgb32, 1, 0},
                                {kMemImgRgb565, 0, 0}, {kMemImgRgb565, 0, 1}, {kMemImgRgb565, 1, 0}};
 constexpr std::uint32_t kDrawnModes[] = {0, 1, 2, 3, 4, 10, 11};
 
@@ -108,8 +108,8 @@ TEST(BlitClipping, RectanglesAtTheEndsOfTheRangeAreDrawnRightOrRefused) {
   FillRandom(src, random);
   ResetDrawState(dst.View());
   const RECT stretches[] = {
-      {INT_MIN, 0, INT_MAX, 4}, {INT_MAX, 0, INT_MIN, 8}, {-20000, -3, 20000, 40000}, {0, INT_MIN, 16, INT_MAX},
-      {-40000, 0, 16, 8},       {3, 2, 3 + 40000, 3},      {INT_MAX - 1, 0, INT_MAX, 4}, {INT_MIN, 0, INT_MIN + 3, 4},
+      {INT_MIN, 0, INT_MAX, 4}, {INT_MAX, 0, INT_MIN, 8}, {-20000, -3, 20000, 40000},   {0, INT_MIN, 16, INT_MAX},
+      {-40000, 0, 16, 8},       {3, 2, 3 + 40000, 3},     {INT_MAX - 1, 0, INT_MAX, 4}, {INT_MIN, 0, INT_MIN + 3, 4},
   };
   for (const RECT& corners : stretches) {
     const std::vector<std::uint8_t> before = dst.Bytes();
@@ -117,7 +117,8 @@ TEST(BlitClipping, RectanglesAtTheEndsOfTheRangeAreDrawnRightOrRefused) {
     const std::vector<std::uint8_t> drawn = dst.Bytes();
     dst.SetBytes(before);
     reference::StretchBlit(dst.View(), src.View(), &corners, 0, nullptr);
-    EXPECT_EQ(drawn, dst.Bytes()) << corners.left << " " << corners.top << " " << corners.right << " " << corners.bottom;
+    EXPECT_EQ(drawn, dst.Bytes()) << corners.left << " " << corners.top << " " << corners.right << " "
+                                  << corners.bottom;
   }
   for (const int position : {INT_MIN, INT_MIN + 1, INT_MAX - 2, INT_MAX}) {
     const std::vector<std::uint8_t> before = dst.Bytes();

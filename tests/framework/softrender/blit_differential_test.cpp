@@ -92,11 +92,11 @@ class BlitDifferential : public testing::TestWithParam<Case> {
 };
 
 TEST_P(BlitDifferential, EveryModeSelectorAndParameterMatchesTheReference) {
-  ExpectEveryCombinationMatches(kParams, 2, [&](std::uint32_t mode, bool blend, bool tint, bool keyed, int scene,
-                                                std::uint32_t param) {
-    const int transparent = keyed ? (GetParam().kernel == Kernel::kRunLength ? 1 : 1 + scene) : 0;
-    return DrawScene(mode, blend, tint, transparent, param);
-  });
+  ExpectEveryCombinationMatches(
+      kParams, 2, [&](std::uint32_t mode, bool blend, bool tint, bool keyed, int scene, std::uint32_t param) {
+        const int transparent = keyed ? (GetParam().kernel == Kernel::kRunLength ? 1 : 1 + scene) : 0;
+        return DrawScene(mode, blend, tint, transparent, param);
+      });
 }
 
 std::vector<Case> AllCases() {

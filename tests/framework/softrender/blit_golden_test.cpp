@@ -37,6 +37,7 @@ struct Golden {
 constexpr int k32 = kMemImgRgb32, k565 = kMemImgRgb565;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
+// clang-format off
 const Golden kGolden[] = {
     // 32-bit image blit.
     {"unkeyed alpha source copies whole", Kernel::kBlit, k32, 0, 1, 0, 0, kWhite, 0, -1, 0x80102030, 0x11223344, 0x80102030},
@@ -105,6 +106,7 @@ const Golden kGolden[] = {
     {"flat 565 colour above 16 bits is masked", Kernel::kFlat, k565, 0, 0, 0, 0, 0x80FFFF, 0, -1, 0xABCDF81F, 0x0000, 0x781F},
     {"flat 565 subtract at parameter 0 draws nothing", Kernel::kFlat, k565, 0, 0, 3, 0, kWhite, 0, -1, 0xFFFF, 0x1234, 0x1234},
 };
+// clang-format on
 
 void PrintTo(const Golden& golden, std::ostream* out) { *out << golden.what; }
 

@@ -75,9 +75,10 @@ void FillRandom(GuardedImage& image, std::mt19937& random) {
     data->paletteCount = 256;
   }
   std::uint32_t key = 0;
-  std::memcpy(&key, image.Pixel(static_cast<int>(random() % image.View()->width),
-                                static_cast<int>(random() % image.View()->height)),
-              data->paletteFlag ? 1 : (data->colorType == kMemImgRgb565 ? 2 : 4));
+  std::memcpy(
+      &key,
+      image.Pixel(static_cast<int>(random() % image.View()->width), static_cast<int>(random() % image.View()->height)),
+      data->paletteFlag ? 1 : (data->colorType == kMemImgRgb565 ? 2 : 4));
   data->transparentColor = key;
 }
 
@@ -99,8 +100,8 @@ void ExpectEveryCombinationMatches(std::span<const std::uint32_t> params, int sc
           const bool blend = selectors & 1, tint = selectors & 2, transparent = selectors & 4;
           const std::string difference = drawScene(mode, blend, tint, transparent, scene, param);
           if (difference.empty()) continue;
-          ADD_FAILURE() << "mode " << mode << " blend " << blend << " tint " << tint << " transparent "
-                        << transparent << " param " << param << ": " << difference;
+          ADD_FAILURE() << "mode " << mode << " blend " << blend << " tint " << tint << " transparent " << transparent
+                        << " param " << param << ": " << difference;
           if (++failures == 10) return;
         }
 }

@@ -84,9 +84,7 @@ SourcePixel ReadSource(const Call& call, const std::uint8_t* at) {
   return pixel;
 }
 
-i64 Tint(const Call& call, int channel, i64 value) {
-  return call.tint ? call.bright[channel] * value / 255 : value;
-}
+i64 Tint(const Call& call, int channel, i64 value) { return call.tint ? call.bright[channel] * value / 255 : value; }
 
 // d + floor((x - d) * weight / 2^shift).
 i64 Toward(i64 d, i64 x, i64 weight, int shift) { return d + FloorDiv((x - d) * weight, i64{1} << shift); }
@@ -227,8 +225,7 @@ void DrawPixel(const Call& call, std::uint8_t* dp, const SourcePixel& s, Use use
       }
       break;
     case 4:
-      for (int c = 0; c < 3; ++c)
-        out[c] = (d[c] * Tint(call, c, s0[c]) * weights) >> (channels[c].bits + 8 * count);
+      for (int c = 0; c < 3; ++c) out[c] = (d[c] * Tint(call, c, s0[c]) * weights) >> (channels[c].bits + 8 * count);
       break;
     case 2:
     case 3: {
@@ -268,7 +265,8 @@ Use Classify(const Call& call, const SourcePixel& s) {
   if (!call.alphaFlag) return call.keyed && s.raw == call.key ? Use::kSkip : Use::kOpaque;
   if (call.keyed) {
     if (s.alpha == 255) return Use::kOpaque;
-    const bool drawsClearMultiply = (call.kernel == Kernel::kBlit || call.kernel == Kernel::kTriangle) && call.mode == 4;
+    const bool drawsClearMultiply =
+        (call.kernel == Kernel::kBlit || call.kernel == Kernel::kTriangle) && call.mode == 4;
     if (s.alpha == 0 && !drawsClearMultiply) return Use::kSkip;
     return Use::kWithAlpha;
   }
@@ -286,21 +284,17 @@ i64 BlendWeight(const MEMIMG* blend, i64 column, i64 row) {
 bool PickMode(Call& call) {
   const std::uint32_t mode = BlendMode;
   switch (mode) {
-    case 0: case 4: case 10: case 11:
-      call.mode = static_cast<int>(mode);
-      return true;
+    case 0:
+    case 4:
+    case 10:
+    case 11: call.mode = static_cast<int>(mode); return true;
     case 1:
       if (call.p == 0) return false;
       call.mode = call.p == 255 ? 0 : 1;
       return true;
-    case 2:
-      call.mode = 2;
-      return call.p != 0;
-    case 3:
-      call.mode = 3;
-      return call.p != 0 || call.palette;
-    default:
-      return false;
+    case 2: call.mode = 2; return call.p != 0;
+    case 3: call.mode = 3; return call.p != 0 || call.palette;
+    default: return false;
   }
 }
 
@@ -402,10 +396,8 @@ std::vector<TriangleRow> TriangleRows(const i64 x[3], const i64 y[3], const i64 
   }
   for (i64 j = 0; j < lower; ++j) {
     const i64 longX = x[t] + (upper + j) * longSlope;
-    if (middleLeft)
-      out.push_back({TruncDiv(y[m], 262144) + j, x[m] + j * slope(x[m], x[b], lower), longX});
-    else
-      out.push_back({first + upper + j, longX, x[m] + 1 + j * slope(x[m] + 1, x[b], lower)});
+    if (middleLeft) out.push_back({TruncDiv(y[m], 262144) + j, x[m] + j * slope(x[m], x[b], lower), longX});
+    else out.push_back({first + upper + j, longX, x[m] + 1 + j * slope(x[m] + 1, x[b], lower)});
   }
   return out;
 }
@@ -433,13 +425,14 @@ void DrawTriangle(MEMIMG* dst, const MEMIMG* src, const TriVertex* v, int transp
     const TriVertex& b = v[(i + 1) % 3];
     if (!InFixedRange(a.x) || !InFixedRange(a.y) || !InFixedRange(i64{a.x} - b.x) || !InFixedRange(i64{a.y} - b.y))
       return;
-    if (src != nullptr && (!InFixedRange(a.u) || !InFixedRange(a.v) || !InFixedRange(i64{a.u} - b.u) ||
-                           !InFixedRange(i64{a.v} - b.v)))
+    if (src != nullptr &&
+        (!InFixedRange(a.u) || !InFixedRange(a.v) || !InFixedRange(i64{a.u} - b.u) || !InFixedRange(i64{a.v} - b.v)))
       return;
   }
   // The plane through the vertices, from the first vertex in x.
   i64 x[3], y[3], wholeY[3];
-  for (int i = 0; i < 3; ++i) x[i] = i64{v[i].x} * 262144 + 131072, y[i] = i64{v[i].y} * 262144 + 131072, wholeY[i] = v[i].y;
+  for (int i = 0; i < 3; ++i)
+    x[i] = i64{v[i].x} * 262144 + 131072, y[i] = i64{v[i].y} * 262144 + 131072, wholeY[i] = v[i].y;
   int byX[3] = {0, 1, 2};
   for (int i = 0; i < 2; ++i)
     for (int j = i + 1; j < 3; ++j)
@@ -511,8 +504,8 @@ void Blit(MEMIMG* dst, const MEMIMG* src, int x, int y, int transparent, const M
   Call call;
   if (!PrepareCall(call, Kernel::kBlit, dst, src, transparent, blend)) return;
   const RECT area = ClipArea(dst);
-  const bool whole = x >= area.left && y >= area.top && i64{x} + src->width <= area.right &&
-                     i64{y} + src->height <= area.bottom;
+  const bool whole =
+      x >= area.left && y >= area.top && i64{x} + src->width <= area.right && i64{y} + src->height <= area.bottom;
   const MemImgData* data = src->data;
   if (whole && transparent == 1 && data->runLengthValid == 1 && data->runLengths != nullptr &&
       src->pixels == data->pixelBuffer && src->width == data->width && src->height == data->height) {
@@ -577,7 +570,6 @@ void StretchBlit(MEMIMG* dst, const MEMIMG* src, const RECT* corners, int transp
     }
   }
 }
-
 
 namespace {
 
@@ -672,8 +664,8 @@ void RotateBlit(MEMIMG* dst, const MEMIMG* src, int x, int y, float angle, float
       if (u < 0 || v < 0 || u >= w * 262144 || v >= h * 262144) continue;
       const i64 column = u / 262144, row = v / 262144;
       const SourcePixel s = ReadSource(call, src->pixels + row * src->data->pitch + column * sourceBytes);
-      DrawPixel(call, dst->pixels + (top + j) * dst->data->pitch + (left + i) * destinationBytes, s,
-                Classify(call, s), BlendWeight(blend, column, row));
+      DrawPixel(call, dst->pixels + (top + j) * dst->data->pitch + (left + i) * destinationBytes, s, Classify(call, s),
+                BlendWeight(blend, column, row));
     }
 }
 
@@ -719,7 +711,8 @@ void FillRect(MEMIMG* dst, const RECT* rect, std::uint32_t colour) {
   RECT r = rect != nullptr ? *rect : RECT{0, 0, static_cast<LONG>(dst->width), static_cast<LONG>(dst->height)};
   const RECT area = ClipArea(dst);
   for (i64 y = std::min(r.top, r.bottom); y < std::max(r.top, r.bottom); ++y)
-    for (i64 x = std::min(r.left, r.right); x < std::max(r.left, r.right); ++x) DrawColourAt(call, dst, area, x, y, tinted);
+    for (i64 x = std::min(r.left, r.right); x < std::max(r.left, r.right); ++x)
+      DrawColourAt(call, dst, area, x, y, tinted);
 }
 
 // The midpoint walk in its combined form: on each step the eight points

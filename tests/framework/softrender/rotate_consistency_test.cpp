@@ -61,8 +61,8 @@ TEST_P(RotateAgainstBlit, UnturnedAtScaleOneMatchesTheBlit) {
         dst.SetBytes(before);
         MemImgBlit(dst.View(), src.View(), x - width / 2, y - height / 2, keyed, blendView);
         const std::string difference = FirstDifference(rotated, dst.Bytes(), before, dst.Data()->pitch);
-        EXPECT_EQ(difference, "") << "mode " << mode << " blend " << useBlend << " tint " << tint << " keyed "
-                                  << keyed << " param " << param;
+        EXPECT_EQ(difference, "") << "mode " << mode << " blend " << useBlend << " tint " << tint << " keyed " << keyed
+                                  << " param " << param;
         ++compared;
       }
   EXPECT_GT(compared, 100);

@@ -59,16 +59,16 @@ class RotateDifferential : public testing::TestWithParam<SourceFormat> {
     reference::RotateBlit(dst.View(), src.View(), x, y, angle, scale, transparent, turn, blendView);
     const std::string difference = FirstDifference(got, dst.Bytes(), before, dst.Data()->pitch);
     if (difference.empty()) return difference;
-    return "angle " + std::to_string(angle) + " scale " + std::to_string(scale) + " centre " + std::to_string(x) +
-           "," + std::to_string(y) + " turn " + std::to_string(turn) + ": " + difference;
+    return "angle " + std::to_string(angle) + " scale " + std::to_string(scale) + " centre " + std::to_string(x) + "," +
+           std::to_string(y) + " turn " + std::to_string(turn) + ": " + difference;
   }
 };
 
 TEST_P(RotateDifferential, EveryModeSelectorAndParameterMatchesTheReference) {
-  ExpectEveryCombinationMatches(kParams, 3, [&](std::uint32_t mode, bool blend, bool tint, bool keyed, int scene,
-                                                std::uint32_t param) {
-    return DrawScene(mode, blend, tint, keyed ? 1 + scene : 0, param);
-  });
+  ExpectEveryCombinationMatches(
+      kParams, 3, [&](std::uint32_t mode, bool blend, bool tint, bool keyed, int scene, std::uint32_t param) {
+        return DrawScene(mode, blend, tint, keyed ? 1 + scene : 0, param);
+      });
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RotateDifferential, testing::ValuesIn(kSourceFormats), FormatName);

@@ -73,8 +73,7 @@ TEST_F(RotateGeometry, BoxAndMappingOfTheWorkedSource) {
     const auto mapping = MapBox(*setUp, 100, 50, drawBox);
     ASSERT_TRUE(mapping);
     EXPECT_EQ(std::tie(mapping->u0, mapping->v0, mapping->stepU, mapping->stepV, mapping->rowU, mapping->rowV),
-              std::tie(c.mapping.u0, c.mapping.v0, c.mapping.stepU, c.mapping.stepV, c.mapping.rowU,
-                       c.mapping.rowV))
+              std::tie(c.mapping.u0, c.mapping.v0, c.mapping.stepU, c.mapping.stepV, c.mapping.rowU, c.mapping.rowV))
         << "angle " << c.angle;
   }
 }

@@ -28,10 +28,10 @@ struct Format {
   bool flat;  // no source: the destination's colour type is filled
 };
 constexpr Format kFormats[] = {
-    {"Rgb32", kMemImgRgb32, 0, 0, false},          {"Rgb32Alpha", kMemImgRgb32, 0, 1, false},
-    {"Rgb32Palette", kMemImgRgb32, 1, 0, false},   {"Rgb565", kMemImgRgb565, 0, 0, false},
-    {"Rgb565Alpha", kMemImgRgb565, 0, 1, false},   {"Rgb565Palette", kMemImgRgb565, 1, 0, false},
-    {"FlatRgb32", kMemImgRgb32, 0, 0, true},       {"FlatRgb565", kMemImgRgb565, 0, 0, true},
+    {"Rgb32", kMemImgRgb32, 0, 0, false},        {"Rgb32Alpha", kMemImgRgb32, 0, 1, false},
+    {"Rgb32Palette", kMemImgRgb32, 1, 0, false}, {"Rgb565", kMemImgRgb565, 0, 0, false},
+    {"Rgb565Alpha", kMemImgRgb565, 0, 1, false}, {"Rgb565Palette", kMemImgRgb565, 1, 0, false},
+    {"FlatRgb32", kMemImgRgb32, 0, 0, true},     {"FlatRgb565", kMemImgRgb565, 0, 0, true},
 };
 constexpr std::uint32_t kParams[] = {0, 1, 64, 127, 128, 254, 255};
 constexpr std::uint32_t kBrights[] = {0xFFFFFF, 0xFFFFFE, 0x8040C0, 0x000000};
@@ -74,8 +74,7 @@ class TriangleDifferential : public testing::TestWithParam<Format> {
       case Shape::kQuad:
         for (int i = 0; i < 8; ++i) points[i] = i % 2 ? Between(-6, height + 6) : Between(-6, width + 6);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -133,8 +132,7 @@ TEST_P(TriangleDifferential, EveryShapeModeSelectorAndParameterMatchesTheReferen
         for (int shape = 0; shape < static_cast<int>(Shape::kCount); ++shape) {
           const bool useBlend = selectors & 1, tint = selectors & 2;
           const int transparent = (selectors & 4) ? 1 + shape % 2 : 0;
-          const std::string difference =
-              DrawScene(static_cast<Shape>(shape), mode, useBlend, tint, transparent, param);
+          const std::string difference = DrawScene(static_cast<Shape>(shape), mode, useBlend, tint, transparent, param);
           if (difference.empty()) continue;
           ADD_FAILURE() << "shape " << shape << " mode " << mode << " blend " << useBlend << " tint " << tint
                         << " transparent " << transparent << " param " << param << ": " << difference;

@@ -20,7 +20,9 @@ namespace {
 
 constexpr std::uint32_t kUntouched = 0xDEADBEEF;
 
-std::uint32_t Probe(int u, int v) { return 0x5A000000u | static_cast<std::uint32_t>(v) << 8 | static_cast<std::uint32_t>(u); }
+std::uint32_t Probe(int u, int v) {
+  return 0x5A000000u | static_cast<std::uint32_t>(v) << 8 | static_cast<std::uint32_t>(u);
+}
 
 std::uint32_t Read32(GuardedImage& image, int x, int y) {
   std::uint32_t value;
@@ -140,11 +142,9 @@ TEST(TriangleGeometry, ATriangleOnOrBelowRowZeroDrawsEachPixelAtMostOnce) {
   for (int i = 0; i < 500; ++i) {
     TriVertex v[3];
     for (TriVertex& corner : v) corner = {between(-8, 31), between(0, 27), 0, 0};
-    const std::vector<int> counts =
-        CountDraws(dst, [&] { MemImgDrawTriangle(dst.View(), nullptr, v, 0, nullptr, 1); });
+    const std::vector<int> counts = CountDraws(dst, [&] { MemImgDrawTriangle(dst.View(), nullptr, v, 0, nullptr, 1); });
     const int most = *std::max_element(counts.begin(), counts.end());
-    ASSERT_LE(most, 1) << v[0].x << "," << v[0].y << " " << v[1].x << "," << v[1].y << " " << v[2].x << ","
-                       << v[2].y;
+    ASSERT_LE(most, 1) << v[0].x << "," << v[0].y << " " << v[1].x << "," << v[1].y << " " << v[2].x << "," << v[2].y;
     drawnTriangles += most;
   }
   EXPECT_GT(drawnTriangles, 400);
@@ -163,7 +163,7 @@ bool BlitHasOwnRule(const QuadFormat& f, std::uint32_t mode, std::uint32_t param
   const bool plain = !blend && !tint && !f.alpha;
   const bool copies = mode == 0 || (mode == 1 && param == 255);
   if (plain && mode == 1 && (param == 128 || f.colorType == kMemImgRgb565)) return true;  // halving, 6-bit mix
-  if (plain && (mode == 2 || mode == 3) && param == 255) return true;  // the full-parameter add and subtract
+  if (plain && (mode == 2 || mode == 3) && param == 255) return true;         // the full-parameter add and subtract
   if (f.alpha && copies && !blend && !tint && transparent == 0) return true;  // copies alpha sources whole
   return f.alpha && f.colorType == kMemImgRgb565 && mode == 11 && !blend && !tint;  // the finer green
 }
@@ -195,7 +195,7 @@ TEST(TriangleGeometry, AnAxisAlignedQuadIsTheImageBlitWithItsSharedEdgeDrawnTwic
     }
   EXPECT_GT(twice, 0);
 
-  constexpr QuadFormat kFormats[] = {{kMemImgRgb32, 0, 0}, {kMemImgRgb32, 0, 1}, {kMemImgRgb32, 1, 0},
+  constexpr QuadFormat kFormats[] = {{kMemImgRgb32, 0, 0},  {kMemImgRgb32, 0, 1},  {kMemImgRgb32, 1, 0},
                                      {kMemImgRgb565, 0, 0}, {kMemImgRgb565, 0, 1}, {kMemImgRgb565, 1, 0}};
   std::mt19937 random(0x0A0D);
   int compared = 0;
@@ -206,9 +206,8 @@ TEST(TriangleGeometry, AnAxisAlignedQuadIsTheImageBlitWithItsSharedEdgeDrawnTwic
           const bool blend = selectors & 1, tint = selectors & 2;
           const int transparent = (selectors & 4) ? 1 : 0;
           if (BlitHasOwnRule(f, mode, param, blend, tint, transparent)) continue;
-          SCOPED_TRACE(testing::Message() << "type " << f.colorType << " palette " << f.palette << " alpha "
-                                          << f.alpha << " mode " << mode << " param " << param << " selectors "
-                                          << selectors);
+          SCOPED_TRACE(testing::Message() << "type " << f.colorType << " palette " << f.palette << " alpha " << f.alpha
+                                          << " mode " << mode << " param " << param << " selectors " << selectors);
           GuardedImage dst, src, blendImage;
           dst.Create(kSize, kSize, 2, f.colorType, 0, 0);
           src.Create(kWidth, kHeight, 2, f.colorType, f.palette, f.alpha);

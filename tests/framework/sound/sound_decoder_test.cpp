@@ -22,8 +22,8 @@ using wqtest::kMixRate;
 class MemoryDecoder {
  public:
   explicit MemoryDecoder(std::string bytes) : bytes_(std::move(bytes)) {
-    stream_ = StreamSource{*GetMemoryStreamFunctions(),
-                           OpenMemoryStream(bytes_.data(), static_cast<LONG>(bytes_.size()))};
+    stream_ =
+        StreamSource{*GetMemoryStreamFunctions(), OpenMemoryStream(bytes_.data(), static_cast<LONG>(bytes_.size()))};
     result_ = SetupSoundDecoder(&stream_, &decoder_);
   }
   ~MemoryDecoder() {
@@ -72,11 +72,10 @@ TEST_F(SoundDecoderTest, WaveChunkWalkFollowsTheFormatRules) {
   } cases[] = {
       {"bits from the block align", wqtest::WaveImage{lying, "", wqtest::Pcm16Bytes(samples)}.Build()},
       {"odd chunk padded",
-       wqtest::WaveImage{wqtest::FormatChunk(WAVE_FORMAT_PCM, 2, 22050, 16), odd, wqtest::Pcm16Bytes(samples)}
+       wqtest::WaveImage{wqtest::FormatChunk(WAVE_FORMAT_PCM, 2, 22050, 16), odd, wqtest::Pcm16Bytes(samples)}.Build()},
+      {"18-byte fmt",
+       wqtest::WaveImage{wqtest::FormatChunk(WAVE_FORMAT_PCM, 2, 22050, 16, 18), "", wqtest::Pcm16Bytes(samples)}
            .Build()},
-      {"18-byte fmt", wqtest::WaveImage{wqtest::FormatChunk(WAVE_FORMAT_PCM, 2, 22050, 16, 18), "",
-                                        wqtest::Pcm16Bytes(samples)}
-                          .Build()},
   };
   std::string bext = wqtest::PcmWave(2, 22050, samples);
   bext.insert(12, std::string("bext") + std::string("\x04\0\0\0", 4) + "1234");
@@ -149,8 +148,7 @@ TEST(Mp3FrameHeaderTest, SizesAndRefusals) {
   };
   for (const Case& c : cases) {
     Mp3FrameHeader frame{};
-    ASSERT_EQ(ParseMp3FrameHeader(c.header, &frame), c.result)
-        << std::hex << int{c.header[1]} << int{c.header[2]};
+    ASSERT_EQ(ParseMp3FrameHeader(c.header, &frame), c.result) << std::hex << int{c.header[1]} << int{c.header[2]};
     if (c.result != 0) continue;
     EXPECT_EQ(frame.frameBytes, c.frameBytes);
     EXPECT_EQ(frame.samplesPerFrame, c.samples);
@@ -179,8 +177,7 @@ TEST_F(SoundDecoderTest, Mp3TagsAreSteppedOver) {
   EXPECT_EQ(taggedDecoder.decoder().kind, kDecoderAcm);
   EXPECT_EQ(taggedDecoder.decoder().dataStart, 320u);
   EXPECT_EQ(taggedDecoder.decoder().dataBytes, plainDecoder.decoder().dataBytes);
-  EXPECT_EQ(GetSoundDecoderPcmSize(&taggedDecoder.decoder()),
-            GetSoundDecoderPcmSize(&plainDecoder.decoder()));
+  EXPECT_EQ(GetSoundDecoderPcmSize(&taggedDecoder.decoder()), GetSoundDecoderPcmSize(&plainDecoder.decoder()));
   EXPECT_EQ(taggedDecoder.ReadAll(), plainDecoder.ReadAll());
 }
 
@@ -207,17 +204,14 @@ TEST_F(SoundDecoderTest, DamagedFilesAreRefusedOrPlayTheirGoodData) {
   // An extensible format whose cbSize names 22 bytes the chunk lacks.
   std::string extensibleChunk = wqtest::FormatChunk(0xFFFE, 1, 8000, 16, 18);
   extensibleChunk[16] = 22;
-  const std::string extensibleCut =
-      wqtest::WaveImage{extensibleChunk, "", wqtest::Pcm16Bytes(samples)}.Build();
-  std::string hugeChunk =
-      wqtest::WaveImage{wqtest::FormatChunk(WAVE_FORMAT_PCM, 1, 8000, 16),
-                        std::string("LIST\xF0\xFF\xFF\x7F", 8), wqtest::Pcm16Bytes(samples)}
-          .Build();
+  const std::string extensibleCut = wqtest::WaveImage{extensibleChunk, "", wqtest::Pcm16Bytes(samples)}.Build();
+  std::string hugeChunk = wqtest::WaveImage{wqtest::FormatChunk(WAVE_FORMAT_PCM, 1, 8000, 16),
+                                            std::string("LIST\xF0\xFF\xFF\x7F", 8), wqtest::Pcm16Bytes(samples)}
+                              .Build();
   std::string garbageOgg = "OggS";
   for (int i = 0; i < 2000; ++i) garbageOgg += static_cast<char>((i * 131 + 7) % 251);
   std::string mp3WithoutFrames = std::string("ID3\x03\x00\x00\x00\x00\x00\x10", 10) + std::string(800, '\0');
-  std::string mp3BadHeader =
-      std::string(200, '\0') + std::string("\xFF\xF9\x90\x00", 4) + std::string(600, '\0');
+  std::string mp3BadHeader = std::string(200, '\0') + std::string("\xFF\xF9\x90\x00", 4) + std::string(600, '\0');
   struct Case {
     const char* what;
     std::string file;
@@ -227,8 +221,7 @@ TEST_F(SoundDecoderTest, DamagedFilesAreRefusedOrPlayTheirGoodData) {
       {"cut in the fmt chunk", good.substr(0, 30), -1},
       {"no data chunk", good.substr(0, 36), -1},
       {"data claims more than the file holds",
-       wqtest::WaveImage{wqtest::FormatChunk(WAVE_FORMAT_PCM, 1, 8000, 16), "", wqtest::Pcm16Bytes(samples),
-                         1 << 30}
+       wqtest::WaveImage{wqtest::FormatChunk(WAVE_FORMAT_PCM, 1, 8000, 16), "", wqtest::Pcm16Bytes(samples), 1 << 30}
            .Build(),
        400},
       {"cut inside a sample", good.substr(0, good.size() - 3), 398},
@@ -241,14 +234,10 @@ TEST_F(SoundDecoderTest, DamagedFilesAreRefusedOrPlayTheirGoodData) {
       {"byte rate far below the rate", byteRate(3), -1},
       {"byte rate far above the rate", byteRate(1u << 30), 400},
       {"24-bit samples",
-       wqtest::WaveImage{wqtest::FormatChunk(WAVE_FORMAT_PCM, 1, 8000, 24), "", std::string(600, '\1')}
-           .Build(),
-       -1},
+       wqtest::WaveImage{wqtest::FormatChunk(WAVE_FORMAT_PCM, 1, 8000, 24), "", std::string(600, '\1')}.Build(), -1},
       {"extension longer than its chunk", extensibleCut, -1},
       {"six channels",
-       wqtest::WaveImage{wqtest::FormatChunk(WAVE_FORMAT_PCM, 6, 8000, 16), "", std::string(1200, '\1')}
-           .Build(),
-       -1},
+       wqtest::WaveImage{wqtest::FormatChunk(WAVE_FORMAT_PCM, 6, 8000, 16), "", std::string(1200, '\1')}.Build(), -1},
       {"garbage Ogg pages", garbageOgg, -1},
       {"MP3 without frames", mp3WithoutFrames, -1},
       {"MP3 with a reserved layer", mp3BadHeader, -1},
@@ -290,8 +279,7 @@ TEST_F(SoundDecoderTest, OutsideEncodersFilesPlayTheirTones) {
     const char* file;
     double frequency;
     std::int32_t kind;
-  } cases[] = {
-      {"a.wav", 440, kDecoderWavePcm}, {"b.ogg", 880, kDecoderOggVorbis}, {"c.mp3", 660, kDecoderAcm}};
+  } cases[] = {{"a.wav", 440, kDecoderWavePcm}, {"b.ogg", 880, kDecoderOggVorbis}, {"c.mp3", 660, kDecoderAcm}};
   for (const Case& c : cases) {
     const int sound = LoadSound(PathOf(c.file).c_str(), 1, -1);
     ASSERT_NE(sound, -1) << c.file;

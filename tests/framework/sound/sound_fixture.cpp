@@ -8,8 +8,8 @@
 #include "WqLib.h"
 #include "core/base/charset_state.h"
 #include "core/base/log_file.h"
-#include "core/base/tracked_allocator.h"
 #include "core/base/runtime_libraries.h"
+#include "core/base/tracked_allocator.h"
 #include "core/window/window_system_state.h"
 #include "platform/ole32.h"
 #include "sound/sound_system.h"
@@ -48,9 +48,7 @@ std::string PcmWave(WORD channels, DWORD rate, const std::vector<std::int16_t>& 
   return WaveImage{FormatChunk(WAVE_FORMAT_PCM, channels, rate, 16), "", Pcm16Bytes(samples)}.Build();
 }
 
-std::int16_t PatternSample(std::int64_t frame) {
-  return static_cast<std::int16_t>((frame * 37) % 30011 - 15005);
-}
+std::int16_t PatternSample(std::int64_t frame) { return static_cast<std::int16_t>((frame * 37) % 30011 - 15005); }
 
 std::vector<std::int16_t> PatternSamples(std::int64_t frames) {
   std::vector<std::int16_t> samples(static_cast<std::size_t>(frames));

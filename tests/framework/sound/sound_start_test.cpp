@@ -26,8 +26,7 @@ class SoundStartTest : public wqtest::SoundTest {
     SoundTest::TearDown();
   }
   int LoadShortSound() {
-    const std::string path =
-        WriteSoundFile("short.wav", wqtest::PcmWave(1, 8000, wqtest::PatternSamples(100)));
+    const std::string path = WriteSoundFile("short.wav", wqtest::PcmWave(1, 8000, wqtest::PatternSamples(100)));
     return LoadSound(path.c_str(), 1, -1);
   }
 };
@@ -37,10 +36,10 @@ TEST_F(SoundStartTest, DirectMusicModeFallsBackToDirectSoundWithoutDirectMusic) 
   ASSERT_EQ(InitializeDirectSound(), 0);
   EXPECT_EQ(SoundSystem().musicMode, 0);
   EXPECT_EQ(InitializeDirectSound(), -1);  // already started
-  wqtest::ExpectLogInOrder(
-      LogText(), {"DirectSound8 の初期化を行います", "DirectMusicLoader8 オブジェクトの作成に失敗しました",
-                  "前バージョンでの初期化処理に移ります", "DirectSound の初期化を行います",
-                  "DirectSound の初期化は正常に終了しました"});
+  wqtest::ExpectLogInOrder(LogText(),
+                           {"DirectSound8 の初期化を行います", "DirectMusicLoader8 オブジェクトの作成に失敗しました",
+                            "前バージョンでの初期化処理に移ります", "DirectSound の初期化を行います",
+                            "DirectSound の初期化は正常に終了しました"});
   EXPECT_NE(LoadShortSound(), -1);
 }
 

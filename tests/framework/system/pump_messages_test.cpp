@@ -4,12 +4,12 @@
 #include <thread>
 
 #include "WqLib.h"
+#include "core/window/window_system_state.h"
 #include "platform/control/control.h"
 #include "platform/control/window.h"
 #include "platform/windows.h"
 #include "support/framework/startup_test_support.h"
 #include "support/wait_until.h"
-#include "core/window/window_system_state.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "WqLib.h"
-#include "graphics/screen/screen_mode.h"
-#include "core/files/stream_memory.h"
 #include "core/base/api_lock.h"
-#include "core/base/time_source.h"
-#include "core/window/main_window.h"
-#include "platform/windows.h"
 #include "core/base/runtime_libraries.h"
+#include "core/base/time_source.h"
+#include "core/files/stream_memory.h"
+#include "core/window/main_window.h"
+#include "core/window/window_system_state.h"
+#include "graphics/screen/screen_mode.h"
+#include "platform/windows.h"
 #include "support/framework/log_order.h"
 #include "support/framework/startup_test_support.h"
-#include "core/window/window_system_state.h"
 
 namespace {
 
@@ -41,8 +41,7 @@ std::vector<std::string> LogLinesWithoutStamps(const std::string& log) {
       continue;
     }
     const std::size_t colon = line.find(':');
-    const bool stamped = colon != std::string::npos && colon > 0 &&
-                         line.find_first_not_of("0123456789") == colon;
+    const bool stamped = colon != std::string::npos && colon > 0 && line.find_first_not_of("0123456789") == colon;
     EXPECT_TRUE(stamped) << line;
     lines.push_back(stamped ? line.substr(colon + 1) : line);
   }
@@ -226,8 +225,8 @@ TEST_F(StartupSequenceTest, TheShutdownDumpListsABlockLeftAllocated) {
   const std::string log = ReadLog();
   std::vector<std::string> expected = StartUpAndShutdownLines(log);
   char sizeColumns[64];
-  std::snprintf(sizeColumns, sizeof(sizeColumns), "\tsize:%10d(%10.3fkb)  file:", static_cast<int>(sizeof(MemoryStream)),
-                sizeof(MemoryStream) / 1024.0);
+  std::snprintf(sizeColumns, sizeof(sizeColumns),
+                "\tsize:%10d(%10.3fkb)  file:", static_cast<int>(sizeof(MemoryStream)), sizeof(MemoryStream) / 1024.0);
   expected.push_back(WithAny({sizeColumns + std::string(26, ' ') + "  line:0      ID:", "  addr:", "  data:<", "]"}));
   expected.push_back(WithAny({"\tTotal size:", "(", "kb)  Alloc num:1"}));
   expected.push_back("");
@@ -287,8 +286,8 @@ void ExpectAFullStartAndEnd() {
 // the refused start may linger, so a start after that window is gone works.
 TEST_F(StartupSequenceTest, RefusedStartLeavesNothingBehindAndTheNextStartSucceeds) {
   ASSERT_NE(RegisterFrameworkClassWith(DefWindowProcA), 0);
-  HWND blocker = CreateWindowExA(0, kUnnamedWindowClass, "blocker", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+  HWND blocker = CreateWindowExA(0, kUnnamedWindowClass, "blocker", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
   ASSERT_NE(blocker, nullptr);
 
   EXPECT_EQ(StartLibrary(), -1);
@@ -318,7 +317,7 @@ TEST_F(StartupSequenceTest, AStartFailingAtTheWindowEndsWhatItStartedAndTheNextS
   EXPECT_EQ(GetMainWindow(), nullptr);
   EXPECT_EQ(FindRuntimeEntry(kRuntimeOle32, "CoInitialize"), nullptr);
   ExpectLogInOrder(ReadLog(), {"ＣＯＭの初期化... 成功しました", "ウインドウの作成に失敗しました",
-                            "ＣＯＭを終了... 完了", "Alloc num:0"});
+                               "ＣＯＭを終了... 完了", "Alloc num:0"});
 
   UnregisterClassA(kUnnamedWindowClass, nullptr);
   ExpectAFullStartAndEnd();

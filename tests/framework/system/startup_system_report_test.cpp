@@ -49,8 +49,8 @@ TEST(StartupSystemReportTest, NamesEachKnownWindowsVersionWithItsCode) {
 }
 
 TEST(StartupSystemReportTest, LaterVersionsGetNoNameAndKeepThePreviousCode) {
-  for (const VersionCase& c : {VersionCase{VER_PLATFORM_WIN32_NT, 6, 2, "", "", 0},
-                               VersionCase{VER_PLATFORM_WIN32_NT, 10, 0, "", "", 0}}) {
+  for (const VersionCase& c :
+       {VersionCase{VER_PLATFORM_WIN32_NT, 6, 2, "", "", 0}, VersionCase{VER_PLATFORM_WIN32_NT, 10, 0, "", "", 0}}) {
     int code = 0x109;
     EXPECT_STREQ(DescribeWindowsVersion(MakeVersion(c), &code), "");
     EXPECT_EQ(code, 0x109);

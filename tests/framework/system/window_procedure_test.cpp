@@ -3,11 +3,11 @@
 #include <string>
 
 #include "WqLib.h"
+#include "core/text_input/text_input.h"
+#include "core/window/window_system_state.h"
 #include "platform/windows.h"
 #include "support/framework/log_order.h"
 #include "support/framework/startup_test_support.h"
-#include "core/text_input/text_input.h"
-#include "core/window/window_system_state.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ TEST_F(WindowProcedureTest, TypedCharactersThatTextInputUsesReachTheRing) {
     WPARAM typed;
     int expected;  // -1: nothing arrives
   } cases[] = {
-      {'\n', '\r'}, {'\r', '\r'}, {'a', 'a'},  {' ', ' '},  {0x7F, 0x7F}, {0x01, 0x01}, {0x03, 0x03},
-      {0x08, 0x08}, {0x09, 0x09}, {0x10, 0x10}, {0x16, 0x16}, {0x18, 0x18}, {0x1B, 0x1B}, {0x00, -1},
-      {0x02, -1},   {0x07, -1},   {0x1A, -1},  {0x1F, -1},
+      {'\n', '\r'}, {'\r', '\r'}, {'a', 'a'},   {' ', ' '},   {0x7F, 0x7F}, {0x01, 0x01},
+      {0x03, 0x03}, {0x08, 0x08}, {0x09, 0x09}, {0x10, 0x10}, {0x16, 0x16}, {0x18, 0x18},
+      {0x1B, 0x1B}, {0x00, -1},   {0x02, -1},   {0x07, -1},   {0x1A, -1},   {0x1F, -1},
   };
   HWND window = GetMainWindow();
   for (const auto& c : cases) {
@@ -81,8 +81,8 @@ TEST_F(WindowProcedureTest, ADisplayChangeTheScreenCannotFollowClosesTheWindowOn
   EXPECT_FALSE(IsWindow(window));
   const std::string log = ReadLog();
   wqtest::ExpectLogInOrder(log, {"復元関数が登録されていないためか画面が２４ビットカラーに変更されたため終了します",
-                              "またはスクリーンが小さすぎるためか色ビット数の違いが大きいためか終了します",
-                              "ウインドウを閉じようとしています", "ソフトを終了する準備が整いました"});
+                                 "またはスクリーンが小さすぎるためか色ビット数の違いが大きいためか終了します",
+                                 "ウインドウを閉じようとしています", "ソフトを終了する準備が整いました"});
   const std::string closing = "ウインドウを閉じようとしています";
   EXPECT_EQ(log.find(closing, log.find(closing) + 1), std::string::npos);
 }
@@ -94,7 +94,10 @@ TEST(WindowScaleTest, FullScreenReadsOneAndScalesAtOrBelowZeroReadAsOne) {
     double storedX, storedY;
     double expectedX, expectedY;
   } cases[] = {
-      {1, 2.0, 1.5, 2.0, 1.5}, {0, 2.0, 1.5, 1.0, 1.0}, {1, 0.0, -3.0, 1.0, 1.0}, {1, -1.0, 0.5, 1.0, 0.5},
+      {1, 2.0, 1.5, 2.0, 1.5},
+      {0, 2.0, 1.5, 1.0, 1.0},
+      {1, 0.0, -3.0, 1.0, 1.0},
+      {1, -1.0, 0.5, 1.0, 0.5},
   };
   for (const auto& c : cases) {
     state.windowMode = c.windowMode;

@@ -158,9 +158,7 @@ TEST_F(FontHandleTest, TheDefaultFontFollowsItsSettingsAndSurvivesAModeChange) {
 TEST(FontCharBytes, ByteKindsWalkFromTheStart) {
   // "aあb": a single, then the two bytes of a double-byte character.
   const char* text = "aあb";
-  const struct {
-    int index, kind;
-  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {4, -1}, {-1, -1}};
+  const struct { int index, kind; } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {4, -1}, {-1, -1}};
   for (const auto& c : cases) EXPECT_EQ(GetCharByteKind(text, c.index, 1), c.kind) << c.index;
   EXPECT_EQ(GetCharByteKind("", 0, 1), -1);
   // A trail byte that looks like a lead byte is still a second byte.

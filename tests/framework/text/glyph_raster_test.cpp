@@ -43,7 +43,9 @@ struct ByteCell {
   int width, height, pitch;
   std::vector<std::uint8_t> bytes;
   ByteCell(int w, int h, int bytesPerPixel = 1)
-      : width(w), height(h), pitch(w * bytesPerPixel + 2 * kGuard),
+      : width(w),
+        height(h),
+        pitch(w * bytesPerPixel + 2 * kGuard),
         bytes(static_cast<std::size_t>(pitch) * (h + 2 * kGuard), 0xA5) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w * bytesPerPixel; ++x) bytes[(y + kGuard) * pitch + kGuard + x] = 0;
@@ -114,11 +116,7 @@ TEST(GlyphRaster, EdgedMemoryGlyphMarksEdgesAroundButNeverOverGlyphPixels) {
   ByteCell cell(12, 5);
   WriteMemoryGlyph(1, 1, glyph.view, cell.Canvas());
   const std::vector<std::string> expected = {
-      "022222222200",
-      "211111111120",
-      "212222222120",
-      "020000000200",
-      "000000000000",
+      "022222222200", "211111111120", "212222222120", "020000000200", "000000000000",
   };
   EXPECT_EQ(cell.Rows(), expected);
   cell.ExpectGuardsIntact();

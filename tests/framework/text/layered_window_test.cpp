@@ -53,6 +53,7 @@ std::uint32_t MixedAlpha(int x) {
 }
 
 // The transparent colour is 0x102030 in every case.
+// clang-format off
 const ImageCase kCases[] = {
     {"VistaOpaqueKeyed", 0x109, 0, [](int x) { return x == 1 ? 0x102030u : 0x405060u + x; }, false,
      {0xFF405060u, 0, 0xFF405062u, 0xFF405063u}, 0},
@@ -65,6 +66,7 @@ const ImageCase kCases[] = {
     {"AlphaIgnoredBeforeVistaWithoutTheFlag", 0x107, 0, [](int) { return 0x40ABCDEFu; }, false,
      {0xABCDEFu, 0xABCDEFu, 0xABCDEFu, 0xABCDEFu}, 0x102030u},
 };
+// clang-format on
 
 class LayeredImageTest : public LayeredWindowTest, public ::testing::WithParamInterface<ImageCase> {};
 
@@ -120,8 +122,8 @@ TEST_P(LayeredPresentTest, ThePresentShowsTheScreenThroughTheLayeredWindow) {
   ASSERT_EQ(ClearDrawTarget(nullptr), 0);  // black: the default transparent colour
   ASSERT_EQ(DrawCircleShape(32, 16, 10, static_cast<int>(MakeColor(255, 128, 0)), 1), 0);
   ASSERT_EQ(PresentScreen(), 0);
-  EXPECT_EQ(Layered(0, 0), 0u);                    // a hole
-  EXPECT_EQ(Layered(32, 16), 0xFFFF8000u);         // opaque
+  EXPECT_EQ(Layered(0, 0), 0u);             // a hole
+  EXPECT_EQ(Layered(32, 16), 0xFFFF8000u);  // opaque
   int width = 0, height = 0;
   const std::vector<std::uint32_t> window = ReadWindow(&width, &height);
   int orange = 0;

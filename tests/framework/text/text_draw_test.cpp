@@ -19,8 +19,7 @@ using wqtest::TextTest;
 class TextDrawTest : public TextTest {
  protected:
   static int Measure(int font, const char* text, int vertical = 0, int* size = nullptr, int length = -1) {
-    TextLayout layout{kTextMeasure, 0, 0, 0, 1.0, 1.0, text, 0, nullptr, nullptr, 0, font, 0, length, vertical,
-                      size};
+    TextLayout layout{kTextMeasure, 0, 0, 0, 1.0, 1.0, text, 0, nullptr, nullptr, 0, font, 0, length, vertical, size};
     return DrawTextCore(layout);
   }
   static int Advance(int font, const std::string& character) { return Measure(font, character.c_str()); }

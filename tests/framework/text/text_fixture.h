@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "WqLib.h"
-#include "platform/control/control.h"
 #include "graphics/screen/graphics_start.h"
+#include "platform/control/control.h"
 #include "support/framework/startup_test_support.h"
 
 namespace wqtest {

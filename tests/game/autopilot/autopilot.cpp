@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "common/game_state.h"
 #include "battle/hit_tests.h"
 #include "battle/player.h"
+#include "common/game_state.h"
 
 namespace gametest {
 namespace {

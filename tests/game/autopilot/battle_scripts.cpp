@@ -14,7 +14,8 @@ const RecordedCourse kCourses[] = {
     {"stage1_lost", "Stage 1's battle lost", {{L, W, W, W, W, W}, {GAME_OVER_SCENE}}},
     {"stage2_lost", "Stage 1 won, stage 2 lost", {{W, L, W, W, W, W}, {GAME_OVER_SCENE}}},
     {"stage3_lost", "Stages 1 and 2 won, stage 3 lost", {{W, W, L, W, W, W}, {GAME_OVER_SCENE}}},
-    {"whole_game", "The whole game won, through the ending back to the title",
+    {"whole_game",
+     "The whole game won, through the ending back to the title",
      {{W, W, W, W, W, W}, {kEndPictureScene, kTitleScene}}},
     {"stage6_lost", "Stages 1 to 5 won, stage 6 lost", {{W, W, W, W, W, L}, {GAME_OVER_SCENE}}},
 };
@@ -30,8 +31,8 @@ const RecordedCourse* FindRecordedCourse(const std::string& name) {
 
 ScriptedPlayResult RecordCourse(const GameDataTree& tree, const RecordedCourse& course, const std::string& capture) {
   ScriptedPlayResult result = PlayScripted(tree, course.course, capture);
-  result.script = std::string("# ") + course.what + " by the scripted player; record_battle_scripts makes this file.\n" +
-                  result.script;
+  result.script = std::string("# ") + course.what +
+                  " by the scripted player; record_battle_scripts makes this file.\n" + result.script;
   return result;
 }
 

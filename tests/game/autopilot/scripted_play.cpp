@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/window/window_system_state.h"
-#include "screens/dialogue_step.h"
-#include "game/in_process_game.h"
 #include "common/game_state.h"
+#include "core/window/window_system_state.h"
+#include "game/in_process_game.h"
 #include "platform/control/control.h"
+#include "screens/dialogue_step.h"
 
 namespace gametest {
 namespace {
@@ -50,8 +50,8 @@ bool IsDialogueScene(int scene) {
   return (scene >= 3 && scene <= kLastStageScene && scene % 2 == 1) || scene == kEndingScene;
 }
 bool WaitsForAnyKey(int scene) {
-  return scene == kEndPictureScene || (scene >= StageClearScene(1) && scene <= StageClearScene(6) &&
-                                       (scene - StageClearScene(1)) % 4 == 0);
+  return scene == kEndPictureScene ||
+         (scene >= StageClearScene(1) && scene <= StageClearScene(6) && (scene - StageClearScene(1)) % 4 == 0);
 }
 
 bool TakesEnter(int scene) {
@@ -89,9 +89,9 @@ std::string Outcome() {
 // The frames presented before a screen that waits for a key, and what the
 // game stands at before the scene runs.
 std::string Note() {
-  return "# after frame " + std::to_string(WqControlPresentedFrameCount()) + " scene " +
-         std::to_string(sceneNumber) + " shows: score " + std::to_string(score) + ", player HP " +
-         std::to_string(static_cast<int>(player.hp)) + ", bombs " + std::to_string(bombs) + "\n";
+  return "# after frame " + std::to_string(WqControlPresentedFrameCount()) + " scene " + std::to_string(sceneNumber) +
+         " shows: score " + std::to_string(score) + ", player HP " + std::to_string(static_cast<int>(player.hp)) +
+         ", bombs " + std::to_string(bombs) + "\n";
 }
 
 // Releases every key at the first free frame of the script, then holds

@@ -79,19 +79,17 @@ TEST(D3d9AdapterTest, FormatChecksAnswerForEachUsage) {
       {D_D3DUSAGE_DEPTHSTENCIL, D_D3DRTYPE_SURFACE, D_D3DFMT_X8R8G8B8, false},
   };
   for (const FormatQuery& query : queries) {
-    EXPECT_EQ(direct3d->CheckDeviceFormat(0, D_D3DDEVTYPE_HAL, D_D3DFMT_X8R8G8B8, query.usage,
-                                          query.type, query.format),
-              query.accepted ? D_D3D_OK : D_D3DERR_NOTAVAILABLE)
+    EXPECT_EQ(
+        direct3d->CheckDeviceFormat(0, D_D3DDEVTYPE_HAL, D_D3DFMT_X8R8G8B8, query.usage, query.type, query.format),
+        query.accepted ? D_D3D_OK : D_D3DERR_NOTAVAILABLE)
         << "usage " << query.usage << " format " << query.format;
   }
   for (D_D3DFORMAT depth : {D_D3DFMT_D16, D_D3DFMT_D24X8, D_D3DFMT_D32}) {
-    EXPECT_EQ(direct3d->CheckDepthStencilMatch(0, D_D3DDEVTYPE_HAL, D_D3DFMT_X8R8G8B8,
-                                               D_D3DFMT_X8R8G8B8, depth),
+    EXPECT_EQ(direct3d->CheckDepthStencilMatch(0, D_D3DDEVTYPE_HAL, D_D3DFMT_X8R8G8B8, D_D3DFMT_X8R8G8B8, depth),
               D_D3D_OK);
   }
   WqControlSetD3d9FormatRefused(D_D3DFMT_D16, true);
-  EXPECT_EQ(direct3d->CheckDepthStencilMatch(0, D_D3DDEVTYPE_HAL, D_D3DFMT_X8R8G8B8,
-                                             D_D3DFMT_X8R8G8B8, D_D3DFMT_D16),
+  EXPECT_EQ(direct3d->CheckDepthStencilMatch(0, D_D3DDEVTYPE_HAL, D_D3DFMT_X8R8G8B8, D_D3DFMT_X8R8G8B8, D_D3DFMT_D16),
             D_D3DERR_NOTAVAILABLE);
   WqControlSetD3d9FormatRefused(D_D3DFMT_D16, false);
 
@@ -109,12 +107,10 @@ TEST_F(D3d9DeviceTest, CreationTakesTheWindowSizeAndRefusesWhatItCannotKeep) {
   D_IDirect3DDevice9* device = nullptr;
   D_D3DPRESENT_PARAMETERS parameters = Parameters();
   parameters.BackBufferCount = 2;
-  EXPECT_EQ(direct3d_->CreateDevice(0, D_D3DDEVTYPE_HAL, window_, 0, &parameters, &device),
-            D_D3DERR_INVALIDCALL);
+  EXPECT_EQ(direct3d_->CreateDevice(0, D_D3DDEVTYPE_HAL, window_, 0, &parameters, &device), D_D3DERR_INVALIDCALL);
   parameters = Parameters();
   parameters.MultiSampleType = static_cast<D_D3DMULTISAMPLE_TYPE>(2);
-  EXPECT_EQ(direct3d_->CreateDevice(0, D_D3DDEVTYPE_HAL, window_, 0, &parameters, &device),
-            D_D3DERR_INVALIDCALL);
+  EXPECT_EQ(direct3d_->CreateDevice(0, D_D3DDEVTYPE_HAL, window_, 0, &parameters, &device), D_D3DERR_INVALIDCALL);
   parameters = Parameters();
   parameters.BackBufferWidth = parameters.BackBufferHeight = 0;
   parameters.BackBufferFormat = D_D3DFMT_UNKNOWN;
@@ -126,8 +122,7 @@ TEST_F(D3d9DeviceTest, CreationTakesTheWindowSizeAndRefusesWhatItCannotKeep) {
 
   WqControlSetD3d9CallFails("CreateDevice", true);
   parameters = Parameters();
-  EXPECT_EQ(direct3d_->CreateDevice(0, D_D3DDEVTYPE_HAL, window_, 0, &parameters, &device),
-            D_D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(direct3d_->CreateDevice(0, D_D3DDEVTYPE_HAL, window_, 0, &parameters, &device), D_D3DERR_NOTAVAILABLE);
   EXPECT_EQ(device, nullptr);
   WqControlSetD3d9CallFails("CreateDevice", false);
   WqControlSetD3d9CallFails("Direct3DCreate9", true);
@@ -171,8 +166,7 @@ TEST_F(D3d9DeviceTest, ALostDeviceReportsItselfUntilReset) {
 
 TEST_F(D3d9DeviceTest, ObjectsHoldTheDeviceWhileTheProgramHoldsThem) {
   D_IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_MANAGED, &texture, nullptr),
-            D_D3D_OK);
+  ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_MANAGED, &texture, nullptr), D_D3D_OK);
   EXPECT_EQ(device_->AddRef(), 3u);  // the program twice, the texture once
   EXPECT_EQ(device_->Release(), 2u);
   device_->SetTexture(0, texture);
@@ -255,8 +249,7 @@ TEST_F(D3d9DeviceTest, BuffersLockWithinTheirSize) {
   D_IDirect3DIndexBuffer9* indices = nullptr;
   EXPECT_EQ(device_->CreateIndexBuffer(32, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_DEFAULT, &indices, nullptr),
             D_D3DERR_INVALIDCALL);
-  ASSERT_EQ(device_->CreateIndexBuffer(32, 0, D_D3DFMT_INDEX16, D_D3DPOOL_DEFAULT, &indices, nullptr),
-            D_D3D_OK);
+  ASSERT_EQ(device_->CreateIndexBuffer(32, 0, D_D3DFMT_INDEX16, D_D3DPOOL_DEFAULT, &indices, nullptr), D_D3D_OK);
   indices->Release();
 
   D_IDirect3DVolumeTexture9* volume = nullptr;

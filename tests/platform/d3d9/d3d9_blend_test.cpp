@@ -15,14 +15,11 @@ struct Rgba {
 };
 
 Rgba Unpack(std::uint32_t argb) {
-  return {((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-          (argb >> 24) / 255.0};
+  return {((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0, (argb >> 24) / 255.0};
 }
 
 std::uint32_t Pack(Rgba c) {
-  auto byte = [](double v) {
-    return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
-  };
+  auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
   return byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
 }
 
@@ -53,8 +50,7 @@ double Combine(DWORD op, double s, double fs, double d, double fd) {
   }
 }
 
-std::uint32_t ExpectedBlend(DWORD source_blend, DWORD dest_blend, DWORD op, std::uint32_t source,
-                            std::uint32_t dest) {
+std::uint32_t ExpectedBlend(DWORD source_blend, DWORD dest_blend, DWORD op, std::uint32_t source, std::uint32_t dest) {
   if (source_blend == D_D3DBLEND_BOTHSRCALPHA) {
     source_blend = D_D3DBLEND_SRCALPHA;
     dest_blend = D_D3DBLEND_INVSRCALPHA;
@@ -67,8 +63,7 @@ std::uint32_t ExpectedBlend(DWORD source_blend, DWORD dest_blend, DWORD op, std:
     return Combine(op, sc, Factor(source_blend, sc, dc, s.a, d.a, alpha), dc,
                    Factor(dest_blend, sc, dc, s.a, d.a, alpha));
   };
-  return Pack({channel(s.r, d.r, false), channel(s.g, d.g, false), channel(s.b, d.b, false),
-               channel(s.a, d.a, true)});
+  return Pack({channel(s.r, d.r, false), channel(s.g, d.g, false), channel(s.b, d.b, false), channel(s.a, d.a, true)});
 }
 
 struct BlendCase {
@@ -96,8 +91,8 @@ class D3d9BlendTest : public D3d9DeviceTest {
   // checks each cell against the formula.
   // `dest_as_read` is what blending sees of `dest`; an X target keeps no
   // alpha and reads back 0xFF.
-  void CheckCases(D_IDirect3DSurface9* target, std::uint32_t dest, std::uint32_t source,
-                  std::uint32_t dest_as_read, bool keeps_alpha) {
+  void CheckCases(D_IDirect3DSurface9* target, std::uint32_t dest, std::uint32_t source, std::uint32_t dest_as_read,
+                  bool keeps_alpha) {
     ASSERT_EQ(device_->SetRenderTarget(0, target), D_D3D_OK);
     device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, dest, 1.0f, 0);
     device_->SetRenderState(D_D3DRS_ALPHABLENDENABLE, TRUE);
@@ -112,21 +107,20 @@ class D3d9BlendTest : public D3d9DeviceTest {
     }
     std::vector<std::uint32_t> pixels = ReadTarget(target);
     for (std::size_t i = 0; i < cases.size(); ++i) {
-      std::uint32_t expected =
-          ExpectedBlend(cases[i].source, cases[i].dest, cases[i].op, source, dest_as_read) |
-          (keeps_alpha ? 0u : 0xFF000000u);
+      std::uint32_t expected = ExpectedBlend(cases[i].source, cases[i].dest, cases[i].op, source, dest_as_read) |
+                               (keeps_alpha ? 0u : 0xFF000000u);
       std::uint32_t actual = pixels[(i / 16) * 2 * kWidth + (i % 16) * 2];
       EXPECT_TRUE(wqtest::ColorsNear(actual, expected, 1))
-          << "src " << cases[i].source << " dest " << cases[i].dest << " op " << cases[i].op
-          << std::hex << ": got " << actual << " expected " << expected;
+          << "src " << cases[i].source << " dest " << cases[i].dest << " op " << cases[i].op << std::hex << ": got "
+          << actual << " expected " << expected;
     }
   }
 };
 
 TEST_F(D3d9BlendTest, EveryFactorAndOperationOnATargetWithAlpha) {
   D_IDirect3DSurface9* target = nullptr;
-  ASSERT_EQ(device_->CreateRenderTarget(kWidth, kHeight, D_D3DFMT_A8R8G8B8, D_D3DMULTISAMPLE_NONE,
-                                        0, FALSE, &target, nullptr),
+  ASSERT_EQ(device_->CreateRenderTarget(kWidth, kHeight, D_D3DFMT_A8R8G8B8, D_D3DMULTISAMPLE_NONE, 0, FALSE, &target,
+                                        nullptr),
             D_D3D_OK);
   CheckCases(target, 0x60A04020u, 0x9020C0F0u, 0x60A04020u, true);
   target->Release();
@@ -149,12 +143,12 @@ struct AlphaTestCase {
 
 TEST_F(D3d9DeviceTest, AlphaTestComparesTheRoundedAlphaWithTheReference) {
   const AlphaTestCase cases[] = {
-      {D_D3DCMP_NEVER, 0x00, 0xFF, false},     {D_D3DCMP_LESS, 0x80, 0x7F, true},
-      {D_D3DCMP_LESS, 0x80, 0x80, false},      {D_D3DCMP_EQUAL, 0x80, 0x80, true},
-      {D_D3DCMP_EQUAL, 0x80, 0x81, false},     {D_D3DCMP_LESSEQUAL, 0x80, 0x80, true},
-      {D_D3DCMP_LESSEQUAL, 0x80, 0x81, false}, {D_D3DCMP_GREATER, 0x80, 0x81, true},
-      {D_D3DCMP_GREATER, 0x80, 0x80, false},   {D_D3DCMP_NOTEQUAL, 0x80, 0x80, false},
-      {D_D3DCMP_NOTEQUAL, 0x00, 0x01, true},   {D_D3DCMP_GREATEREQUAL, 0x01, 0x01, true},
+      {D_D3DCMP_NEVER, 0x00, 0xFF, false},        {D_D3DCMP_LESS, 0x80, 0x7F, true},
+      {D_D3DCMP_LESS, 0x80, 0x80, false},         {D_D3DCMP_EQUAL, 0x80, 0x80, true},
+      {D_D3DCMP_EQUAL, 0x80, 0x81, false},        {D_D3DCMP_LESSEQUAL, 0x80, 0x80, true},
+      {D_D3DCMP_LESSEQUAL, 0x80, 0x81, false},    {D_D3DCMP_GREATER, 0x80, 0x81, true},
+      {D_D3DCMP_GREATER, 0x80, 0x80, false},      {D_D3DCMP_NOTEQUAL, 0x80, 0x80, false},
+      {D_D3DCMP_NOTEQUAL, 0x00, 0x01, true},      {D_D3DCMP_GREATEREQUAL, 0x01, 0x01, true},
       {D_D3DCMP_GREATEREQUAL, 0x01, 0x00, false}, {D_D3DCMP_ALWAYS, 0xFF, 0x00, true},
   };
   device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
@@ -170,8 +164,7 @@ TEST_F(D3d9DeviceTest, AlphaTestComparesTheRoundedAlphaWithTheReference) {
   std::vector<std::uint32_t> pixels = ReadTarget();
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(pixels[i * 2], cases[i].drawn ? 0xFFFFFFFFu : 0xFF000000u)
-        << "function " << cases[i].function << " reference " << cases[i].reference << " alpha "
-        << cases[i].alpha;
+        << "function " << cases[i].function << " reference " << cases[i].reference << " alpha " << cases[i].alpha;
   }
 }
 

@@ -68,16 +68,16 @@ TEST_F(D3d9CapsTest, TheBlendAndStageCapsTheFrameworkReadsHoldWhenDrawing) {
 TEST_F(D3d9CapsTest, TextureSizesAndShaderVersionsAgreeWithTheDevice) {
   // The largest texture reported is made; one texel more is refused.
   D_IDirect3DTexture9* texture = nullptr;
-  EXPECT_EQ(device_->CreateTexture(caps_.MaxTextureWidth, 1, 1, 0, D_D3DFMT_A8R8G8B8,
-                                   D_D3DPOOL_MANAGED, &texture, nullptr),
-            D_D3D_OK);
+  EXPECT_EQ(
+      device_->CreateTexture(caps_.MaxTextureWidth, 1, 1, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_MANAGED, &texture, nullptr),
+      D_D3D_OK);
   if (texture) texture->Release();
-  EXPECT_EQ(device_->CreateTexture(1, caps_.MaxTextureHeight, 1, 0, D_D3DFMT_A8R8G8B8,
-                                   D_D3DPOOL_MANAGED, &texture, nullptr),
-            D_D3D_OK);
+  EXPECT_EQ(
+      device_->CreateTexture(1, caps_.MaxTextureHeight, 1, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_MANAGED, &texture, nullptr),
+      D_D3D_OK);
   if (texture) texture->Release();
-  EXPECT_EQ(device_->CreateTexture(caps_.MaxTextureWidth + 1, 1, 1, 0, D_D3DFMT_A8R8G8B8,
-                                   D_D3DPOOL_MANAGED, &texture, nullptr),
+  EXPECT_EQ(device_->CreateTexture(caps_.MaxTextureWidth + 1, 1, 1, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_MANAGED, &texture,
+                                   nullptr),
             D_D3DERR_INVALIDCALL);
   // Shaders are kept but never run, so neither version reaches 2.0 and the
   // framework draws with the fixed function.
@@ -85,9 +85,7 @@ TEST_F(D3d9CapsTest, TextureSizesAndShaderVersionsAgreeWithTheDevice) {
   EXPECT_LT(caps_.PixelShaderVersion & 0xFFFF, 0x200u);
   // StretchRect from a plain default-pool texture, as reported.
   ASSERT_TRUE(caps_.DevCaps2 & D_D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES);
-  ASSERT_EQ(device_->CreateTexture(16, 16, 1, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_DEFAULT, &texture,
-                                   nullptr),
-            D_D3D_OK);
+  ASSERT_EQ(device_->CreateTexture(16, 16, 1, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_DEFAULT, &texture, nullptr), D_D3D_OK);
   D_IDirect3DSurface9* level = nullptr;
   texture->GetSurfaceLevel(0, &level);
   EXPECT_EQ(device_->StretchRect(level, nullptr, target_, nullptr, D_D3DTEXF_NONE), D_D3D_OK);

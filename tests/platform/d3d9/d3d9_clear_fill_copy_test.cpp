@@ -39,8 +39,7 @@ bool Inside(const std::vector<RECT>& areas, int x, int y) {
 TEST_F(D3d9DeviceTest, ClearTakesItsCountAndRectanglesAsDirect3DDoes) {
   for (const ClearCase& c : kClearCases) {
     device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, kRed, 1.0f, 0);
-    EXPECT_EQ(device_->Clear(c.count, c.rects.empty() ? nullptr : c.rects.data(),
-                             D_D3DCLEAR_TARGET, kBlue, 1.0f, 0),
+    EXPECT_EQ(device_->Clear(c.count, c.rects.empty() ? nullptr : c.rects.data(), D_D3DCLEAR_TARGET, kBlue, 1.0f, 0),
               D_D3D_OK)
         << c.name;
     std::vector<std::uint32_t> pixels = ReadTarget();
@@ -73,20 +72,19 @@ TEST_F(D3d9DeviceTest, ClearStaysInTheViewportAndRefusesBuffersTheTargetLacks) {
 enum SurfaceKind {
   kRenderTarget,
   kRenderTargetTexture,
-  kDefaultTexture,   // default pool, no render-target usage
+  kDefaultTexture,  // default pool, no render-target usage
   kManagedTexture,
   kSystemTexture,
-  kDefaultPlain,     // offscreen plain surfaces
+  kDefaultPlain,  // offscreen plain surfaces
   kSystemPlain,
   kScratchPlain,
   kDepthStencil,
   kSurfaceKinds
 };
 
-constexpr const char* kKindNames[kSurfaceKinds] = {
-    "render target", "render-target texture", "default texture", "managed texture",
-    "system-memory texture", "default plain", "system-memory plain", "scratch plain",
-    "depth stencil"};
+constexpr const char* kKindNames[kSurfaceKinds] = {"render target",       "render-target texture", "default texture",
+                                                   "managed texture",     "system-memory texture", "default plain",
+                                                   "system-memory plain", "scratch plain",         "depth stencil"};
 
 class D3d9SurfaceKindTest : public D3d9DeviceTest {
  protected:
@@ -100,19 +98,16 @@ class D3d9SurfaceKindTest : public D3d9DeviceTest {
     D_IDirect3DSurface9* surface = nullptr;
     auto level0 = [&](DWORD usage, D_D3DPOOL pool) {
       D_IDirect3DTexture9* texture = nullptr;
-      EXPECT_EQ(device_->CreateTexture(16, 16, 1, usage, D_D3DFMT_X8R8G8B8, pool, &texture, nullptr),
-                D_D3D_OK);
+      EXPECT_EQ(device_->CreateTexture(16, 16, 1, usage, D_D3DFMT_X8R8G8B8, pool, &texture, nullptr), D_D3D_OK);
       texture->GetSurfaceLevel(0, &surface);
       texture->Release();
     };
     auto plain = [&](D_D3DPOOL pool) {
-      EXPECT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D_D3DFMT_X8R8G8B8, pool, &surface, nullptr),
-                D_D3D_OK);
+      EXPECT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D_D3DFMT_X8R8G8B8, pool, &surface, nullptr), D_D3D_OK);
     };
     switch (kind) {
       case kRenderTarget:
-        device_->CreateRenderTarget(16, 16, D_D3DFMT_X8R8G8B8, D_D3DMULTISAMPLE_NONE, 0, TRUE,
-                                    &surface, nullptr);
+        device_->CreateRenderTarget(16, 16, D_D3DFMT_X8R8G8B8, D_D3DMULTISAMPLE_NONE, 0, TRUE, &surface, nullptr);
         break;
       case kRenderTargetTexture: level0(D_D3DUSAGE_RENDERTARGET, D_D3DPOOL_DEFAULT); break;
       case kDefaultTexture: level0(0, D_D3DPOOL_DEFAULT); break;
@@ -122,8 +117,7 @@ class D3d9SurfaceKindTest : public D3d9DeviceTest {
       case kSystemPlain: plain(D_D3DPOOL_SYSTEMMEM); break;
       case kScratchPlain: plain(D_D3DPOOL_SCRATCH); break;
       default:
-        device_->CreateDepthStencilSurface(16, 16, D_D3DFMT_D16, D_D3DMULTISAMPLE_NONE, 0, FALSE,
-                                           &surface, nullptr);
+        device_->CreateDepthStencilSurface(16, 16, D_D3DFMT_D16, D_D3DMULTISAMPLE_NONE, 0, FALSE, &surface, nullptr);
         break;
     }
     EXPECT_NE(surface, nullptr) << kKindNames[kind];
@@ -160,7 +154,9 @@ TEST_F(D3d9SurfaceKindTest, StretchRectRefusesTheSourcesAndDestinationsDirect3DR
       {},                                                             // managed texture
       {},                                                             // system-memory texture
       {true, true, false, false, false, true, false, false, false},   // default plain
-      {}, {}, {},
+      {},
+      {},
+      {},
   };
   for (int from = 0; from < kSurfaceKinds; ++from) {
     D_IDirect3DSurface9* source = Make(static_cast<SurfaceKind>(from));
@@ -179,8 +175,7 @@ TEST_F(D3d9SurfaceKindTest, StretchRectRefusesTheSourcesAndDestinationsDirect3DR
   RECT large{0, 0, 16, 16};
   EXPECT_EQ(device_->StretchRect(source, &small, dest, &large, D_D3DTEXF_NONE), D_D3DERR_INVALIDCALL);
   // Into a render target it may stretch.
-  EXPECT_EQ(device_->StretchRect(source, &small, Make(kRenderTarget), &large, D_D3DTEXF_LINEAR),
-            D_D3D_OK);
+  EXPECT_EQ(device_->StretchRect(source, &small, Make(kRenderTarget), &large, D_D3DTEXF_LINEAR), D_D3D_OK);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
 // Checks that exactly the pixels of `area` hold `inside` and all others `outside`.
-void ExpectArea(const std::vector<std::uint32_t>& pixels, int width, RECT area,
-                std::uint32_t inside, std::uint32_t outside) {
+void ExpectArea(const std::vector<std::uint32_t>& pixels, int width, RECT area, std::uint32_t inside,
+                std::uint32_t outside) {
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
     bool in = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
@@ -130,8 +130,8 @@ TEST_F(D3d9DeviceTest, IndexedDrawsUseTheirIndicesAndRefuseOnesBeyondTheVertices
                                {1.5f, 5.5f, 0.5f, 1.0f, kWhite, 0, 0},
                                {5.5f, 5.5f, 0.5f, 1.0f, kWhite, 0, 0}};
   const WORD indices[6] = {0, 1, 2, 2, 1, 3};
-  ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D_D3DPT_TRIANGLELIST, 0, 4, 2, indices,
-                                            D_D3DFMT_INDEX16, corners, sizeof corners[0]),
+  ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D_D3DPT_TRIANGLELIST, 0, 4, 2, indices, D_D3DFMT_INDEX16, corners,
+                                            sizeof corners[0]),
             D_D3D_OK);
   ExpectArea(ReadTarget(), kWidth, RECT{2, 2, 6, 6}, kWhite, kBlack);
   // The same square as a fan and as an indexed strip.
@@ -142,13 +142,13 @@ TEST_F(D3d9DeviceTest, IndexedDrawsUseTheirIndicesAndRefuseOnesBeyondTheVertices
   ExpectArea(ReadTarget(), kWidth, RECT{2, 2, 6, 6}, kWhite, kBlack);
   const WORD strip[4] = {0, 1, 2, 3};
   device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, kBlack, 1.0f, 0);
-  ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 0, 4, 2, strip,
-                                            D_D3DFMT_INDEX16, corners, sizeof corners[0]),
+  ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 0, 4, 2, strip, D_D3DFMT_INDEX16, corners,
+                                            sizeof corners[0]),
             D_D3D_OK);
   ExpectArea(ReadTarget(), kWidth, RECT{2, 2, 6, 6}, kWhite, kBlack);
   const DWORD wide[3] = {0, 1, 4};
-  EXPECT_EQ(device_->DrawIndexedPrimitiveUP(D_D3DPT_TRIANGLELIST, 0, 4, 1, wide,
-                                            D_D3DFMT_INDEX32, corners, sizeof corners[0]),
+  EXPECT_EQ(device_->DrawIndexedPrimitiveUP(D_D3DPT_TRIANGLELIST, 0, 4, 1, wide, D_D3DFMT_INDEX32, corners,
+                                            sizeof corners[0]),
             D_D3DERR_INVALIDCALL);
 }
 
@@ -159,16 +159,14 @@ TEST_F(D3d9DeviceTest, PointsAndLinesLightThePixelsTheyName) {
   ExpectArea(ReadTarget(), kWidth, RECT{7, 9, 8, 10}, kWhite, kBlack);
 
   device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, kBlack, 1.0f, 0);
-  TexturedVertex line[2] = {{2.0f, 20.0f, 0.5f, 1.0f, kWhite, 0, 0},
-                            {12.0f, 20.0f, 0.5f, 1.0f, kWhite, 0, 0}};
+  TexturedVertex line[2] = {{2.0f, 20.0f, 0.5f, 1.0f, kWhite, 0, 0}, {12.0f, 20.0f, 0.5f, 1.0f, kWhite, 0, 0}};
   ASSERT_EQ(device_->DrawPrimitiveUP(D_D3DPT_LINELIST, 1, line, sizeof line[0]), D_D3D_OK);
   ExpectArea(ReadTarget(), kWidth, RECT{2, 20, 12, 21}, kWhite, kBlack);
 }
 
 TEST_F(D3d9DeviceTest, DepthTestingWithADepthBufferLargerThanTheTarget) {
   D_IDirect3DSurface9* depth = nullptr;
-  ASSERT_EQ(device_->CreateDepthStencilSurface(128, 64, D_D3DFMT_D16, D_D3DMULTISAMPLE_NONE, 0,
-                                               TRUE, &depth, nullptr),
+  ASSERT_EQ(device_->CreateDepthStencilSurface(128, 64, D_D3DFMT_D16, D_D3DMULTISAMPLE_NONE, 0, TRUE, &depth, nullptr),
             D_D3D_OK);
   ASSERT_EQ(device_->SetDepthStencilSurface(depth), D_D3D_OK);
   device_->SetRenderState(D_D3DRS_ZENABLE, D_D3DZB_TRUE);
@@ -191,15 +189,14 @@ TEST_F(D3d9DeviceTest, DepthBiasIsAFractionOfTheDepthRangeWhateverTheBuffersReso
     D_D3DCOLOR seen;
   };
   const Case cases[] = {
-      {D_D3DFMT_D16, -0.02f, 0xFFFF0000u},   {D_D3DFMT_D16, -0.1f, 0xFF00FF00u},
-      {D_D3DFMT_D24X8, -0.02f, 0xFFFF0000u}, {D_D3DFMT_D24X8, -0.1f, 0xFF00FF00u},
-      {D_D3DFMT_D32, -0.02f, 0xFFFF0000u},   {D_D3DFMT_D32, -0.1f, 0xFF00FF00u},
+      {D_D3DFMT_D16, -0.02f, 0xFFFF0000u},  {D_D3DFMT_D16, -0.1f, 0xFF00FF00u},  {D_D3DFMT_D24X8, -0.02f, 0xFFFF0000u},
+      {D_D3DFMT_D24X8, -0.1f, 0xFF00FF00u}, {D_D3DFMT_D32, -0.02f, 0xFFFF0000u}, {D_D3DFMT_D32, -0.1f, 0xFF00FF00u},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "depth format " << c.depth_format << ", bias " << c.bias);
     D_IDirect3DSurface9* depth = nullptr;
-    ASSERT_EQ(device_->CreateDepthStencilSurface(kWidth, kHeight, c.depth_format,
-                                                 D_D3DMULTISAMPLE_NONE, 0, TRUE, &depth, nullptr),
+    ASSERT_EQ(device_->CreateDepthStencilSurface(kWidth, kHeight, c.depth_format, D_D3DMULTISAMPLE_NONE, 0, TRUE,
+                                                 &depth, nullptr),
               D_D3D_OK);
     ASSERT_EQ(device_->SetDepthStencilSurface(depth), D_D3D_OK);
     device_->SetRenderState(D_D3DRS_ZENABLE, D_D3DZB_TRUE);
@@ -224,10 +221,8 @@ TEST_F(D3d9DeviceTest, UntransformedVerticesGoThroughTheTransformsAndTheViewport
   // The world matrix moves the unit square to the top-left quarter of clip space.
   D_D3DMATRIX world{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {-1, 0, 0, 1}}};
   ASSERT_EQ(device_->SetTransform(D_D3DTS_WORLD, &world), D_D3D_OK);
-  const Vertex square[4] = {{0, 1, 0.5f, kWhite, 0, 0},
-                            {1, 1, 0.5f, kWhite, 0, 0},
-                            {0, 0, 0.5f, kWhite, 0, 0},
-                            {1, 0, 0.5f, kWhite, 0, 0}};
+  const Vertex square[4] = {
+      {0, 1, 0.5f, kWhite, 0, 0}, {1, 1, 0.5f, kWhite, 0, 0}, {0, 0, 0.5f, kWhite, 0, 0}, {1, 0, 0.5f, kWhite, 0, 0}};
   device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, kBlack, 1.0f, 0);
   device_->SetRenderState(D_D3DRS_CULLMODE, D_D3DCULL_NONE);
   ASSERT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, square, sizeof square[0]), D_D3D_OK);
@@ -243,8 +238,7 @@ TEST_F(D3d9DeviceTest, UntransformedVerticesGoThroughTheTransformsAndTheViewport
 
 // One vertex laid out as `fvf` asks, with a normal, specular colour and
 // texture coordinates that must be stepped over, not read as the diffuse colour.
-void AppendVertex(std::vector<std::uint8_t>* bytes, DWORD fvf, float x, float y,
-                  D_D3DCOLOR diffuse) {
+void AppendVertex(std::vector<std::uint8_t>* bytes, DWORD fvf, float x, float y, D_D3DCOLOR diffuse) {
   auto put = [&](auto value) {
     const auto* raw = reinterpret_cast<const std::uint8_t*>(&value);
     bytes->insert(bytes->end(), raw, raw + sizeof value);
@@ -271,8 +265,7 @@ TEST_F(D3d9DeviceTest, UntransformedVertexFormatsReadTheirDiffuseColourPastTheOt
     }
     device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, kBlack, 1.0f, 0);
     ASSERT_EQ(device_->SetFVF(fvf), D_D3D_OK);
-    ASSERT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, strip.data(),
-                                       static_cast<UINT>(strip.size() / 4)),
+    ASSERT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, strip.data(), static_cast<UINT>(strip.size() / 4)),
               D_D3D_OK);
     ExpectArea(ReadTarget(), kWidth, RECT{0, 0, kWidth / 2, kHeight}, 0xFF4080C0u, kBlack);
   }
@@ -281,28 +274,25 @@ TEST_F(D3d9DeviceTest, UntransformedVertexFormatsReadTheirDiffuseColourPastTheOt
 TEST_F(D3d9DeviceTest, DrawsRefuseFormatsAndStridesTheyCannotRead) {
   TexturedVertex quad[4] = {};
   device_->SetFVF(D_D3DFVF_DIFFUSE);
-  EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]),
-            D_D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D_D3DERR_INVALIDCALL);
   device_->SetFVF(wqtest::kTexturedFvf);
   EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, quad, 8), D_D3DERR_INVALIDCALL);
-  EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, nullptr, sizeof quad[0]),
-            D_D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, nullptr, sizeof quad[0]), D_D3DERR_INVALIDCALL);
   // More primitives than the caps allow would read far past the vertices.
   D_D3DCAPS9 caps = {};
   ASSERT_EQ(device_->GetDeviceCaps(&caps), D_D3D_OK);
-  EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLELIST, caps.MaxPrimitiveCount + 1, quad,
-                                     sizeof quad[0]),
+  EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLELIST, caps.MaxPrimitiveCount + 1, quad, sizeof quad[0]),
             D_D3DERR_INVALIDCALL);
   const WORD indices[3] = {0, 1, 2};
-  EXPECT_EQ(device_->DrawIndexedPrimitiveUP(D_D3DPT_TRIANGLELIST, 0, 4, 0x40000000, indices,
-                                            D_D3DFMT_INDEX16, quad, sizeof quad[0]),
+  EXPECT_EQ(device_->DrawIndexedPrimitiveUP(D_D3DPT_TRIANGLELIST, 0, 4, 0x40000000, indices, D_D3DFMT_INDEX16, quad,
+                                            sizeof quad[0]),
             D_D3DERR_INVALIDCALL);
   // So would a vertex range past the caps' highest index, or one wrapping round.
-  EXPECT_EQ(device_->DrawIndexedPrimitiveUP(D_D3DPT_TRIANGLELIST, 0, caps.MaxVertexIndex + 2, 1,
-                                            indices, D_D3DFMT_INDEX16, quad, sizeof quad[0]),
-            D_D3DERR_INVALIDCALL);
-  EXPECT_EQ(device_->DrawIndexedPrimitiveUP(D_D3DPT_TRIANGLELIST, 0xFFFFFFFFu, 4, 1, indices,
+  EXPECT_EQ(device_->DrawIndexedPrimitiveUP(D_D3DPT_TRIANGLELIST, 0, caps.MaxVertexIndex + 2, 1, indices,
                                             D_D3DFMT_INDEX16, quad, sizeof quad[0]),
+            D_D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->DrawIndexedPrimitiveUP(D_D3DPT_TRIANGLELIST, 0xFFFFFFFFu, 4, 1, indices, D_D3DFMT_INDEX16, quad,
+                                            sizeof quad[0]),
             D_D3DERR_INVALIDCALL);
 }
 

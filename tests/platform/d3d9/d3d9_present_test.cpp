@@ -37,7 +37,7 @@ TEST_F(D3d9PresentTest, PresentBlitsTheSourceRectangleOntoTheDestinationWithNear
   EXPECT_EQ(Window()[kWidth - 1], 0x0000FFu);
 
   RECT source{kWidth / 2, 0, kWidth, kHeight};  // the blue half
-  RECT dest{0, 0, kWidth / 4, kHeight / 2};      // into the top-left quarter only
+  RECT dest{0, 0, kWidth / 4, kHeight / 2};     // into the top-left quarter only
   ASSERT_EQ(device_->Present(&source, &dest, nullptr, nullptr), D_D3D_OK);
   std::vector<std::uint32_t> pixels = Window();
   EXPECT_EQ(pixels[0], 0x0000FFu);
@@ -87,16 +87,16 @@ TEST_F(D3d9PresentTest, TopDownBitfieldDibsReachTheDevicesWindow) {
   info.masks[2] = 0x001F;
   const WORD pixels16[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
   HDC dc = GetDC(window_);
-  ASSERT_EQ(SetDIBitsToDevice(dc, 10, 20, 2, 2, 0, 0, 0, 2, pixels16,
-                              reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS),
-            2);
+  ASSERT_EQ(
+      SetDIBitsToDevice(dc, 10, 20, 2, 2, 0, 0, 0, 2, pixels16, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS),
+      2);
   info.header.biBitCount = 32;
   info.masks[0] = 0xFF0000;
   info.masks[1] = 0x00FF00;
   info.masks[2] = 0x0000FF;
   const DWORD pixels32[4] = {0x123456, 0x654321, 0xABCDEF, 0xFEDCBA};
-  ASSERT_NE(StretchDIBits(dc, 30, 20, 4, 4, 0, 0, 2, 2, pixels32,
-                          reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY),
+  ASSERT_NE(StretchDIBits(dc, 30, 20, 4, 4, 0, 0, 2, 2, pixels32, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                          SRCCOPY),
             0);
   ReleaseDC(window_, dc);
   std::vector<std::uint32_t> window = Window();
@@ -183,8 +183,7 @@ TEST_F(D3d9DeviceTest, AnExclusiveDeviceTakesTheScreenAndGivesTheDesktopBack) {
     ASSERT_TRUE(WqControlReadWindowPixels(window_, &pixels, &width, &height));
     ASSERT_EQ(static_cast<UINT>(width), screen_width);
     ASSERT_EQ(static_cast<UINT>(height), screen_height);
-    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF0000u),
-              static_cast<std::ptrdiff_t>(pixels.size()))
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF0000u), static_cast<std::ptrdiff_t>(pixels.size()))
         << request.width << " x " << request.height;
   }
   // Windowed again: the desktop mode and the window's own place return.

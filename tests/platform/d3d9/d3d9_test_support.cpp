@@ -13,8 +13,8 @@ void D3d9DeviceTest::SetUp() {
   direct3d_ = Direct3DCreate9(D_D3D_SDK_VERSION);
   ASSERT_NE(direct3d_, nullptr);
   D_D3DPRESENT_PARAMETERS parameters = Parameters();
-  ASSERT_EQ(direct3d_->CreateDevice(0, D_D3DDEVTYPE_HAL, window_,
-                                    D_D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device_),
+  ASSERT_EQ(direct3d_->CreateDevice(0, D_D3DDEVTYPE_HAL, window_, D_D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters,
+                                    &device_),
             D_D3D_OK);
   device_->SetRenderState(D_D3DRS_LIGHTING, FALSE);
   device_->SetFVF(kTexturedFvf);
@@ -62,9 +62,9 @@ std::vector<std::uint32_t> D3d9DeviceTest::ReadTarget(D_IDirect3DSurface9* targe
   source->GetDesc(&desc);
   D_IDirect3DSurface9* copy = nullptr;
   std::vector<std::uint32_t> pixels(desc.Width * desc.Height);
-  EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
-                                                 D_D3DPOOL_SYSTEMMEM, &copy, nullptr),
-            D_D3D_OK);
+  EXPECT_EQ(
+      device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D_D3DPOOL_SYSTEMMEM, &copy, nullptr),
+      D_D3D_OK);
   EXPECT_EQ(device_->GetRenderTargetData(source, copy), D_D3D_OK);
   D_D3DLOCKED_RECT locked{};
   EXPECT_EQ(copy->LockRect(&locked, nullptr, D_D3DLOCK_READONLY), D_D3D_OK);
@@ -88,9 +88,7 @@ std::vector<std::uint32_t> D3d9DeviceTest::ReadTarget(D_IDirect3DSurface9* targe
 D_IDirect3DTexture9* D3d9DeviceTest::MakeTexture(int width, int height, D_D3DFORMAT format,
                                                  const std::vector<std::uint32_t>& argb_texels) {
   D_IDirect3DTexture9* texture = nullptr;
-  EXPECT_EQ(device_->CreateTexture(width, height, 1, 0, format, D_D3DPOOL_MANAGED, &texture,
-                                   nullptr),
-            D_D3D_OK);
+  EXPECT_EQ(device_->CreateTexture(width, height, 1, 0, format, D_D3DPOOL_MANAGED, &texture, nullptr), D_D3D_OK);
   if (!texture) return nullptr;
   D_D3DLOCKED_RECT locked{};
   EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D_D3D_OK);
@@ -107,7 +105,9 @@ D_IDirect3DTexture9* D3d9DeviceTest::MakeTexture(int width, int height, D_D3DFOR
       switch (format) {
         case D_D3DFMT_R5G6B5: packed = static_cast<std::uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3); break;
         case D_D3DFMT_X1R5G5B5: packed = static_cast<std::uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | b >> 3); break;
-        case D_D3DFMT_A1R5G5B5: packed = static_cast<std::uint16_t>((a >> 7) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3); break;
+        case D_D3DFMT_A1R5G5B5:
+          packed = static_cast<std::uint16_t>((a >> 7) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+          break;
         default: packed = static_cast<std::uint16_t>((a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4); break;
       }
       std::memcpy(bytes + column * 2, &packed, 2);
@@ -119,8 +119,8 @@ D_IDirect3DTexture9* D3d9DeviceTest::MakeTexture(int width, int height, D_D3DFOR
 
 void D3d9AlphaTargetTest::SetUp() {
   D3d9DeviceTest::SetUp();
-  ASSERT_EQ(device_->CreateRenderTarget(kWidth, kHeight, D_D3DFMT_A8R8G8B8, D_D3DMULTISAMPLE_NONE,
-                                        0, FALSE, &target_, nullptr),
+  ASSERT_EQ(device_->CreateRenderTarget(kWidth, kHeight, D_D3DFMT_A8R8G8B8, D_D3DMULTISAMPLE_NONE, 0, FALSE, &target_,
+                                        nullptr),
             D_D3D_OK);
   device_->SetRenderTarget(0, target_);
   device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0, 1.0f, 0);
@@ -134,8 +134,7 @@ void D3d9AlphaTargetTest::TearDown() {
 
 void FillLocked(const D_D3DLOCKED_RECT& locked, int rows, int columns, std::uint32_t value) {
   for (int row = 0; row < rows; ++row) {
-    auto* line = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) +
-                                                  row * locked.Pitch);
+    auto* line = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + row * locked.Pitch);
     std::fill(line, line + columns, value);
   }
 }

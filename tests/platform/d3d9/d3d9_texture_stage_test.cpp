@@ -65,9 +65,7 @@ std::uint32_t Byte(double value) {
   return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
 }
 
-bool ColorOnly(DWORD op) {
-  return op >= D_D3DTOP_MODULATEALPHA_ADDCOLOR && op <= D_D3DTOP_MODULATEINVCOLOR_ADDALPHA;
-}
+bool ColorOnly(DWORD op) { return op >= D_D3DTOP_MODULATEALPHA_ADDCOLOR && op <= D_D3DTOP_MODULATEINVCOLOR_ADDALPHA; }
 
 class D3d9TextureStageTest : public wqtest::D3d9AlphaTargetTest {
  protected:
@@ -107,11 +105,9 @@ TEST_F(D3d9TextureStageTest, EveryOperationOfTheFirstStage) {
   std::vector<std::uint32_t> pixels = ReadTarget(target_);
   for (std::size_t i = 0; i < ops.size(); ++i) {
     DWORD op = ops[i];
-    double alpha = op == D_D3DTOP_DOTPRODUCT3 ? Formula(op, 0)
-                   : ColorOnly(op)            ? Channel(kTexel, 24)
-                                              : Formula(op, 24);
-    std::uint32_t expected = Byte(alpha) << 24 | Byte(Formula(op, 16)) << 16 |
-                             Byte(Formula(op, 8)) << 8 | Byte(Formula(op, 0));
+    double alpha = op == D_D3DTOP_DOTPRODUCT3 ? Formula(op, 0) : ColorOnly(op) ? Channel(kTexel, 24) : Formula(op, 24);
+    std::uint32_t expected =
+        Byte(alpha) << 24 | Byte(Formula(op, 16)) << 16 | Byte(Formula(op, 8)) << 8 | Byte(Formula(op, 0));
     EXPECT_TRUE(wqtest::ColorsNear(pixels[i * 2], expected, 1))
         << "op " << op << std::hex << ": got " << pixels[i * 2] << " expected " << expected;
   }

@@ -31,8 +31,7 @@ class D3d9TextureTest : public wqtest::D3d9AlphaTargetTest {
   // returns the target's first row; empty when the texture cannot be made.
   std::vector<std::uint32_t> DrawBlock(D_D3DFORMAT format, const std::vector<std::uint8_t>& block) {
     D_IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(device_->CreateTexture(4, 4, 1, 0, format, D_D3DPOOL_MANAGED, &texture, nullptr),
-              D_D3D_OK);
+    EXPECT_EQ(device_->CreateTexture(4, 4, 1, 0, format, D_D3DPOOL_MANAGED, &texture, nullptr), D_D3D_OK);
     if (!texture) return {};
     D_D3DLOCKED_RECT locked{};
     EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D_D3D_OK);
@@ -50,11 +49,10 @@ class D3d9TextureTest : public wqtest::D3d9AlphaTargetTest {
   // An 8 x 8 X8R8G8B8 render-target texture cleared to `background` with
   // `left_half` drawn over its left half, and its surface; the device draws
   // into the A8R8G8B8 target again afterwards.
-  D_IDirect3DTexture9* DrawnXTarget(D_D3DCOLOR background, D_D3DCOLOR left_half,
-                                    D_IDirect3DSurface9** surface) {
+  D_IDirect3DTexture9* DrawnXTarget(D_D3DCOLOR background, D_D3DCOLOR left_half, D_IDirect3DSurface9** surface) {
     D_IDirect3DTexture9* drawable = nullptr;
-    EXPECT_EQ(device_->CreateTexture(8, 8, 1, D_D3DUSAGE_RENDERTARGET, D_D3DFMT_X8R8G8B8,
-                                     D_D3DPOOL_DEFAULT, &drawable, nullptr),
+    EXPECT_EQ(device_->CreateTexture(8, 8, 1, D_D3DUSAGE_RENDERTARGET, D_D3DFMT_X8R8G8B8, D_D3DPOOL_DEFAULT, &drawable,
+                                     nullptr),
               D_D3D_OK);
     if (!drawable) return nullptr;
     drawable->GetSurfaceLevel(0, surface);
@@ -69,8 +67,7 @@ class D3d9TextureTest : public wqtest::D3d9AlphaTargetTest {
 // A 2 x 2 system-memory texture of opaque green, or null.
 D_IDirect3DTexture9* MakeGreenStaging(D_IDirect3DDevice9* device) {
   D_IDirect3DTexture9* staging = nullptr;
-  if (device->CreateTexture(2, 2, 1, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_SYSTEMMEM, &staging,
-                            nullptr) != D_D3D_OK) {
+  if (device->CreateTexture(2, 2, 1, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_SYSTEMMEM, &staging, nullptr) != D_D3D_OK) {
     return nullptr;
   }
   D_D3DLOCKED_RECT locked{};
@@ -82,9 +79,8 @@ D_IDirect3DTexture9* MakeGreenStaging(D_IDirect3DDevice9* device) {
 
 TEST_F(D3d9TextureTest, EachColourFormatUploadsAndSamplesAsItStoresIt) {
   const FormatCase formats[] = {
-      {D_D3DFMT_A8R8G8B8, 8, 8, 8, 8}, {D_D3DFMT_X8R8G8B8, 0, 8, 8, 8},
-      {D_D3DFMT_R5G6B5, 0, 5, 6, 5},   {D_D3DFMT_X1R5G5B5, 0, 5, 5, 5},
-      {D_D3DFMT_A1R5G5B5, 1, 5, 5, 5}, {D_D3DFMT_A4R4G4B4, 4, 4, 4, 4},
+      {D_D3DFMT_A8R8G8B8, 8, 8, 8, 8}, {D_D3DFMT_X8R8G8B8, 0, 8, 8, 8}, {D_D3DFMT_R5G6B5, 0, 5, 6, 5},
+      {D_D3DFMT_X1R5G5B5, 0, 5, 5, 5}, {D_D3DFMT_A1R5G5B5, 1, 5, 5, 5}, {D_D3DFMT_A4R4G4B4, 4, 4, 4, 4},
   };
   const std::vector<std::uint32_t> texels = {0x80FF0000u, 0xFF00FF00u, 0x400000FFu, 0xC0C08040u};
   for (std::size_t f = 0; f < std::size(formats); ++f) {
@@ -100,13 +96,12 @@ TEST_F(D3d9TextureTest, EachColourFormatUploadsAndSamplesAsItStoresIt) {
     const FormatCase& format = formats[f];
     for (int texel = 0; texel < 4; ++texel) {
       std::uint32_t source = texels[texel];
-      std::uint32_t expected = Quantize(source >> 24, format.alpha_bits) << 24 |
-                               Quantize((source >> 16) & 0xFF, format.red_bits) << 16 |
-                               Quantize((source >> 8) & 0xFF, format.green_bits) << 8 |
-                               Quantize(source & 0xFF, format.blue_bits);
+      std::uint32_t expected =
+          Quantize(source >> 24, format.alpha_bits) << 24 | Quantize((source >> 16) & 0xFF, format.red_bits) << 16 |
+          Quantize((source >> 8) & 0xFF, format.green_bits) << 8 | Quantize(source & 0xFF, format.blue_bits);
       std::uint32_t actual = pixels[(texel / 2) * kWidth + f * 2 + texel % 2];
-      EXPECT_EQ(actual, expected) << "format " << format.format << " texel " << texel << std::hex
-                                  << ": " << actual << " vs " << expected;
+      EXPECT_EQ(actual, expected) << "format " << format.format << " texel " << texel << std::hex << ": " << actual
+                                  << " vs " << expected;
     }
   }
 }
@@ -117,13 +112,11 @@ constexpr std::uint32_t kRedBlueRow[4] = {0xFF0000u, 0x0000FFu, 0xAA0055u, 0x550
 
 TEST_F(D3d9TextureTest, ADxt1BlockDecodesToItsFourColours) {
   std::vector<std::uint32_t> row =
-      DrawBlock(D_D3DFMT_DXT1,
-                {std::begin(kRedBlueColourBlock), std::end(kRedBlueColourBlock)});
+      DrawBlock(D_D3DFMT_DXT1, {std::begin(kRedBlueColourBlock), std::end(kRedBlueColourBlock)});
   ASSERT_EQ(row.size(), 4u);
   for (int i = 0; i < 4; ++i) {
     // The end colours exactly; the interpolated ones within rounding.
-    EXPECT_TRUE(wqtest::ColorsNear(row[i], 0xFF000000u | kRedBlueRow[i], i < 2 ? 0 : 1))
-        << std::hex << row[i];
+    EXPECT_TRUE(wqtest::ColorsNear(row[i], 0xFF000000u | kRedBlueRow[i], i < 2 ? 0 : 1)) << std::hex << row[i];
   }
 }
 
@@ -181,9 +174,7 @@ TEST_F(D3d9TextureTest, LockingARectangleWritesOnlyThatPartAndChecksItsBounds) {
 
 TEST_F(D3d9TextureTest, MipLevelsHaveTheirOwnSizesAndSurfacesCountOnTheirTexture) {
   D_IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture(16, 4, 0, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_MANAGED, &texture,
-                                   nullptr),
-            D_D3D_OK);
+  ASSERT_EQ(device_->CreateTexture(16, 4, 0, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_MANAGED, &texture, nullptr), D_D3D_OK);
   ASSERT_EQ(texture->GetLevelCount(), 5u);
   D_D3DSURFACE_DESC desc{};
   texture->GetLevelDesc(4, &desc);
@@ -196,8 +187,7 @@ TEST_F(D3d9TextureTest, MipLevelsHaveTheirOwnSizesAndSurfacesCountOnTheirTexture
   EXPECT_EQ(desc.Height, 1u);
   EXPECT_EQ(texture->Release(), 1u);  // the level still holds the texture
   EXPECT_EQ(level->Release(), 0u);
-  EXPECT_EQ(device_->CreateTexture(4096, 4, 1, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_MANAGED, &texture,
-                                   nullptr),
+  EXPECT_EQ(device_->CreateTexture(4096, 4, 1, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_MANAGED, &texture, nullptr),
             D_D3DERR_INVALIDCALL);
 }
 
@@ -205,14 +195,12 @@ TEST_F(D3d9TextureTest, MoreLevelsThanTheChainHasGiveTheWholeChain) {
   // Counts past what a signed int holds are capped like any other.
   for (UINT asked : {4u, 0x80000000u, 0xFFFFFFFFu}) {
     D_IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device_->CreateTexture(4, 4, asked, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_SYSTEMMEM,
-                                     &texture, nullptr),
+    ASSERT_EQ(device_->CreateTexture(4, 4, asked, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_SYSTEMMEM, &texture, nullptr),
               D_D3D_OK);
     EXPECT_EQ(texture->GetLevelCount(), 3u) << asked;
     texture->Release();
     D_IDirect3DVolumeTexture9* volume = nullptr;
-    ASSERT_EQ(device_->CreateVolumeTexture(2, 4, 8, asked, 0, D_D3DFMT_A8R8G8B8,
-                                           D_D3DPOOL_SYSTEMMEM, &volume, nullptr),
+    ASSERT_EQ(device_->CreateVolumeTexture(2, 4, 8, asked, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_SYSTEMMEM, &volume, nullptr),
               D_D3D_OK);
     EXPECT_EQ(volume->GetLevelCount(), 4u) << asked;
     volume->Release();
@@ -232,8 +220,7 @@ TEST_F(D3d9TextureTest, RenderTargetsRoundTripThroughStretchRectAndSystemMemory)
   RECT dest{16, 0, 32, 16};
   ASSERT_EQ(device_->StretchRect(target_, &source, target_, &dest, D_D3DTEXF_NONE), D_D3D_OK);
   RECT overlapping{4, 4, 12, 12};
-  EXPECT_EQ(device_->StretchRect(target_, &source, target_, &overlapping, D_D3DTEXF_NONE),
-            D_D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->StretchRect(target_, &source, target_, &overlapping, D_D3DTEXF_NONE), D_D3DERR_INVALIDCALL);
   std::vector<std::uint32_t> pixels = ReadTarget(target_);
   EXPECT_EQ(pixels[0], 0xFFC0C0C0u);
   EXPECT_EQ(pixels[7 * kWidth + 7], 0xFF102030u);
@@ -259,8 +246,7 @@ TEST_F(D3d9TextureTest, AnXTargetIsOpaqueWhereverItIsReadWhateverAlphaWasDrawnIn
   device_->SetTexture(0, nullptr);
   RECT whole{0, 0, 8, 8};
   RECT copy_place{16, 0, 24, 8};
-  ASSERT_EQ(device_->StretchRect(drawable_surface, &whole, target_, &copy_place, D_D3DTEXF_NONE),
-            D_D3D_OK);
+  ASSERT_EQ(device_->StretchRect(drawable_surface, &whole, target_, &copy_place, D_D3DTEXF_NONE), D_D3D_OK);
   std::vector<std::uint32_t> pixels = ReadTarget(target_);
   for (int left : {0, 16}) {
     EXPECT_EQ(pixels[left], 0xFFC0C0C0u) << left;
@@ -269,8 +255,7 @@ TEST_F(D3d9TextureTest, AnXTargetIsOpaqueWhereverItIsReadWhateverAlphaWasDrawnIn
 
   // Read back, the X byte is 0xFF.
   D_IDirect3DSurface9* copy = nullptr;
-  ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 8, D_D3DFMT_X8R8G8B8, D_D3DPOOL_SYSTEMMEM,
-                                                 &copy, nullptr),
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 8, D_D3DFMT_X8R8G8B8, D_D3DPOOL_SYSTEMMEM, &copy, nullptr),
             D_D3D_OK);
   ASSERT_EQ(device_->GetRenderTargetData(drawable_surface, copy), D_D3D_OK);
   D_D3DLOCKED_RECT locked{};
@@ -326,8 +311,7 @@ TEST_F(D3d9TextureTest, LockingPartOfATextureKeepsAnEarlierCopyIntoIt) {
   D_IDirect3DTexture9* staging = MakeGreenStaging(device_);
   ASSERT_NE(staging, nullptr);
   D_D3DLOCKED_RECT locked{};
-  D_IDirect3DTexture9* texture =
-      MakeTexture(2, 2, D_D3DFMT_A8R8G8B8, std::vector<std::uint32_t>(4, 0));
+  D_IDirect3DTexture9* texture = MakeTexture(2, 2, D_D3DFMT_A8R8G8B8, std::vector<std::uint32_t>(4, 0));
   ASSERT_EQ(device_->UpdateTexture(staging, texture), D_D3D_OK);
   RECT first_row{0, 0, 2, 1};
   ASSERT_EQ(texture->LockRect(0, &locked, &first_row, 0), D_D3D_OK);
@@ -378,11 +362,10 @@ TEST_F(D3d9TextureTest, TargetsMadeWithoutTheLockableFlagRefuseLocksButCanBeRead
   D_D3DLOCKED_RECT locked{};
   for (BOOL lockable : {FALSE, TRUE}) {
     D_IDirect3DSurface9* target = nullptr;
-    ASSERT_EQ(device_->CreateRenderTarget(4, 4, D_D3DFMT_X8R8G8B8, D_D3DMULTISAMPLE_NONE, 0,
-                                          lockable, &target, nullptr),
-              D_D3D_OK);
-    EXPECT_EQ(target->LockRect(&locked, nullptr, D_D3DLOCK_READONLY),
-              lockable ? D_D3D_OK : D_D3DERR_INVALIDCALL);
+    ASSERT_EQ(
+        device_->CreateRenderTarget(4, 4, D_D3DFMT_X8R8G8B8, D_D3DMULTISAMPLE_NONE, 0, lockable, &target, nullptr),
+        D_D3D_OK);
+    EXPECT_EQ(target->LockRect(&locked, nullptr, D_D3DLOCK_READONLY), lockable ? D_D3D_OK : D_D3DERR_INVALIDCALL);
     if (lockable) target->UnlockRect();
     ASSERT_EQ(device_->ColorFill(target, nullptr, 0xFF123456u), D_D3D_OK);
     EXPECT_EQ(ReadTarget(target)[0], 0xFF123456u);

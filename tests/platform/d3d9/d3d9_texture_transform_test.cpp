@@ -12,8 +12,7 @@ using wqtest::D3d9DeviceTest;
 
 // 4 x 4 texels, each naming its column and row.
 std::uint32_t Texel(int column, int row) {
-  return 0xFF000000u | static_cast<std::uint32_t>(column * 0x40) << 16 |
-         static_cast<std::uint32_t>(row * 0x40) << 8;
+  return 0xFF000000u | static_cast<std::uint32_t>(column * 0x40) << 16 | static_cast<std::uint32_t>(row * 0x40) << 8;
 }
 
 struct UntransformedVertex {
@@ -52,8 +51,8 @@ const TransformCase kCases[] = {
     {"count 2, fourth row meets the 0", D_D3DTTFF_COUNT2, With(With(Identity(), 3, 0, 0.25f), 3, 1, 0.25f), 2, 2},
     {"count 1 leaves v at 0", D_D3DTTFF_COUNT1, Scale(0.5f), 1, 0},
     {"count 3 without projection", D_D3DTTFF_COUNT3, With(Identity(), 2, 2, 2.0f), 2, 2},
-    {"count 3 projected divides by the third", D_D3DTTFF_COUNT3 | D_D3DTTFF_PROJECTED,
-     With(Identity(), 2, 2, 2.0f), 1, 1},
+    {"count 3 projected divides by the third", D_D3DTTFF_COUNT3 | D_D3DTTFF_PROJECTED, With(Identity(), 2, 2, 2.0f), 1,
+     1},
     {"count 4 projected divides by the fourth", D_D3DTTFF_COUNT4 | D_D3DTTFF_PROJECTED,
      With(With(Identity(), 3, 3, 0.0f), 2, 3, 2.0f), 1, 1},
     {"count 4 without projection", D_D3DTTFF_COUNT4, With(With(Identity(), 3, 3, 0.0f), 2, 3, 2.0f), 2, 2},

@@ -23,14 +23,14 @@ struct StageSetup {
 // the factor for colour, which needs no texture, while its alpha reads the
 // missing texture; the last blends by the texture's alpha.
 const StageSetup kSetups[] = {
-    {"defaults", D_D3DTOP_MODULATE, D_D3DTA_TEXTURE, D_D3DTA_CURRENT, D_D3DTOP_SELECTARG1,
-     D_D3DTA_TEXTURE, D_D3DTA_CURRENT, kDiffuse & 0xFFFFFFu},
-    {"texture plus diffuse", D_D3DTOP_ADD, D_D3DTA_DIFFUSE, D_D3DTA_TEXTURE, D_D3DTOP_MODULATE,
-     D_D3DTA_TEXTURE, D_D3DTA_DIFFUSE, kDiffuse & 0xFFFFFFu},
-    {"factor colour", D_D3DTOP_SELECTARG1, D_D3DTA_TFACTOR, D_D3DTA_CURRENT, D_D3DTOP_SELECTARG2,
-     D_D3DTA_DIFFUSE, D_D3DTA_TEXTURE, kFactor & 0xFFFFFFu},
-    {"blend texture alpha", D_D3DTOP_BLENDTEXTUREALPHA, D_D3DTA_TFACTOR, D_D3DTA_CURRENT,
-     D_D3DTOP_SELECTARG1, D_D3DTA_DIFFUSE, D_D3DTA_CURRENT, kDiffuse & 0xFFFFFFu},
+    {"defaults", D_D3DTOP_MODULATE, D_D3DTA_TEXTURE, D_D3DTA_CURRENT, D_D3DTOP_SELECTARG1, D_D3DTA_TEXTURE,
+     D_D3DTA_CURRENT, kDiffuse & 0xFFFFFFu},
+    {"texture plus diffuse", D_D3DTOP_ADD, D_D3DTA_DIFFUSE, D_D3DTA_TEXTURE, D_D3DTOP_MODULATE, D_D3DTA_TEXTURE,
+     D_D3DTA_DIFFUSE, kDiffuse & 0xFFFFFFu},
+    {"factor colour", D_D3DTOP_SELECTARG1, D_D3DTA_TFACTOR, D_D3DTA_CURRENT, D_D3DTOP_SELECTARG2, D_D3DTA_DIFFUSE,
+     D_D3DTA_TEXTURE, kFactor & 0xFFFFFFu},
+    {"blend texture alpha", D_D3DTOP_BLENDTEXTUREALPHA, D_D3DTA_TFACTOR, D_D3DTA_CURRENT, D_D3DTOP_SELECTARG1,
+     D_D3DTA_DIFFUSE, D_D3DTA_CURRENT, kDiffuse & 0xFFFFFFu},
 };
 
 struct AlphaTest {
@@ -39,9 +39,8 @@ struct AlphaTest {
 };
 
 const AlphaTest kAlphaTests[] = {
-    {D_D3DCMP_NEVER, false},     {D_D3DCMP_LESS, false},    {D_D3DCMP_EQUAL, true},
-    {D_D3DCMP_LESSEQUAL, true},  {D_D3DCMP_GREATER, false}, {D_D3DCMP_NOTEQUAL, false},
-    {D_D3DCMP_GREATEREQUAL, true}, {D_D3DCMP_ALWAYS, true},
+    {D_D3DCMP_NEVER, false},   {D_D3DCMP_LESS, false},     {D_D3DCMP_EQUAL, true},        {D_D3DCMP_LESSEQUAL, true},
+    {D_D3DCMP_GREATER, false}, {D_D3DCMP_NOTEQUAL, false}, {D_D3DCMP_GREATEREQUAL, true}, {D_D3DCMP_ALWAYS, true},
 };
 
 TEST_F(D3d9AlphaTargetTest, UntexturedStagesGiveTheVertexAlphaToTheAlphaTest) {
@@ -64,8 +63,7 @@ TEST_F(D3d9AlphaTargetTest, UntexturedStagesGiveTheVertexAlphaToTheAlphaTest) {
   std::vector<std::uint32_t> pixels = ReadTarget(target_);
   for (std::size_t setup = 0; setup < std::size(kSetups); ++setup) {
     for (std::size_t test = 0; test < std::size(kAlphaTests); ++test) {
-      std::uint32_t expected =
-          kAlphaTests[test].passes ? (kDiffuse & 0xFF000000u) | kSetups[setup].colour : 0u;
+      std::uint32_t expected = kAlphaTests[test].passes ? (kDiffuse & 0xFF000000u) | kSetups[setup].colour : 0u;
       EXPECT_EQ(pixels[setup * 2 * kWidth + test * 2], expected)
           << kSetups[setup].name << ", function " << kAlphaTests[test].function;
     }
@@ -79,8 +77,7 @@ TEST_F(D3d9AlphaTargetTest, UntexturedDrawsBlendByTheVertexAlpha) {
   device_->SetRenderState(D_D3DRS_DESTBLEND, D_D3DBLEND_INVSRCALPHA);
   DrawQuad(0, 0, 2, 2, 0x40FF0000u);
   // A quarter of red over blue; the alpha blends the same way.
-  EXPECT_TRUE(wqtest::ColorsNear(ReadTarget(target_)[0], 0xCF4000BFu, 1))
-      << std::hex << ReadTarget(target_)[0];
+  EXPECT_TRUE(wqtest::ColorsNear(ReadTarget(target_)[0], 0xCF4000BFu, 1)) << std::hex << ReadTarget(target_)[0];
 }
 
 }  // namespace

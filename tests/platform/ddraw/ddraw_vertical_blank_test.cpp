@@ -15,13 +15,18 @@ struct BlankCase {
 
 TEST(VerticalBlankTest, BlanksFallOnWholePeriodsWithoutDrift) {
   const BlankCase cases[] = {
-      {0, 60, 0},           {1, 60, 16667},         {16667, 60, 16667},
-      {16668, 60, 33334},   {1000000, 60, 1000000}, {999999, 60, 1000000},
-      {60000000, 75, 60000000}, {60000001, 75, 60013334}, {5, 0, 16667},
+      {0, 60, 0},
+      {1, 60, 16667},
+      {16667, 60, 16667},
+      {16668, 60, 33334},
+      {1000000, 60, 1000000},
+      {999999, 60, 1000000},
+      {60000000, 75, 60000000},
+      {60000001, 75, 60013334},
+      {5, 0, 16667},
   };
   for (const BlankCase& c : cases) {
-    EXPECT_EQ(wqplat::NextVerticalBlankUs(c.time_us, c.refresh_hz), c.blank_us)
-        << c.time_us << " at " << c.refresh_hz;
+    EXPECT_EQ(wqplat::NextVerticalBlankUs(c.time_us, c.refresh_hz), c.blank_us) << c.time_us << " at " << c.refresh_hz;
   }
 }
 
@@ -48,8 +53,7 @@ TEST_F(DirectDrawTest, InitialisesOnceAndTakesANormalCooperativeLevel) {
   ASSERT_EQ(direct_draw_->Initialize(nullptr), D_DD_OK);
   EXPECT_EQ(direct_draw_->Initialize(nullptr), D_DDERR_ALREADYINITIALIZED);
   EXPECT_EQ(direct_draw_->SetCooperativeLevel(nullptr, D_DDSCL_NORMAL | D_DDSCL_FPUPRESERVE), D_DD_OK);
-  EXPECT_EQ(direct_draw_->SetCooperativeLevel(nullptr, D_DDSCL_NORMAL | D_DDSCL_EXCLUSIVE),
-            D_DDERR_INVALIDPARAMS);
+  EXPECT_EQ(direct_draw_->SetCooperativeLevel(nullptr, D_DDSCL_NORMAL | D_DDSCL_EXCLUSIVE), D_DDERR_INVALIDPARAMS);
   EXPECT_EQ(direct_draw_->WaitForVerticalBlank(D_DDWAITVB_BLOCKBEGINEVENT, nullptr), D_DDERR_UNSUPPORTED);
 }
 
@@ -71,8 +75,7 @@ TEST(DirectDrawClassTest, AnAbsentClassCannotBeCreated) {
   CoInitialize(nullptr);
   WqControlSetComClassAbsent(CLSID_DirectDraw7, true);
   void* object = nullptr;
-  EXPECT_EQ(CoCreateInstance(CLSID_DirectDraw7, nullptr, CLSCTX_ALL, IID_IDirectDraw7, &object),
-            REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(CoCreateInstance(CLSID_DirectDraw7, nullptr, CLSCTX_ALL, IID_IDirectDraw7, &object), REGDB_E_CLASSNOTREG);
   WqControlSetComClassAbsent(CLSID_DirectDraw7, false);
   CoUninitialize();
 }

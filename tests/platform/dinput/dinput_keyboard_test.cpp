@@ -9,9 +9,9 @@
 #include "platform/control/control.h"
 #include "platform/dinput.h"
 #include "platform/windows.h"
+#include "support/window_test_support.h"
 #include "user32/window_system_events.h"
 #include "user32/window_table.h"
-#include "support/window_test_support.h"
 
 namespace {
 
@@ -66,10 +66,9 @@ TEST_F(DinputKeyboardTest, StateNeedsTheFormatTheDeviceAndAcquisition) {
 
 TEST_F(DinputKeyboardTest, PhysicalKeysReadAtTheirCodesTable) {
   const int cases[] = {
-      D_DIK_A,        D_DIK_W,      D_DIK_RETURN, D_DIK_NUMPADENTER, D_DIK_UP,
-      D_DIK_NUMPAD8,  D_DIK_LSHIFT, D_DIK_RSHIFT, D_DIK_RCONTROL,    D_DIK_RMENU,
-      D_DIK_DIVIDE,   D_DIK_PAUSE,  D_DIK_NUMLOCK, D_DIK_KANA,       D_DIK_KANJI,
-      D_DIK_YEN,      D_DIK_CONVERT, D_DIK_NOCONVERT, D_DIK_ABNT_C1,
+      D_DIK_A,      D_DIK_W,        D_DIK_RETURN,  D_DIK_NUMPADENTER, D_DIK_UP,      D_DIK_NUMPAD8, D_DIK_LSHIFT,
+      D_DIK_RSHIFT, D_DIK_RCONTROL, D_DIK_RMENU,   D_DIK_DIVIDE,      D_DIK_PAUSE,   D_DIK_NUMLOCK, D_DIK_KANA,
+      D_DIK_KANJI,  D_DIK_YEN,      D_DIK_CONVERT, D_DIK_NOCONVERT,   D_DIK_ABNT_C1,
   };
   ASSERT_EQ(keyboard_->Acquire(), D_DI_OK);
   for (int key : cases) {
@@ -89,8 +88,8 @@ TEST_F(DinputKeyboardTest, AJapaneseKeyboardsOwnKeysFromTheWindowSystemTable) {
   };
   // What a Japanese PC keyboard's keys arrive as from the window system.
   const KeyCase cases[] = {
-      {SDL_SCANCODE_INTERNATIONAL1, D_DIK_ABNT_C1}, {SDL_SCANCODE_INTERNATIONAL2, D_DIK_KANA},
-      {SDL_SCANCODE_INTERNATIONAL3, D_DIK_YEN},     {SDL_SCANCODE_INTERNATIONAL4, D_DIK_CONVERT},
+      {SDL_SCANCODE_INTERNATIONAL1, D_DIK_ABNT_C1},   {SDL_SCANCODE_INTERNATIONAL2, D_DIK_KANA},
+      {SDL_SCANCODE_INTERNATIONAL3, D_DIK_YEN},       {SDL_SCANCODE_INTERNATIONAL4, D_DIK_CONVERT},
       {SDL_SCANCODE_INTERNATIONAL5, D_DIK_NOCONVERT}, {SDL_SCANCODE_GRAVE, D_DIK_GRAVE},
   };
   ASSERT_EQ(keyboard_->Acquire(), D_DI_OK);

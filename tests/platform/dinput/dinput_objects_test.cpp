@@ -20,8 +20,7 @@ class DinputObjectsTest : public testing::Test {
   template <class Interface>
   Interface* Create(const CLSID& clsid, const IID& iid) {
     Interface* object = nullptr;
-    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(&object)),
-              S_OK);
+    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(&object)), S_OK);
     return object;
   }
 };
@@ -45,8 +44,10 @@ TEST_F(DinputObjectsTest, EachVersionAcceptsItsOwnVersionsOnly) {
     HRESULT expected;
   };
   const VersionCase cases[] = {
-      {false, 0x0700, D_DI_OK}, {false, 0x0500, D_DI_OK},
-      {false, 0x0800, D_DIERR_OLDDIRECTINPUTVERSION}, {true, 0x0800, D_DI_OK},
+      {false, 0x0700, D_DI_OK},
+      {false, 0x0500, D_DI_OK},
+      {false, 0x0800, D_DIERR_OLDDIRECTINPUTVERSION},
+      {true, 0x0800, D_DI_OK},
       {true, 0x0700, D_DIERR_OLDDIRECTINPUTVERSION},
   };
   for (const VersionCase& test : cases) {
@@ -80,10 +81,8 @@ TEST_F(DinputObjectsTest, WrongInterfacesAndUnknownDevicesAreRefused) {
   auto* input = Create<D_IDirectInput7A>(D_CLSID_DirectInput, D_IID_IDirectInput7A);
   ASSERT_EQ(input->Initialize(nullptr, 0x0700), D_DI_OK);
   void* device = nullptr;
-  EXPECT_EQ(input->CreateDeviceEx(D_GUID_SysMouse, D_IID_IDirectInputDevice8A, &device, nullptr),
-            D_DIERR_NOINTERFACE);
-  EXPECT_EQ(input->CreateDeviceEx(D_GUID_Sine, D_IID_IDirectInputDevice7A, &device, nullptr),
-            D_DIERR_DEVICENOTREG);
+  EXPECT_EQ(input->CreateDeviceEx(D_GUID_SysMouse, D_IID_IDirectInputDevice8A, &device, nullptr), D_DIERR_NOINTERFACE);
+  EXPECT_EQ(input->CreateDeviceEx(D_GUID_Sine, D_IID_IDirectInputDevice7A, &device, nullptr), D_DIERR_DEVICENOTREG);
   EXPECT_EQ(device, nullptr);
   // A device answers both versions' interface ids.
   ASSERT_EQ(input->CreateDeviceEx(D_GUID_SysKeyboard, D_IID_IDirectInputDevice7A, &device, nullptr), D_DI_OK);
@@ -118,12 +117,11 @@ TEST_F(DinputObjectsTest, TheMouseReportsMotionSinceItsLastReadAndItsButtons) {
   auto* input = Create<D_IDirectInput7A>(D_CLSID_DirectInput, D_IID_IDirectInput7A);
   ASSERT_EQ(input->Initialize(nullptr, 0x0700), D_DI_OK);
   D_IDirectInputDevice7A* mouse = nullptr;
-  ASSERT_EQ(input->CreateDeviceEx(D_GUID_SysMouse, D_IID_IDirectInputDevice7A,
-                                  reinterpret_cast<void**>(&mouse), nullptr),
-            D_DI_OK);
+  ASSERT_EQ(
+      input->CreateDeviceEx(D_GUID_SysMouse, D_IID_IDirectInputDevice7A, reinterpret_cast<void**>(&mouse), nullptr),
+      D_DI_OK);
   ASSERT_EQ(mouse->SetDataFormat(&D_c_dfDIMouse), D_DI_OK);
-  EXPECT_EQ(mouse->SetCooperativeLevel(window, D_DISCL_EXCLUSIVE | D_DISCL_NONEXCLUSIVE),
-            D_DIERR_INVALIDPARAM);
+  EXPECT_EQ(mouse->SetCooperativeLevel(window, D_DISCL_EXCLUSIVE | D_DISCL_NONEXCLUSIVE), D_DIERR_INVALIDPARAM);
   ASSERT_EQ(mouse->SetCooperativeLevel(window, D_DISCL_NONEXCLUSIVE | D_DISCL_BACKGROUND), D_DI_OK);
   WqControlInjectMouse(window, 10, 20, 0, 0);
   ASSERT_EQ(mouse->Acquire(), D_DI_OK);

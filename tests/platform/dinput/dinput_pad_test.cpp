@@ -41,8 +41,7 @@ class DinputPadTest : public testing::Test {
       D_DIPROPRANGE range{{sizeof range, sizeof(D_DIPROPHEADER), offset, D_DIPH_BYOFFSET}, first, second};
       ASSERT_EQ(device_->SetProperty(property, &range.diph), D_DI_OK);
     } else {
-      D_DIPROPDWORD value{{sizeof value, sizeof(D_DIPROPHEADER), offset, D_DIPH_BYOFFSET},
-                          static_cast<DWORD>(first)};
+      D_DIPROPDWORD value{{sizeof value, sizeof(D_DIPROPHEADER), offset, D_DIPH_BYOFFSET}, static_cast<DWORD>(first)};
       ASSERT_EQ(device_->SetProperty(property, &value.diph), D_DI_OK);
     }
   }
@@ -88,9 +87,8 @@ TEST_F(DinputPadTest, AxesReadInTheirRangeWithTheDeadZoneTable) {
     LONG y;  // default range 0..65535, no dead zone
   };
   const AxisCase cases[] = {
-      {0, 0, 32768},           {32767, 1000, 65535},    {-32768, -1000, 0},
-      {11000, 0, 43768},       {-11000, 0, 21767},      {16384, 231, 49152},
-      {-22938, -539, 9829},
+      {0, 0, 32768},      {32767, 1000, 65535}, {-32768, -1000, 0},   {11000, 0, 43768},
+      {-11000, 0, 21767}, {16384, 231, 49152},  {-22938, -539, 9829},
   };
   for (const AxisCase& test : cases) {
     SCOPED_TRACE(test.sdl_value);

@@ -24,14 +24,13 @@ class DirectSoundDeviceTest : public wqtest::DirectSoundFixture {};
 TEST_F(DirectSoundDeviceTest, EverythingWaitsForInitializeWhichRunsOnce) {
   WqControlSetSoundDevice(WqSoundDevice::kManual);
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-  ASSERT_EQ(CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_ALL, IID_IDirectSound,
-                             reinterpret_cast<void**>(&sound_)),
-            S_OK);
+  ASSERT_EQ(
+      CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_ALL, IID_IDirectSound, reinterpret_cast<void**>(&sound_)),
+      S_OK);
   D_DSCAPS caps{};
   caps.dwSize = sizeof caps;
   EXPECT_EQ(sound_->GetCaps(&caps), D_DSERR_UNINITIALIZED);
-  EXPECT_EQ(sound_->SetCooperativeLevel(wqtest::AnyWindow(), D_DSSCL_PRIORITY),
-            D_DSERR_UNINITIALIZED);
+  EXPECT_EQ(sound_->SetCooperativeLevel(wqtest::AnyWindow(), D_DSSCL_PRIORITY), D_DSERR_UNINITIALIZED);
   GUID other{1, 2, 3, {}};
   EXPECT_EQ(sound_->Initialize(&other), D_DSERR_NODRIVER);
   ASSERT_EQ(sound_->Initialize(nullptr), D_DS_OK);
@@ -52,9 +51,8 @@ TEST_F(DirectSoundDeviceTest, CapsReportSoftwareMixingOfEveryLayout) {
   caps.dwSize = sizeof caps;
   ASSERT_EQ(sound_->GetCaps(&caps), D_DS_OK);
   const DWORD every_layout = D_DSCAPS_PRIMARYMONO | D_DSCAPS_PRIMARYSTEREO | D_DSCAPS_PRIMARY8BIT |
-                             D_DSCAPS_PRIMARY16BIT | D_DSCAPS_SECONDARYMONO |
-                             D_DSCAPS_SECONDARYSTEREO | D_DSCAPS_SECONDARY8BIT |
-                             D_DSCAPS_SECONDARY16BIT;
+                             D_DSCAPS_PRIMARY16BIT | D_DSCAPS_SECONDARYMONO | D_DSCAPS_SECONDARYSTEREO |
+                             D_DSCAPS_SECONDARY8BIT | D_DSCAPS_SECONDARY16BIT;
   EXPECT_EQ(caps.dwFlags & every_layout, every_layout);
   EXPECT_EQ(caps.dwMinSecondarySampleRate, D_DSBFREQUENCY_MIN);
   EXPECT_EQ(caps.dwMaxSecondarySampleRate, D_DSBFREQUENCY_MAX);
@@ -109,8 +107,7 @@ TEST_F(DirectSoundDeviceTest, BufferDescriptionsAreChecked) {
   D_IDirectSoundBuffer* buffer = nullptr;
   EXPECT_EQ(sound_->CreateSoundBuffer(&primary, &buffer, nullptr), D_DSERR_INVALIDPARAM);
   primary.dwBufferBytes = 0;
-  EXPECT_EQ(sound_->CreateSoundBuffer(&primary, &buffer, reinterpret_cast<LPUNKNOWN>(sound_)),
-            D_DSERR_NOAGGREGATION);
+  EXPECT_EQ(sound_->CreateSoundBuffer(&primary, &buffer, reinterpret_cast<LPUNKNOWN>(sound_)), D_DSERR_NOAGGREGATION);
   D_DSBUFFERDESC no_format{};
   no_format.dwSize = sizeof no_format;
   no_format.dwBufferBytes = 400;
@@ -131,8 +128,7 @@ TEST_F(DirectSoundDeviceTest, SecondarySizeGrowsToWholeFrames) {
   void* region2 = nullptr;
   DWORD bytes1 = 0;
   DWORD bytes2 = 0;
-  ASSERT_EQ(buffer->Lock(0, 0, &region1, &bytes1, &region2, &bytes2, D_DSBLOCK_ENTIREBUFFER),
-            D_DS_OK);
+  ASSERT_EQ(buffer->Lock(0, 0, &region1, &bytes1, &region2, &bytes2, D_DSBLOCK_ENTIREBUFFER), D_DS_OK);
   EXPECT_EQ(bytes1 + bytes2, 44104u);
   ASSERT_EQ(buffer->Unlock(region1, bytes1, region2, bytes2), D_DS_OK);
   EXPECT_EQ(buffer->SetCurrentPosition(44103), D_DS_OK);
@@ -206,8 +202,8 @@ TEST_F(DirectSoundDeviceTest, PrimaryFormatNeedsThePriorityLevel) {
 TEST_F(DirectSoundDeviceTest, DsoundModuleEnumeratesTheDefaultDevice) {
   HMODULE module = LoadLibraryA("DSOUND.DLL");
   ASSERT_NE(module, nullptr);
-  auto enumerate = reinterpret_cast<HRESULT (*)(D_LPDSENUMCALLBACKA, LPVOID)>(
-      GetProcAddress(module, "DirectSoundEnumerateA"));
+  auto enumerate =
+      reinterpret_cast<HRESULT (*)(D_LPDSENUMCALLBACKA, LPVOID)>(GetProcAddress(module, "DirectSoundEnumerateA"));
   ASSERT_NE(enumerate, nullptr);
   struct Seen {
     int devices = 0;
@@ -217,8 +213,7 @@ TEST_F(DirectSoundDeviceTest, DsoundModuleEnumeratesTheDefaultDevice) {
                 [](GUID* device, LPCSTR description, LPCSTR module_name, LPVOID context) -> BOOL {
                   auto* s = static_cast<Seen*>(context);
                   ++s->devices;
-                  s->default_device =
-                      device == nullptr && description[0] != '\0' && module_name != nullptr;
+                  s->default_device = device == nullptr && description[0] != '\0' && module_name != nullptr;
                   return TRUE;
                 },
                 &seen),
@@ -231,8 +226,8 @@ TEST_F(DirectSoundDeviceTest, DsoundModuleEnumeratesTheDefaultDevice) {
 // On the virtual clock the silent device's cursors follow Sleep exactly.
 TEST_F(DirectSoundDeviceTest, SilentDeviceCursorsFollowTheClock) {
   WqControlEnableVirtualClock(true);
-  Open(WqSoundDevice::kSystem, kStereo16);  // the virtual clock makes it the silent one
-  D_IDirectSoundBuffer* looping = MakeBuffer(kStereo16, 44100 * 4);                 // one second
+  Open(WqSoundDevice::kSystem, kStereo16);                           // the virtual clock makes it the silent one
+  D_IDirectSoundBuffer* looping = MakeBuffer(kStereo16, 44100 * 4);  // one second
   D_IDirectSoundBuffer* once = MakeBuffer(wqtest::PcmFormat(1, 16, 22050), 22050);  // half a second
   ASSERT_EQ(looping->Play(0, 0, D_DSBPLAY_LOOPING), D_DS_OK);
   ASSERT_EQ(once->Play(0, 0, 0), D_DS_OK);
@@ -261,7 +256,8 @@ TEST_F(DirectSoundDeviceTest, WithoutAnAudioDeviceCursorsStillAdvanceInRealTime)
   ASSERT_TRUE(wqtest::WaitUntil([&] {
     cursor = PlayCursor(buffer);
     return cursor >= kBytesPerSecond / 20;
-  })) << "the cursor stopped at " << cursor;
+  })) << "the cursor stopped at "
+      << cursor;
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
   EXPECT_LE(cursor, (elapsed.count() + 0.001) * kBytesPerSecond) << "ahead of real time";
 }
@@ -272,8 +268,7 @@ struct Measured {
   double frequency;
   int peak;
 };
-Measured Measure(const std::vector<std::int16_t>& stereo, std::size_t first, std::size_t frames,
-                 DWORD rate) {
+Measured Measure(const std::vector<std::int16_t>& stereo, std::size_t first, std::size_t frames, DWORD rate) {
   int crossings = 0;
   int peak = 0;
   for (std::size_t i = first + 1; i < first + frames; ++i) {
@@ -330,9 +325,8 @@ TEST_F(DirectSoundDeviceTest, PlayCursorMovesSmoothlyBetweenDevicePulls) {
   });
   reader.join();
   ASSERT_FALSE(steps.empty()) << "the device never pulled";
-  const bool between_pulls = std::any_of(steps.begin(), steps.end(), [](DWORD step) {
-    return step % (kDiskDriverFrames * 4) != 0;
-  });
+  const bool between_pulls =
+      std::any_of(steps.begin(), steps.end(), [](DWORD step) { return step % (kDiskDriverFrames * 4) != 0; });
   EXPECT_TRUE(between_pulls) << "first step " << steps.front() << " bytes";
   for (DWORD step : steps) EXPECT_EQ(step % 4, 0u);
 }
@@ -373,8 +367,7 @@ TEST_F(DirectSoundDeviceTest, AToneReachesSdlsDiskAudioDriver) {
   constexpr DWORD kRate = 44100;
   std::vector<std::int16_t> tone(2 * kRate);
   for (DWORD i = 0; i < kRate; ++i) {
-    const auto value =
-        static_cast<std::int16_t>(std::lround(32000 * std::sin(2 * M_PI * 1000.0 * i / kRate)));
+    const auto value = static_cast<std::int16_t>(std::lround(32000 * std::sin(2 * M_PI * 1000.0 * i / kRate)));
     tone[2 * i] = tone[2 * i + 1] = value;
   }
   D_IDirectSoundBuffer* buffer = MakeBuffer(kStereo16, static_cast<DWORD>(tone.size() * 2));
@@ -390,7 +383,8 @@ TEST_F(DirectSoundDeviceTest, AToneReachesSdlsDiskAudioDriver) {
     played_bytes += (now + tone.size() * 2 - previous) % (tone.size() * 2);
     previous = now;
     return played_bytes >= kRate * 4 * 3 / 10;
-  })) << "played " << played_bytes << " bytes";
+  })) << "played "
+      << played_bytes << " bytes";
   Close();  // flushes the file
 
   std::ifstream file(driver.capture(), std::ios::binary);

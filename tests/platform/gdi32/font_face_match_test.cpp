@@ -1,8 +1,8 @@
 // Face matching: Windows face names and character sets to installed faces.
 // The expectations hold whatever other fonts a machine has beside the
 // Japanese gothic that scripts/setup installs.
-#include <gtest/gtest.h>
 #include <ft2build.h>
+#include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
 #include <filesystem>

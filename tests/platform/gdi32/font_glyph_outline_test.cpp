@@ -37,9 +37,7 @@ GlyphResult FetchGlyph(HDC dc, UINT character, UINT format) {
   return result;
 }
 
-int RowPitch(UINT format, UINT width) {
-  return format == GGO_BITMAP ? ((width + 31) / 32) * 4 : (width + 3) & ~3u;
-}
+int RowPitch(UINT format, UINT width) { return format == GGO_BITMAP ? ((width + 31) / 32) * 4 : (width + 3) & ~3u; }
 
 // The pixel value at (x, y) of a glyph bitmap: 0/1 for bits, else a level.
 int PixelAt(const GlyphResult& glyph, UINT format, int x, int y) {
@@ -48,9 +46,7 @@ int PixelAt(const GlyphResult& glyph, UINT format, int x, int y) {
   return format == GGO_BITMAP ? (row[x / 8] >> (7 - x % 8)) & 1 : row[x];
 }
 
-int MaxLevel(UINT format) {
-  return format == GGO_BITMAP ? 1 : format == GGO_GRAY4_BITMAP ? 16 : 64;
-}
+int MaxLevel(UINT format) { return format == GGO_BITMAP ? 1 : format == GGO_GRAY4_BITMAP ? 16 : 64; }
 
 struct CharCase {
   const char* name;
@@ -60,8 +56,8 @@ struct CharCase {
 
 // Codes in code page 932: lead x 256 + trail for double-byte characters.
 const CharCase kCharacters[] = {
-    {"kanji", 0x8ABF, false},         // 漢
-    {"hiragana", 0x82A0, false},      // あ
+    {"kanji", 0x8ABF, false},     // 漢
+    {"hiragana", 0x82A0, false},  // あ
     {"half-width katakana", 0xB1, false},
     {"ASCII letter", 'A', false},
     {"space", ' ', true},
@@ -101,8 +97,7 @@ TEST(FontGlyphOutlineTest, MetricsAndBitmapsAgreeForEveryRequestCharacterAndForm
     FontDc font(font_request);
     ASSERT_TRUE(font.ok());
     const TEXTMETRICA tm = font.Metrics();
-    SCOPED_TRACE(std::string(request.face ? request.face : "(none)") + " height " +
-                 std::to_string(request.height));
+    SCOPED_TRACE(std::string(request.face ? request.face : "(none)") + " height " + std::to_string(request.height));
     EXPECT_EQ(tm.tmHeight, request.height);
     EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
     EXPECT_GT(tm.tmAscent, 0);
@@ -219,8 +214,8 @@ TEST(FontGlyphOutlineTest, StrokesOnTheCellsEdgeAreMovedIntoTheCellNotCutAway) {
   };
   // At these sizes the rendered stroke lies one row outside the cell.
   const EdgeCase cases[] = {
-      {"overline above the ascent", {16, FW_NORMAL, false}, 0x8150},    // ￣
-      {"low line below the descent", {12, 900, true}, 0x8151},          // ＿
+      {"overline above the ascent", {16, FW_NORMAL, false}, 0x8150},  // ￣
+      {"low line below the descent", {12, 900, true}, 0x8151},        // ＿
   };
   for (const EdgeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,8 +282,7 @@ TEST(FontGlyphOutlineTest, RefusesWhatItCannotAnswer) {
   const DWORD size = GetGlyphOutlineA(font.dc(), 0x8ABF, GGO_GRAY8_BITMAP, &gm, 0, nullptr, &kIdentity);
   ASSERT_NE(size, GDI_ERROR);
   std::vector<BYTE> small(size - 1, 0);
-  EXPECT_EQ(GetGlyphOutlineA(font.dc(), 0x8ABF, GGO_GRAY8_BITMAP, &gm, size - 1, small.data(), &kIdentity),
-            GDI_ERROR);
+  EXPECT_EQ(GetGlyphOutlineA(font.dc(), 0x8ABF, GGO_GRAY8_BITMAP, &gm, size - 1, small.data(), &kIdentity), GDI_ERROR);
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
 }
 

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "gdi32/window_surface.h"
-#include "user32/desktop_mode.h"
 #include "platform/windows.h"
+#include "user32/desktop_mode.h"
 
 namespace {
 
 TEST(GdiDeviceContextTest, AFreshMemoryDcHoldsAStockFontAndBitmap) {
   HDC dc = CreateCompatibleDC(nullptr);
   ASSERT_NE(dc, nullptr);
-  HFONT font = CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0,
-                           NONANTIALIASED_QUALITY, FIXED_PITCH, "ＭＳ ゴシック");
+  HFONT font = CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, NONANTIALIASED_QUALITY, FIXED_PITCH,
+                           "ＭＳ ゴシック");
   ASSERT_NE(font, nullptr);
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -103,8 +103,8 @@ TEST(GdiDeviceContextTest, DeviceCapsReportTheDesktopMode) {
 TEST(GdiDeviceContextTest, FontGetObjectReturnsTheRequestWithTheFaceCutAtACharacter) {
   // 16 double-byte characters: 32 bytes, one more than the field holds.
   const char* long_face = "あいうえおかきくけこさしすせそた";
-  HFONT font = CreateFontA(-20, 0, 0, 0, 700, 1, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY,
-                           VARIABLE_PITCH, long_face);
+  HFONT font =
+      CreateFontA(-20, 0, 0, 0, 700, 1, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, VARIABLE_PITCH, long_face);
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(GetObjectA(font, 0, nullptr), static_cast<int>(sizeof(LOGFONTA)));
   LOGFONTA logfont{};
@@ -204,14 +204,13 @@ TEST_F(GdiWindowDcTest, StretchDIBitsDoublesAPictureByNearestNeighbour) {
   struct {
     BITMAPINFOHEADER header;
     DWORD masks[3];
-  } info{{sizeof(BITMAPINFOHEADER), 4, -3, 1, 32, BI_BITFIELDS, 0, 0, 0, 0, 0},
-         {0xFF0000, 0x00FF00, 0x0000FF}};
+  } info{{sizeof(BITMAPINFOHEADER), 4, -3, 1, 32, BI_BITFIELDS, 0, 0, 0, 0, 0}, {0xFF0000, 0x00FF00, 0x0000FF}};
   std::vector<std::uint32_t> picture(12);
   for (int i = 0; i < 12; ++i) picture[i] = 0x010101u * (i + 1);
 
   HDC dc = GetDC(FakeWindowSurface::Window());
-  EXPECT_EQ(StretchDIBits(dc, 0, 0, 8, 6, 0, 0, 4, 3, picture.data(),
-                          reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY),
+  EXPECT_EQ(StretchDIBits(dc, 0, 0, 8, 6, 0, 0, 4, 3, picture.data(), reinterpret_cast<const BITMAPINFO*>(&info),
+                          DIB_RGB_COLORS, SRCCOPY),
             3);
   for (int y = 0; y < kClientHeight; ++y) {
     for (int x = 0; x < kClientWidth; ++x) {
@@ -219,8 +218,8 @@ TEST_F(GdiWindowDcTest, StretchDIBitsDoublesAPictureByNearestNeighbour) {
     }
   }
   // The same picture 1:1 lands unscaled at an offset, clipped by the client.
-  EXPECT_EQ(SetDIBitsToDevice(dc, 5, 4, 4, 3, 0, 0, 0, 3, picture.data(),
-                              reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS),
+  EXPECT_EQ(SetDIBitsToDevice(dc, 5, 4, 4, 3, 0, 0, 0, 3, picture.data(), reinterpret_cast<const BITMAPINFO*>(&info),
+                              DIB_RGB_COLORS),
             3);
   EXPECT_EQ(surface_.client[4 * kClientWidth + 5], picture[0]);
   EXPECT_EQ(surface_.client[5 * kClientWidth + 7], picture[4 + 2]);

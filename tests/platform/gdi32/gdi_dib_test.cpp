@@ -70,15 +70,16 @@ struct SourceCase {
   const char* name;
   int bits;
   DWORD compression;
-  std::vector<DWORD> table;     // colour table (0x00RRGGBB) or masks
+  std::vector<DWORD> table;  // colour table (0x00RRGGBB) or masks
   DWORD colours_used;
-  std::vector<BYTE> data;       // two stored rows of a 3 x 2 bottom-up DIB
+  std::vector<BYTE> data;  // two stored rows of a 3 x 2 bottom-up DIB
   std::vector<std::uint32_t> top_row;
   std::vector<std::uint32_t> bottom_row;
 };
 
 const std::uint32_t kC = 0x3366CC;
 
+// clang-format off
 const SourceCase kSources[] = {
     {"1-bit", 1, BI_RGB, {0x000000, kC}, 0,
      {0xA0, 0, 0, 0, /* top: */ 0x40, 0, 0, 0},
@@ -112,6 +113,7 @@ const SourceCase kSources[] = {
      {0xA0, 0, 0, 0, /* top: */ 0x40, 0, 0, 0},
      {0, kC, 0}, {kC, 0, kC}},
 };
+// clang-format on
 
 InfoBlock InfoFor(const SourceCase& source, int height) {
   InfoBlock info = MakeInfo(3, height, source.bits, source.compression, source.table);
@@ -124,8 +126,7 @@ TEST(GdiDibTest, SetDIBitsToDeviceConvertsEverySourceLayoutToTheSectionsColours)
     SCOPED_TRACE(source.name);
     DibCanvas canvas(3, 2);
     const InfoBlock info = InfoFor(source, 2);
-    EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), 0, 0, 3, 2, 0, 0, 0, 2, source.data.data(), info.get(),
-                                DIB_RGB_COLORS),
+    EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), 0, 0, 3, 2, 0, 0, 0, 2, source.data.data(), info.get(), DIB_RGB_COLORS),
               2);
     EXPECT_EQ(canvas.Row(0), source.top_row);
     EXPECT_EQ(canvas.Row(1), source.bottom_row);
@@ -147,22 +148,23 @@ TEST(GdiDibTest, SourceRectanglesAndScanRangesOfBottomUpDibsCountFromTheBottom) 
   {
     // y 0 of a bottom-up source is its bottom row.
     DibCanvas canvas(3, 1);
-    EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), 0, 0, 2, 1, 1, 0, 0, 2, source.data.data(), info.get(), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), 0, 0, 2, 1, 1, 0, 0, 2, source.data.data(), info.get(), DIB_RGB_COLORS),
+              2);
     EXPECT_EQ(canvas.Row(0), (std::vector<std::uint32_t>{0x040506, 0x070809, 0}));
   }
   {
     // Only scan 1 (the top row) supplied: the bottom row is left alone.
     DibCanvas canvas(3, 2);
-    EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), 0, 0, 3, 2, 0, 0, 1, 1, source.data.data() + 12, info.get(),
-                                DIB_RGB_COLORS),
-              1);
+    EXPECT_EQ(
+        SetDIBitsToDevice(canvas.dc(), 0, 0, 3, 2, 0, 0, 1, 1, source.data.data() + 12, info.get(), DIB_RGB_COLORS), 1);
     EXPECT_EQ(canvas.Row(0), source.top_row);
     EXPECT_EQ(canvas.Row(1), (std::vector<std::uint32_t>{0, 0, 0}));
   }
   {
     // A destination partly off the canvas is clipped, not wrapped.
     DibCanvas canvas(3, 2);
-    EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), -1, 1, 3, 2, 0, 0, 0, 2, source.data.data(), info.get(), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), -1, 1, 3, 2, 0, 0, 0, 2, source.data.data(), info.get(), DIB_RGB_COLORS),
+              2);
     EXPECT_EQ(canvas.Row(0), (std::vector<std::uint32_t>{0, 0, 0}));
     EXPECT_EQ(canvas.Row(1), (std::vector<std::uint32_t>{0, 0xFFFFFF, 0}));
   }
@@ -172,17 +174,21 @@ TEST(GdiDibTest, StretchDIBitsScalesIntoAMemoryDc) {
   const SourceCase& source = kSources[6];  // 32-bit
   const InfoBlock info = InfoFor(source, 2);
   DibCanvas canvas(6, 4);
-  EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 0, 6, 4, 0, 0, 3, 2, source.data.data(), info.get(), DIB_RGB_COLORS, SRCCOPY), 2);
+  EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 0, 6, 4, 0, 0, 3, 2, source.data.data(), info.get(), DIB_RGB_COLORS, SRCCOPY),
+            2);
   for (int y = 0; y < 4; ++y) {
     const std::vector<std::uint32_t>& expected = y < 2 ? source.top_row : source.bottom_row;
     for (int x = 0; x < 6; ++x) EXPECT_EQ(canvas.At(x, y), expected[x / 2]) << x << "," << y;
   }
   // Shrinking picks every other pixel.
   DibCanvas small(1, 1);
-  EXPECT_EQ(StretchDIBits(small.dc(), 0, 0, 1, 1, 0, 0, 3, 2, source.data.data(), info.get(), DIB_RGB_COLORS, SRCCOPY), 2);
+  EXPECT_EQ(StretchDIBits(small.dc(), 0, 0, 1, 1, 0, 0, 3, 2, source.data.data(), info.get(), DIB_RGB_COLORS, SRCCOPY),
+            2);
   EXPECT_EQ(small.At(0, 0), source.bottom_row[1]);
-  EXPECT_EQ(StretchDIBits(small.dc(), 0, 0, -1, 1, 0, 0, 3, 2, source.data.data(), info.get(), DIB_RGB_COLORS, SRCCOPY), 0);
-  EXPECT_EQ(StretchDIBits(small.dc(), 0, 0, 1, 1, 0, 0, 3, 2, source.data.data(), info.get(), DIB_RGB_COLORS, 0x00EE0086), 0);
+  EXPECT_EQ(StretchDIBits(small.dc(), 0, 0, -1, 1, 0, 0, 3, 2, source.data.data(), info.get(), DIB_RGB_COLORS, SRCCOPY),
+            0);
+  EXPECT_EQ(
+      StretchDIBits(small.dc(), 0, 0, 1, 1, 0, 0, 3, 2, source.data.data(), info.get(), DIB_RGB_COLORS, 0x00EE0086), 0);
 }
 
 TEST(GdiDibTest, ExtremeDestinationCoordinatesAreClippedSafely) {
@@ -196,8 +202,8 @@ TEST(GdiDibTest, ExtremeDestinationCoordinatesAreClippedSafely) {
   EXPECT_EQ(canvas.Row(0), std::vector<std::uint32_t>(3, source.top_row[2]));
   EXPECT_EQ(canvas.Row(1), std::vector<std::uint32_t>(3, source.bottom_row[2]));
   // Past the end of the coordinate range: nothing lands, nothing wraps.
-  EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), INT32_MAX - 1, INT32_MIN, 3, 2, 0, 0, 0, 2, source.data.data(),
-                              info.get(), DIB_RGB_COLORS),
+  EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), INT32_MAX - 1, INT32_MIN, 3, 2, 0, 0, 0, 2, source.data.data(), info.get(),
+                              DIB_RGB_COLORS),
             2);
   EXPECT_EQ(StretchDIBits(canvas.dc(), INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, 0, 3, 2, source.data.data(),
                           info.get(), DIB_RGB_COLORS, SRCCOPY),

@@ -63,8 +63,8 @@ TEST_F(ImmCompositionTest, CompositionThenResultArriveAsImeMessagesInCodePage932
   window_class_.Clear();
   WqControlInjectText(window_, Utf8(u8"日本"));
   // The default procedure types the result for a window that lets it pass.
-  EXPECT_EQ(ImeMessages(), (std::vector<UINT>{WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION, WM_CHAR,
-                                              WM_CHAR, WM_CHAR, WM_CHAR}));
+  EXPECT_EQ(ImeMessages(),
+            (std::vector<UINT>{WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION, WM_CHAR, WM_CHAR, WM_CHAR, WM_CHAR}));
   EXPECT_EQ(LastCompositionFlags(), static_cast<LPARAM>(GCS_RESULTSTR));
   EXPECT_EQ(window_class_.messages().front().wparam, WPARAM{0x93FA});
   EXPECT_EQ(Read(GCS_RESULTSTR), "日本");
@@ -74,8 +74,8 @@ TEST_F(ImmCompositionTest, CompositionThenResultArriveAsImeMessagesInCodePage932
 TEST_F(ImmCompositionTest, AnEmptyCompositionEndsIt) {
   WqControlInjectComposition(window_, "ab", 2);
   WqControlInjectComposition(window_, "", 0);
-  EXPECT_EQ(ImeMessages(), (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION,
-                                              WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION}));
+  EXPECT_EQ(ImeMessages(), (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION,
+                                              WM_IME_ENDCOMPOSITION}));
   EXPECT_EQ(Read(GCS_COMPSTR), "");
 }
 
@@ -92,10 +92,9 @@ TEST_F(ImmCompositionTest, WithTheInputMethodDisabledOrClosedTextIsTypedAsCharac
     wqtest::DispatchQueued();
     window_class_.Clear();
     WqControlInjectText(window_, Utf8(u8"日"));
-    std::vector<UINT> expected = test.through_ime
-                                     ? std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION,
-                                                         WM_IME_ENDCOMPOSITION, WM_CHAR, WM_CHAR}
-                                     : std::vector<UINT>{WM_CHAR, WM_CHAR};
+    std::vector<UINT> expected = test.through_ime ? std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION,
+                                                                      WM_IME_ENDCOMPOSITION, WM_CHAR, WM_CHAR}
+                                                  : std::vector<UINT>{WM_CHAR, WM_CHAR};
     EXPECT_EQ(ImeMessages(), expected);
   }
 }
@@ -115,22 +114,19 @@ TEST_F(ImmCompositionTest, OpenStatusChangesAreNotified) {
 
 TEST_F(ImmCompositionTest, TheProgramSetsCancelsAndCompletesTheComposition) {
   const std::string text = "漢字";
-  ASSERT_TRUE(ImmSetCompositionStringA(context_, SCS_SETSTR, text.data(), static_cast<DWORD>(text.size()),
-                                       nullptr, 0));
+  ASSERT_TRUE(ImmSetCompositionStringA(context_, SCS_SETSTR, text.data(), static_cast<DWORD>(text.size()), nullptr, 0));
   EXPECT_EQ(Read(GCS_COMPSTR), text);
   EXPECT_EQ(ImmGetCompositionStringA(context_, GCS_CURSORPOS, nullptr, 0), 4);
   ASSERT_TRUE(ImmNotifyIME(context_, NI_COMPOSITIONSTR, CPS_CANCEL, 0));
   EXPECT_EQ(Read(GCS_COMPSTR), "");
   EXPECT_FALSE(ImmNotifyIME(context_, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
-  ASSERT_TRUE(ImmSetCompositionStringA(context_, SCS_SETSTR, text.data(), static_cast<DWORD>(text.size()),
-                                       nullptr, 0));
+  ASSERT_TRUE(ImmSetCompositionStringA(context_, SCS_SETSTR, text.data(), static_cast<DWORD>(text.size()), nullptr, 0));
   ASSERT_TRUE(ImmNotifyIME(context_, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
   EXPECT_EQ(Read(GCS_RESULTSTR), text);
   EXPECT_EQ(ImeMessages(),
-            (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION,
-                               WM_IME_ENDCOMPOSITION, WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION,
-                               WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION, WM_CHAR, WM_CHAR, WM_CHAR,
-                               WM_CHAR}));
+            (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION,
+                               WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION,
+                               WM_CHAR, WM_CHAR, WM_CHAR, WM_CHAR}));
 }
 
 TEST_F(ImmCompositionTest, BadHandlesAndSmallBuffersAreRefused) {

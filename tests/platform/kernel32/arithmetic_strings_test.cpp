@@ -12,12 +12,18 @@ TEST(ArithmeticStringsTest, MulDivRoundsHalfAwayFromZeroAndFailsWithMinusOne) {
     int number, numerator, denominator, expected;
   };
   const Case cases[] = {
-      {100'000, 30, 1'000, 3'000},       // plain
-      {5, 1, 2, 3},       {-5, 1, 2, -3},  {5, -1, 2, -3}, {5, 1, -2, -3}, {-5, -1, -2, -3}, {5, -1, -2, 3},
-      {7, 1, 3, 2},       {8, 1, 3, 3},                   // below and above one half
-      {0x40000000, 8, 4, -1},                              // the result does not fit
-      {0x40000000, 0x40000000, 0x40000000, 0x40000000},    // the product needs 64 bits
-      {1, 1, 0, -1},                                       // no denominator
+      {100'000, 30, 1'000, 3'000},  // plain
+      {5, 1, 2, 3},
+      {-5, 1, 2, -3},
+      {5, -1, 2, -3},
+      {5, 1, -2, -3},
+      {-5, -1, -2, -3},
+      {5, -1, -2, 3},
+      {7, 1, 3, 2},
+      {8, 1, 3, 3},                                      // below and above one half
+      {0x40000000, 8, 4, -1},                            // the result does not fit
+      {0x40000000, 0x40000000, 0x40000000, 0x40000000},  // the product needs 64 bits
+      {1, 1, 0, -1},                                     // no denominator
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.number << "*" << c.numerator << "/" << c.denominator);

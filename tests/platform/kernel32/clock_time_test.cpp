@@ -12,9 +12,7 @@ ULONGLONG TicksOf(const FILETIME& time) {
   return static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
 }
 
-FILETIME FileTimeOf(ULONGLONG ticks) {
-  return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-}
+FILETIME FileTimeOf(ULONGLONG ticks) { return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)}; }
 
 TEST(TimeConversionTest, SystemTimeAndFileTimeRoundTrip) {
   struct Case {
@@ -40,12 +38,12 @@ TEST(TimeConversionTest, SystemTimeAndFileTimeRoundTrip) {
 
 TEST(TimeConversionTest, RefusesOutOfRangeValues) {
   const SYSTEMTIME invalid[] = {
-      {1900, 2, 0, 29, 0, 0, 0, 0},   // 1900 is no leap year
-      {2023, 13, 0, 1, 0, 0, 0, 0},   // month
-      {1600, 12, 0, 31, 0, 0, 0, 0},  // before the FILETIME epoch
-      {2023, 4, 0, 31, 0, 0, 0, 0},   // day
-      {2023, 4, 0, 1, 24, 0, 0, 0},   // hour
-      {2023, 4, 0, 1, 0, 0, 0, 1000}, // milliseconds
+      {1900, 2, 0, 29, 0, 0, 0, 0},    // 1900 is no leap year
+      {2023, 13, 0, 1, 0, 0, 0, 0},    // month
+      {1600, 12, 0, 31, 0, 0, 0, 0},   // before the FILETIME epoch
+      {2023, 4, 0, 31, 0, 0, 0, 0},    // day
+      {2023, 4, 0, 1, 24, 0, 0, 0},    // hour
+      {2023, 4, 0, 1, 0, 0, 0, 1000},  // milliseconds
   };
   for (const SYSTEMTIME& time : invalid) {
     FILETIME file_time;

@@ -33,8 +33,7 @@ TEST(CodePageTest, ShiftJisRoundTripsThroughUtf16) {
 
     char narrow[32] = {};
     BOOL used_default = TRUE;
-    const int narrow_count =
-        WideCharToMultiByte(code_page, 0, wide, -1, narrow, 32, nullptr, &used_default);
+    const int narrow_count = WideCharToMultiByte(code_page, 0, wide, -1, narrow, 32, nullptr, &used_default);
     ASSERT_EQ(narrow_count, static_cast<int>(sizeof kShiftJis));
     EXPECT_STREQ(narrow, kShiftJis);
     EXPECT_FALSE(used_default);

@@ -156,19 +156,19 @@ TEST_P(CreationDispositionTest, OpensCreatesOrTruncatesAsAsked) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryDisposition, CreationDispositionTest,
-    testing::Values(DispositionCase{CREATE_NEW, false, true, ERROR_SUCCESS, ""},
-                    DispositionCase{CREATE_NEW, true, false, ERROR_FILE_EXISTS, "old"},
-                    DispositionCase{CREATE_ALWAYS, false, true, ERROR_SUCCESS, ""},
-                    DispositionCase{CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, ""},
-                    DispositionCase{OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, nullptr},
-                    DispositionCase{OPEN_EXISTING, true, true, ERROR_SUCCESS, "old"},
-                    DispositionCase{OPEN_ALWAYS, false, true, ERROR_SUCCESS, ""},
-                    DispositionCase{OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, "old"},
-                    DispositionCase{TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, nullptr},
-                    DispositionCase{TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, ""}),
-    DispositionCaseName);
+INSTANTIATE_TEST_SUITE_P(EveryDisposition, CreationDispositionTest,
+                         testing::Values(DispositionCase{CREATE_NEW, false, true, ERROR_SUCCESS, ""},
+                                         DispositionCase{CREATE_NEW, true, false, ERROR_FILE_EXISTS, "old"},
+                                         DispositionCase{CREATE_ALWAYS, false, true, ERROR_SUCCESS, ""},
+                                         DispositionCase{CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, ""},
+                                         DispositionCase{OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, nullptr},
+                                         DispositionCase{OPEN_EXISTING, true, true, ERROR_SUCCESS, "old"},
+                                         DispositionCase{OPEN_ALWAYS, false, true, ERROR_SUCCESS, ""},
+                                         DispositionCase{OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, "old"},
+                                         DispositionCase{TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND,
+                                                         nullptr},
+                                         DispositionCase{TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, ""}),
+                         DispositionCaseName);
 
 TEST_F(FileIoTest, OpensThatCannotBeHonouredFail) {
   dir_.WriteFile("locked.txt", "keep");
@@ -200,8 +200,8 @@ TEST_F(FileIoTest, OpensThatCannotBeHonouredFail) {
 }
 
 TEST_F(FileIoTest, ReadOnlyAttributeOnCreationMakesAReadOnlyFile) {
-  HANDLE file = CreateFileA(PathOf("ro.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_READONLY, nullptr);
+  HANDLE file =
+      CreateFileA(PathOf("ro.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_READONLY, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD written = 0;
   EXPECT_TRUE(WriteFile(file, "ok", 2, &written, nullptr));  // the creating handle may still write

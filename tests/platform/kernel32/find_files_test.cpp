@@ -1,6 +1,6 @@
 // Directory searches: wildcards, the entries listed and what they report.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -87,10 +87,10 @@ TEST_F(FindFilesTest, EntriesCarryAttributesSizesAndTimes) {
   do listed.emplace_back(data.cFileName, data.dwFileAttributes);
   while (FindNextFileA(search, &data));
   FindClose(search);
-  EXPECT_EQ(listed, (std::vector<std::pair<std::string, DWORD>>{
-                        {".", FILE_ATTRIBUTE_DIRECTORY},
-                        {"..", FILE_ATTRIBUTE_DIRECTORY},
-                        {".hidden", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN}}));
+  EXPECT_EQ(listed,
+            (std::vector<std::pair<std::string, DWORD>>{{".", FILE_ATTRIBUTE_DIRECTORY},
+                                                        {"..", FILE_ATTRIBUTE_DIRECTORY},
+                                                        {".hidden", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN}}));
 }
 
 TEST_F(FindFilesTest, TheDriveRootListsNoDotEntries) {
@@ -114,13 +114,12 @@ TEST_F(FindFilesTest, BadArgumentsAndHandlesFailCleanly) {
   EXPECT_EQ(FindFirstFileA((dir_.WindowsPath() + "\\*").c_str(), nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(FindFirstFileA((dir_.WindowsPath() + "\\").c_str(), &data), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(FindFirstFileA((dir_.WindowsPath() + "\\" + std::string(300, 'a')).c_str(), &data),
-            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(FindFirstFileA((dir_.WindowsPath() + "\\" + std::string(300, 'a')).c_str(), &data), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
 
   // A file handle is not a search, and a closed search is gone.
-  HANDLE file = CreateFileA((dir_.WindowsPath() + "\\beta.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
+  HANDLE file =
+      CreateFileA((dir_.WindowsPath() + "\\beta.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_FALSE(FindNextFileA(file, &data));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_FALSE(FindClose(file));

@@ -112,11 +112,8 @@ TEST(VirtualMemoryTest, ReserveCommitDecommitRelease) {
   ASSERT_EQ(VirtualAlloc(page, 100, MEM_COMMIT, PAGE_READWRITE), page);
   EXPECT_EQ(page[99], 0) << "recommitted pages read as zero";
 
-  EXPECT_EQ(VirtualAlloc(reserved + kSize, 10, MEM_COMMIT, PAGE_READWRITE), nullptr)
-      << "outside the reservation";
-  EXPECT_EQ(VirtualAlloc(reinterpret_cast<LPVOID>(UINTPTR_MAX - 10), 100, MEM_COMMIT,
-                         PAGE_READWRITE),
-            nullptr)
+  EXPECT_EQ(VirtualAlloc(reserved + kSize, 10, MEM_COMMIT, PAGE_READWRITE), nullptr) << "outside the reservation";
+  EXPECT_EQ(VirtualAlloc(reinterpret_cast<LPVOID>(UINTPTR_MAX - 10), 100, MEM_COMMIT, PAGE_READWRITE), nullptr)
       << "a range past the end of the address space";
   EXPECT_FALSE(VirtualFree(reserved + 8192, 0, MEM_RELEASE)) << "not a reservation's base";
   EXPECT_FALSE(VirtualFree(reserved, kSize, MEM_RELEASE)) << "release takes size 0";

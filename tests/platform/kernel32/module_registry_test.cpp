@@ -37,8 +37,7 @@ TEST(ModuleRegistryTest, ExportsAreCallable) {
   EXPECT_EQ(caps.wPeriodMin, 1u);
 
   HMODULE kernel32 = LoadLibraryA("Kernel32.dll");
-  auto memory_status = reinterpret_cast<BOOL (*)(LPMEMORYSTATUSEX)>(
-      GetProcAddress(kernel32, "GlobalMemoryStatusEx"));
+  auto memory_status = reinterpret_cast<BOOL (*)(LPMEMORYSTATUSEX)>(GetProcAddress(kernel32, "GlobalMemoryStatusEx"));
   ASSERT_NE(memory_status, nullptr);
   MEMORYSTATUSEX status{};
   status.dwLength = sizeof status;

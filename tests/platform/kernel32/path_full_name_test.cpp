@@ -37,7 +37,7 @@ TEST_F(FullPathNameTest, PathsAreMadeFullAndTheirFilePartFound) {
       {"C:rel.txt", cwd + "\\rel.txt", "rel.txt"},
       {".", cwd, leaf.c_str()},
       {"C:\\*.txt", "C:\\*.txt", "*.txt"},  // wildcards are no business of this call
-      {"C:\\表\\ソ", "C:\\表\\ソ", "ソ"},      // trail bytes 0x5C are not separators
+      {"C:\\表\\ソ", "C:\\表\\ソ", "ソ"},   // trail bytes 0x5C are not separators
   };
   for (const Case& c : cases) {
     char buffer[MAX_PATH];

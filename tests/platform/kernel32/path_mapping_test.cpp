@@ -1,7 +1,7 @@
 // Windows paths reach the right Linux files: drive forms, both separators,
 // relative names, "." and "..", names in any case, Shift-JIS names.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

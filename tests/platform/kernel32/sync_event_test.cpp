@@ -144,8 +144,7 @@ TEST_F(EventTest, OwnConditionEndsAWaitAfterTheObjects) {
   EXPECT_EQ(wqplat::WaitForObjects(0, nullptr, FALSE, INFINITE, posted_now), WAIT_OBJECT_0);
 
   SetEvent(event);
-  EXPECT_EQ(wqplat::WaitForObjects(1, &event, FALSE, 0, posted_now), WAIT_OBJECT_0)
-      << "signalled objects come first";
+  EXPECT_EQ(wqplat::WaitForObjects(1, &event, FALSE, 0, posted_now), WAIT_OBJECT_0) << "signalled objects come first";
 }
 
 }  // namespace

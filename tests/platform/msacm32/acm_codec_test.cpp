@@ -29,9 +29,7 @@ testing::AssertionResult ToolsInstalled(std::initializer_list<const char*> tools
   return testing::AssertionSuccess();
 }
 
-bool RunTool(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
+bool RunTool(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
@@ -44,21 +42,17 @@ struct Consumer {
 };
 
 // The whole of `data` through one stream to the suggested PCM format.
-std::vector<std::int16_t> DecodeThroughAcm(std::vector<std::uint8_t> format,
-                                           std::vector<std::uint8_t> data,
+std::vector<std::int16_t> DecodeThroughAcm(std::vector<std::uint8_t> format, std::vector<std::uint8_t> data,
                                            Consumer consumer = {}) {
   auto* source = reinterpret_cast<WAVEFORMATEX*>(format.data());
   WAVEFORMATEX output{};
   output.wFormatTag = WAVE_FORMAT_PCM;
-  EXPECT_EQ(
-      acmFormatSuggest(nullptr, source, &output, sizeof output, ACM_FORMATSUGGESTF_WFORMATTAG),
-      MMSYSERR_NOERROR);
+  EXPECT_EQ(acmFormatSuggest(nullptr, source, &output, sizeof output, ACM_FORMATSUGGESTF_WFORMATTAG), MMSYSERR_NOERROR);
   EXPECT_EQ(output.wBitsPerSample, 16);
   EXPECT_EQ(output.nChannels, source->nChannels);
   HACMSTREAM stream = nullptr;
-  EXPECT_EQ(
-      acmStreamOpen(&stream, nullptr, source, &output, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME),
-      MMSYSERR_NOERROR);
+  EXPECT_EQ(acmStreamOpen(&stream, nullptr, source, &output, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME),
+            MMSYSERR_NOERROR);
   std::vector<std::uint8_t> pcm;
   std::vector<std::uint8_t> piece(consumer.room != 0 ? consumer.room : output.nAvgBytesPerSec);
   for (std::size_t at = 0; stream != nullptr && (consumer.drains || at < data.size());) {
@@ -83,9 +77,8 @@ std::vector<std::int16_t> DecodeThroughAcm(std::vector<std::uint8_t> format,
 // reference, over what both hold. A search for the best offset passes the
 // best so far as `give_up_above`: an offset already worse is abandoned, which
 // keeps the search over thousands of offsets short in a sanitizer build.
-int LargestDifference(const std::vector<std::int16_t>& decoded,
-                      const std::vector<std::int16_t>& reference, std::size_t offset,
-                      int give_up_above = INT32_MAX) {
+int LargestDifference(const std::vector<std::int16_t>& decoded, const std::vector<std::int16_t>& reference,
+                      std::size_t offset, int give_up_above = INT32_MAX) {
   int largest = 0;
   for (std::size_t i = 0; i + offset < decoded.size() && i < reference.size(); ++i) {
     largest = std::max(largest, std::abs(decoded[i + offset] - reference[i]));
@@ -126,13 +119,12 @@ TEST_P(AcmSoxCodecTest, DecodesLikeTheEncodersOwnDecoder) {
   EXPECT_LE(LargestDifference(decoded, wanted, 0), c.tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sox, AcmSoxCodecTest,
-    testing::Values(SoxCase{"ImaAdpcm", "-e ima-adpcm", WAVE_FORMAT_IMA_ADPCM, 0, 505},
-                    SoxCase{"MsAdpcm", "-e ms-adpcm", WAVE_FORMAT_ADPCM, 0, 500},
-                    SoxCase{"MuLaw", "-e u-law", WAVE_FORMAT_MULAW, 0, 1},
-                    SoxCase{"ALaw", "-e a-law", WAVE_FORMAT_ALAW, 0, 1}),
-    [](const testing::TestParamInfo<SoxCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sox, AcmSoxCodecTest,
+                         testing::Values(SoxCase{"ImaAdpcm", "-e ima-adpcm", WAVE_FORMAT_IMA_ADPCM, 0, 505},
+                                         SoxCase{"MsAdpcm", "-e ms-adpcm", WAVE_FORMAT_ADPCM, 0, 500},
+                                         SoxCase{"MuLaw", "-e u-law", WAVE_FORMAT_MULAW, 0, 1},
+                                         SoxCase{"ALaw", "-e a-law", WAVE_FORMAT_ALAW, 0, 1}),
+                         [](const testing::TestParamInfo<SoxCase>& info) { return std::string(info.param.name); });
 
 // An MPEGLAYER3WAVEFORMAT as a caller builds it from the first frame.
 std::vector<std::uint8_t> Mp3Format(WORD channels, DWORD rate, DWORD kbits) {
@@ -162,8 +154,8 @@ class AcmMp3Test : public testing::TestWithParam<Mp3Case> {
   // A two-note chord made by sox, encoded by lame into "tone.mp3" in `dir`.
   static bool EncodeTone(const wqtest::TempDir& dir, const Mp3Case& c) {
     const auto tone = dir.path() / "tone.wav";
-    return RunTool("sox -n -r " + std::to_string(c.rate) + " -c " + std::to_string(c.channels) +
-                   " -b 16 " + Quoted(tone) + " synth 1.5 sine 523 sine 784 gain -6") &&
+    return RunTool("sox -n -r " + std::to_string(c.rate) + " -c " + std::to_string(c.channels) + " -b 16 " +
+                   Quoted(tone) + " synth 1.5 sine 523 sine 784 gain -6") &&
            RunTool("lame --quiet -b " + std::to_string(c.kbits) + " --cbr " + Quoted(tone) + " " +
                    Quoted(dir.path() / "tone.mp3"));
   }
@@ -175,8 +167,7 @@ TEST_P(AcmMp3Test, DecodesLikeLameWithEveryFrameKept) {
   wqtest::TempDir dir;
   ASSERT_TRUE(EncodeTone(dir, c));
   const auto reference = dir.path() / "reference.wav";
-  ASSERT_TRUE(RunTool("lame --quiet --decode " + Quoted(dir.path() / "tone.mp3") + " " +
-                      Quoted(reference)));
+  ASSERT_TRUE(RunTool("lame --quiet --decode " + Quoted(dir.path() / "tone.mp3") + " " + Quoted(reference)));
   const std::string mp3 = dir.ReadFile("tone.mp3");
   const auto expected = wqtest::ParseRiffWave(dir.ReadFile("reference.wav"));
   ASSERT_TRUE(expected);
@@ -211,8 +202,8 @@ TEST_P(AcmMp3Test, OutputRoomOfOneFrameLosesNothing) {
   const std::vector<std::uint8_t> format = Mp3Format(c.channels, c.rate, c.kbits);
   const std::vector<std::int16_t> whole = DecodeThroughAcm(format, {mp3.begin(), mp3.end()});
   const std::size_t frame_samples = (c.rate >= 32000 ? 1152u : 576u) * c.channels;
-  const std::vector<std::int16_t> framewise = DecodeThroughAcm(
-      format, {mp3.begin(), mp3.end()}, {static_cast<DWORD>(2 * frame_samples), false});
+  const std::vector<std::int16_t> framewise =
+      DecodeThroughAcm(format, {mp3.begin(), mp3.end()}, {static_cast<DWORD>(2 * frame_samples), false});
   // The decoder may wait for the header after the last frame.
   EXPECT_GE(framewise.size() + frame_samples, whole.size());
   EXPECT_EQ(LargestDifference(framewise, whole, 0), 0);
@@ -235,11 +226,8 @@ TEST_P(AcmMp3Test, FramesAtAnotherRateThanTheFormatsGiveNothingAndSayNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lame, AcmMp3Test,
-                         testing::Values(Mp3Case{"Stereo128", 2, 44100, 128},
-                                         Mp3Case{"Stereo320", 2, 48000, 320},
+                         testing::Values(Mp3Case{"Stereo128", 2, 44100, 128}, Mp3Case{"Stereo320", 2, 48000, 320},
                                          Mp3Case{"MonoMpeg2", 1, 22050, 64}),
-                         [](const testing::TestParamInfo<Mp3Case>& info) {
-                           return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<Mp3Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,16 +12,14 @@
 
 namespace {
 
-WAVEFORMATEX Pcm(WORD channels, WORD bits, DWORD rate = 22050) {
-  return wqtest::PcmFormat(channels, bits, rate);
-}
+WAVEFORMATEX Pcm(WORD channels, WORD bits, DWORD rate = 22050) { return wqtest::PcmFormat(channels, bits, rate); }
 
 // A stream open for the test's length, closed at its end.
 class OpenStream {
  public:
   OpenStream(const WAVEFORMATEX* source, const WAVEFORMATEX* destination) {
-    result = acmStreamOpen(&handle, nullptr, const_cast<WAVEFORMATEX*>(source),
-                           const_cast<WAVEFORMATEX*>(destination), nullptr, 0, 0, 0);
+    result = acmStreamOpen(&handle, nullptr, const_cast<WAVEFORMATEX*>(source), const_cast<WAVEFORMATEX*>(destination),
+                           nullptr, 0, 0, 0);
   }
   ~OpenStream() {
     if (handle != nullptr) acmStreamClose(handle, 0);
@@ -49,9 +47,7 @@ class OpenStream {
   MMRESULT result;
 };
 
-std::vector<BYTE> Bytes(std::initializer_list<int> values) {
-  return {values.begin(), values.end()};
-}
+std::vector<BYTE> Bytes(std::initializer_list<int> values) { return {values.begin(), values.end()}; }
 
 struct PcmCase {
   const char* what;
@@ -72,18 +68,12 @@ TEST(AcmStreamTest, PcmLayoutsConvertSampleBySample) {
   const WAVEFORMATEX mono16 = Pcm(1, 16);
   const WAVEFORMATEX stereo16 = Pcm(2, 16);
   const PcmCase cases[] = {
-      {"8 to 16 bits", &mono8, Pcm(1, 16), Bytes({0x00, 0x80, 0xFF}),
-       Bytes({0x00, 0x80, 0, 0, 0x00, 0x7F})},
-      {"16 to 8 bits", &mono16, Pcm(1, 8), Bytes({0x00, 0x80, 0xFF, 0x7F, 0x34, 0x12}),
-       Bytes({0x00, 0xFF, 0x92})},
-      {"stereo to mono averages", &stereo16, Pcm(1, 16), Bytes({0x00, 0x10, 0x00, 0x30}),
-       Bytes({0x00, 0x20})},
-      {"mono to stereo repeats", &mono16, Pcm(2, 16), Bytes({0x34, 0x12}),
-       Bytes({0x34, 0x12, 0x34, 0x12})},
-      {"extensible 24 to 16 bits", &extensible.Format, Pcm(1, 16), Bytes({0x56, 0x34, 0x12}),
-       Bytes({0x34, 0x12})},
-      {"partial frame left over", &stereo16, Pcm(2, 16), Bytes({1, 2, 3, 4, 5}),
-       Bytes({1, 2, 3, 4})},
+      {"8 to 16 bits", &mono8, Pcm(1, 16), Bytes({0x00, 0x80, 0xFF}), Bytes({0x00, 0x80, 0, 0, 0x00, 0x7F})},
+      {"16 to 8 bits", &mono16, Pcm(1, 8), Bytes({0x00, 0x80, 0xFF, 0x7F, 0x34, 0x12}), Bytes({0x00, 0xFF, 0x92})},
+      {"stereo to mono averages", &stereo16, Pcm(1, 16), Bytes({0x00, 0x10, 0x00, 0x30}), Bytes({0x00, 0x20})},
+      {"mono to stereo repeats", &mono16, Pcm(2, 16), Bytes({0x34, 0x12}), Bytes({0x34, 0x12, 0x34, 0x12})},
+      {"extensible 24 to 16 bits", &extensible.Format, Pcm(1, 16), Bytes({0x56, 0x34, 0x12}), Bytes({0x34, 0x12})},
+      {"partial frame left over", &stereo16, Pcm(2, 16), Bytes({1, 2, 3, 4, 5}), Bytes({1, 2, 3, 4})},
   };
   for (const PcmCase& c : cases) {
     OpenStream stream(c.source, &c.destination);
@@ -101,8 +91,7 @@ TEST(AcmStreamTest, ConversionsOnlyBetweenWhatTheConvertersTake) {
   unknown.wFormatTag = 0x0161;  // a codec no converter takes
   const WAVEFORMATEX pcm = Pcm(2, 16);
   WAVEFORMATEX suggestion{};
-  EXPECT_EQ(acmFormatSuggest(nullptr, &unknown, &suggestion, sizeof suggestion, 0),
-            ACMERR_NOTPOSSIBLE);
+  EXPECT_EQ(acmFormatSuggest(nullptr, &unknown, &suggestion, sizeof suggestion, 0), ACMERR_NOTPOSSIBLE);
   OpenStream refused(&unknown, &pcm);
   EXPECT_EQ(refused.result, ACMERR_NOTPOSSIBLE);
   EXPECT_EQ(refused.handle, nullptr);
@@ -128,16 +117,15 @@ TEST(AcmStreamTest, ConversionsOnlyBetweenWhatTheConvertersTake) {
   EXPECT_EQ(mono.nSamplesPerSec, 22050u);
   WAVEFORMATEX adpcm_wanted = Pcm(2, 16);
   adpcm_wanted.wFormatTag = WAVE_FORMAT_ADPCM;
-  EXPECT_EQ(acmFormatSuggest(nullptr, const_cast<WAVEFORMATEX*>(&pcm), &adpcm_wanted,
-                             sizeof adpcm_wanted, ACM_FORMATSUGGESTF_WFORMATTAG),
+  EXPECT_EQ(acmFormatSuggest(nullptr, const_cast<WAVEFORMATEX*>(&pcm), &adpcm_wanted, sizeof adpcm_wanted,
+                             ACM_FORMATSUGGESTF_WFORMATTAG),
             ACMERR_NOTPOSSIBLE);
-  EXPECT_EQ(acmFormatSuggest(nullptr, const_cast<WAVEFORMATEX*>(&pcm), &suggestion, 16, 0),
-            MMSYSERR_INVALPARAM);
+  EXPECT_EQ(acmFormatSuggest(nullptr, const_cast<WAVEFORMATEX*>(&pcm), &suggestion, 16, 0), MMSYSERR_INVALPARAM);
 
   // A query opens nothing.
-  EXPECT_EQ(acmStreamOpen(nullptr, nullptr, const_cast<WAVEFORMATEX*>(&pcm), &mono, nullptr, 0, 0,
-                          ACM_STREAMOPENF_QUERY),
-            MMSYSERR_NOERROR);
+  EXPECT_EQ(
+      acmStreamOpen(nullptr, nullptr, const_cast<WAVEFORMATEX*>(&pcm), &mono, nullptr, 0, 0, ACM_STREAMOPENF_QUERY),
+      MMSYSERR_NOERROR);
 }
 
 TEST(AcmStreamTest, HandlesAndHeadersAreChecked) {
@@ -167,8 +155,8 @@ TEST(AcmStreamTest, HandlesAndHeadersAreChecked) {
   EXPECT_EQ(acmStreamSize(stream.handle, 7, nullptr, 0), MMSYSERR_INVALPARAM);
 
   HACMSTREAM closed = nullptr;
-  ASSERT_EQ(acmStreamOpen(&closed, nullptr, const_cast<WAVEFORMATEX*>(&pcm),
-                          const_cast<WAVEFORMATEX*>(&pcm), nullptr, 0, 0, 0),
+  ASSERT_EQ(acmStreamOpen(&closed, nullptr, const_cast<WAVEFORMATEX*>(&pcm), const_cast<WAVEFORMATEX*>(&pcm), nullptr,
+                          0, 0, 0),
             MMSYSERR_NOERROR);
   ASSERT_EQ(acmStreamClose(closed, 0), MMSYSERR_NOERROR);
   EXPECT_EQ(acmStreamClose(closed, 0), MMSYSERR_INVALHANDLE);
@@ -196,16 +184,13 @@ WAVEFORMATEX ImaMono() {
 TEST(AcmStreamTest, AdpcmConvertsWholeBlocksAndSizesThem) {
   const WAVEFORMATEX ima = ImaMono();
   WAVEFORMATEX pcm{};
-  ASSERT_EQ(acmFormatSuggest(nullptr, const_cast<WAVEFORMATEX*>(&ima), &pcm, sizeof pcm, 0),
-            MMSYSERR_NOERROR);
+  ASSERT_EQ(acmFormatSuggest(nullptr, const_cast<WAVEFORMATEX*>(&ima), &pcm, sizeof pcm, 0), MMSYSERR_NOERROR);
   OpenStream stream(&ima, &pcm);
   ASSERT_EQ(stream.result, MMSYSERR_NOERROR);
   DWORD size = 0;
-  ASSERT_EQ(acmStreamSize(stream.handle, 36 * 3 + 10, &size, ACM_STREAMSIZEF_SOURCE),
-            MMSYSERR_NOERROR);
+  ASSERT_EQ(acmStreamSize(stream.handle, 36 * 3 + 10, &size, ACM_STREAMSIZEF_SOURCE), MMSYSERR_NOERROR);
   EXPECT_EQ(size, 3u * 65 * 2);
-  ASSERT_EQ(acmStreamSize(stream.handle, 65 * 2 * 2 + 1, &size, ACM_STREAMSIZEF_DESTINATION),
-            MMSYSERR_NOERROR);
+  ASSERT_EQ(acmStreamSize(stream.handle, 65 * 2 * 2 + 1, &size, ACM_STREAMSIZEF_DESTINATION), MMSYSERR_NOERROR);
   EXPECT_EQ(size, 2u * 36);
 
   // Two and a half blocks, room for one and a half: one block converts.
@@ -286,8 +271,7 @@ TEST(AcmStreamTest, ModuleExportsTheStreamFunctions) {
   HMODULE module = LoadLibraryA("msacm32.dll");
   ASSERT_NE(module, nullptr);
   for (const char* name : {"acmFormatSuggest", "acmStreamOpen", "acmStreamClose", "acmMetrics",
-                           "acmStreamPrepareHeader", "acmStreamConvert", "acmStreamUnprepareHeader",
-                           "acmStreamSize"}) {
+                           "acmStreamPrepareHeader", "acmStreamConvert", "acmStreamUnprepareHeader", "acmStreamSize"}) {
     EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
   }
   FreeLibrary(module);

@@ -133,8 +133,7 @@ TEST(ComCreateTest, ARegisteredClassIsCreatedAndQueriedForTheInterface) {
   EXPECT_EQ(unknown->Release(), 1u);
   EXPECT_EQ(unknown->Release(), 0u);
 
-  EXPECT_EQ(wqplat::CreateComObject(kTables, kCounterClass, nullptr, kOtherInterface, &object),
-            E_NOINTERFACE);
+  EXPECT_EQ(wqplat::CreateComObject(kTables, kCounterClass, nullptr, kOtherInterface, &object), E_NOINTERFACE);
   EXPECT_EQ(object, nullptr);
 }
 
@@ -142,8 +141,7 @@ TEST(ComCreateTest, AggregationGivesTheInnerUnknownWhoseInterfacesDelegateToTheO
   Whole whole;
   void* object = reinterpret_cast<void*>(1);
   // Only classes that support it are aggregated, and only for IUnknown.
-  EXPECT_EQ(wqplat::CreateComObject(kTables, kCounterClass, &whole, IID_IUnknown, &object),
-            CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(wqplat::CreateComObject(kTables, kCounterClass, &whole, IID_IUnknown, &object), CLASS_E_NOAGGREGATION);
   EXPECT_EQ(object, nullptr);
   EXPECT_EQ(wqplat::CreateComObject(kTables, kPartClass, &whole, kOtherInterface, &object), E_NOINTERFACE);
   EXPECT_EQ(object, nullptr);
@@ -165,8 +163,7 @@ TEST(ComCreateTest, AggregationGivesTheInnerUnknownWhoseInterfacesDelegateToTheO
 TEST(ComCreateTest, AClassMadeAbsentIsNotRegistered) {
   WqControlSetComClassAbsent(kCounterClass, true);
   void* object = reinterpret_cast<void*>(1);
-  EXPECT_EQ(wqplat::CreateComObject(kTables, kCounterClass, nullptr, IID_IUnknown, &object),
-            REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(wqplat::CreateComObject(kTables, kCounterClass, nullptr, IID_IUnknown, &object), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(object, nullptr);
   WqControlSetComClassAbsent(kCounterClass, false);
   ASSERT_EQ(wqplat::CreateComObject(kTables, kCounterClass, nullptr, IID_IUnknown, &object), S_OK);
@@ -175,20 +172,16 @@ TEST(ComCreateTest, AClassMadeAbsentIsNotRegistered) {
 
 TEST(ComCreateTest, CoCreateInstanceNeedsCoInitializeAndKnowsOnlyTheLayersClasses) {
   void* object = nullptr;
-  EXPECT_EQ(CoCreateInstance(kCounterClass, nullptr, CLSCTX_ALL, IID_IUnknown, &object),
-            CO_E_NOTINITIALIZED);
+  EXPECT_EQ(CoCreateInstance(kCounterClass, nullptr, CLSCTX_ALL, IID_IUnknown, &object), CO_E_NOTINITIALIZED);
   ASSERT_EQ(CoInitialize(nullptr), S_OK);
   EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
-  EXPECT_EQ(CoCreateInstance(kCounterClass, nullptr, CLSCTX_ALL, IID_IUnknown, &object),
-            REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(CoCreateInstance(kCounterClass, nullptr, CLSCTX_ALL, IID_IUnknown, &object), REGDB_E_CLASSNOTREG);
   // dsound's device cannot be aggregated.
   Whole outer;
-  EXPECT_EQ(CoCreateInstance(CLSID_DirectSound, &outer, CLSCTX_ALL, IID_IUnknown, &object),
-            CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(CoCreateInstance(CLSID_DirectSound, &outer, CLSCTX_ALL, IID_IUnknown, &object), CLASS_E_NOAGGREGATION);
   CoUninitialize();
   CoUninitialize();
-  EXPECT_EQ(CoCreateInstance(kCounterClass, nullptr, CLSCTX_ALL, IID_IUnknown, &object),
-            CO_E_NOTINITIALIZED);
+  EXPECT_EQ(CoCreateInstance(kCounterClass, nullptr, CLSCTX_ALL, IID_IUnknown, &object), CO_E_NOTINITIALIZED);
 }
 
 TEST(ComCreateTest, StartUpFindsItsRunTimeEntryPointsByName) {
@@ -198,10 +191,10 @@ TEST(ComCreateTest, StartUpFindsItsRunTimeEntryPointsByName) {
     bool present;
   };
   const Lookup lookups[] = {
-      {"ole32.dll", "CoCreateInstance", true},    {"ole32.dll", "CoFreeUnusedLibraries", true},
-      {"ole32.dll", "CoTaskMemAlloc", true},      {"comctl32.dll", "InitCommonControls", true},
+      {"ole32.dll", "CoCreateInstance", true},      {"ole32.dll", "CoFreeUnusedLibraries", true},
+      {"ole32.dll", "CoTaskMemAlloc", true},        {"comctl32.dll", "InitCommonControls", true},
       {"dwmapi.dll", "DwmEnableComposition", true}, {"User32.dll", "WINNLSEnableIME", true},
-      {"User32.dll", "UpdateLayeredWindow", true}, {"Imm32.dll", "ImmGetContext", true},
+      {"User32.dll", "UpdateLayeredWindow", true},  {"Imm32.dll", "ImmGetContext", true},
   };
   for (const Lookup& lookup : lookups) {
     SCOPED_TRACE(lookup.entry);

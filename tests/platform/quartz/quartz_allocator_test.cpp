@@ -129,7 +129,7 @@ TEST_F(AllocatorTest, DecommitWakesWaitersAndTheLastSampleBackFreesThePool) {
   EXPECT_EQ(pool->Release(), 1u);
   BYTE* buffer = nullptr;
   lent->GetPointer(&buffer);
-  buffer[63] = 1;  // still valid memory
+  buffer[63] = 1;   // still valid memory
   lent->Release();  // frees the pool
 }
 
@@ -151,8 +151,7 @@ class CountingNotify final : public D_IMemAllocatorNotifyCallbackTemp {
 
 TEST_F(AllocatorTest, TheCallbackInterfaceCountsFreeSamplesAndNotifiesReleases) {
   D_IMemAllocatorCallbackTemp* callback = nullptr;
-  ASSERT_EQ(allocator_->QueryInterface(D_IID_IMemAllocatorCallbackTemp, reinterpret_cast<void**>(&callback)),
-            S_OK);
+  ASSERT_EQ(allocator_->QueryInterface(D_IID_IMemAllocatorCallbackTemp, reinterpret_cast<void**>(&callback)), S_OK);
   CountingNotify notify;
   EXPECT_EQ(callback->SetNotify(&notify), S_OK);
   EXPECT_EQ(notify.references, 2u);

@@ -100,8 +100,8 @@ struct ConversionGraph {
 
 TEST(QuartzAudioParser, DecodesTheFirstAudioStreamToThePcmOfADirectDecode) {
   wqtest::MediaFolder folder;
-  const std::string mp2 =
-      folder.Make("-f lavfi -i sine=frequency=440:duration=1.5:sample_rate=44100 -ac 2 -c:a mp2 -b:a 192k", "sound.mp2");
+  const std::string mp2 = folder.Make(
+      "-f lavfi -i sine=frequency=440:duration=1.5:sample_rate=44100 -ac 2 -c:a mp2 -b:a 192k", "sound.mp2");
   const std::string reference = folder.Make("-i '" + mp2 + "' -f s16le -c:a pcm_s16le", "reference.raw");
   ConversionGraph conversion(wqtest::ReadWholeFile(mp2));
 
@@ -162,7 +162,8 @@ TEST(QuartzAudioParser, AStreamWithoutAudioConnectsAndOffersNothing) {
 
 TEST(QuartzAudioParser, GarbageIsNotRenderedAndTheParserLeavesTheGraph) {
   std::vector<unsigned char> garbage(20'000);
-  for (size_t index = 0; index < garbage.size(); ++index) garbage[index] = static_cast<unsigned char>(index * 7919 >> 3);
+  for (size_t index = 0; index < garbage.size(); ++index)
+    garbage[index] = static_cast<unsigned char>(index * 7919 >> 3);
   ConversionGraph conversion(garbage);
   EXPECT_EQ(conversion.graph->Render(conversion.source->output()), D_VFW_E_CANNOT_RENDER);
   D_IPin* peer = nullptr;

@@ -209,12 +209,9 @@ TEST(QuartzFilterGraph, StateChangesReachEveryFilter) {
   const struct {
     HRESULT (D_IMediaControl::*change)();
     D_FILTER_STATE state;
-  } steps[] = {{&D_IMediaControl::Pause, D_State_Paused},
-               {&D_IMediaControl::Run, D_State_Running},
-               {&D_IMediaControl::Pause, D_State_Paused},
-               {&D_IMediaControl::Stop, D_State_Stopped},
-               {&D_IMediaControl::Run, D_State_Running},
-               {&D_IMediaControl::Stop, D_State_Stopped}};
+  } steps[] = {{&D_IMediaControl::Pause, D_State_Paused}, {&D_IMediaControl::Run, D_State_Running},
+               {&D_IMediaControl::Pause, D_State_Paused}, {&D_IMediaControl::Stop, D_State_Stopped},
+               {&D_IMediaControl::Run, D_State_Running},  {&D_IMediaControl::Stop, D_State_Stopped}};
   for (const auto& step : steps) {
     EXPECT_EQ((control->*step.change)(), S_OK);
     for (D_IBaseFilter* filter : std::initializer_list<D_IBaseFilter*>{source, sink, idle}) {

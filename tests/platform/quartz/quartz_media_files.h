@@ -31,8 +31,8 @@ class MediaFolder {
   }
   std::string Write(const std::string& name, const std::vector<unsigned char>& bytes) const {
     const std::string file = (path_ / name).string();
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return file;
   }
 

@@ -17,11 +17,10 @@ constexpr LONGLONG kDuration = 4'000'000;  // ten frames at 25 a second
 
 // Red over blue, so row order shows.
 std::string MakeMovie(const wqtest::MediaFolder& folder, const char* name, const char* codec) {
-  return folder.Make(std::string("-f lavfi -i color=c=red:size=") + std::to_string(kWidth) + "x" +
-                         std::to_string(kHeight) +
-                         ":rate=25,drawbox=x=0:y=24:w=66:h=24:color=blue:t=fill -frames:v 10 -pix_fmt yuv420p -c:v " +
-                         codec,
-                     name);
+  return folder.Make(
+      std::string("-f lavfi -i color=c=red:size=") + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+          ":rate=25,drawbox=x=0:y=24:w=66:h=24:color=blue:t=fill -frames:v 10 -pix_fmt yuv420p -c:v " + codec,
+      name);
 }
 
 int FilterCount(D_IGraphBuilder* graph) {
@@ -105,9 +104,9 @@ TEST(QuartzMovieSource, SeekingThroughTheGraphRestartsFromTheNewPosition) {
   ASSERT_EQ(movie.graph->RenderFile(wqtest::WindowsPath(MakeMovie(folder, "movie.mp4", "mpeg4")).c_str(), nullptr),
             S_OK);
   LONGLONG position = 2'000'000;
-  EXPECT_EQ(movie.seeking->SetPositions(&position, D_AM_SEEKING_AbsolutePositioning, nullptr,
-                                        D_AM_SEEKING_NoPositioning),
-            S_OK);
+  EXPECT_EQ(
+      movie.seeking->SetPositions(&position, D_AM_SEEKING_AbsolutePositioning, nullptr, D_AM_SEEKING_NoPositioning),
+      S_OK);
   EXPECT_EQ(movie.RunToCompletion(), D_EC_COMPLETE);
   auto frames = movie.sink->Received();
   ASSERT_EQ(frames.size(), 5u);
@@ -121,9 +120,9 @@ TEST(QuartzMovieSource, SeekingThroughTheGraphRestartsFromTheNewPosition) {
   // A movie that ended plays again from the start when set back to 0 while
   // the graph still runs, as a looping movie does.
   position = 0;
-  EXPECT_EQ(movie.seeking->SetPositions(&position, D_AM_SEEKING_AbsolutePositioning, nullptr,
-                                        D_AM_SEEKING_NoPositioning),
-            S_OK);
+  EXPECT_EQ(
+      movie.seeking->SetPositions(&position, D_AM_SEEKING_AbsolutePositioning, nullptr, D_AM_SEEKING_NoPositioning),
+      S_OK);
   LONG code = 0;
   EXPECT_EQ(movie.events->WaitForCompletion(20'000, &code), S_OK);
   EXPECT_EQ(code, D_EC_COMPLETE);

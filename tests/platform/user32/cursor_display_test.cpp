@@ -45,8 +45,7 @@ TEST(CursorDisplayTest, TheClipRectangleHoldsThePointer) {
   EXPECT_EQ(cursor.x, clip.right - 1);
   EXPECT_EQ(cursor.y, clip.top);
   // The window sees the clipped position, in client coordinates.
-  auto move = std::find_if(taken.begin(), taken.end(),
-                           [](const MSG& msg) { return msg.message == WM_MOUSEMOVE; });
+  auto move = std::find_if(taken.begin(), taken.end(), [](const MSG& msg) { return msg.message == WM_MOUSEMOVE; });
   ASSERT_NE(move, taken.end());
   EXPECT_EQ(move->lParam, MAKELONG(109, 10));
 

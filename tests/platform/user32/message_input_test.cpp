@@ -55,13 +55,9 @@ TEST_F(MessageInputTest, KeyCodesTable) {
     std::vector<WPARAM> characters;
   };
   const KeyCase cases[] = {
-      {VK_RETURN, 0x001C0001, {'\r'}},
-      {VK_ESCAPE, 0x00010001, {0x1B}},
-      {VK_BACK, 0x000E0001, {0x08}},
-      {VK_SPACE, 0x00390001, {' '}},
-      {VK_LEFT, 0x014B0001, {}},  // extended
-      {VK_F1, 0x003B0001, {}},
-      {'7', 0x00080001, {'7'}},
+      {VK_RETURN, 0x001C0001, {'\r'}}, {VK_ESCAPE, 0x00010001, {0x1B}}, {VK_BACK, 0x000E0001, {0x08}},
+      {VK_SPACE, 0x00390001, {' '}},   {VK_LEFT, 0x014B0001, {}},  // extended
+      {VK_F1, 0x003B0001, {}},         {'7', 0x00080001, {'7'}},
   };
   for (const KeyCase& key : cases) {
     SCOPED_TRACE(key.virtual_key);
@@ -148,8 +144,7 @@ TEST_F(MessageInputTest, MouseMovesButtonsAndWheel) {
   WqControlInjectMouse(window_, 11, 20, 0, -2);
   WqControlInjectMouse(window_, 11, 20, MK_XBUTTON1, 0);
   window_class_.Clear();
-  std::vector<MSG> taken =
-      Taken({WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEWHEEL, WM_XBUTTONDOWN});
+  std::vector<MSG> taken = Taken({WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEWHEEL, WM_XBUTTONDOWN});
   ASSERT_EQ(taken.size(), 6u);
   EXPECT_EQ(taken[0].message, WM_MOUSEMOVE);
   EXPECT_EQ(taken[0].lParam, MAKELONG(10, 20));
@@ -179,8 +174,7 @@ TEST_F(MessageInputTest, ClosingAsAUserWouldSendsCloseThenDestroy) {
   window_class_.Clear();
   WqControlCloseWindow(window_);
   wqtest::DispatchQueued();
-  EXPECT_EQ(window_class_.MessageIds({WM_CLOSE, WM_DESTROY}),
-            (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+  EXPECT_EQ(window_class_.MessageIds({WM_CLOSE, WM_DESTROY}), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
   EXPECT_FALSE(IsWindow(window_));
 }
 
@@ -200,10 +194,10 @@ TEST_F(MessageInputTest, FocusAwayAndBackDeactivatesAndActivates) {
       activation.emplace_back(message.message, LOWORD(message.wparam));
     }
   }
-  EXPECT_EQ(activation, (std::vector<std::pair<UINT, WPARAM>>{{WM_ACTIVATE, WA_INACTIVE},
-                                                              {WM_ACTIVATEAPP, FALSE},
-                                                              {WM_ACTIVATEAPP, TRUE},
-                                                              {WM_ACTIVATE, WA_ACTIVE}}));
+  EXPECT_EQ(
+      activation,
+      (std::vector<std::pair<UINT, WPARAM>>{
+          {WM_ACTIVATE, WA_INACTIVE}, {WM_ACTIVATEAPP, FALSE}, {WM_ACTIVATEAPP, TRUE}, {WM_ACTIVATE, WA_ACTIVE}}));
 }
 
 TEST_F(MessageInputTest, InputInjectedFromAnotherThreadReachesTheWindowsThread) {

@@ -8,8 +8,8 @@
 
 #include "platform/control/control.h"
 #include "platform/windows.h"
-#include "user32/window_table.h"
 #include "support/window_test_support.h"
+#include "user32/window_table.h"
 
 namespace {
 

@@ -51,8 +51,8 @@ TEST(WindowFindTest, SeesAWindowOfAnotherProcessOnlyWhileThatProcessLives) {
   EXPECT_EQ(FindWindowA("WqFindRemote", nullptr), nullptr);
 
   const std::string ready_file = (lock_folder.path() / "ready").string();
-  const pid_t child = wqtest::StartChildProcess(
-      "WindowHolder", {"WQ_LOCK_DIR=" + lock_folder.path().string(), std::string(kHolderReadySwitch) + "=" + ready_file});
+  const pid_t child = wqtest::StartChildProcess("WindowHolder", {"WQ_LOCK_DIR=" + lock_folder.path().string(),
+                                                                 std::string(kHolderReadySwitch) + "=" + ready_file});
   ASSERT_GT(child, 0);
   const bool ready = wqtest::WaitUntil([&] { return std::filesystem::exists(ready_file); });
   HWND found = FindWindowA("wqfindremote", nullptr);

@@ -8,8 +8,8 @@
 
 #include "platform/control/control.h"
 #include "platform/windows.h"
-#include "user32/window_presenter.h"
 #include "support/window_test_support.h"
+#include "user32/window_presenter.h"
 
 namespace {
 
@@ -59,8 +59,7 @@ TEST_F(LayeredWindowTest, ColourKeyedPictureMovesTheWindowAndCutsItsHoles) {
   POINT position{40, 30};
   SIZE size{8, 4};
   POINT origin{0, 0};
-  ASSERT_TRUE(UpdateLayeredWindow(window_, nullptr, &position, &size, dc_, &origin, 0x302010, nullptr,
-                                  ULW_COLORKEY));
+  ASSERT_TRUE(UpdateLayeredWindow(window_, nullptr, &position, &size, dc_, &origin, 0x302010, nullptr, ULW_COLORKEY));
   const std::vector<std::uint32_t> pixels = Pixels();
   for (int i = 0; i < 32; ++i) EXPECT_EQ(pixels[i], bits_[i] & 0xFFFFFFu) << i;
   RECT rect{};

@@ -11,14 +11,12 @@ TEST(WindowLifecycleTest, CreateShowDestroySendTheirMessagesInWindowsOrder) {
   RecordingWindowClass window_class;
   HWND window = window_class.Create();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window_class.MessageIds(),
-            (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}));
+  EXPECT_EQ(window_class.MessageIds(), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}));
   EXPECT_FALSE(IsWindowVisible(window));
 
   window_class.Clear();
   EXPECT_FALSE(ShowWindow(window, SW_SHOW));
-  EXPECT_EQ(window_class.MessageIds(),
-            (std::vector<UINT>{WM_SHOWWINDOW, WM_ACTIVATEAPP, WM_ACTIVATE, WM_SETFOCUS}));
+  EXPECT_EQ(window_class.MessageIds(), (std::vector<UINT>{WM_SHOWWINDOW, WM_ACTIVATEAPP, WM_ACTIVATE, WM_SETFOCUS}));
   EXPECT_EQ(window_class.messages()[1].wparam, WPARAM{TRUE});
   EXPECT_EQ(LOWORD(window_class.messages()[2].wparam), WA_ACTIVE);
   EXPECT_EQ(GetActiveWindow(), window);
@@ -29,16 +27,15 @@ TEST(WindowLifecycleTest, CreateShowDestroySendTheirMessagesInWindowsOrder) {
   // invalidate it again; painting that validates it too.)
   window_class.Clear();
   UpdateWindow(window);
-  EXPECT_EQ(window_class.MessageIds({WM_PAINT, WM_ERASEBKGND}),
-            (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+  EXPECT_EQ(window_class.MessageIds({WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
   wqtest::DispatchQueued();
   MSG msg;
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
 
   window_class.Clear();
   EXPECT_TRUE(DestroyWindow(window));
-  EXPECT_EQ(window_class.MessageIds(), (std::vector<UINT>{WM_ACTIVATE, WM_ACTIVATEAPP,
-                                                          WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY}));
+  EXPECT_EQ(window_class.MessageIds(),
+            (std::vector<UINT>{WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY}));
   EXPECT_EQ(LOWORD(window_class.messages()[0].wparam), WA_INACTIVE);
   EXPECT_EQ(window_class.messages()[1].wparam, WPARAM{FALSE});
   EXPECT_FALSE(IsWindow(window));
@@ -60,14 +57,12 @@ TEST(WindowLifecycleTest, CreationFailsWhenCreateIsRefusedOrTheClassIsUnknown) {
   EXPECT_EQ(RegisterClassExA(&window_class), 0);
   EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
 
-  EXPECT_EQ(CreateWindowExA(0, "wqrefusingwindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                            nullptr, nullptr),
+  EXPECT_EQ(CreateWindowExA(0, "wqrefusingwindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
             nullptr);
   EXPECT_EQ(FindWindowA("WqRefusingWindow", nullptr), nullptr);
   // The refused window is gone, so the class can go too.
   EXPECT_TRUE(UnregisterClassA("WqRefusingWindow", nullptr));
-  EXPECT_EQ(CreateWindowExA(0, "WqRefusingWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                            nullptr, nullptr),
+  EXPECT_EQ(CreateWindowExA(0, "WqRefusingWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
             nullptr);
   EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
 }
@@ -115,17 +110,16 @@ TEST_P(WindowFrameTest, WindowAndClientRectanglesAgreeWithAdjustWindowRectEx) {
   EXPECT_EQ(origin.y, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Styles, WindowFrameTest,
-    testing::Values(
-        // Sizing frame 4 and caption 22.
-        FrameCase{WS_OVERLAPPEDWINDOW, 0, RECT{-4, -26, 644, 484}},
-        FrameCase{WS_POPUP, 0, RECT{0, 0, 640, 480}},
-        FrameCase{WS_POPUP, WS_EX_TOPMOST, RECT{0, 0, 640, 480}},
-        // Popup with caption, system menu and minimise box, window and
-        // client edges: fixed frame 3, client edge 2, caption 22.
-        FrameCase{0x80CA0000u, 0x300u, RECT{-5, -27, 645, 485}},
-        FrameCase{WS_POPUP | WS_BORDER, 0, RECT{-1, -1, 641, 481}}));
+INSTANTIATE_TEST_SUITE_P(Styles, WindowFrameTest,
+                         testing::Values(
+                             // Sizing frame 4 and caption 22.
+                             FrameCase{WS_OVERLAPPEDWINDOW, 0, RECT{-4, -26, 644, 484}},
+                             FrameCase{WS_POPUP, 0, RECT{0, 0, 640, 480}},
+                             FrameCase{WS_POPUP, WS_EX_TOPMOST, RECT{0, 0, 640, 480}},
+                             // Popup with caption, system menu and minimise box, window and
+                             // client edges: fixed frame 3, client edge 2, caption 22.
+                             FrameCase{0x80CA0000u, 0x300u, RECT{-5, -27, 645, 485}},
+                             FrameCase{WS_POPUP | WS_BORDER, 0, RECT{-1, -1, 641, 481}}));
 
 TEST(WindowLifecycleTest, MovingAndResizingSendMoveAndSizeForWhatChanged) {
   RecordingWindowClass window_class;

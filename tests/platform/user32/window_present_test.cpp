@@ -78,8 +78,7 @@ TEST(WindowDisplayTest, TheDisplayModesAndChangesToThem) {
   DEVMODEA mode{};
   mode.dmSize = sizeof mode;
   for (DWORD index = 0; EnumDisplaySettingsA(nullptr, index, &mode); ++index) {
-    listed = listed || (mode.dmPelsWidth == current.dmPelsWidth &&
-                        mode.dmPelsHeight == current.dmPelsHeight &&
+    listed = listed || (mode.dmPelsWidth == current.dmPelsWidth && mode.dmPelsHeight == current.dmPelsHeight &&
                         mode.dmBitsPerPel == current.dmBitsPerPel);
   }
   EXPECT_TRUE(listed);

@@ -13,8 +13,7 @@ TEST(JoystickWinmmTest, CapabilitiesOfAnAttachedPadAndErrorsForOthers) {
   JOYCAPSA caps{};
   ASSERT_EQ(joyGetDevCapsA(0, &caps, sizeof caps), JOYERR_NOERROR);
   EXPECT_STREQ(caps.szPname, "Stick");
-  EXPECT_EQ(caps.wCaps & (JOYCAPS_HASZ | JOYCAPS_HASR | JOYCAPS_HASPOV),
-            JOYCAPS_HASZ | JOYCAPS_HASR | JOYCAPS_HASPOV);
+  EXPECT_EQ(caps.wCaps & (JOYCAPS_HASZ | JOYCAPS_HASR | JOYCAPS_HASPOV), JOYCAPS_HASZ | JOYCAPS_HASR | JOYCAPS_HASPOV);
   EXPECT_EQ(caps.wNumButtons, 32u);
   EXPECT_EQ(caps.wXmax, 65535u);
   EXPECT_EQ(joyGetDevCapsA(1, &caps, sizeof caps), JOYERR_UNPLUGGED);

@@ -55,8 +55,8 @@ TEST(TimerEventTest, OneShotFiresOnceAndPeriodicUntilKilled) {
 
 TEST(TimerEventTest, AnEventHandleIsSetInsteadOfACallback) {
   HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  const UINT id = timeSetEvent(5, 1, nullptr, reinterpret_cast<DWORD_PTR>(event),
-                               TIME_ONESHOT | TIME_CALLBACK_EVENT_SET);
+  const UINT id =
+      timeSetEvent(5, 1, nullptr, reinterpret_cast<DWORD_PTR>(event), TIME_ONESHOT | TIME_CALLBACK_EVENT_SET);
   ASSERT_NE(id, 0u);
   EXPECT_EQ(WaitForSingleObject(event, 20'000), WAIT_OBJECT_0);
   CloseHandle(event);

@@ -33,8 +33,7 @@ class WinsockAsyncSelectTest : public testing::Test {
     window_class.lpfnWndProc = DefWindowProcA;
     window_class.lpszClassName = "SocketNoticeWindow";
     RegisterClassExA(&window_class);
-    window_ = CreateWindowExA(0, "SocketNoticeWindow", "", WS_POPUP, 0, 0, 16, 16, nullptr, nullptr, nullptr,
-                              nullptr);
+    window_ = CreateWindowExA(0, "SocketNoticeWindow", "", WS_POPUP, 0, 0, 16, 16, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
   }
   void TearDown() override { DestroyWindow(window_); }

@@ -25,11 +25,8 @@ TEST(WinsockStartupTest, GrantsTheLowerOfTheRequestAndVersionTwoTwo) {
     WORD granted;
   };
   const Case cases[] = {
-      {MAKEWORD(2, 2), 0, MAKEWORD(2, 2)},
-      {MAKEWORD(1, 1), 0, MAKEWORD(1, 1)},
-      {MAKEWORD(2, 0), 0, MAKEWORD(2, 0)},
-      {MAKEWORD(3, 0), 0, MAKEWORD(2, 2)},
-      {MAKEWORD(1, 0), WSAVERNOTSUPPORTED, 0},
+      {MAKEWORD(2, 2), 0, MAKEWORD(2, 2)}, {MAKEWORD(1, 1), 0, MAKEWORD(1, 1)},     {MAKEWORD(2, 0), 0, MAKEWORD(2, 0)},
+      {MAKEWORD(3, 0), 0, MAKEWORD(2, 2)}, {MAKEWORD(1, 0), WSAVERNOTSUPPORTED, 0},
   };
   for (const Case& c : cases) {
     WSADATA data{};
@@ -174,9 +171,9 @@ TEST(WinsockAddressTest, DottedTextBecomesANetworkOrderAddress) {
     ULONG address;
   };
   const Case cases[] = {
-      {"127.0.0.1", 0x0100007Fu},  {"10.1.2.3", 0x0302010Au}, {"1.2.3", 0x03000201u},
-      {"0x7f.1", 0x0100007Fu},     {"", INADDR_NONE},         {"256.1.1.1", INADDR_NONE},
-      {"a.b.c.d", INADDR_NONE},    {"1.2.3.4.5", INADDR_NONE}, {"255.255.255.255", INADDR_NONE},
+      {"127.0.0.1", 0x0100007Fu}, {"10.1.2.3", 0x0302010Au},  {"1.2.3", 0x03000201u},
+      {"0x7f.1", 0x0100007Fu},    {"", INADDR_NONE},          {"256.1.1.1", INADDR_NONE},
+      {"a.b.c.d", INADDR_NONE},   {"1.2.3.4.5", INADDR_NONE}, {"255.255.255.255", INADDR_NONE},
       {nullptr, INADDR_NONE},
   };
   for (const Case& c : cases) EXPECT_EQ(inet_addr(c.text), c.address) << (c.text ? c.text : "(null)");
@@ -226,9 +223,27 @@ TEST_F(WinsockSocketTest, HostNameMustFitWithItsTerminator) {
 TEST(WinsockModuleTest, RunTimeEntryPointsAreExported) {
   HMODULE module = LoadLibraryA("ws2_32.dll");
   ASSERT_NE(module, nullptr);
-  for (const char* name : {"WSAGetLastError", "WSAStartup", "WSACleanup", "WSAAsyncSelect", "gethostbyaddr",
-                           "gethostbyname", "gethostname", "ntohs", "htons", "connect", "socket", "send", "sendto",
-                           "recvfrom", "accept", "closesocket", "shutdown", "listen", "bind", "inet_addr", "recv"}) {
+  for (const char* name : {"WSAGetLastError",
+                           "WSAStartup",
+                           "WSACleanup",
+                           "WSAAsyncSelect",
+                           "gethostbyaddr",
+                           "gethostbyname",
+                           "gethostname",
+                           "ntohs",
+                           "htons",
+                           "connect",
+                           "socket",
+                           "send",
+                           "sendto",
+                           "recvfrom",
+                           "accept",
+                           "closesocket",
+                           "shutdown",
+                           "listen",
+                           "bind",
+                           "inet_addr",
+                           "recv"}) {
     EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
   }
   FreeLibrary(module);

@@ -52,10 +52,10 @@ std::uint64_t WqControlGetVirtualClockUs();
 
 // ---- Windows, input and COM classes ----------------------------------------
 
-#include "platform/control/window.h"
 #include "platform/control/com.h"
-#include "platform/control/quartz.h"
 #include "platform/control/input.h"
+#include "platform/control/quartz.h"
+#include "platform/control/window.h"
 
 // ---- Sound ---------------------------------------------------------------------
 

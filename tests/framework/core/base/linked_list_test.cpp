@@ -40,8 +40,8 @@ TEST_F(LinkedListTest, AppendInsertsDirectlyAfterTheGivenNode) {
   int owner = 0;
   AppendListNode(&head_, &nodes_[0], 10, &owner);
   AppendListNode(&nodes_[0], &nodes_[1], 20, nullptr);
-  AppendListNode(&head_, &nodes_[2], 5, nullptr);       // at the front
-  AppendListNode(end_.prev, &nodes_[3], 30, nullptr);   // at the back
+  AppendListNode(&head_, &nodes_[2], 5, nullptr);      // at the front
+  AppendListNode(end_.prev, &nodes_[3], 30, nullptr);  // at the back
   const std::vector<std::uint32_t> expected{5, 10, 20, 30};
   EXPECT_EQ(ValuesForward(), expected);
   EXPECT_EQ(ValuesBackward(), expected);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/framework/log_capture.h"
 #include "core/base/tracked_allocator.h"
+#include "support/framework/log_capture.h"
 
 namespace {
 
@@ -37,21 +37,11 @@ class LogSequenceTest : public LogCapture {
   void Run(const std::vector<Step>& steps) {
     for (const Step& step : steps) {
       switch (step.kind) {
-        case Step::kWrite:
-          EXPECT_EQ(LogWrite(step.text.c_str()), -1);
-          break;
-        case Step::kAdvanceMs:
-          WqControlAdvanceVirtualClock(static_cast<std::uint64_t>(step.number) * 1000);
-          break;
-        case Step::kIndent:
-          EXPECT_EQ(IncreaseLogIndent(), 0);
-          break;
-        case Step::kDedent:
-          EXPECT_EQ(DecreaseLogIndent(), 0);
-          break;
-        case Step::kCharSetClass:
-          SetCharSetClass(step.number);
-          break;
+        case Step::kWrite: EXPECT_EQ(LogWrite(step.text.c_str()), -1); break;
+        case Step::kAdvanceMs: WqControlAdvanceVirtualClock(static_cast<std::uint64_t>(step.number) * 1000); break;
+        case Step::kIndent: EXPECT_EQ(IncreaseLogIndent(), 0); break;
+        case Step::kDedent: EXPECT_EQ(DecreaseLogIndent(), 0); break;
+        case Step::kCharSetClass: SetCharSetClass(step.number); break;
       }
     }
   }
@@ -67,12 +57,14 @@ TEST_F(LogSequenceTest, FileBytesForWriteSequences) {
       {"bare line feeds before the first CR LF convert", {Write("p\nq\r\nr\n")}, "0:p\r\nq\r\nr\n"},
       {"stamps count from the open", {Write("one\n"), AdvanceMs(1234), Write("two\n")}, "0:one\r\n1234:two\r\n"},
       {"indentation 2", {Indent(), Indent(), AdvanceMs(25), Write("line\n")}, "25:\t\tline\r\n"},
-      {"dedent at 0 stays at 0", {Dedent(), Write("a\n"), Indent(), Dedent(), Dedent(), Indent(), Write("b\n")},
+      {"dedent at 0 stays at 0",
+       {Dedent(), Write("a\n"), Indent(), Dedent(), Dedent(), Indent(), Write("b\n")},
        "0:a\r\n0:\tb\r\n"},
       {"trail byte 0x5C", {Write(hyou + "\\" + hyou + "\n")}, "0:" + hyou + "\\" + hyou + "\r\n"},
       {"half-width kana before a line feed", {Write(kana + "\n")}, "0:" + kana + "\r\n"},
       {"a class taking every high byte as lead pairs it with the line feed",
-       {CharSet(2), Write(kana + "\n")}, "0:" + kana + "\n"},
+       {CharSet(2), Write(kana + "\n")},
+       "0:" + kana + "\n"},
       {"a lead byte at the very end is copied", {Write("a\x95")}, "0:a\x95"},
   };
   for (const SequenceCase& c : cases) {
@@ -172,8 +164,8 @@ TEST_F(LogCapture, DateNamedFileCarriesTheLocalTime) {
   LogWrite("dated\n");
   SetLogDateNamedFile(0);
   const std::string name = "Log" + std::to_string(year) + "_" + std::to_string(month) + "_" + std::to_string(day) +
-                           "_" + std::to_string(hour) + "_" + std::to_string(minute) + "_" +
-                           std::to_string(second) + ".txt";
+                           "_" + std::to_string(hour) + "_" + std::to_string(minute) + "_" + std::to_string(second) +
+                           ".txt";
   EXPECT_EQ(dir_.ReadFile(name), "0:dated\r\n");
 }
 

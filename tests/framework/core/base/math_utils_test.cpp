@@ -89,7 +89,7 @@ TEST(MathUtilsTest, WideArithmeticMatchesNative128Bit) {
     std::uint64_t quotient;
   };
   const Case cases[] = {
-      {{5, 1}, 2, (1ull << 63) + 2},              // 2^64 + 5 over 2
+      {{5, 1}, 2, (1ull << 63) + 2},  // 2^64 + 5 over 2
       {{0, 0}, 7, 0},
       {{999, 0}, 1000, 0},
       {{~0ull, 0}, 1, ~0ull},

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "WqLib.h"
-#include "platform/control/control.h"
 #include "core/base/runtime_libraries.h"
+#include "platform/control/control.h"
 #include "support/framework/startup_test_support.h"
 
 namespace {
@@ -17,6 +17,7 @@ struct LibraryEntries {
 
 // Every entry point start-up reads by name, library by library.
 const std::vector<LibraryEntries>& StartupEntries() {
+  // clang-format off
   static const std::vector<LibraryEntries> entries = {
       {kRuntimeWs2_32,
        "ws2_32.dll",
@@ -39,6 +40,7 @@ const std::vector<LibraryEntries>& StartupEntries() {
       {kRuntimeDwmapi, "dwmapi.dll", {"DwmEnableComposition"}},
       {kRuntimeUser32, "User32.dll", {"WINNLSEnableIME"}},
   };
+  // clang-format on
   return entries;
 }
 

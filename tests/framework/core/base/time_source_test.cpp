@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "support/framework/log_capture.h"
 #include "platform/mmsystem.h"
 #include "platform/windows.h"
+#include "support/framework/log_capture.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ TEST_F(LogCapture, PerformanceCounterTimeStaysExactOverDaysOfRunning) {
   ASSERT_EQ(IsPerformanceCounterInUse(), 1);
   // 36 minutes, then hours, then a month: the counter times 1,000,000 no
   // longer fits 64 bits after about 21 days at 10 MHz.
-  for (const unsigned long long advance : {36 * 60 * 1'000'000ull, 5 * kHourUs, 30 * 24 * kHourUs, 400 * 24 * kHourUs}) {
+  for (const unsigned long long advance :
+       {36 * 60 * 1'000'000ull, 5 * kHourUs, 30 * 24 * kHourUs, 400 * 24 * kHourUs}) {
     const std::int64_t before = GetTimeUs(0);
     WqControlAdvanceVirtualClock(advance);
     const std::int64_t after = GetTimeUs(0);
@@ -65,7 +66,8 @@ TEST_F(LogCapture, PerformanceCounterTimeStaysExactOverDaysOfRunning) {
 }
 
 TEST_F(LogCapture, MillisecondClockIsNeverNegative) {
-  for (const unsigned long long advance : {0ull, 24 * 24 * kHourUs, 24 * kHourUs, 2 * 24 * kHourUs, 30 * 24 * kHourUs}) {
+  for (const unsigned long long advance :
+       {0ull, 24 * 24 * kHourUs, 24 * kHourUs, 2 * 24 * kHourUs, 30 * 24 * kHourUs}) {
     WqControlAdvanceVirtualClock(advance);
     const int ms = GetTimeMs();
     EXPECT_GE(ms, 0);

@@ -26,7 +26,8 @@ std::string BlockLine(const void* data, const std::string& size, const std::stri
                       const std::string& line, const std::string& shown) {
   // The address column shows the low 32 bits of the data address.
   char addr[32];
-  std::snprintf(addr, sizeof(addr), "%08x", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(data) & 0xFFFFFFFFu));
+  std::snprintf(addr, sizeof(addr), "%08x",
+                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(data) & 0xFFFFFFFFu));
   char id[8];
   std::snprintf(id, sizeof(id), "%-5u", static_cast<unsigned>(HeaderOf(data)->id));
   return "\tsize:" + size + "(" + kb + "kb)  file:" + file + "  line:" + line + "  ID:" + id + "  addr:" + addr +
@@ -49,10 +50,10 @@ TEST_F(LogCapture, DumpOfAFiveByteBlock) {
   auto* data = static_cast<unsigned char*>(TrackedAlloc(5, "", 0));
   std::memcpy(data, "abc\x01\x02", 5);
   DumpAllocations();
-  const std::string expected = "0:\r\n0:Alloc memory dump\r\n0:" +
-                               BlockLine(data, "         5", "     0.005", std::string(26, ' '), "0    ",
-                                         "abc..> [61 62 63 01 02]") +
-                               "0:\tTotal size:5(0.005kb)  Alloc num:1\r\n0:\r\n";
+  const std::string expected =
+      "0:\r\n0:Alloc memory dump\r\n0:" +
+      BlockLine(data, "         5", "     0.005", std::string(26, ' '), "0    ", "abc..> [61 62 63 01 02]") +
+      "0:\tTotal size:5(0.005kb)  Alloc num:1\r\n0:\r\n";
   EXPECT_EQ(LogText(), expected);
   TrackedFree(data);
 }
@@ -78,8 +79,9 @@ TEST_F(LogCapture, BlockLinesShowNameTailLineAndData) {
   // 0x7E and 0x7F are shown as they are; 0x80 and above become dots. Only
   // the first 16 bytes appear. The line number is kept in 16 bits.
   const std::string expected =
-      "0:" + BlockLine(big, "        20", "     0.020", "hive_reader.cpp           ", "4464 ",
-                       "~\x7F..............> [7e 7f 80 81 82 83 84 85 86 87 88 89 8a 8b 8c 8d]") +
+      "0:" +
+      BlockLine(big, "        20", "     0.020", "hive_reader.cpp           ", "4464 ",
+                "~\x7F..............> [7e 7f 80 81 82 83 84 85 86 87 88 89 8a 8b 8c 8d]") +
       "0:" + BlockLine(empty, "         0", "     0.000", "a.cpp                     ", "12   ", "> ]");
   EXPECT_EQ(LogText(), expected);
   TrackedFree(big);
@@ -236,9 +238,7 @@ TEST(TrackedAllocatorTest, ThreadsAllocatingAtOnceLeaveNothingBehind) {
             TrackedFree(slots[slot]);
             slots[slot] = static_cast<unsigned char*>(TrackedAlloc(size, "stress.cpp", op));
             break;
-          case 1:
-            slots[slot] = static_cast<unsigned char*>(TrackedRealloc(slots[slot], size, "stress.cpp", op));
-            break;
+          case 1: slots[slot] = static_cast<unsigned char*>(TrackedRealloc(slots[slot], size, "stress.cpp", op)); break;
           default:
             TrackedFree(slots[slot]);
             slots[slot] = nullptr;

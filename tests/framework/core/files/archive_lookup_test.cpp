@@ -16,8 +16,8 @@ using wqtest::WqaFolder;
 // ａ.txt (full-width, trail byte 0x61), top.txt.
 std::vector<wqa::TreeEntry> Tree() {
   return {
-      WqaFolder("Img", {WqaFile("A.PNG", "a"), WqaFile("A.B.PNG", "ab"), WqaFile("C.PNG", "c"),
-                        WqaFile("x.png", "x"), WqaFolder("Sub", {WqaFile("deep.txt", "deep")})}),
+      WqaFolder("Img", {WqaFile("A.PNG", "a"), WqaFile("A.B.PNG", "ab"), WqaFile("C.PNG", "c"), WqaFile("x.png", "x"),
+                        WqaFolder("Sub", {WqaFile("deep.txt", "deep")})}),
       WqaFolder("\x95\x5C", {WqaFile("F.TXT", "table")}),
       WqaFile("\x82\x61.txt", "full-width a"),
       WqaFile("top.txt", "top"),

@@ -6,13 +6,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/base/tracked_allocator.h"
 #include "core/files/archive_reader.h"
 #include "core/files/file_access_table.h"
-#include "support/framework/log_capture.h"
 #include "core/files/plain_file.h"
 #include "core/files/plain_file_thread.h"
 #include "platform/kernel32.h"
-#include "core/base/tracked_allocator.h"
+#include "support/framework/log_capture.h"
 #include "support/wait_until.h"
 
 namespace {

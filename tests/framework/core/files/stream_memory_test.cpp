@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/base/tracked_allocator.h"
 #include "core/files/stream_memory.h"
 #include "support/temp_dir.h"
-#include "core/base/tracked_allocator.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/tracked_allocator.h"
 #include "core/files/archive_reader.h"
 #include "support/framework/log_capture.h"
 #include "support/wqa_archive_builder.h"
-#include "core/base/tracked_allocator.h"
 
 namespace {
 
@@ -45,19 +45,19 @@ const DamageCase kCases[] = {
     {"table block offset past the end", [](Layout& l) { l.header().tableBlockOffset = 0xFFFFFFF0u; }, true, nullptr},
     {"table block size past the end", [](Layout& l) { l.header().tableBlockSize = 0xFFFFFFFFu; }, true, nullptr},
     {"table block over the header", [](Layout& l) { l.header().tableBlockOffset = 4; }, true, nullptr},
-    {"file table past the block",
-     [](Layout& l) { l.header().fileTableOffset = l.header().tableBlockSize + 1; }, true, nullptr},
+    {"file table past the block", [](Layout& l) { l.header().fileTableOffset = l.header().tableBlockSize + 1; }, true,
+     nullptr},
     {"directory table without its root",
      [](Layout& l) { l.header().directoryTableOffset = l.header().tableBlockSize - 8; }, true, nullptr},
-    {"data area past the end",
-     [](Layout& l) { l.header().dataAreaOffset = static_cast<DWORD>(l.bytes.size()) + 1; }, true, nullptr},
+    {"data area past the end", [](Layout& l) { l.header().dataAreaOffset = static_cast<DWORD>(l.bytes.size()) + 1; },
+     true, nullptr},
     {"first file record out of the table", [](Layout& l) { l.directory(0).firstFileOffset = 0xFFFFFFF0u; }, false,
      "PACKED.TXT"},
     {"file count past the table", [](Layout& l) { l.directory(1).fileCount = 0x10000000u; }, false, nullptr},
     {"name offset out of the block", [](Layout& l) { l.record(0).nameOffset = 0xFFFFFFFEu; }, false, "PACKED.TXT"},
     {"name word count past the block", [](Layout& l) { l.name(0).wordCount = 0xFFFF; }, false, "PACKED.TXT"},
-    {"name without a terminator",
-     [](Layout& l) { std::memset(&l.name(0) + 1, 'X', l.name(0).wordCount * 4u); }, false, "PACKED.TXT"},
+    {"name without a terminator", [](Layout& l) { std::memset(&l.name(0) + 1, 'X', l.name(0).wordCount * 4u); }, false,
+     "PACKED.TXT"},
     {"directory record out of the table", [](Layout& l) { l.record(2).dataOffset = 0xFFFFFFF0u; }, false,
      "DIR\\IN.TXT"},
     {"parent link out of the table", [](Layout& l) { l.directory(1).parentOffset = 0xFFFFFF00u; }, false, nullptr},
@@ -80,10 +80,10 @@ const DamageCase kCases[] = {
 };
 
 std::vector<std::uint8_t> DamagedImage(const DamageCase& c, const wqa::WriteOptions& options) {
-  std::vector<std::uint8_t> image = wqtest::BuildWqa(
-      {WqaFile("PACKED.TXT", kPackedText), WqaFile("STORED.BIN", kStoredBytes),
-       WqaFolder("DIR", {WqaFile("IN.TXT", "inside")})},
-      options);
+  std::vector<std::uint8_t> image =
+      wqtest::BuildWqa({WqaFile("PACKED.TXT", kPackedText), WqaFile("STORED.BIN", kStoredBytes),
+                        WqaFolder("DIR", {WqaFile("IN.TXT", "inside")})},
+                       options);
   wqtest::PatchWqa(image, options.key, [&](std::vector<std::uint8_t>& decoded) {
     Layout layout{decoded};
     c.damage(layout);

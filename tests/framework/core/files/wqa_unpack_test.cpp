@@ -20,8 +20,8 @@ std::vector<BYTE> Packed(DWORD unpackedSize, std::vector<BYTE> codes) {
 
 int Unpack(const std::vector<BYTE>& packed, std::vector<BYTE>& out) {
   DWORD size = 0;
-  return UnpackArchiveData(packed.data(), static_cast<DWORD>(packed.size()), out.data(),
-                           static_cast<DWORD>(out.size()), &size);
+  return UnpackArchiveData(packed.data(), static_cast<DWORD>(packed.size()), out.data(), static_cast<DWORD>(out.size()),
+                           &size);
 }
 
 struct GoodCase {
@@ -34,9 +34,15 @@ struct GoodCase {
 TEST(UnpackArchiveDataTest, DecodesLiteralsEscapesAndMatches) {
   const GoodCase cases[] = {
       {"escape twice is one escape byte", 3, {'a', kEscape, kEscape, 'b'}, {'a', kEscape, 'b'}},
-      {"length field 0 copies 4 bytes", 8, {'w', 'x', 'y', 'z', kEscape, 0x00, 3}, {'w', 'x', 'y', 'z', 'w', 'x', 'y', 'z'}},
+      {"length field 0 copies 4 bytes",
+       8,
+       {'w', 'x', 'y', 'z', kEscape, 0x00, 3},
+       {'w', 'x', 'y', 'z', 'w', 'x', 'y', 'z'}},
       {"distance field 0 repeats the last byte", 7, {'q', 'r', kEscape, 0x08, 0}, {'q', 'r', 'r', 'r', 'r', 'r', 'r'}},
-      {"a match longer than its distance repeats", 9, {'a', 'b', 'c', kEscape, 0x10, 2}, {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c'}},
+      {"a match longer than its distance repeats",
+       9,
+       {'a', 'b', 'c', kEscape, 0x10, 2},
+       {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c'}},
       {"two distance bytes", 7, {'m', 'n', 'o', kEscape, 0x01, 2, 0}, {'m', 'n', 'o', 'm', 'n', 'o', 'm'}},
       // Code 0xE9 lies above the escape, so it stands for 0xE8: length
       // field 29 + 4 = 33, one distance byte.

@@ -5,10 +5,10 @@
 #include "WqLib.h"
 #include "core/input/input_devices.h"
 #include "core/input/input_state.h"
+#include "core/window/window_system_state.h"
 #include "platform/control/control.h"
 #include "platform/dinput.h"
 #include "support/framework/startup_test_support.h"
-#include "core/window/window_system_state.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ TEST(InputAxisMappingTest, PositionsMapWithTheMiddleHalfDeadTable) {
     int value;
   };
   const AxisCase cases[] = {
-      {0, -1000},   {1, -999},  {10000, -389}, {16383, 0},  {16384, 0},  {20000, 0},
-      {32767, 0},   {49152, 0}, {49153, 0},    {60000, 662}, {65534, 999}, {65535, 1000},
+      {0, -1000}, {1, -999},  {10000, -389}, {16383, 0},   {16384, 0},   {20000, 0},
+      {32767, 0}, {49152, 0}, {49153, 0},    {60000, 662}, {65534, 999}, {65535, 1000},
   };
   for (const AxisCase& test : cases) {
     SCOPED_TRACE(test.position);

@@ -9,10 +9,10 @@
 #include "core/base/api_lock.h"
 #include "core/input/input_devices.h"
 #include "core/input/input_state.h"
+#include "core/window/window_system_state.h"
 #include "platform/control/control.h"
 #include "platform/dinput.h"
 #include "support/framework/startup_test_support.h"
-#include "core/window/window_system_state.h"
 
 namespace {
 
@@ -64,8 +64,8 @@ TEST_P(InputKeyboardTest, TheGamesKeysReadAtTheirCodes) {
     int keyCode;
   };
   const KeyCase cases[] = {
-      {VK_LEFT, D_DIK_LEFT}, {VK_RIGHT, D_DIK_RIGHT}, {VK_UP, D_DIK_UP}, {VK_DOWN, D_DIK_DOWN},
-      {VK_RETURN, D_DIK_RETURN}, {'A', D_DIK_A},      {'D', D_DIK_D},   {'W', D_DIK_W},
+      {VK_LEFT, D_DIK_LEFT},     {VK_RIGHT, D_DIK_RIGHT}, {VK_UP, D_DIK_UP}, {VK_DOWN, D_DIK_DOWN},
+      {VK_RETURN, D_DIK_RETURN}, {'A', D_DIK_A},          {'D', D_DIK_D},    {'W', D_DIK_W},
   };
   const HWND window = GetMainWindow();
   for (const KeyCase& key : cases) {
@@ -76,9 +76,8 @@ TEST_P(InputKeyboardTest, TheGamesKeysReadAtTheirCodes) {
     ASSERT_EQ(ReadKeyboardState(keys), 0);
     for (int code = 0; code < 256; ++code) {
       // The window system's one Enter key stands for both.
-      const bool expected = code == key.keyCode ||
-                            (key.keyCode == D_DIK_RETURN && code == D_DIK_NUMPADENTER &&
-                             GetParam() != KeyboardPath::kDirectInput);
+      const bool expected = code == key.keyCode || (key.keyCode == D_DIK_RETURN && code == D_DIK_NUMPADENTER &&
+                                                    GetParam() != KeyboardPath::kDirectInput);
       EXPECT_EQ(keys[code], expected ? 1 : 0) << code;
     }
     EXPECT_EQ(IsKeyDown(key.keyCode), 1);
@@ -133,12 +132,21 @@ TEST_P(InputKeyboardTest, PadOneKeyMapTable) {
     int bits;
   };
   const MapCase cases[] = {
-      {VK_NUMPAD0 + 8, 0x1001, 1 << 3}, {VK_NUMPAD0 + 2, 0x1001, 1 << 0}, {VK_LEFT, 0x1001, 1 << 1},
-      {VK_RIGHT, 0x1000, 1 << 2},       {'Z', 0x1001, 1 << 4},           {'C', 0x1001, 1 << 6},
-      {'W', 0x1001, 1 << 11},           {VK_ESCAPE, 0x1001, 1 << 12},    {VK_SPACE, 0x1001, 1 << 13},
-      {'E', 0x1001, 0},                 {VK_UP, 1, 0},
+      {VK_NUMPAD0 + 8, 0x1001, 1 << 3},
+      {VK_NUMPAD0 + 2, 0x1001, 1 << 0},
+      {VK_LEFT, 0x1001, 1 << 1},
+      {VK_RIGHT, 0x1000, 1 << 2},
+      {'Z', 0x1001, 1 << 4},
+      {'C', 0x1001, 1 << 6},
+      {'W', 0x1001, 1 << 11},
+      {VK_ESCAPE, 0x1001, 1 << 12},
+      {VK_SPACE, 0x1001, 1 << 13},
+      {'E', 0x1001, 0},
+      {VK_UP, 1, 0},
       // Pad 5's map is empty; pad 17 and beyond have neither pad nor map.
-      {VK_UP, 0x1005, 0},               {VK_UP, 0x1011, 0},              {VK_UP, 17, 0},
+      {VK_UP, 0x1005, 0},
+      {VK_UP, 0x1011, 0},
+      {VK_UP, 17, 0},
       {VK_UP, 0x1000 + 0x7FF, 0},
   };
   const HWND window = GetMainWindow();
@@ -159,7 +167,7 @@ TEST_P(InputKeyboardTest, MouseButtonsTable) {
   // The side button is DirectInput's fourth; the window system's state gives three.
   const int sideButton = GetParam() == KeyboardPath::kDirectInput ? 8 : 0;
   const ButtonCase cases[] = {
-      {MK_LBUTTON, 1},  {MK_RBUTTON, 2}, {MK_MBUTTON, 4}, {MK_LBUTTON | MK_MBUTTON, 5},
+      {MK_LBUTTON, 1},           {MK_RBUTTON, 2}, {MK_MBUTTON, 4}, {MK_LBUTTON | MK_MBUTTON, 5},
       {MK_XBUTTON1, sideButton}, {0, 0},
   };
   for (const ButtonCase& test : cases) {

@@ -10,11 +10,11 @@
 #include "WqLib.h"
 #include "core/input/input_devices.h"
 #include "core/input/input_state.h"
+#include "core/window/window_system_state.h"
 #include "platform/control/control.h"
 #include "platform/dinput.h"
 #include "support/framework/log_order.h"
 #include "support/framework/startup_test_support.h"
-#include "core/window/window_system_state.h"
 
 namespace {
 
@@ -29,18 +29,26 @@ TEST_F(InputStartTest, EachAvailableDirectInputIsTriedInTurnTable) {
     std::vector<std::string> log;
   };
   const StartCase cases[] = {
-      {false, false, InputMode::kDirectInput, 0,
+      {false,
+       false,
+       InputMode::kDirectInput,
+       0,
        {"DirectInput関係初期化処理", "DirectInput7 の取得中... ", "マウスデバイスの初期化... 初期化成功",
         "キーボードデバイスの初期化... 初期化成功", "DirectInput 関連の初期化は正常に終了しました",
         "DirectInput 関連の終了処理... 完了"}},
-      {true, false, InputMode::kDirectInput, 1,
-       {"DirectInput7 の取得中... 取得に失敗。", "エラーコード 0x80040154",
-        "DirectInput8 の取得を試みます...成功", "引き続き初期化処理... 初期化成功",
-        "ジョイパッドの初期化... ", "ジョイパッドの初期化は正常に終了しました",
+      {true,
+       false,
+       InputMode::kDirectInput,
+       1,
+       {"DirectInput7 の取得中... 取得に失敗。", "エラーコード 0x80040154", "DirectInput8 の取得を試みます...成功",
+        "引き続き初期化処理... 初期化成功", "ジョイパッドの初期化... ", "ジョイパッドの初期化は正常に終了しました",
         "DirectInput 関連の初期化は正常に終了しました"}},
-      {true, true, InputMode::kWindows, 0,
-       {"DirectInput8 の取得を試みます...取得に失敗。", "DirectInput を使用しません。",
-        "パッドの数は 0 個です", "入力関連の初期化をしました", "入力関連の終了処理... 完了"}},
+      {true,
+       true,
+       InputMode::kWindows,
+       0,
+       {"DirectInput8 の取得を試みます...取得に失敗。", "DirectInput を使用しません。", "パッドの数は 0 個です",
+        "入力関連の初期化をしました", "入力関連の終了処理... 完了"}},
   };
   for (const StartCase& test : cases) {
     SCOPED_TRACE(testing::Message() << test.absent7 << test.absent8);
@@ -66,8 +74,7 @@ TEST_F(InputStartTest, APadIsAddedWithItsNames) {
   EXPECT_NE(Input().pads[0].constantEffect, nullptr);
   EXPECT_NE(Input().pads[0].sineEffect, nullptr);
   wqtest::ExpectLogInOrder(ReadLog(), {"入力装置を見つけました", "デバイスの登録名:Arcade Stick",
-                                    "デバイスの製品登録名:Arcade Stick",
-                                    "ジョイパッドの追加は正常に終了しました"});
+                                       "デバイスの製品登録名:Arcade Stick", "ジョイパッドの追加は正常に終了しました"});
 }
 
 TEST_F(InputStartTest, AFirstQueryStartsInputWithoutReading) {

@@ -8,9 +8,9 @@
 #include "WqLib.h"
 #include "core/input/input_devices.h"
 #include "core/input/input_state.h"
+#include "core/window/window_system_state.h"
 #include "platform/control/control.h"
 #include "support/framework/startup_test_support.h"
-#include "core/window/window_system_state.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "support/framework/log_capture.h"
+#include "core/base/runtime_libraries.h"
 #include "core/network/network_handles.h"
 #include "platform/control/control.h"
-#include "core/base/runtime_libraries.h"
+#include "support/framework/log_capture.h"
 #include "support/loopback_sockets.h"
 
 namespace wqtest {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "network_fixture.h"
 #include "core/window/window_system_state.h"
+#include "network_fixture.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "WqLib.h"
-#include "platform/control/control.h"
-#include "support/framework/startup_test_support.h"
 #include "core/text_input/text_input.h"
 #include "core/text_input/text_input_state.h"
 #include "core/window/window_system_state.h"
+#include "platform/control/control.h"
+#include "support/framework/startup_test_support.h"
 
 namespace {
 
@@ -59,6 +59,7 @@ class TextInputEditTest : public wqtest::StartedLibraryTest {
 };
 
 TEST_F(TextInputEditTest, EditingTable) {
+  // clang-format off
   const EditCase cases[] = {
       {"typing into a full input drops the last character", 4, 0, 0,
        {{false, "abcd"}, {false, std::string(kHome) + kRight + kRight}, {false, "X"}}, "abXc", 3, -1},
@@ -86,6 +87,7 @@ TEST_F(TextInputEditTest, EditingTable) {
       {"a full input of double-byte text makes room by whole characters", 4, 0, 0,
        {{false, "\x82\xA0\x82\xA2"}, {false, std::string(kHome) + "a"}}, "a\x82\xA0", 1, -1},
   };
+  // clang-format on
   for (const EditCase& test : cases) {
     SCOPED_TRACE(test.name);
     const int handle = MakeTextInputHandle(test.maxLength, 0, test.singleByteOnly, test.digitsOnly);
@@ -147,7 +149,9 @@ TEST_F(TextInputEditTest, HandlesAreCheckedAndDeletingTheActiveOneClearsIt) {
 TEST_F(TextInputEditTest, CopyCutAndPasteGoThroughTheClipboard) {
   const int handle = MakeTextInputHandle(16, 0, 0, 0);
   ASSERT_EQ(SetActiveTextInputHandle(handle), 0);
-  Run({{false, std::string("hello") + kHome}, {true, std::string(kRight) + kRight}, {false, "\x18"},
+  Run({{false, std::string("hello") + kHome},
+       {true, std::string(kRight) + kRight},
+       {false, "\x18"},
        {false, std::string(kEnd) + "\x16"}});
   EXPECT_EQ(std::string(FindTextInputRecord(handle)->buffer), "llohe");
 }

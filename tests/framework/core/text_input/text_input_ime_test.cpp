@@ -7,12 +7,12 @@
 #include <string>
 
 #include "WqLib.h"
-#include "platform/control/control.h"
-#include "platform/imm.h"
-#include "support/framework/startup_test_support.h"
 #include "core/text_input/text_input.h"
 #include "core/text_input/text_input_state.h"
 #include "core/window/window_system_state.h"
+#include "platform/control/control.h"
+#include "platform/imm.h"
+#include "support/framework/startup_test_support.h"
 
 namespace {
 
@@ -64,7 +64,9 @@ TEST_F(TextInputImeTest, ATypedCharacterThatDoesNotFitTheRingLeavesNoHalfCharact
   for (unsigned char byte : nichi) PostMessageA(GetMainWindow(), WM_CHAR, byte, 0);
   PostMessageA(GetMainWindow(), WM_CHAR, 'a', 0);
   ASSERT_EQ(PumpMessages(), 0);
-  EXPECT_EQ(TakeAll(), "\x93\xFA" "a");
+  EXPECT_EQ(TakeAll(),
+            "\x93\xFA"
+            "a");
 }
 
 TEST_F(TextInputImeTest, TheCompositionAndItsCursorAreKept) {

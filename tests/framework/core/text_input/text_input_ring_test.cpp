@@ -47,9 +47,8 @@ TEST(TextInputRingTest, EditKeysTable) {
     WPARAM virtualKey;
     int code;
   } cases[] = {
-      {VK_DELETE, 0x10}, {VK_LEFT, 0x1D}, {VK_RIGHT, 0x1C}, {VK_UP, 0x1E},  {VK_DOWN, 0x1F},
-      {VK_HOME, 0x1A},   {VK_END, 0x19},  {VK_PRIOR, 0x17}, {VK_NEXT, 0x15}, {'A', 0},
-      {VK_RETURN, 0},
+      {VK_DELETE, 0x10}, {VK_LEFT, 0x1D},  {VK_RIGHT, 0x1C}, {VK_UP, 0x1E}, {VK_DOWN, 0x1F}, {VK_HOME, 0x1A},
+      {VK_END, 0x19},    {VK_PRIOR, 0x17}, {VK_NEXT, 0x15},  {'A', 0},      {VK_RETURN, 0},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.virtualKey);

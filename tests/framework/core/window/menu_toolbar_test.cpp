@@ -55,8 +55,7 @@ TEST_F(MenuToolBarTest, AMenuShowsUnlessHiddenInWindowModeAlwaysOrWhileHoveredTa
     int shown;
   };
   const ShownCase cases[] = {
-      {1, 0, 0, 0, 1}, {1, 1, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 1, 0, 1},
-      {0, 0, 0, 1, 1}, {0, 1, 1, 1, 0},
+      {1, 0, 0, 0, 1}, {1, 1, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 1, 0, 1}, {0, 0, 0, 1, 1}, {0, 1, 1, 1, 0},
   };
   MenuBar().exists = 1;
   for (const ShownCase& test : cases) {

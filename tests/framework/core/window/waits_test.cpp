@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "WqLib.h"
+#include "core/window/window_system_state.h"
 #include "platform/control/control.h"
 #include "platform/dinput.h"
 #include "platform/windows.h"
 #include "support/framework/startup_test_support.h"
-#include "core/window/window_system_state.h"
 
 namespace {
 

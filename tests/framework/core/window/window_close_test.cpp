@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "WqLib.h"
+#include "core/window/window_system_state.h"
 #include "platform/control/window.h"
 #include "platform/windows.h"
+#include "support/child_process.h"
 #include "support/framework/log_order.h"
 #include "support/framework/startup_test_support.h"
-#include "support/child_process.h"
-#include "core/window/window_system_state.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST_F(WindowCloseTest, ClosingTheWindowQuitsThePumpForGoodAndEndIsClean) {
   EXPECT_EQ(EndLibrary(), 0);
   const std::string log = ReadLog();
   wqtest::ExpectLogInOrder(log, {"ウインドウを閉じようとしています", "ウインドウが破棄されようとしています",
-                              "ソフトを終了する準備が整いました", "Alloc num:0"});
+                                 "ソフトを終了する準備が整いました", "Alloc num:0"});
   EXPECT_EQ(log.find("ウインドウを閉じようとしています", log.find("ウインドウを閉じようとしています") + 1),
             std::string::npos);
 }
@@ -80,9 +80,8 @@ TEST_F(WindowCloseTest, ASecondProcessIsRefused) {
   ASSERT_EQ(StartLibrary(), 0);
   wqtest::TempDir childFolder;
   const int status = wqtest::RunChildProcess(
-      "SecondInstance",
-      {"WQ_LOCK_DIR=" + folder().path().string(), std::string(kChildLogSwitch) + "=" + childFolder.WindowsPath(),
-       "WQ_VIRTUAL_CLOCK=1"});
+      "SecondInstance", {"WQ_LOCK_DIR=" + folder().path().string(),
+                         std::string(kChildLogSwitch) + "=" + childFolder.WindowsPath(), "WQ_VIRTUAL_CLOCK=1"});
   EXPECT_EQ(status, 0);
   EXPECT_NE(childFolder.ReadFile("Log.txt").find("二重起動されています、ソフトを終了します"), std::string::npos);
   EXPECT_EQ(PumpMessages(), 0);

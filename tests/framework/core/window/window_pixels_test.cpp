@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "WqLib.h"
+#include "core/window/window_system_state.h"
 #include "platform/control/window.h"
 #include "support/framework/startup_test_support.h"
-#include "core/window/window_system_state.h"
 
 namespace {
 

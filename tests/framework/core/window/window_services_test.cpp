@@ -5,10 +5,10 @@
 
 #include "WqLib.h"
 #include "core/window/cursor_services.h"
+#include "core/window/window_system_state.h"
 #include "platform/control/window.h"
 #include "platform/windows.h"
 #include "support/framework/startup_test_support.h"
-#include "core/window/window_system_state.h"
 
 namespace {
 

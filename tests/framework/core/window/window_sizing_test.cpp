@@ -16,6 +16,7 @@ constexpr int kFrameWidth = 10;
 constexpr int kFrameHeight = 40;
 
 TEST(WindowSizingTest, KeepsTheScreenAspectRatio) {
+  // clang-format off
   const SizingCase cases[] = {
       {"right edge drives the width", WMSZ_RIGHT, {0, 0, 960 + kFrameWidth, 100}, {0, 0, 970, 720 + kFrameHeight}, 1.5},
       {"bottom edge drives the height", WMSZ_BOTTOM, {0, 0, 50, 240 + kFrameHeight}, {0, 0, 320 + kFrameWidth, 280}, 0.5},
@@ -25,6 +26,7 @@ TEST(WindowSizingTest, KeepsTheScreenAspectRatio) {
        {0, 0, 960 + kFrameWidth, 760}, 1.5},
       {"clamped to the desktop", WMSZ_RIGHT, {0, 0, 3000, 100}, {0, 0, 1920, 1432 + kFrameHeight}, 2.984375},
   };
+  // clang-format on
   for (const SizingCase& c : cases) {
     AspectSizing sizing{c.dragged, c.edge, kFrameWidth, kFrameHeight, 640, 480, 1920, 1080 + 400};
     const double scale = ApplyAspectSizing(&sizing);
