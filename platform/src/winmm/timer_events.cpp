@@ -119,7 +119,8 @@ MMRESULT timeSetEvent(UINT delay, UINT, LPTIMECALLBACK callback, DWORD_PTR user,
 }
 
 // Once it returns, the event's callback no longer runs, unless called from
-// that callback itself.
+// that callback itself. A one-shot event left the table when it fired, so
+// killing it reports it unknown even while its callback is still returning.
 MMRESULT timeKillEvent(UINT timer_id) {
   TimerTable& table = Table();
   bool found = false;
@@ -133,5 +134,5 @@ MMRESULT timeKillEvent(UINT timer_id) {
   if (running && !on_timer_thread) {
     wqplat::WaitForState([&] { return table.running_id != timer_id; }, wqplat::kWaitForever);
   }
-  return found || running ? TIMERR_NOERROR : MMSYSERR_INVALPARAM;
+  return found ? TIMERR_NOERROR : MMSYSERR_INVALPARAM;
 }

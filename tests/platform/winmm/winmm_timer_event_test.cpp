@@ -73,28 +73,36 @@ TEST(TimerEventTest, BadRequestsCreateNoEvent) {
   EXPECT_EQ(record.calls, 0);
 }
 
-// Once timeKillEvent returns, a callback that was running has finished.
+// Once timeKillEvent returns, a callback that was running has finished. A
+// periodic event is still known then; a one-shot one left when it fired.
 TEST(TimerEventTest, KillWaitsForARunningCallback) {
-  static std::atomic<bool> inside{false};
-  static std::atomic<bool> release{false};
-  static std::atomic<bool> finished{false};
-  auto slow = [](UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
-    inside = true;
-    wqtest::WaitUntil([] { return release.load(); });
-    finished = true;
-  };
-  const UINT id = timeSetEvent(1, 1, slow, 0, TIME_PERIODIC);
-  ASSERT_TRUE(wqtest::WaitUntil([] { return inside.load(); }));
-  std::atomic<bool> killed{false};
-  std::thread killer([&] {
-    timeKillEvent(id);
-    killed = true;
-  });
-  std::this_thread::yield();
-  EXPECT_FALSE(killed.load());
-  release = true;
-  killer.join();
-  EXPECT_TRUE(finished.load());
+  static std::atomic<bool> inside, release, finished;
+  const struct {
+    UINT flags;
+    MMRESULT killed_result;
+  } cases[] = {{TIME_PERIODIC, TIMERR_NOERROR}, {TIME_ONESHOT, MMSYSERR_INVALPARAM}};
+  for (const auto& c : cases) {
+    inside = release = finished = false;
+    auto slow = [](UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+      inside = true;
+      wqtest::WaitUntil([] { return release.load(); });
+      finished = true;
+    };
+    const UINT id = timeSetEvent(1, 1, slow, 0, c.flags);
+    ASSERT_TRUE(wqtest::WaitUntil([] { return inside.load(); }));
+    std::atomic<bool> killed{false};
+    MMRESULT result = 0;
+    std::thread killer([&] {
+      result = timeKillEvent(id);
+      killed = true;
+    });
+    std::this_thread::yield();
+    EXPECT_FALSE(killed.load());
+    release = true;
+    killer.join();
+    EXPECT_TRUE(finished.load());
+    EXPECT_EQ(result, c.killed_result) << "flags " << c.flags;
+  }
 }
 
 }  // namespace
