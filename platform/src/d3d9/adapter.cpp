@@ -8,6 +8,7 @@
 #include "d3d9/d3d9_controls.h"
 #include "d3d9/gl_core.h"
 #include "d3d9/gl_state_names.h"
+#include "d3d9/lighting_program.h"
 #include "d3d9/pixel_format.h"
 #include "user32/window_system.h"
 
@@ -73,7 +74,9 @@ D_D3DCAPS9 OwnCaps() {
   caps.FVFCaps = 8;  // texture coordinate sets
   caps.MaxTextureBlendStages = D_D3DMAXTEXTURESTAGES;
   caps.MaxSimultaneousTextures = D_D3DMAXTEXTURESTAGES;
-  caps.MaxActiveLights = 8;
+  caps.MaxActiveLights = kMaxActiveLights;
+  caps.VertexProcessingCaps = D_D3DVTXPCAPS_MATERIALSOURCE7 | D_D3DVTXPCAPS_DIRECTIONALLIGHTS |
+                              D_D3DVTXPCAPS_POSITIONALLIGHTS | D_D3DVTXPCAPS_LOCALVIEWER;
   caps.MaxPointSize = 1.0f;
   caps.MaxPrimitiveCount = kMaxPrimitiveCount;
   caps.MaxVertexIndex = kMaxVertexIndex;

@@ -140,7 +140,6 @@ HRESULT Device::ApplyParameters(const D_D3DPRESENT_PARAMETERS& parameters) {
   if (!(parameters.Flags & D_D3DPRESENTFLAG_LOCKABLE_BACKBUFFER)) back_buffer_->RefuseLocks();
   Rebind(render_target_, back_buffer_.get());
   state_ = InitialDeviceState(width, height);
-  lights_.clear();
   samplers_dirty_ = true;
   bound_framebuffer_ = 0;
   if (parameters.EnableAutoDepthStencil) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -166,12 +165,6 @@ class Device final : public ComObject<D_IDirect3DDevice9, IID_IDirect3DDevice9> 
   bool in_scene_ = false;
   bool lost_ = false;
   bool anisotropy_available_ = false;
-  // Lights by index: any index, as Direct3D keeps them.
-  struct Light {
-    D_D3DLIGHT9 light;
-    bool enabled;
-  };
-  std::map<DWORD, Light> lights_;
   std::vector<float> vertex_shader_constants_;
   std::vector<float> pixel_shader_constants_;
   std::vector<int> vertex_shader_int_constants_;  // four per register

@@ -9,6 +9,7 @@
 #include "d3d9/device.h"
 #include "d3d9/gl_state_names.h"
 #include "d3d9/gl_texture.h"
+#include "d3d9/lighting_uniforms.h"
 #include "d3d9/texture.h"
 
 namespace wqplat {
@@ -193,7 +194,8 @@ bool Device::PrepareDraw(bool pretransformed) {
   SendUniform(*program, StageProgram::kAlphaReference, &reference, 1,
               [&] { glUniform1i(program->alpha_reference, static_cast<GLint>(reference)); });
   if (pretransformed) return true;
-  D_D3DMATRIX combined = Multiply(Multiply(state_.world, state_.view), state_.projection);
+  D_D3DMATRIX world_view = Multiply(state_.world, state_.view);
+  D_D3DMATRIX combined = Multiply(world_view, state_.projection);
   SendUniform(*program, StageProgram::kTransform, &combined.m[0][0], 16,
               [&] { glUniformMatrix4fv(program->transform, 1, GL_FALSE, &combined.m[0][0]); });
   // Clip space to GL coordinates through the viewport, with Direct3D's
@@ -212,6 +214,15 @@ bool Device::PrepareDraw(bool pretransformed) {
     SendUniform(*program, StageProgram::kTextureMatrices, matrices, D_D3DMAXTEXTURESTAGES * 16,
                 [&] { glUniformMatrix4fv(program->texture_matrices, D_D3DMAXTEXTURESTAGES, GL_FALSE, matrices); });
   }
+  if (program->lighting >= 0) {
+    LightingUniforms lighting = MakeLightingUniforms(state_, world_view);
+    SendUniform(*program, StageProgram::kWorldView, &world_view.m[0][0], 16,
+                [&] { glUniformMatrix4fv(program->world_view, 1, GL_FALSE, &world_view.m[0][0]); });
+    SendUniform(*program, StageProgram::kNormalMatrix, lighting.normal_matrix.data(), lighting.normal_matrix.size(),
+                [&] { glUniformMatrix3fv(program->normal_matrix, 1, GL_FALSE, lighting.normal_matrix.data()); });
+    SendUniform(*program, StageProgram::kLighting, lighting.vectors.data(), lighting.vectors.size(),
+                [&] { glUniform4fv(program->lighting, kLightingVectors, lighting.vectors.data()); });
+  }
   return true;
 }
 
@@ -225,7 +236,12 @@ void Device::LoadVertexLayout(DWORD fvf, UINT stride) {
   bool pretransformed = (fvf & D_D3DFVF_POSITION_MASK) == D_D3DFVF_XYZRHW;
   attribute(kPositionSlot, pretransformed ? 4 : 3, GL_FLOAT, GL_FALSE, offset);
   offset += pretransformed ? 16 : 12;
-  if (fvf & D_D3DFVF_NORMAL) offset += 12;
+  if (fvf & D_D3DFVF_NORMAL) {
+    attribute(kNormalSlot, 3, GL_FLOAT, GL_FALSE, offset);
+    offset += 12;
+  } else {
+    glDisableVertexAttribArray(kNormalSlot);
+  }
   if (fvf & D_D3DFVF_PSIZE) offset += 4;
   // D3DCOLOR is B, G, R, A in memory; GL reads that order directly. A
   // colour the vertices lack reads as Direct3D's default.

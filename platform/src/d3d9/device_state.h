@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 
 #include "platform/d3d9.h"
 
@@ -10,6 +11,11 @@ namespace wqplat {
 
 struct TextureStage {
   std::array<DWORD, D_D3DTSS_COUNT> states{};
+};
+
+struct DeviceLight {
+  D_D3DLIGHT9 light;
+  bool enabled;
 };
 
 struct DeviceState {
@@ -21,6 +27,8 @@ struct DeviceState {
   D_D3DVIEWPORT9 viewport{};
   RECT scissor{};
   D_D3DMATERIAL9 material{};
+  // Lights by index: any index, as Direct3D keeps them.
+  std::map<DWORD, DeviceLight> lights;
   DWORD fvf = 0;
 };
 

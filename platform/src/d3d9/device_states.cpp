@@ -164,7 +164,7 @@ HRESULT Device::SetLight(DWORD index, const D_D3DLIGHT9* light) {
   if (!light || light->Type < D_D3DLIGHT_POINT || light->Type > D_D3DLIGHT_DIRECTIONAL) {
     return D_D3DERR_INVALIDCALL;
   }
-  lights_[index].light = *light;
+  state_.lights[index].light = *light;
   return D_D3D_OK;
 }
 
@@ -172,7 +172,7 @@ HRESULT Device::LightEnable(DWORD index, BOOL enable) {
   // A light never set is Direct3D's default one: white, directional, shining
   // along +z. How many lights are on at once matters only when lighting
   // vertices, which the caps bound.
-  auto [slot, added] = lights_.try_emplace(index);
+  auto [slot, added] = state_.lights.try_emplace(index);
   if (added) {
     slot->second.light.Type = D_D3DLIGHT_DIRECTIONAL;
     slot->second.light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};

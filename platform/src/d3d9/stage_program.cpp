@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <string_view>
 
+#include "d3d9/lighting_program.h"
+
 namespace wqplat {
 namespace {
 
 // Layout of ProgramKey::words.
-enum KeyWord { kFlagsWord = 0, kAlphaFunctionWord = 1, kTexturesWord = 2, kFirstStageWord = 4 };
+enum KeyWord { kFlagsWord = 0, kAlphaFunctionWord = 1, kTexturesWord = 2, kLightingWord = 3, kFirstStageWord = 4 };
 enum KeyFlag : std::uint32_t { kPretransformed = 1, kFlatShading = 2, kSpecularAdd = 4 };
 enum StageWord {
   kColorOp,
@@ -255,6 +257,7 @@ ProgramKey MakeProgramKey(const DeviceState& state, bool pretransformed, unsigne
   // stage is disabled.
   if (stage < static_cast<int>(D_D3DMAXTEXTURESTAGES)) store_addressing(stage);
   key.words[kTexturesWord] = textures | (bound_textures & ~textures & (textures << 1));
+  key.words[kLightingWord] = LightingKeyWord(state, pretransformed);
   return key;
 }
 
@@ -305,6 +308,8 @@ std::string VertexShaderSource(const ProgramKey& key) {
       source += "out " + CoordinateType(key, stage) + " v_coord" + std::to_string(stage) + ";\n";
     }
   }
+  std::uint32_t lighting = key.words[kLightingWord];
+  if (lighting != 0) source += LightingDeclarations(lighting);
   source += "void main() {\n";
   if (key.words[kFlagsWord] & kPretransformed) {
     // Direct3D's pixel centres lie on whole numbers, OpenGL's half-way.
@@ -318,8 +323,12 @@ std::string VertexShaderSource(const ProgramKey& key) {
         "  gl_Position = vec4(clip.xyz * u_position_scale.xyz + clip.w * u_position_offset.xyz,\n"
         "                     clip.w);\n";
   }
-  source += "  v_diffuse = a_diffuse;\n";
-  if (specular) source += "  v_specular = a_specular;\n";
+  if (lighting != 0) {
+    source += LightingStatements(lighting, specular);
+  } else {
+    source += "  v_diffuse = a_diffuse;\n";
+    if (specular) source += "  v_specular = a_specular;\n";
+  }
   for (int stage = 0; stage < static_cast<int>(D_D3DMAXTEXTURESTAGES); ++stage) {
     if (StageSamples(key, stage)) source += StageCoordinate(key, stage);
   }
@@ -426,6 +435,9 @@ StageProgram* StageProgramCache::Find(const ProgramKey& key) {
   entry.stage_constants = glGetUniformLocation(program, "u_stage_constants");
   entry.alpha_reference = glGetUniformLocation(program, "u_alpha_reference");
   entry.texture_matrices = glGetUniformLocation(program, "u_texture_matrices");
+  entry.world_view = glGetUniformLocation(program, "u_world_view");
+  entry.normal_matrix = glGetUniformLocation(program, "u_normal_matrix");
+  entry.lighting = glGetUniformLocation(program, "u_lighting");
   glUseProgram(program);
   for (int stage = 0; stage < static_cast<int>(D_D3DMAXTEXTURESTAGES); ++stage) {
     GLint sampler = glGetUniformLocation(program, ("u_texture" + std::to_string(stage)).c_str());

@@ -1,6 +1,6 @@
 // The fixed-function pipeline as generated GLSL: one program per
-// combination of vertex layout, shading, alpha test and texture-stage
-// states, made on first use and kept.
+// combination of vertex layout, lighting, shading, alpha test and
+// texture-stage states, made on first use and kept.
 #pragma once
 
 #include <array>
@@ -50,6 +50,9 @@ struct StageProgram {
   GLint stage_constants = -1;   // vec4[8]
   GLint alpha_reference = -1;   // int, 0..255
   GLint texture_matrices = -1;  // mat4[8]: D3DTS_TEXTURE0 to 7
+  GLint world_view = -1;        // mat4; the three lighting ones are -1 in unlit programs
+  GLint normal_matrix = -1;     // mat3
+  GLint lighting = -1;          // vec4[kLightingVectors]
 
   // The values each uniform last received, so that a draw sends only the
   // ones that changed.
@@ -62,6 +65,9 @@ struct StageProgram {
     kStageConstants,
     kAlphaReference,
     kTextureMatrices,
+    kWorldView,
+    kNormalMatrix,
+    kLighting,
     kUniformSlots
   };
   std::array<std::vector<float>, kUniformSlots> sent;

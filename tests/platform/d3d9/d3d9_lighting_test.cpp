@@ -1,0 +1,371 @@
+// Fixed-function vertex lighting: each case lights a small quad filling the
+// target, and the pixel is checked against Direct3D's lighting equations
+// worked out here in camera space.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "d3d9_test_support.h"
+
+namespace {
+
+using wqtest::D3d9AlphaTargetTest;
+
+struct Vec {
+  float x, y, z;
+};
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec operator*(Vec a, float f) { return {a.x * f, a.y * f, a.z * f}; }
+float Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Length(Vec a) { return std::sqrt(Dot(a, a)); }
+Vec Normalize(Vec a) { return a * (1.0f / Length(a)); }
+
+D_D3DCOLORVALUE Rgba(float r, float g, float b, float a = 1.0f) { return {r, g, b, a}; }
+D_D3DVECTOR Vector(Vec v) { return {v.x, v.y, v.z}; }
+
+D_D3DLIGHT9 Directional(Vec direction, D_D3DCOLORVALUE diffuse) {
+  D_D3DLIGHT9 light{};
+  light.Type = D_D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = diffuse;
+  light.Direction = Vector(direction);
+  return light;
+}
+
+D_D3DLIGHT9 Point(Vec position, D_D3DCOLORVALUE diffuse, float range, float a0, float a1, float a2) {
+  D_D3DLIGHT9 light{};
+  light.Type = D_D3DLIGHT_POINT;
+  light.Diffuse = diffuse;
+  light.Position = Vector(position);
+  light.Range = range;
+  light.Attenuation0 = a0, light.Attenuation1 = a1, light.Attenuation2 = a2;
+  return light;
+}
+
+// A spot at the camera-space origin whose axis leans `angle` radians from
+// +z towards +x; the quad lies on that axis at z = 1.
+D_D3DLIGHT9 Spot(float angle, float theta, float phi, float falloff) {
+  D_D3DLIGHT9 light = Point({0, 0, 0}, Rgba(0.9f, 0.7f, 0.5f), 10.0f, 1.0f, 0.0f, 0.0f);
+  light.Type = D_D3DLIGHT_SPOT;
+  light.Direction = {std::sin(angle), 0.0f, std::cos(angle)};
+  light.Theta = theta, light.Phi = phi, light.Falloff = falloff;
+  return light;
+}
+
+D_D3DLIGHT9 WithAmbient(D_D3DLIGHT9 light, D_D3DCOLORVALUE ambient) {
+  light.Ambient = ambient;
+  return light;
+}
+
+D_D3DLIGHT9 WithSpecular(D_D3DLIGHT9 light, D_D3DCOLORVALUE specular) {
+  light.Specular = specular;
+  return light;
+}
+
+D_D3DMATERIAL9 Material(D_D3DCOLORVALUE diffuse, D_D3DCOLORVALUE ambient = {}, D_D3DCOLORVALUE emissive = {},
+                        D_D3DCOLORVALUE specular = {}, float power = 0.0f) {
+  return D_D3DMATERIAL9{diffuse, ambient, specular, emissive, power};
+}
+
+using States = std::map<D_D3DRENDERSTATETYPE, DWORD>;
+
+// The states every case starts from; a case overrides some.
+const States kBaseStates = {
+    {D_D3DRS_LIGHTING, TRUE},
+    {D_D3DRS_AMBIENT, 0},
+    {D_D3DRS_COLORVERTEX, TRUE},
+    {D_D3DRS_DIFFUSEMATERIALSOURCE, D_D3DMCS_MATERIAL},
+    {D_D3DRS_AMBIENTMATERIALSOURCE, D_D3DMCS_MATERIAL},
+    {D_D3DRS_SPECULARMATERIALSOURCE, D_D3DMCS_MATERIAL},
+    {D_D3DRS_EMISSIVEMATERIALSOURCE, D_D3DMCS_MATERIAL},
+    {D_D3DRS_SPECULARENABLE, FALSE},
+    {D_D3DRS_LOCALVIEWER, FALSE},
+    {D_D3DRS_NORMALIZENORMALS, FALSE},
+};
+
+constexpr D_D3DCOLOR kVertexDiffuse = 0x80C06020u;
+constexpr D_D3DCOLOR kVertexSpecular = 0x40204080u;
+constexpr DWORD kBothColors = D_D3DFVF_DIFFUSE | D_D3DFVF_SPECULAR;
+
+struct LightingCase {
+  const char* name;
+  std::vector<D_D3DLIGHT9> lights;  // enabled at indices 0, 1...
+  D_D3DMATERIAL9 material;
+  States states;
+  Vec normal = {0, 0, -1};  // object space, towards the camera
+  DWORD colors = kBothColors;
+  float scale = 1.0f;   // of the world matrix
+  float view_z = 0.0f;  // the view matrix moves the world by this along z
+};
+
+// The quad sits at z = 1 in camera space: the world matrix scales it and
+// moves it by 1 - view_z, the view matrix by view_z.
+constexpr float kCameraZ = 1.0f;
+
+float Channel(D_D3DCOLOR color, int shift) { return static_cast<float>(color >> shift & 0xFF) / 255.0f; }
+D_D3DCOLORVALUE FromArgb(D_D3DCOLOR color) {
+  return Rgba(Channel(color, 16), Channel(color, 8), Channel(color, 0), Channel(color, 24));
+}
+
+// The colour Direct3D's equations give the quad's vertices, as 0xAARRGGBB.
+std::uint32_t Expected(const LightingCase& c) {
+  States states = kBaseStates;
+  for (const auto& [state, value] : c.states) states[state] = value;
+  auto source = [&](D_D3DRENDERSTATETYPE state, D_D3DCOLORVALUE material) {
+    if (!states[D_D3DRS_COLORVERTEX]) return material;
+    if (states[state] == D_D3DMCS_COLOR1 && (c.colors & D_D3DFVF_DIFFUSE)) return FromArgb(kVertexDiffuse);
+    if (states[state] == D_D3DMCS_COLOR2 && (c.colors & D_D3DFVF_SPECULAR)) return FromArgb(kVertexSpecular);
+    return material;
+  };
+  D_D3DCOLORVALUE diffuse = source(D_D3DRS_DIFFUSEMATERIALSOURCE, c.material.Diffuse);
+  D_D3DCOLORVALUE ambient = source(D_D3DRS_AMBIENTMATERIALSOURCE, c.material.Ambient);
+  D_D3DCOLORVALUE specular = source(D_D3DRS_SPECULARMATERIALSOURCE, c.material.Specular);
+  D_D3DCOLORVALUE emissive = source(D_D3DRS_EMISSIVEMATERIALSOURCE, c.material.Emissive);
+
+  Vec position{0, 0, kCameraZ};
+  // A uniform scale s divides normals by s (the inverse transpose).
+  Vec normal = c.normal * (1.0f / c.scale);
+  if (states[D_D3DRS_NORMALIZENORMALS]) normal = Normalize(normal);
+  Vec view = states[D_D3DRS_LOCALVIEWER] ? Normalize(position * -1.0f) : Vec{0, 0, 1};
+  D_D3DCOLORVALUE global = FromArgb(states[D_D3DRS_AMBIENT]);
+  Vec sum_ambient{global.r, global.g, global.b}, sum_diffuse{}, sum_specular{};
+  int active = 0;
+  for (const D_D3DLIGHT9& light : c.lights) {
+    if (++active > 8) break;
+    Vec l;
+    float strength = 1.0f;
+    if (light.Type == D_D3DLIGHT_DIRECTIONAL) {
+      l = Normalize(Vec{light.Direction.x, light.Direction.y, light.Direction.z}) * -1.0f;
+    } else {
+      Vec light_position = Vec{light.Position.x, light.Position.y, light.Position.z + c.view_z};
+      Vec to_light = light_position - position;
+      float d = Length(to_light);
+      l = to_light * (1.0f / d);
+      strength =
+          d > light.Range ? 0.0f : 1.0f / (light.Attenuation0 + light.Attenuation1 * d + light.Attenuation2 * d * d);
+      if (light.Type == D_D3DLIGHT_SPOT) {
+        float rho = Dot(l * -1.0f, Normalize(Vec{light.Direction.x, light.Direction.y, light.Direction.z}));
+        float inner = std::cos(light.Theta / 2), outer = std::cos(light.Phi / 2);
+        strength *= rho > inner ? 1.0f : rho <= outer ? 0.0f : std::pow((rho - outer) / (inner - outer), light.Falloff);
+      }
+    }
+    sum_ambient = sum_ambient + Vec{light.Ambient.r, light.Ambient.g, light.Ambient.b} * strength;
+    sum_diffuse = sum_diffuse +
+                  Vec{light.Diffuse.r, light.Diffuse.g, light.Diffuse.b} * (strength * std::max(Dot(normal, l), 0.0f));
+    float n_dot_h = std::max(Dot(normal, Normalize(l + view)), 0.0f);
+    sum_specular = sum_specular + Vec{light.Specular.r, light.Specular.g, light.Specular.b} *
+                                      (strength * std::pow(n_dot_h, c.material.Power));
+  }
+  bool add_specular = states[D_D3DRS_SPECULARENABLE] != 0;
+  auto level = [](float value) {
+    return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+  };
+  auto channel = [&](float D_D3DCOLORVALUE::*part, float Vec::*sum) {
+    float color = std::clamp(emissive.*part + ambient.*part * (sum_ambient.*sum) + diffuse.*part * (sum_diffuse.*sum),
+                             0.0f, 1.0f);
+    if (add_specular) color += std::clamp(specular.*part * (sum_specular.*sum), 0.0f, 1.0f);
+    return level(color);
+  };
+  return level(diffuse.a) << 24 | channel(&D_D3DCOLORVALUE::r, &Vec::x) << 16 |
+         channel(&D_D3DCOLORVALUE::g, &Vec::y) << 8 | channel(&D_D3DCOLORVALUE::b, &Vec::z);
+}
+
+constexpr float kHalfTurn = 3.14159265f;
+
+// Nine lights, one more than are active at once; each adds 0.1.
+std::vector<D_D3DLIGHT9> NineLights() {
+  return std::vector<D_D3DLIGHT9>(9, Directional({0, 0, 1}, Rgba(0.1f, 0.1f, 0.1f)));
+}
+
+const D_D3DMATERIAL9 kWhite = Material(Rgba(1, 1, 1, 0.75f), Rgba(1, 1, 1));
+
+const LightingCase kCases[] = {
+    {"directional, head on", {Directional({0, 0, 1}, Rgba(0.8f, 0.6f, 0.4f))}, kWhite, {}},
+    {"directional at 60 degrees",
+     {Directional({0, std::sin(kHalfTurn / 3), std::cos(kHalfTurn / 3)}, Rgba(0.8f, 0.6f, 0.4f))},
+     kWhite,
+     {}},
+    {"directional from behind gives nothing",
+     {Directional({0, 0.6f, -0.8f}, Rgba(0.8f, 0.6f, 0.4f))},
+     Material(Rgba(1, 1, 1), Rgba(0.5f, 0.5f, 0.5f)),
+     {{D_D3DRS_AMBIENT, 0xFF204060u}}},
+    {"unnormalised light direction", {Directional({0, 0, 4}, Rgba(0.5f, 0.5f, 0.5f))}, kWhite, {}},
+    {"ambient light and the lights' ambient",
+     {WithAmbient(Directional({0, 0, -1}, Rgba(1, 1, 1)), Rgba(0.1f, 0.2f, 0.3f))},
+     Material(Rgba(1, 1, 1), Rgba(0.5f, 1.0f, 0.8f)),
+     {{D_D3DRS_AMBIENT, 0x00406080u}}},
+    {"emissive alone", {}, Material(Rgba(0, 0, 0, 0.5f), {}, Rgba(0.2f, 0.4f, 0.6f)), {}},
+    {"point light, attenuated", {Point({0, 0, 0}, Rgba(0.9f, 0.6f, 0.3f), 2.0f, 0.5f, 0.5f, 0.25f)}, kWhite, {}},
+    {"point light off axis, distance squared",
+     {Point({0.5f, 0, 0.5f}, Rgba(1, 1, 1), 2.0f, 0.0f, 0.0f, 1.5f)},
+     kWhite,
+     {}},
+    {"point light out of range lights nothing, ambient included",
+     {WithAmbient(Point({0, 0, 0}, Rgba(1, 1, 1), 0.9f, 1, 0, 0), Rgba(1, 1, 1))},
+     kWhite,
+     {}},
+    {"point light placed through the view matrix",
+     {Point({0, 0, -1}, Rgba(0.5f, 0.5f, 0.5f), 3.0f, 0.0f, 1.0f, 0.0f)},
+     kWhite,
+     {},
+     {0, 0, -1},
+     kBothColors,
+     1.0f,
+     0.5f},
+    {"spot, inside the inner cone", {Spot(0.1f, 0.4f, 1.0f, 2.0f)}, kWhite, {}},
+    {"spot, between the cones", {Spot(0.35f, 0.4f, 1.0f, 2.0f)}, kWhite, {}},
+    {"spot, between the cones, falloff 1", {Spot(0.3f, 0.4f, 1.0f, 1.0f)}, kWhite, {}},
+    {"spot, outside the outer cone", {Spot(0.6f, 0.4f, 1.0f, 2.0f)}, kWhite, {}},
+    {"specular, camera direction",
+     {WithSpecular(Directional({0, 1, 1}, Rgba(0.2f, 0.2f, 0.2f)), Rgba(1.0f, 0.5f, 0.25f))},
+     Material(Rgba(1, 1, 1), {}, {}, Rgba(0.8f, 0.8f, 0.8f), 2.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}},
+     {0, -1, 0}},
+    {"specular, local viewer",
+     {WithSpecular(Directional({0, 1, 1}, Rgba(0.2f, 0.2f, 0.2f)), Rgba(1.0f, 0.5f, 0.25f))},
+     Material(Rgba(1, 1, 1), {}, {}, Rgba(0.8f, 0.8f, 0.8f), 2.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}, {D_D3DRS_LOCALVIEWER, TRUE}},
+     {0, -1, 0}},
+    {"specular disabled",
+     {WithSpecular(Directional({0, 1, 1}, Rgba(0.2f, 0.2f, 0.2f)), Rgba(1.0f, 0.5f, 0.25f))},
+     Material(Rgba(1, 1, 1), {}, {}, Rgba(0.8f, 0.8f, 0.8f), 2.0f),
+     {{D_D3DRS_LOCALVIEWER, TRUE}},
+     {0, -1, 0}},
+    {"specular of a point light, local viewer",
+     {WithSpecular(Point({0.5f, 0, 0}, {}, 5.0f, 1, 0, 0), Rgba(0.6f, 0.6f, 0.6f))},
+     Material(Rgba(1, 1, 1), {}, {}, Rgba(1, 1, 1), 8.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}, {D_D3DRS_LOCALVIEWER, TRUE}}},
+    {"diffuse from the vertex diffuse, ambient from the vertex specular",
+     {WithAmbient(Directional({0, 0, 1}, Rgba(0.5f, 0.5f, 0.5f)), Rgba(0.5f, 0.5f, 0.5f))},
+     Material(Rgba(0.1f, 0.1f, 0.1f, 0.2f), Rgba(0.1f, 0.1f, 0.1f)),
+     {{D_D3DRS_DIFFUSEMATERIALSOURCE, D_D3DMCS_COLOR1}, {D_D3DRS_AMBIENTMATERIALSOURCE, D_D3DMCS_COLOR2}}},
+    {"emissive and specular from the vertex colours",
+     {WithSpecular(Directional({0, 0, 1}, {}), Rgba(0.25f, 0.25f, 0.25f))},
+     Material(Rgba(0, 0, 0), {}, {}, Rgba(0.1f, 0.1f, 0.1f), 1.0f),
+     {{D_D3DRS_EMISSIVEMATERIALSOURCE, D_D3DMCS_COLOR1},
+      {D_D3DRS_SPECULARMATERIALSOURCE, D_D3DMCS_COLOR1},
+      {D_D3DRS_SPECULARENABLE, TRUE},
+      {D_D3DRS_LOCALVIEWER, TRUE}}},
+    {"vertex colour sources ignored without D3DRS_COLORVERTEX",
+     {Directional({0, 0, 1}, Rgba(0.5f, 0.5f, 0.5f))},
+     kWhite,
+     {{D_D3DRS_COLORVERTEX, FALSE}, {D_D3DRS_DIFFUSEMATERIALSOURCE, D_D3DMCS_COLOR1}}},
+    {"a colour the vertices lack falls back on the material",
+     {Directional({0, 0, 1}, Rgba(0.5f, 0.5f, 0.5f))},
+     kWhite,
+     {{D_D3DRS_DIFFUSEMATERIALSOURCE, D_D3DMCS_COLOR2}},
+     {0, 0, -1},
+     D_D3DFVF_DIFFUSE},
+    {"scaled world, normals as transformed",
+     {Directional({0, std::sin(kHalfTurn / 3), std::cos(kHalfTurn / 3)}, Rgba(0.4f, 0.3f, 0.2f))},
+     kWhite,
+     {},
+     {0, 0, -1},
+     kBothColors,
+     0.5f},
+    {"scaled world, normals normalised",
+     {Directional({0, std::sin(kHalfTurn / 3), std::cos(kHalfTurn / 3)}, Rgba(0.4f, 0.3f, 0.2f))},
+     kWhite,
+     {{D_D3DRS_NORMALIZENORMALS, TRUE}},
+     {0, 0, -1},
+     kBothColors,
+     0.5f},
+    {"long normals normalised",
+     {Directional({0, 0, 1}, Rgba(0.5f, 0.5f, 0.5f))},
+     kWhite,
+     {{D_D3DRS_NORMALIZENORMALS, TRUE}},
+     {0, 0, -3}},
+    {"lights sum, eight at most", NineLights(), kWhite, {}},
+    {"directional and point together",
+     {Directional({0, 0, 1}, Rgba(0.25f, 0.0f, 0.5f)), Point({0, 0, 0}, Rgba(0.5f, 0.5f, 0.0f), 2.0f, 1, 0, 0)},
+     kWhite,
+     {}},
+};
+
+class D3d9LightingTest : public D3d9AlphaTargetTest {
+ protected:
+  // Draws the case's quad over the whole target and reads the pixel at its centre.
+  std::uint32_t Draw(const LightingCase& c) {
+    for (DWORD index = 0; index < 16; ++index) device_->LightEnable(index, FALSE);
+    for (std::size_t index = 0; index < c.lights.size(); ++index) {
+      EXPECT_EQ(device_->SetLight(static_cast<DWORD>(index), &c.lights[index]), D_D3D_OK);
+      EXPECT_EQ(device_->LightEnable(static_cast<DWORD>(index), TRUE), D_D3D_OK);
+    }
+    device_->SetMaterial(&c.material);
+    States states = kBaseStates;
+    for (const auto& [state, value] : c.states) states[state] = value;
+    for (const auto& [state, value] : states) device_->SetRenderState(state, value);
+    device_->SetRenderState(D_D3DRS_CULLMODE, D_D3DCULL_NONE);
+    SetTransforms(c.scale, c.view_z);
+    device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0, 1.0f, 0);
+    DrawQuad(c.normal, c.colors);
+    return ReadTarget(target_)[(kHeight / 2) * kWidth + kWidth / 2];
+  }
+
+  // The world scales by `scale` and moves the quad to z = kCameraZ -
+  // view_z; the view moves it by view_z; the projection spreads the quad's
+  // few thousandths over the target.
+  void SetTransforms(float scale, float view_z) {
+    D_D3DMATRIX world{{{scale, 0, 0, 0}, {0, scale, 0, 0}, {0, 0, scale, 0}, {0, 0, kCameraZ - view_z, 1}}};
+    D_D3DMATRIX view{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, view_z, 1}}};
+    float spread = 1.0f / (kHalfSide * scale);
+    D_D3DMATRIX projection{{{spread, 0, 0, 0}, {0, spread, 0, 0}, {0, 0, 0, 0}, {0, 0, 0.5f, 1}}};
+    device_->SetTransform(D_D3DTS_WORLD, &world);
+    device_->SetTransform(D_D3DTS_VIEW, &view);
+    device_->SetTransform(D_D3DTS_PROJECTION, &projection);
+  }
+
+  // A quad of side 2 * kHalfSide in the z = 0 plane of object space, every
+  // vertex with the same normal and colours, in the FVF those colours give.
+  void DrawQuad(Vec normal, DWORD colors) {
+    std::vector<float> words;
+    const std::pair<float, float> corners[] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+    const std::pair<DWORD, D_D3DCOLOR> vertex_colors[] = {{D_D3DFVF_DIFFUSE, kVertexDiffuse},
+                                                          {D_D3DFVF_SPECULAR, kVertexSpecular}};
+    for (auto [x, y] : corners) {
+      words.insert(words.end(), {x * kHalfSide, y * kHalfSide, 0.0f, normal.x, normal.y, normal.z});
+      for (auto [flag, color] : vertex_colors) {
+        if (!(colors & flag)) continue;
+        float bits;
+        std::memcpy(&bits, &color, 4);
+        words.push_back(bits);
+      }
+    }
+    device_->SetFVF(D_D3DFVF_XYZ | D_D3DFVF_NORMAL | colors);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, words.data(), words.size() / 4 * sizeof(float)),
+              D_D3D_OK);
+  }
+
+  static constexpr float kHalfSide = 0.001f;
+};
+
+TEST_F(D3d9LightingTest, LitColoursFollowTheLightingEquations) {
+  for (const LightingCase& c : kCases) {
+    std::uint32_t expected = Expected(c);
+    std::uint32_t pixel = Draw(c);
+    EXPECT_TRUE(wqtest::ColorsNear(pixel, expected, 2))
+        << c.name << ": got " << std::hex << pixel << ", expected " << expected;
+  }
+}
+
+TEST_F(D3d9LightingTest, WithLightingOffTheVertexColoursPassThrough) {
+  LightingCase c{"unlit", {Directional({0, 0, 1}, Rgba(1, 1, 1))}, kWhite, {{D_D3DRS_LIGHTING, FALSE}}};
+  EXPECT_EQ(Draw(c), kVertexDiffuse);
+  c.states[D_D3DRS_SPECULARENABLE] = TRUE;
+  EXPECT_EQ(Draw(c), 0x80E0A0A0u);  // diffuse plus the specular's colour
+}
+
+TEST_F(D3d9LightingTest, CapsReportTheLightingTheDeviceDoes) {
+  D_D3DCAPS9 caps{};
+  ASSERT_EQ(device_->GetDeviceCaps(&caps), D_D3D_OK);
+  EXPECT_EQ(caps.MaxActiveLights, 8u);
+  for (DWORD flag : {D_D3DVTXPCAPS_DIRECTIONALLIGHTS, D_D3DVTXPCAPS_POSITIONALLIGHTS, D_D3DVTXPCAPS_LOCALVIEWER,
+                     D_D3DVTXPCAPS_MATERIALSOURCE7}) {
+    EXPECT_TRUE(caps.VertexProcessingCaps & flag) << flag;
+  }
+}
+
+}  // namespace
