@@ -55,6 +55,7 @@ struct GraphicsState {
   int maxTextureSize;
   int maxTextureWidth;  // as reported (0 read as 256)
   int maxTextureHeight;
+  int squareTexturesOnly;  // D3DPTEXTURECAPS_SQUAREONLY
   int vertexShader20Usable;
   int pixelShader20Usable;
   int programmableShaderUsable;

@@ -4,7 +4,9 @@
 // software screen the image is one MEMIMG and a graph a view into it.
 #include "graphics/graphs/graph_setup.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "WqLib.h"
 #include "core/base/log_file.h"
@@ -27,34 +29,61 @@ int FullMipChain(int width, int height) {
   return levels;
 }
 
+// Textures one grid cell takes: a device that accepts only square textures
+// gets squares of the cell's shorter side.
+int SquaresOfCell(int width, int height) {
+  if (!Graphics().squareTexturesOnly) return 1;
+  return width > height ? width / height : height / width;
+}
+
 // The texture grid of an image on the device, or null after the log line.
+// Square cuts are appended behind the grid.
 GraphImageInfo* AllocDeviceImageInfo(int width, int height) {
-  const int columns = ComputeTexturePieceSize(width, nullptr, GraphCreation().oneTexture);
-  const int rows = ComputeTexturePieceSize(height, nullptr, GraphCreation().oneTexture);
-  auto* info = static_cast<GraphImageInfo*>(TrackedAllocZero(
-      sizeof(GraphImageInfo) + sizeof(GraphTextureEntry) * columns * rows + sizeof(int) * (columns + rows), __FILE__,
-      __LINE__));
+  const int oneTexture = GraphCreation().oneTexture;
+  std::vector<int> columnSizes(ComputeTexturePieceSize(width, nullptr, oneTexture));
+  std::vector<int> rowSizes(ComputeTexturePieceSize(height, nullptr, oneTexture));
+  ComputeTexturePieceSize(width, columnSizes.data(), oneTexture);
+  ComputeTexturePieceSize(height, rowSizes.data(), oneTexture);
+  int entryCount = 0;
+  for (int rowSize : rowSizes) {
+    for (int columnSize : columnSizes) entryCount += SquaresOfCell(columnSize, rowSize);
+  }
+  auto* info = static_cast<GraphImageInfo*>(
+      TrackedAllocZero(sizeof(GraphImageInfo) + sizeof(GraphTextureEntry) * entryCount, __FILE__, __LINE__));
   if (info == nullptr) return nullptr;
   info->entries = reinterpret_cast<GraphTextureEntry*>(info + 1);
-  int* columnSizes = reinterpret_cast<int*>(info->entries + columns * rows);
-  int* rowSizes = columnSizes + columns;
-  ComputeTexturePieceSize(width, columnSizes, GraphCreation().oneTexture);
-  ComputeTexturePieceSize(height, rowSizes, GraphCreation().oneTexture);
-  info->entryCount = columns * rows;
+  const int gridCount = static_cast<int>(columnSizes.size() * rowSizes.size());
+  info->entryCount = gridCount;
   int y = 0;
-  for (int row = 0; row < rows; ++row) {
+  for (std::size_t row = 0; row < rowSizes.size(); ++row) {
     int x = 0;
-    for (int column = 0; column < columns; ++column) {
-      GraphTextureEntry& entry = info->entries[row * columns + column];
+    for (std::size_t column = 0; column < columnSizes.size(); ++column) {
+      GraphTextureEntry& entry = info->entries[row * columnSizes.size() + column];
       entry.x = x;
       entry.y = y;
       entry.textureWidth = columnSizes[column];
       entry.textureHeight = rowSizes[row];
-      entry.usedWidth = width - x < entry.textureWidth ? width - x : entry.textureWidth;
-      entry.usedHeight = height - y < entry.textureHeight ? height - y : entry.textureHeight;
       x += columnSizes[column];
     }
     y += rowSizes[row];
+  }
+  for (int i = 0; i < gridCount && Graphics().squareTexturesOnly; ++i) {
+    GraphTextureEntry& cell = info->entries[i];
+    const int side = cell.textureWidth < cell.textureHeight ? cell.textureWidth : cell.textureHeight;
+    const bool wide = cell.textureWidth > cell.textureHeight;
+    const int squares = SquaresOfCell(cell.textureWidth, cell.textureHeight);
+    for (int square = 1; square < squares; ++square) {
+      GraphTextureEntry& cut = info->entries[info->entryCount++];
+      cut.x = cell.x + (wide ? square * side : 0);
+      cut.y = cell.y + (wide ? 0 : square * side);
+      cut.textureWidth = cut.textureHeight = side;
+    }
+    cell.textureWidth = cell.textureHeight = side;
+  }
+  for (int i = 0; i < info->entryCount; ++i) {
+    GraphTextureEntry& entry = info->entries[i];
+    entry.usedWidth = std::clamp(width - entry.x, 0, entry.textureWidth);
+    entry.usedHeight = std::clamp(height - entry.y, 0, entry.textureHeight);
   }
   return info;
 }

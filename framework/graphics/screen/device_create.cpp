@@ -105,6 +105,7 @@ void ReadCapabilities() {
   g.textureStageTempUsable = (caps.PrimitiveMiscCaps & D_D3DPMISCCAPS_TSSARGTEMP) ? 1 : 0;
   g.maxTextureWidth = caps.MaxTextureWidth ? static_cast<int>(caps.MaxTextureWidth) : 256;
   g.maxTextureHeight = caps.MaxTextureHeight ? static_cast<int>(caps.MaxTextureHeight) : 256;
+  g.squareTexturesOnly = (caps.TextureCaps & D_D3DPTEXTURECAPS_SQUAREONLY) ? 1 : 0;
   g.maxTextureSize = g.maxTextureWidth < g.maxTextureHeight ? g.maxTextureWidth : g.maxTextureHeight;
   g.vertexShaderVersion = caps.VertexShaderVersion & 0xFFFF;
   g.pixelShaderVersion = caps.PixelShaderVersion & 0xFFFF;

@@ -101,7 +101,6 @@ int RebuildGraphics(int width, int height, int colorBits, int refreshRate, int n
   if (HardwareRendererInUse()) {
     ReleaseMaskScreen();
     ReleaseAllGraphTextures();
-    ReleaseAllModelDeviceBuffers();
   }
   ReleaseFontCacheGraphs();
   ReleaseDirect3D9();

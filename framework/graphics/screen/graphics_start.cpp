@@ -12,6 +12,7 @@
 #include "graphics/graphs/user_buffers.h"
 #include "graphics/mask/mask_screen.h"
 #include "graphics/scene3d/camera_lights.h"
+#include "graphics/scene3d/model_runtime.h"
 #include "graphics/screen/font_lifecycle.h"
 #include "graphics/screen/screen_memimg.h"
 #include "graphics/screen/screen_mode.h"
@@ -105,6 +106,8 @@ int StartGraphics() {
 
 int ReleaseDirect3D9() {
   GraphicsState& g = Graphics();
+  // Model bases outlive the device; their buffers are made again on the next one.
+  ReleaseAllModelDeviceBuffers();
   ReleasePackShaders();
   ReleaseVertexDeclarations();
   if (!WindowSystem().windowMode && !g.exclusiveFullScreen) ChangeDisplaySettingsA(nullptr, 0);

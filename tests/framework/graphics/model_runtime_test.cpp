@@ -1,7 +1,7 @@
 // The 3D model runtime: its start on the device only, deletion of bases and
 // instances through their handles, packing meshes into device buffers and
-// their rebuild after a lost device, the clean-up of instance data, and the
-// texture builder.
+// their rebuild after a lost device or a screen-mode change, the clean-up of
+// instance data, and the texture builder.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,10 @@
 
 #include "bmp_picture.h"
 #include "core/base/tracked_allocator.h"
+#include "draw_fixture.h"
+#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_state_cache.h"
+#include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
 #include "graphics/graphs/graph_load.h"
@@ -273,6 +277,96 @@ TEST_F(ModelRuntimeTest, ALostDeviceRebuildsBaseBuffersAndMaterialTextures) {
   info->entries[0].texture->UnlockRect(0);
   EXPECT_EQ(texel[0] & 0xFFFFFF, 0x102030u);
   EXPECT_EQ(texel[1] & 0xFFFFFF, 0x405060u);
+}
+
+// A model base of one quad of pre-transformed, coloured vertices, drawn as a
+// model drawing would: its buffers made on the present device when they are
+// not, then its triangles taken from them.
+class ModelScreenModeTest : public wqtest::DrawTest {
+ protected:
+  struct QuadVertex {
+    float x, y, z, rhw;
+    std::uint32_t colour;
+  };
+  static constexpr DWORD kQuadFvf = D_D3DFVF_XYZRHW | D_D3DFVF_DIFFUSE;
+
+  ModelBase* AddQuadBase() {
+    const float left = 100, top = 120, right = 180, bottom = 200;
+    vertices_ = {{left, top, 0, 1, 0xFF20C040u},
+                 {right, top, 0, 1, 0xFF20C040u},
+                 {left, bottom, 0, 1, 0xFF20C040u},
+                 {right, bottom, 0, 1, 0xFF20C040u}};
+    indices_ = {0, 1, 2, 2, 1, 3};
+    ModelBase* base = AddBase(0, 1);
+    base->meshCount = 1;
+    base->meshes = Zeroed<ModelMesh>();
+    ModelMesh& mesh = base->meshes[0];
+    mesh.vertexStride = sizeof(QuadVertex);
+    mesh.vertexCount = static_cast<int>(vertices_.size());
+    mesh.indexCount = static_cast<int>(indices_.size());
+    mesh.vertices = vertices_.data();
+    mesh.indices = indices_.data();
+    return base;
+  }
+
+  static void DrawModelBase(ModelBase* base) {
+    ASSERT_EQ(RefreshModelBaseVertexBuffers(base, base->refreshFlag), 0);
+    const ModelMesh& mesh = base->meshes[0];
+    ASSERT_NE(mesh.buffers, nullptr);
+    FlushVertexBatch();
+    SetupDeviceDrawState(nullptr, nullptr, 0);
+    D_IDirect3DDevice9* device = Device();
+    if (!Graphics().inScene) {
+      device->BeginScene();
+      Graphics().inScene = 1;
+    }
+    device->SetFVF(kQuadFvf);
+    DeviceCache().fvf = kQuadFvf;
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    ASSERT_EQ(mesh.buffers->vertexBuffer->Lock(0, 0, &vertices, D_D3DLOCK_READONLY), 0);
+    ASSERT_EQ(mesh.buffers->indexBuffer->Lock(0, 0, &indices, D_D3DLOCK_READONLY), 0);
+    EXPECT_EQ(device->DrawIndexedPrimitiveUP(D_D3DPT_TRIANGLELIST, 0, static_cast<UINT>(mesh.vertexCount),
+                                             static_cast<UINT>(mesh.indexCount / 3), indices, D_D3DFMT_INDEX16,
+                                             vertices, static_cast<UINT>(mesh.vertexStride)),
+              0);
+    mesh.buffers->indexBuffer->Unlock();
+    mesh.buffers->vertexBuffer->Unlock();
+  }
+
+  // Whether the buffer was made by the present device.
+  template <typename Buffer>
+  static bool OfPresentDevice(Buffer* buffer) {
+    D_IDirect3DDevice9* owner = nullptr;
+    if (buffer == nullptr || buffer->GetDevice(&owner) != 0) return false;
+    owner->Release();
+    return owner == Device();
+  }
+
+  std::vector<QuadVertex> vertices_;
+  std::vector<std::uint16_t> indices_;
+};
+
+TEST_F(ModelScreenModeTest, ABaseDrawsAgainAfterAScreenModeChange) {
+  StartOn(true);
+  ModelBase* base = AddQuadBase();
+  std::vector<std::uint32_t> frame = FrameOf([&] { DrawModelBase(base); });
+  ASSERT_EQ(wqtest::At(frame, 140, 160), 0x20C040u);
+
+  // There and back, so that the frame is read at the game's size again.
+  ASSERT_EQ(SetScreenMode(640, 480, 32, 60), 0);
+  ASSERT_EQ(SetScreenMode(wqtest::kFrameWidth, wqtest::kFrameHeight, 32, 60), 0);
+  EXPECT_EQ(base->buffersBuilt, 0);  // released with the device they were made on
+  EXPECT_EQ(base->groups[0], nullptr);
+  EXPECT_EQ(base->meshes[0].buffers, nullptr);
+
+  frame = FrameOf([&] { DrawModelBase(base); });
+  ASSERT_NE(base->meshes[0].buffers, nullptr);
+  EXPECT_TRUE(OfPresentDevice(base->meshes[0].buffers->vertexBuffer));
+  EXPECT_TRUE(OfPresentDevice(base->meshes[0].buffers->indexBuffer));
+  EXPECT_EQ(wqtest::At(frame, 140, 160), 0x20C040u);
+  EXPECT_EQ(wqtest::At(frame, 99, 160), 0u);
+  EXPECT_EQ(wqtest::At(frame, 140, 200), 0u);
 }
 
 class TextureBuilderTest : public ModelRuntimeTest {
