@@ -9,6 +9,7 @@ extern "C" {
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "kernel32/path_mapping.h"
 #include "kernel32/wide_text.h"
@@ -172,12 +173,15 @@ class MovieFileSource final : public QuartzFilter {
   void Stream();
   // False when the stream should end (stop, flush or a refused sample).
   bool DeliverFrame(const AVFrame& frame, bool* first);
+  // The frame as bottom-up BGR rows of the output's pitch.
+  void ConvertPicture(const AVFrame& frame, BYTE* buffer);
 
   OutputPin pin_;
   StreamingThread thread_;
   AVFormatContext* format_ = nullptr;
   AVCodecContext* decoder_ = nullptr;
   SwsContext* scaler_ = nullptr;
+  std::vector<uint8_t> scratch_;  // the scaler's output, top-down
   int stream_index_ = -1;
   int width_ = 0;
   int height_ = 0;
@@ -277,12 +281,7 @@ bool MovieFileSource::DeliverFrame(const AVFrame& frame, bool* first) {
   if (FAILED(pin_.GetDeliveryBuffer(&sample))) return false;
   BYTE* buffer = nullptr;
   sample->GetPointer(&buffer);
-  scaler_ = sws_getCachedContext(scaler_, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), width_,
-                                 height_, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  // Bottom-up: the first picture row goes last.
-  uint8_t* rows[4] = {buffer + static_cast<size_t>(Pitch()) * (height_ - 1), nullptr, nullptr, nullptr};
-  const int strides[4] = {-Pitch(), 0, 0, 0};
-  if (scaler_) sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, rows, strides);
+  ConvertPicture(frame, buffer);
   D_REFERENCE_TIME begin = std::max<D_REFERENCE_TIME>(time - start_, 0);
   D_REFERENCE_TIME end = begin + frame_duration_;
   sample->SetTime(&begin, &end);
@@ -294,6 +293,26 @@ bool MovieFileSource::DeliverFrame(const AVFrame& frame, bool* first) {
   sample->Release();
   current_ = time;
   return delivered == S_OK;
+}
+
+// The scaler's vector code works on whole groups of pixels: it leaves out
+// the last group when the row stride has no room for it, and its stores run
+// past the last pixel. So it writes into rows with room for whole groups
+// (and a spare row after them), which are copied into the sample bottom-up.
+void MovieFileSource::ConvertPicture(const AVFrame& frame, BYTE* buffer) {
+  scaler_ = sws_getCachedContext(scaler_, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), width_,
+                                 height_, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (scaler_ == nullptr) return;
+  const int stride = FFALIGN(FFALIGN(width_, 32) * 3, 64);
+  const size_t bytes = static_cast<size_t>(stride) * (height_ + 1);
+  if (scratch_.size() < bytes) scratch_.resize(bytes);
+  uint8_t* rows[4] = {scratch_.data(), nullptr, nullptr, nullptr};
+  const int strides[4] = {stride, 0, 0, 0};
+  sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, rows, strides);
+  for (int row = 0; row < height_; ++row) {
+    std::memcpy(buffer + static_cast<size_t>(Pitch()) * (height_ - 1 - row),
+                scratch_.data() + static_cast<size_t>(stride) * row, static_cast<size_t>(width_) * 3);
+  }
 }
 
 // At the stop position, or at the end of the file, the stream ends.

@@ -98,6 +98,37 @@ TEST(QuartzMovieSource, RenderFileDeliversBottomUpRgb24FramesToTheRendererInTheG
   }
 }
 
+// The scaler writes 8 pixels at a time; widths that are not a multiple of
+// 8 must still arrive whole, up to the last column.
+TEST(QuartzMovieSource, EveryColumnOfAnyWidthArrives) {
+  wqtest::MediaFolder folder;
+  constexpr int kRows = 16;
+  for (const int width : {66, 100, 102, 854}) {
+    SCOPED_TRACE(width);
+    const std::string size = std::to_string(width) + "x" + std::to_string(kRows);
+    const std::string path =
+        folder.Make("-f lavfi -i color=c=red:size=" + size + ":rate=25,drawbox=x=0:y=8:w=" + std::to_string(width) +
+                        ":h=8:color=blue:t=fill -frames:v 1 -pix_fmt yuv420p -c:v mpeg4 -q:v 2",
+                    "movie" + std::to_string(width) + ".mp4");
+    MovieGraph movie;
+    ASSERT_EQ(movie.graph->RenderFile(wqtest::WindowsPath(path).c_str(), nullptr), S_OK);
+    EXPECT_EQ(movie.RunToCompletion(), D_EC_COMPLETE);
+    const auto frames = movie.sink->Received();
+    ASSERT_EQ(frames.size(), 1u);
+    const size_t pitch = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    ASSERT_EQ(frames[0].bytes.size(), pitch * kRows);
+    // Bottom-up: the blue half comes first in the buffer.
+    for (int row = 0; row < kRows; ++row) {
+      const bool blue = row < kRows / 2;
+      for (int column = 0; column < width; ++column) {
+        const unsigned char* pixel = &frames[0].bytes[pitch * row + 3 * column];
+        ASSERT_GT(pixel[blue ? 0 : 2], 200) << "row " << row << " column " << column;
+        ASSERT_LT(pixel[blue ? 2 : 0], 60) << "row " << row << " column " << column;
+      }
+    }
+  }
+}
+
 TEST(QuartzMovieSource, SeekingThroughTheGraphRestartsFromTheNewPosition) {
   wqtest::MediaFolder folder;
   MovieGraph movie;
