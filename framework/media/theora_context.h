@@ -58,6 +58,11 @@ struct TheoraContext {
   std::atomic<std::int32_t> endOfData;
   HANDLE thread;
   DWORD threadId;
+  // Set by the main thread whenever it asks something of the thread (a
+  // pause, a seek, a stop, a moved current frame); the thread waits on it
+  // whenever it has nothing to do, instead of polling.
+  HANDLE wake;
+  std::atomic<std::int32_t> cycles;  // the thread's cycles so far
 
   FileAccessTable files;
   FileHandle file;
@@ -86,7 +91,7 @@ struct TheoraContext {
   std::int32_t stockSize;
 
   // The conversion's targets.
-  BaseImage frameImage;  // X8R8G8B8, the encoded frame size
+  BaseImage frameImage;  // X8R8G8B8, the picture's size
   D_IDirect3DSurface9* surface;
   char surfaceFormat[4];  // "YV12", "YUY2", "UYVY", or four zero bytes
   std::int32_t imageConverted;
@@ -125,7 +130,10 @@ int SeekTheoraMovie(TheoraContext* context, int frame);
 // Moves the current frame forward by n, wrapping at the end; n below 1
 // changes nothing. 0.
 int AdvanceTheoraMovie(TheoraContext* context, int frames);
+// The picture's size (not the coded frame's, which pads it to whole blocks).
 int GetTheoraMovieInfo(const TheoraContext* context, TheoraMovieInfo* info);
+// Where the picture lies in the decoded planes.
+YuvPictureArea TheoraPictureArea(const TheoraContext* context);
 int GetTheoraCurrentFrame(const TheoraContext* context);
 
 // The decoding thread and its steps.

@@ -10,6 +10,7 @@ namespace {
 void PauseDecoding(TheoraContext* c) {
   c->pauseTicket = c->pauseTicket == INT32_MAX ? 1 : c->pauseTicket + 1;
   c->pauseRequest = c->pauseTicket;
+  SetEvent(c->wake);
   while (c->pauseAck != c->pauseTicket || c->threadState != kTheoraPaused) Sleep(0);
 }
 
@@ -26,6 +27,7 @@ int SeekTheoraMovie(TheoraContext* c, int frame) {
   c->seekTarget = frame;
   c->seekRequest = 1;
   c->pauseRequest = 0;
+  SetEvent(c->wake);
   return 0;
 }
 
@@ -34,15 +36,23 @@ int AdvanceTheoraMovie(TheoraContext* c, int frames) {
   c->currentFrame = static_cast<int>((c->currentFrame + static_cast<std::int64_t>(frames)) % c->frameCount);
   c->imageConverted = 0;
   c->surfaceConverted = 0;
+  SetEvent(c->wake);  // the frames behind the new current one make room
   return 0;
 }
 
 int GetTheoraMovieInfo(const TheoraContext* c, TheoraMovieInfo* info) {
   info->frameRate = static_cast<double>(c->info.fps_numerator) / static_cast<double>(c->info.fps_denominator);
   info->frameCount = static_cast<int>(c->frameCount);
-  info->width = static_cast<int>(c->info.width);
-  info->height = static_cast<int>(c->info.height);
+  info->width = static_cast<int>(c->info.frame_width);
+  info->height = static_cast<int>(c->info.frame_height);
   return 0;
+}
+
+// The legacy header names the coded frame width and height, and the shown
+// picture frame_width and frame_height, its offsets counted from the top.
+YuvPictureArea TheoraPictureArea(const TheoraContext* c) {
+  return {static_cast<std::int32_t>(c->info.offset_x), static_cast<std::int32_t>(c->info.offset_y),
+          static_cast<std::int32_t>(c->info.frame_width), static_cast<std::int32_t>(c->info.frame_height)};
 }
 
 int GetTheoraCurrentFrame(const TheoraContext* c) { return c->currentFrame; }

@@ -51,10 +51,11 @@ bool LockSurface(TheoraContext* c, D_D3DLOCKED_RECT* locked) {
 void ConvertToSurface(TheoraContext* c, const YuvPlanes& planes) {
   D_D3DLOCKED_RECT locked{};
   if (!LockSurface(c, &locked)) return;
-  if (IsYuv420(planes)) {
+  const YuvPictureArea picture = TheoraPictureArea(c);
+  if (IsYuv420(planes, picture)) {
     for (const SurfaceFormat& format : kSurfaceFormats)
       if (std::memcmp(format.name, c->surfaceFormat, 4) == 0)
-        WriteYuvSurface(planes, format.layout, static_cast<std::uint8_t*>(locked.pBits), locked.Pitch);
+        WriteYuvSurface(planes, picture, format.layout, static_cast<std::uint8_t*>(locked.pBits), locked.Pitch);
   }
   c->surface->UnlockRect();
   c->surfaceConverted = 1;
@@ -62,13 +63,18 @@ void ConvertToSurface(TheoraContext* c, const YuvPlanes& planes) {
 
 }  // namespace
 
+// The surfaces hold 4:2:0 pictures on whole 2 x 2 blocks; other pictures
+// take the image path.
 void CreateTheoraYV12Surface(TheoraContext* c) {
   if (c->surface != nullptr) c->surface->Release();
   c->surface = nullptr;
-  if (!HardwareRendererInUse() || Device() == nullptr) return;
+  std::memset(c->surfaceFormat, 0, 4);
+  const YuvPictureArea picture = TheoraPictureArea(c);
+  const bool blocks420 = c->info.pixelformat == OC_PF_420 && IsOnWholeBlocks(picture);
+  if (!HardwareRendererInUse() || Device() == nullptr || !blocks420) return;
   for (const SurfaceFormat& format : kSurfaceFormats) {
     std::memcpy(c->surfaceFormat, format.name, 4);
-    if (Device()->CreateOffscreenPlainSurface(c->info.width, c->info.height, format.format, D_D3DPOOL_DEFAULT,
+    if (Device()->CreateOffscreenPlainSurface(picture.width, picture.height, format.format, D_D3DPOOL_DEFAULT,
                                               &c->surface, nullptr) == 0)
       return;
     c->surface = nullptr;
@@ -84,7 +90,7 @@ int ConvertTheoraFrame(TheoraContext* c, int toImage, int toSurface) {
   if (entry == nullptr) return 0;
   if (surfaceWanted) ConvertToSurface(c, entry->planes);
   if (!imageWanted) return 1;
-  ConvertYuvToXrgb(entry->planes, &c->frameImage);
+  ConvertYuvToXrgb(entry->planes, TheoraPictureArea(c), &c->frameImage);
   c->imageConverted = 1;
   return 1;
 }

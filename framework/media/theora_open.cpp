@@ -178,7 +178,8 @@ TheoraContext* OpenTheoraMovie(const FileAccessTable* files, FileHandle file, in
   c->pauseTicket = 1;
   c->pauseRequest = c->pauseTicket;
   c->threadState = kTheoraStockFull;
-  c->thread = CreateThread(nullptr, 0, TheoraDecodeThread, c, 0, &c->threadId);
+  c->wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  if (c->wake != nullptr) c->thread = CreateThread(nullptr, 0, TheoraDecodeThread, c, 0, &c->threadId);
   if (c->thread == nullptr) return FailOpen(c, "Theora ムービーデコード用スレッドの作成に失敗しました\n");
 
   // A decoder that cannot be made (a picture size it refuses) fails like
@@ -187,7 +188,8 @@ TheoraContext* OpenTheoraMovie(const FileAccessTable* files, FileHandle file, in
   if (ScanTheoraFrames(c) != 0) return FailOpen(c, nullptr);
 
   CreateTheoraYV12Surface(c);
-  if (CreateXrgbBaseImage(static_cast<int>(c->info.width), static_cast<int>(c->info.height), &c->frameImage) != 0)
+  const YuvPictureArea picture = TheoraPictureArea(c);
+  if (CreateXrgbBaseImage(picture.width, picture.height, &c->frameImage) != 0)
     return FailOpen(c, "Theora ムービーデコードフレームストック用画像バッファの確保に失敗しました\n");
 
   void* stock = TrackedAllocZero(static_cast<std::size_t>(stockSize) * sizeof(TheoraStockEntry), "", 0);
@@ -204,10 +206,11 @@ TheoraContext* OpenTheoraMovie(const FileAccessTable* files, FileHandle file, in
 int CloseTheoraMovie(TheoraContext* c) {
   if (c->thread != nullptr) {
     c->stopRequest = 1;
-    while (c->threadState != kTheoraEnded) Sleep(1);
+    SetEvent(c->wake);
     WaitForSingleObject(c->thread, INFINITE);
     CloseHandle(c->thread);
   }
+  if (c->wake != nullptr) CloseHandle(c->wake);
   for (int i = 0; i < c->stockSize; ++i) {
     YuvPlanes& planes = c->stock[i].planes;
     for (std::uint8_t* plane : {planes.y, planes.u, planes.v})

@@ -1,4 +1,5 @@
-// The Theora decoding thread: it waits while paused, seeks on request
+// The Theora decoding thread: it waits while paused, with a full stock or
+// at the end of the file until the main thread asks for something; seeks on request
 // through the page table, and otherwise decodes ahead of the current frame
 // into the stock (at most the stock's size ahead), wrapping to the start of
 // the file after the last frame so that looping movies never stall.
@@ -142,12 +143,16 @@ bool DecodeAhead(TheoraContext* c) {
   return true;
 }
 
+// Nothing changes for the thread until the main thread asks for something.
+void WaitForRequest(TheoraContext* c) { WaitForSingleObject(c->wake, INFINITE); }
+
 void RunCycle(TheoraContext* c) {
+  ++c->cycles;
   const std::int32_t pause = c->pauseRequest;
   if (pause != 0) {
     c->pauseAck = pause;
     c->threadState = kTheoraPaused;
-    Sleep(1);
+    WaitForRequest(c);
     return;
   }
   if (c->seekRequest) {
@@ -158,7 +163,7 @@ void RunCycle(TheoraContext* c) {
   TheoraStockEntry* entry = FirstFreeEntry(c);
   if (entry == nullptr) {
     c->threadState = kTheoraStockFull;
-    Sleep(0);
+    WaitForRequest(c);
     return;
   }
   c->threadState = kTheoraWorking;
@@ -169,7 +174,7 @@ void RunCycle(TheoraContext* c) {
       FindStockEntry(c, decoded) == nullptr && current <= decoded && decoded < current + c->stockSize;
   if (!storeAtOnce && !DecodeAhead(c)) {
     c->endOfData = 1;
-    Sleep(1);
+    WaitForRequest(c);
     return;
   }
   StoreDecodedPicture(c, entry);

@@ -66,22 +66,42 @@ inline std::uint8_t ClampFloat(float value) {
   return static_cast<std::uint8_t>(std::clamp(truncated, 0, 255));
 }
 
-void ConvertPixelsAnyLayout(const YuvPlanes& p, BaseImage* image) {
-  const int rows = std::min(p.yHeight, image->height);
-  const int columns = std::min(p.yWidth, image->width);
+// A layout's chroma covers two luma columns (rows) when its plane is
+// narrower (shorter) than the luma plane, one otherwise.
+void ConvertPixelsAnyLayout(const YuvPlanes& p, const YuvPictureArea& picture, BaseImage* image) {
+  const int columnShift = p.uvWidth < p.yWidth ? 1 : 0;
+  const int rowShift = p.uvHeight < p.yHeight ? 1 : 0;
+  const int rows = std::min(picture.height, image->height);
+  const int columns = std::min(picture.width, image->width);
   for (int row = 0; row < rows; ++row) {
-    const int chromaRow = std::min(row / 2, p.uvHeight - 1);
+    const int lumaRow = picture.y + row;
+    const int chromaRow = std::min(lumaRow >> rowShift, p.uvHeight - 1);
     std::uint8_t* out = ImageRow(image, row);
     for (int column = 0; column < columns; ++column) {
-      const int chromaColumn = std::min(column / 2, p.uvWidth - 1);
+      const int lumaColumn = picture.x + column;
+      const int chromaColumn = std::min(lumaColumn >> columnShift, p.uvWidth - 1);
       const std::size_t chroma = static_cast<std::size_t>(chromaRow) * p.uvStride + chromaColumn;
-      const float y = (p.y[static_cast<std::size_t>(row) * p.yStride + column] - 16) * 1.164f;
+      const float y = (p.y[static_cast<std::size_t>(lumaRow) * p.yStride + lumaColumn] - 16) * 1.164f;
       const float u = static_cast<float>(p.u[chroma] - 128);
       const float v = static_cast<float>(p.v[chroma] - 128);
       PutPixel(out + 4 * column, ClampFloat(v * 1.596f + y), ClampFloat(y - u * 0.391f - v * 0.813f),
                ClampFloat(u * 2.018f + y));
     }
   }
+}
+
+// The planes of a 4:2:0 picture on whole blocks, as planes of its own.
+YuvPlanes PicturePlanes(const YuvPlanes& p, const YuvPictureArea& picture) {
+  const std::size_t chroma = static_cast<std::size_t>(picture.y / 2) * p.uvStride + picture.x / 2;
+  return {p.y + static_cast<std::size_t>(picture.y) * p.yStride + picture.x,
+          p.u + chroma,
+          p.v + chroma,
+          picture.width,
+          picture.height,
+          p.yStride,
+          picture.width / 2,
+          picture.height / 2,
+          p.uvStride};
 }
 
 void CopyPlaneRows(const std::uint8_t* plane, int width, int height, int stride, std::uint8_t* bits, int pitch) {
@@ -123,20 +143,26 @@ int BuildYuvToRgbTables() {
   return 0;
 }
 
-bool IsYuv420(const YuvPlanes& planes) {
-  return planes.yWidth == 2 * planes.uvWidth && planes.yHeight == 2 * planes.uvHeight;
+bool IsOnWholeBlocks(const YuvPictureArea& picture) {
+  return picture.x % 2 == 0 && picture.y % 2 == 0 && picture.width % 2 == 0 && picture.height % 2 == 0;
 }
 
-void ConvertYuvToXrgb(const YuvPlanes& planes, BaseImage* image) {
+bool IsYuv420(const YuvPlanes& planes, const YuvPictureArea& picture) {
+  return IsOnWholeBlocks(picture) && planes.yWidth == 2 * planes.uvWidth && planes.yHeight == 2 * planes.uvHeight;
+}
+
+void ConvertYuvToXrgb(const YuvPlanes& planes, const YuvPictureArea& picture, BaseImage* image) {
   if (image->pixels == nullptr || planes.uvWidth < 1 || planes.uvHeight < 1) return;
-  if (IsYuv420(planes)) {
-    ConvertBlocks420(planes, image);
+  if (IsYuv420(planes, picture)) {
+    ConvertBlocks420(PicturePlanes(planes, picture), image);
   } else {
-    ConvertPixelsAnyLayout(planes, image);
+    ConvertPixelsAnyLayout(planes, picture, image);
   }
 }
 
-void WriteYuvSurface(const YuvPlanes& planes, YuvSurfaceLayout layout, std::uint8_t* bits, int pitch) {
+void WriteYuvSurface(const YuvPlanes& whole, const YuvPictureArea& picture, YuvSurfaceLayout layout, std::uint8_t* bits,
+                     int pitch) {
+  const YuvPlanes planes = PicturePlanes(whole, picture);
   switch (layout) {
     case YuvSurfaceLayout::kYv12: {
       // V before U, each at half the pitch, directly after the luma rows.

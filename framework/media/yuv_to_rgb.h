@@ -16,16 +16,27 @@ struct YuvPlanes {
   std::int32_t uvWidth, uvHeight, uvStride;
 };
 
+// The part of the planes' luma that is shown, in luma pixels; coded frames
+// come in whole blocks, so the planes may be larger than the picture.
+struct YuvPictureArea {
+  std::int32_t x, y, width, height;
+};
+
 // Builds the fixed-point tables (14 fraction bits) once; 0.
 int BuildYuvToRgbTables();
 
-// 1 when the chroma planes are half the luma plane both ways.
-bool IsYuv420(const YuvPlanes& planes);
+// 1 when the picture starts and ends on whole 2 x 2 blocks.
+bool IsOnWholeBlocks(const YuvPictureArea& picture);
+// 1 when the chroma planes are half the luma plane both ways and the
+// picture lies on whole 2 x 2 blocks.
+bool IsYuv420(const YuvPlanes& planes, const YuvPictureArea& picture);
 // Writes the picture into a 32-bit image (bytes blue, green, red, 255),
-// clipped to both sizes: 2 x 2 blocks through the tables for a 4:2:0
-// picture, per pixel in floating point for any other layout.
-void ConvertYuvToXrgb(const YuvPlanes& planes, BaseImage* image);
+// clipped to the image: 2 x 2 blocks through the tables for a 4:2:0
+// picture, per pixel in floating point for any other layout, each pixel
+// with the chroma that covers it in that layout.
+void ConvertYuvToXrgb(const YuvPlanes& planes, const YuvPictureArea& picture, BaseImage* image);
 
 // The packed surface layouts of a 4:2:0 picture at the locked pitch.
 enum class YuvSurfaceLayout { kYv12, kYuy2, kUyvy };
-void WriteYuvSurface(const YuvPlanes& planes, YuvSurfaceLayout layout, std::uint8_t* bits, int pitch);
+void WriteYuvSurface(const YuvPlanes& planes, const YuvPictureArea& picture, YuvSurfaceLayout layout,
+                     std::uint8_t* bits, int pitch);

@@ -142,6 +142,7 @@ TEST_F(TheoraTest, NoMoveChangesNothing) {
 TEST_F(TheoraTest, ConversionGivesUpOnceTheThreadHasEnded) {
   ASSERT_NE(Open(wqtest::TestMoviePath(TestMovie::kSilent)), nullptr);
   context_->stopRequest = 1;
+  SetEvent(context_->wake);
   ASSERT_TRUE(wqtest::WaitUntil([&] { return context_->threadState == kTheoraEnded; }));
   AdvanceTheoraMovie(context_, 40);
   EXPECT_EQ(ConvertTheoraFrame(context_, 1, 0), 0);

@@ -16,6 +16,7 @@ struct Picture {
   Picture(int w, int h, int uw, int uh)
       : width(w), height(h), uvWidth(uw), uvHeight(uh), y(w * h), u(uw * uh), v(uw * uh) {}
   YuvPlanes Planes() { return {y.data(), u.data(), v.data(), width, height, width, uvWidth, uvHeight, uvWidth}; }
+  YuvPictureArea Whole() const { return {0, 0, width, height}; }
 };
 
 struct Image {
@@ -48,7 +49,7 @@ TEST_F(YuvToRgbTest, TableConversionHitsTheRangeEnds) {
     picture.u[0] = static_cast<std::uint8_t>(c.u);
     picture.v[0] = static_cast<std::uint8_t>(c.v);
     Image out(2, 2);
-    ConvertYuvToXrgb(picture.Planes(), &out.image);
+    ConvertYuvToXrgb(picture.Planes(), picture.Whole(), &out.image);
     for (int i = 0; i < 4; ++i) {
       const std::uint8_t* pixel = out.Pixel(i % 2, i / 2);
       EXPECT_EQ(pixel[2], c.red) << c.y << "," << c.u << "," << c.v;
@@ -59,27 +60,46 @@ TEST_F(YuvToRgbTest, TableConversionHitsTheRangeEnds) {
   }
 }
 
-// Both paths (2 x 2 blocks for 4:2:0, per pixel otherwise) against the
-// formula, each pixel with the chroma of its own block.
-TEST_F(YuvToRgbTest, BothLayoutsMatchTheFormulaPixelByPixel) {
+// Every layout, whole and cropped, against the formula: each pixel takes
+// the chroma sample that covers it, which the layout's subsampling says
+// (columns per chroma sample, rows per chroma sample). Cropped pictures
+// keep the chroma of their place in the planes.
+TEST_F(YuvToRgbTest, EveryLayoutAndPictureAreaMatchesTheFormulaPixelByPixel) {
   std::mt19937 random(5);
-  const struct { int width, height, uvWidth, uvHeight; } layouts[] = {{8, 6, 4, 3}, {7, 5, 4, 3}};
-  for (const auto& layout : layouts) {
-    Picture picture(layout.width, layout.height, layout.uvWidth, layout.uvHeight);
+  const struct {
+    const char* what;
+    int width, height, uvWidth, uvHeight;
+    int columnsPerChroma, rowsPerChroma;
+    YuvPictureArea picture;
+  } cases[] = {
+      {"4:2:0 on blocks", 8, 6, 4, 3, 2, 2, {0, 0, 8, 6}},
+      {"4:2:0 odd size", 7, 5, 4, 3, 2, 2, {0, 0, 7, 5}},
+      {"4:2:2", 8, 6, 4, 6, 2, 1, {0, 0, 8, 6}},
+      {"4:4:4", 5, 3, 5, 3, 1, 1, {0, 0, 5, 3}},
+      {"4:2:0 cropped on blocks", 16, 16, 8, 8, 2, 2, {2, 4, 10, 8}},
+      {"4:2:0 cropped at odd offsets", 16, 16, 8, 8, 2, 2, {3, 1, 11, 7}},
+      {"4:2:2 cropped", 16, 16, 8, 16, 2, 1, {1, 3, 9, 9}},
+      {"4:4:4 cropped", 16, 16, 16, 16, 1, 1, {5, 2, 7, 11}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Picture picture(c.width, c.height, c.uvWidth, c.uvHeight);
     for (auto* plane : {&picture.y, &picture.u, &picture.v})
       for (auto& byte : *plane) byte = static_cast<std::uint8_t>(random());
-    Image out(layout.width, layout.height);
-    ConvertYuvToXrgb(picture.Planes(), &out.image);
-    for (int row = 0; row < layout.height; ++row) {
-      for (int column = 0; column < layout.width; ++column) {
-        const double y = (picture.y[row * layout.width + column] - 16) * 1.164;
-        const double u = picture.u[row / 2 * layout.uvWidth + column / 2] - 128;
-        const double v = picture.v[row / 2 * layout.uvWidth + column / 2] - 128;
+    Image out(c.picture.width, c.picture.height);
+    ConvertYuvToXrgb(picture.Planes(), c.picture, &out.image);
+    for (int row = 0; row < c.picture.height; ++row) {
+      for (int column = 0; column < c.picture.width; ++column) {
+        const int lumaRow = c.picture.y + row, lumaColumn = c.picture.x + column;
+        const int chroma = lumaRow / c.rowsPerChroma * c.uvWidth + lumaColumn / c.columnsPerChroma;
+        const double y = (picture.y[lumaRow * c.width + lumaColumn] - 16) * 1.164;
+        const double u = picture.u[chroma] - 128;
+        const double v = picture.v[chroma] - 128;
         auto channel = [](double value) { return std::clamp(static_cast<int>(value), 0, 255); };
         const std::uint8_t* pixel = out.Pixel(column, row);
-        EXPECT_NEAR(pixel[2], channel(y + 1.596 * v), 1) << column << "," << row;
-        EXPECT_NEAR(pixel[1], channel(y - 0.391 * u - 0.813 * v), 1) << column << "," << row;
-        EXPECT_NEAR(pixel[0], channel(y + 2.018 * u), 1) << column << "," << row;
+        ASSERT_NEAR(pixel[2], channel(y + 1.596 * v), 1) << column << "," << row;
+        ASSERT_NEAR(pixel[1], channel(y - 0.391 * u - 0.813 * v), 1) << column << "," << row;
+        ASSERT_NEAR(pixel[0], channel(y + 2.018 * u), 1) << column << "," << row;
       }
     }
   }
@@ -93,7 +113,7 @@ TEST_F(YuvToRgbTest, SurfaceLayoutsPlaceEveryByte) {
   const int pitch = 12;
   auto write = [&](YuvSurfaceLayout layout) {
     std::vector<std::uint8_t> bits(pitch * 3, 0xEE);
-    WriteYuvSurface(picture.Planes(), layout, bits.data(), pitch);
+    WriteYuvSurface(picture.Planes(), picture.Whole(), layout, bits.data(), pitch);
     return bits;
   };
   const std::vector<std::uint8_t> yv12 = write(YuvSurfaceLayout::kYv12);
@@ -113,6 +133,19 @@ TEST_F(YuvToRgbTest, SurfaceLayoutsPlaceEveryByte) {
   EXPECT_EQ(std::vector<std::uint8_t>(uyvy.begin() + 12, uyvy.begin() + 20),
             (std::vector<std::uint8_t>{20, 5, 30, 6, 21, 7, 31, 8}));
   EXPECT_EQ(uyvy[8], 0xEE);  // nothing past the row's pairs
+}
+
+// A coded frame larger than its picture: only the picture reaches the
+// surface, with the chroma of its own blocks.
+TEST_F(YuvToRgbTest, SurfaceTakesOnlyThePicture) {
+  Picture picture(6, 4, 3, 2);
+  for (int i = 0; i < 24; ++i) picture.y[i] = static_cast<std::uint8_t>(i);
+  picture.u = {40, 41, 42, 43, 44, 45};
+  picture.v = {50, 51, 52, 53, 54, 55};
+  const int pitch = 8;
+  std::vector<std::uint8_t> bits(pitch * 2, 0xEE);
+  WriteYuvSurface(picture.Planes(), {2, 2, 4, 2}, YuvSurfaceLayout::kYuy2, bits.data(), pitch);
+  EXPECT_EQ(bits, (std::vector<std::uint8_t>{14, 44, 15, 54, 16, 45, 17, 55, 20, 44, 21, 54, 22, 45, 23, 55}));
 }
 
 }  // namespace
