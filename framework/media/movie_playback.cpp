@@ -12,19 +12,27 @@ namespace {
 
 constexpr int kLoopBit = 2;
 
-// The frame the clock asks for: the time since the start (wrapping when
-// the movie loops) or the sound's position, held at the last frame. Times
-// are 64-bit so long movies do not overflow.
-int TargetFrame(const MovieRecord* record, const TheoraMovieInfo& info) {
+// While the movie's sound plays, its position is the clock, and the start
+// time follows it so that, once a sound shorter than the picture has
+// ended, the clock runs on from where the sound left off.
+bool SoundKeepsTime(const MovieRecord* record) {
+  return record->sound != -1 && CheckSoundHandlePlaying(record->sound) == 1;
+}
+
+// The frame the clock asks for: the sound's position, held at the last
+// frame, or the time since the start (wrapping when the movie loops).
+// Times are 64-bit so long movies do not overflow.
+int TargetFrame(MovieRecord* record, const TheoraMovieInfo& info, bool soundKeepsTime) {
   std::int64_t elapsedUs = 0;
-  if (record->sound == -1) {
-    elapsedUs = GetTimeUs(0) - record->startTime;
-  } else {
+  if (soundKeepsTime) {
     elapsedUs = static_cast<std::int64_t>(GetSoundCurrentTime(record->sound)) * 1000;
+    record->startTime = GetTimeUs(0) - elapsedUs;
+  } else {
+    elapsedUs = GetTimeUs(0) - record->startTime;
   }
   int target = std::max(DoubleToInt(static_cast<double>(elapsedUs) * info.frameRate / 1000000.0), 0);
   if (target >= info.frameCount) {
-    const bool wraps = record->sound == -1 && (record->playType & kLoopBit) != 0;
+    const bool wraps = !soundKeepsTime && (record->playType & kLoopBit) != 0;
     target = wraps ? target % info.frameCount : info.frameCount - 1;
   }
   return target;
@@ -35,11 +43,12 @@ void UpdateTheoraMovie(MovieRecord* record) {
   TheoraMovieInfo info{};
   GetTheoraMovieInfo(context, &info);
   if (!record->paused) {
-    const int target = TargetFrame(record, info);
+    const bool soundKeepsTime = SoundKeepsTime(record);
+    const int target = TargetFrame(record, info, soundKeepsTime);
     const int current = GetTheoraCurrentFrame(context);
     if (target != current) {
       AdvanceTheoraMovie(context, target > current ? target - current : info.frameCount - current + target);
-    } else if (target == info.frameCount - 1 && (record->playType & kLoopBit) == 0 && record->sound == -1) {
+    } else if (target == info.frameCount - 1 && (record->playType & kLoopBit) == 0 && !soundKeepsTime) {
       record->playing = 0;
       record->paused = 1;
     }

@@ -34,7 +34,7 @@ struct MovieRecord {
   int playType;  // passed to PlaySoundHandle on resume; bit 1 loops
   int theora;
   TheoraContext* theoraContext;
-  std::int64_t startTime;  // the clock at which frame 0 counts as shown (movies without sound)
+  std::int64_t startTime;  // the clock at which frame 0 counts as shown (following the sound while it plays)
   FileHandle file;         // read by the Theora player
   int sound;               // the Theora movie's Vorbis track, or -1
 

@@ -7,6 +7,7 @@
 #include "core/window/window_system_state.h"
 #include "movie_fixture.h"
 #include "support/framework/log_order.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -138,6 +139,78 @@ TEST_F(MovieTest, MovieWithSoundFollowsTheSoundAndHoldsTheLastFrame) {
     EXPECT_EQ(record->playing, 1);
     EXPECT_EQ(record->paused, 0);
   }
+  CloseMovie(movie);
+}
+
+// A sound shorter than the picture: once it has ended, the clock runs on
+// from where it left off, to the last frame and the movie's end.
+TEST_F(MovieTest, MovieWhoseSoundEndsFirstRunsOnTheClockToItsEnd) {
+  const int movie = OpenTestMovie(TestMovie::kShortSound);
+  ASSERT_GE(movie, 0);
+  const MovieRecord* record = GetMovieRecord(movie);
+  ASSERT_GE(record->sound, 0);
+  Play(movie, 1);
+  // Until the sound has played its second (its position reads 0 once it
+  // has ended).
+  for (int step = 0;
+       step < 100 && CheckSoundHandlePlaying(record->sound) == 1 && GetSoundCurrentTime(record->sound) < 1000; ++step) {
+    WqControlAdvanceVirtualClock(50000);
+    PumpMessages();
+    UpdateMovie(movie, 0);
+  }
+  const std::int64_t soundEndUs = GetTimeUs(0);
+  // The sound's thread notices its end and stops it, in its own time.
+  ASSERT_TRUE(wqtest::WaitUntil([&] {
+    WqControlAdvanceVirtualClock(1000);
+    PumpMessages();
+    return CheckSoundHandlePlaying(record->sound) == 0;
+  }));
+  UpdateMovie(movie, 0);
+  const std::int64_t ranOn = (GetTimeUs(0) - soundEndUs) * 30 / 1000000;
+  const int frame = GetTheoraCurrentFrame(record->theoraContext);
+  EXPECT_NEAR(frame, std::min<std::int64_t>(30 + ranOn, 89), 2);
+  EXPECT_EQ(Shown(movie), frame);
+  WqControlAdvanceVirtualClock(3000000);
+  UpdateMovie(movie, 0);
+  EXPECT_EQ(GetTheoraCurrentFrame(record->theoraContext), 89);
+  UpdateMovie(movie, 0);
+  EXPECT_EQ(record->playing, 0);
+  EXPECT_EQ(record->paused, 1);
+  CloseMovie(movie);
+}
+
+// The decoding thread runs only when there is work: none while its stock
+// is full and the movie stands still, a couple of cycles for each frame
+// the movie moves on.
+TEST_F(MovieTest, DecodingThreadWaitsWhileThereIsNothingToDecode) {
+  const int movie = OpenTestMovie(TestMovie::kSilent);
+  ASSERT_GE(movie, 0);
+  const TheoraContext* context = GetMovieRecord(movie)->theoraContext;
+  auto stockFull = [&] {
+    for (int i = 0; i < context->stockSize; ++i)
+      if (!context->stock[i].used) return false;
+    return context->threadState == kTheoraStockFull;
+  };
+  ASSERT_TRUE(wqtest::WaitUntil(stockFull));
+  const int idle = context->cycles;
+  for (int frame = 0; frame < 100; ++frame) {
+    WqControlAdvanceVirtualClock(kFrameUs);
+    PumpMessages();
+    UpdateMovie(movie, 0);
+  }
+  EXPECT_LE(context->cycles - idle, 1);  // one wake may have been pending
+
+  Play(movie, 1);
+  WqControlAdvanceVirtualClock(kFrameUs / 2);
+  const int playing = context->cycles;
+  for (int frame = 0; frame < 30; ++frame) {
+    WqControlAdvanceVirtualClock(kFrameUs);
+    PumpMessages();
+    UpdateMovie(movie, 0);
+    ASSERT_EQ(Shown(movie), frame + 1);
+  }
+  ASSERT_TRUE(wqtest::WaitUntil(stockFull));
+  EXPECT_LE(context->cycles - playing, 3 * 30);
   CloseMovie(movie);
 }
 

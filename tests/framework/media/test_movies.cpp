@@ -21,8 +21,10 @@ std::string EncoderCommand(TestMovie movie, const std::string& out) {
     case TestMovie::kSilent:
       return quiet + "-f lavfi -i \"color=c=gray:s=128x96:r=30:d=3,format=yuv420p," + kPattern + "\"" + theora + out;
     case TestMovie::kWithSound:
+    case TestMovie::kShortSound:
       return quiet + "-f lavfi -i \"color=c=gray:s=128x96:r=30:d=3,format=yuv420p," + kPattern +
-             "\" -f lavfi -i sine=frequency=440:duration=4" + theora + "-c:a libvorbis " + out;
+             "\" -f lavfi -i sine=frequency=440:duration=" + (movie == TestMovie::kWithSound ? "4" : "1") + theora +
+             "-c:a libvorbis " + out;
     case TestMovie::kVorbisOnly:
       return quiet + "-f lavfi -i sine=frequency=440:duration=1 -c:a libvorbis -f ogg " + out;
     case TestMovie::kLarge: return quiet + "-f lavfi -i \"testsrc=s=640x480:r=30:d=2,format=yuv420p\"" + theora + out;
@@ -37,6 +39,7 @@ const char* FileName(TestMovie movie) {
   switch (movie) {
     case TestMovie::kSilent: return "silent.ogv";
     case TestMovie::kWithSound: return "sound.ogv";
+    case TestMovie::kShortSound: return "short_sound.ogv";
     case TestMovie::kVorbisOnly: return "vorbis.ogg";
     case TestMovie::kLarge: return "large.ogv";
     case TestMovie::kMpeg4: return "silent.mp4";
