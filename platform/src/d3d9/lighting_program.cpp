@@ -93,7 +93,6 @@ std::uint32_t LightingKeyWord(const DeviceState& state, bool pretransformed) {
 std::string LightingDeclarations(std::uint32_t word) {
   std::string source = "layout(location = " + std::to_string(kNormalSlot) +
                        ") in vec3 a_normal;\n"
-                       "uniform mat4 u_world_view;\n"
                        "uniform mat3 u_normal_matrix;\n"
                        "uniform vec4 u_lighting[" +
                        std::to_string(kLightingVectors) +
@@ -113,8 +112,7 @@ std::string LightingDeclarations(std::uint32_t word) {
 
 std::string LightingStatements(std::uint32_t word, bool specular_out) {
   std::string normal = "u_normal_matrix * a_normal";
-  std::string code = "  vec3 position = (u_world_view * vec4(a_position.xyz, 1.0)).xyz;\n  vec3 normal = " +
-                     (word & kNormalize ? "normalize(" + normal + ")" : normal) + ";\n";
+  std::string code = "  vec3 normal = " + (word & kNormalize ? "normalize(" + normal + ")" : normal) + ";\n";
   if (word & kLitSpecular) {
     code += std::string("  vec3 view = ") + (word & kLocalViewer ? "normalize(-position)" : "vec3(0.0, 0.0, 1.0)") +
             ";\n  vec3 specular = vec3(0.0);\n";
