@@ -77,6 +77,8 @@ D_D3DCAPS9 OwnCaps() {
   caps.MaxActiveLights = kMaxActiveLights;
   caps.VertexProcessingCaps = D_D3DVTXPCAPS_MATERIALSOURCE7 | D_D3DVTXPCAPS_DIRECTIONALLIGHTS |
                               D_D3DVTXPCAPS_POSITIONALLIGHTS | D_D3DVTXPCAPS_LOCALVIEWER;
+  caps.RasterCaps = D_D3DPRASTERCAPS_FOGVERTEX | D_D3DPRASTERCAPS_FOGTABLE | D_D3DPRASTERCAPS_FOGRANGE |
+                    D_D3DPRASTERCAPS_WFOG | D_D3DPRASTERCAPS_ZFOG;
   caps.MaxPointSize = 1.0f;
   caps.MaxPrimitiveCount = kMaxPrimitiveCount;
   caps.MaxVertexIndex = kMaxVertexIndex;

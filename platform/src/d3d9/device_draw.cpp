@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "d3d9/device.h"
+#include "d3d9/fog_program.h"
 #include "d3d9/gl_state_names.h"
 #include "d3d9/gl_texture.h"
 #include "d3d9/lighting_uniforms.h"
@@ -193,6 +194,13 @@ bool Device::PrepareDraw(bool pretransformed) {
   float reference = static_cast<float>(state_.render[D_D3DRS_ALPHAREF] & 0xFF);
   SendUniform(*program, StageProgram::kAlphaReference, &reference, 1,
               [&] { glUniform1i(program->alpha_reference, static_cast<GLint>(reference)); });
+  if (program->fog_color >= 0) {
+    FogUniforms fog = MakeFogUniforms(state_);
+    SendUniform(*program, StageProgram::kFogColor, fog.color.data(), fog.color.size(),
+                [&] { glUniform4fv(program->fog_color, 1, fog.color.data()); });
+    SendUniform(*program, StageProgram::kFog, fog.range.data(), fog.range.size(),
+                [&] { glUniform4fv(program->fog, 1, fog.range.data()); });
+  }
   if (pretransformed) return true;
   D_D3DMATRIX world_view = Multiply(state_.world, state_.view);
   D_D3DMATRIX combined = Multiply(world_view, state_.projection);
@@ -214,10 +222,12 @@ bool Device::PrepareDraw(bool pretransformed) {
     SendUniform(*program, StageProgram::kTextureMatrices, matrices, D_D3DMAXTEXTURESTAGES * 16,
                 [&] { glUniformMatrix4fv(program->texture_matrices, D_D3DMAXTEXTURESTAGES, GL_FALSE, matrices); });
   }
-  if (program->lighting >= 0) {
-    LightingUniforms lighting = MakeLightingUniforms(state_, world_view);
+  if (program->world_view >= 0) {
     SendUniform(*program, StageProgram::kWorldView, &world_view.m[0][0], 16,
                 [&] { glUniformMatrix4fv(program->world_view, 1, GL_FALSE, &world_view.m[0][0]); });
+  }
+  if (program->lighting >= 0) {
+    LightingUniforms lighting = MakeLightingUniforms(state_, world_view);
     SendUniform(*program, StageProgram::kNormalMatrix, lighting.normal_matrix.data(), lighting.normal_matrix.size(),
                 [&] { glUniformMatrix3fv(program->normal_matrix, 1, GL_FALSE, lighting.normal_matrix.data()); });
     SendUniform(*program, StageProgram::kLighting, lighting.vectors.data(), lighting.vectors.size(),

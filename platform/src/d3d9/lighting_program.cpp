@@ -6,9 +6,9 @@ namespace wqplat {
 namespace {
 
 // Layout of the lighting key word.
-enum LightingFlag : std::uint32_t { kLit = 1, kLocalViewer = 2, kNormalize = 4, kLitSpecular = 8 };
-constexpr int kSourceShift = 4;  // 2 bits for each of kSourceStates
-constexpr int kTypeShift = 12;   // 2 bits for each active light: 0 when none
+enum LightingFlag : std::uint32_t { kLit = 1, kLocalViewer = 2, kNormalize = 4, kLitSpecular = 8, kNormals = 16 };
+constexpr int kSourceShift = 5;  // 2 bits for each of kSourceStates
+constexpr int kTypeShift = 13;   // 2 bits for each active light: 0 when none
 
 // In the order of the material's vectors, kMaterialDiffuse to kMaterialEmissive.
 constexpr D_D3DRENDERSTATETYPE kSourceStates[] = {D_D3DRS_DIFFUSEMATERIALSOURCE, D_D3DRS_AMBIENTMATERIALSOURCE,
@@ -45,8 +45,15 @@ std::string LightTerms(std::uint32_t word, int light, DWORD type) {
     code += "    vec3 to_light = " + at(kLightPosition) + ".xyz - position;\n" +
             "    float d = length(to_light);\n"
             "    vec3 l = d > 0.0 ? to_light / d : vec3(0.0);\n"
+            "    float attenuation = dot(" +
+            at(kLightAttenuation) +
+            ".xyz, vec3(1.0, d, d * d));\n"
+            // Attenuation factors summing to zero (all three zero, or only
+            // distance terms at the light itself) would divide by zero, and
+            // the infinity, times a zero colour or angle, would put NaN on
+            // screen: such a light shines unattenuated.
             "    float strength = d > " +
-            at(kLightPosition) + ".w ? 0.0 : 1.0 / dot(" + at(kLightAttenuation) + ".xyz, vec3(1.0, d, d * d));\n";
+            at(kLightPosition) + ".w ? 0.0 : attenuation != 0.0 ? 1.0 / attenuation : 1.0;\n";
     if (type == D_D3DLIGHT_SPOT) {
       code += "    strength *= spot_factor(dot(-l, " + at(kLightDirection) + ".xyz), " + at(kLightCone) + ".xy, " +
               at(kLightDirection) + ".w);\n";
@@ -75,8 +82,9 @@ std::vector<const D_D3DLIGHT9*> ActiveLights(const DeviceState& state) {
 
 std::uint32_t LightingKeyWord(const DeviceState& state, bool pretransformed) {
   const auto& render = state.render;
-  if (pretransformed || !render[D_D3DRS_LIGHTING] || !(state.fvf & D_D3DFVF_NORMAL)) return 0;
+  if (pretransformed || !render[D_D3DRS_LIGHTING]) return 0;
   std::uint32_t word = kLit;
+  if (state.fvf & D_D3DFVF_NORMAL) word |= kNormals;
   if (render[D_D3DRS_LOCALVIEWER]) word |= kLocalViewer;
   if (render[D_D3DRS_NORMALIZENORMALS]) word |= kNormalize;
   if (render[D_D3DRS_SPECULARENABLE]) word |= kLitSpecular;
@@ -91,19 +99,19 @@ std::uint32_t LightingKeyWord(const DeviceState& state, bool pretransformed) {
 }
 
 std::string LightingDeclarations(std::uint32_t word) {
-  std::string source = "layout(location = " + std::to_string(kNormalSlot) +
-                       ") in vec3 a_normal;\n"
-                       "uniform mat4 u_world_view;\n"
-                       "uniform mat3 u_normal_matrix;\n"
-                       "uniform vec4 u_lighting[" +
-                       std::to_string(kLightingVectors) +
-                       "];\n"
-                       // 1 inside the inner cone, 0 outside the outer one.
-                       "float spot_factor(float rho, vec2 cone, float falloff) {\n"
-                       "  if (rho > cone.x) return 1.0;\n"
-                       "  if (rho <= cone.y) return 0.0;\n"
-                       "  return pow((rho - cone.y) / (cone.x - cone.y), falloff);\n"
-                       "}\n";
+  std::string source;
+  if (word & kNormals) {
+    source =
+        "layout(location = " + std::to_string(kNormalSlot) + ") in vec3 a_normal;\nuniform mat3 u_normal_matrix;\n";
+  }
+  source += "uniform vec4 u_lighting[" + std::to_string(kLightingVectors) +
+            "];\n"
+            // 1 inside the inner cone, 0 outside the outer one.
+            "float spot_factor(float rho, vec2 cone, float falloff) {\n"
+            "  if (rho > cone.x) return 1.0;\n"
+            "  if (rho <= cone.y) return 0.0;\n"
+            "  return pow((rho - cone.y) / (cone.x - cone.y), falloff);\n"
+            "}\n";
   if (word & kLitSpecular) {
     source += "float specular_factor(float n_dot_h) {\n  return n_dot_h > 0.0 ? pow(n_dot_h, " +
               Vector(kMaterialPower) + ".x) : 0.0;\n}\n";
@@ -112,9 +120,11 @@ std::string LightingDeclarations(std::uint32_t word) {
 }
 
 std::string LightingStatements(std::uint32_t word, bool specular_out) {
+  // Vertices without normals take a zero one: no light then falls on them
+  // as diffuse or specular, and they keep the emissive and ambient terms.
   std::string normal = "u_normal_matrix * a_normal";
-  std::string code = "  vec3 position = (u_world_view * vec4(a_position.xyz, 1.0)).xyz;\n  vec3 normal = " +
-                     (word & kNormalize ? "normalize(" + normal + ")" : normal) + ";\n";
+  if (word & kNormalize) normal = "normalize(" + normal + ")";
+  std::string code = "  vec3 normal = " + (word & kNormals ? normal : std::string("vec3(0.0)")) + ";\n";
   if (word & kLitSpecular) {
     code += std::string("  vec3 view = ") + (word & kLocalViewer ? "normalize(-position)" : "vec3(0.0, 0.0, 1.0)") +
             ";\n  vec3 specular = vec3(0.0);\n";

@@ -24,7 +24,8 @@ std::uint32_t LightingKeyWord(const DeviceState& state, bool pretransformed);
 
 // The vertex shader's lighting declarations and functions, and the
 // statements setting v_diffuse (and v_specular when `specular_out`), for a
-// nonzero key word.
+// nonzero key word. The statements read `position`, the vertex in camera
+// space, which the shader computes before them.
 std::string LightingDeclarations(std::uint32_t word);
 std::string LightingStatements(std::uint32_t word, bool specular_out);
 

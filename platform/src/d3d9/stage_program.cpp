@@ -3,13 +3,21 @@
 #include <cstdio>
 #include <string_view>
 
+#include "d3d9/fog_program.h"
 #include "d3d9/lighting_program.h"
 
 namespace wqplat {
 namespace {
 
 // Layout of ProgramKey::words.
-enum KeyWord { kFlagsWord = 0, kAlphaFunctionWord = 1, kTexturesWord = 2, kLightingWord = 3, kFirstStageWord = 4 };
+enum KeyWord {
+  kFlagsWord = 0,
+  kAlphaFunctionWord = 1,
+  kTexturesWord = 2,
+  kLightingWord = 3,
+  kFogWord = 4,
+  kFirstStageWord = 5
+};
 enum KeyFlag : std::uint32_t { kPretransformed = 1, kFlatShading = 2, kSpecularAdd = 4 };
 enum StageWord {
   kColorOp,
@@ -258,6 +266,7 @@ ProgramKey MakeProgramKey(const DeviceState& state, bool pretransformed, unsigne
   if (stage < static_cast<int>(D_D3DMAXTEXTURESTAGES)) store_addressing(stage);
   key.words[kTexturesWord] = textures | (bound_textures & ~textures & (textures << 1));
   key.words[kLightingWord] = LightingKeyWord(state, pretransformed);
+  key.words[kFogWord] = FogKeyWord(state, pretransformed);
   return key;
 }
 
@@ -309,7 +318,11 @@ std::string VertexShaderSource(const ProgramKey& key) {
     }
   }
   std::uint32_t lighting = key.words[kLightingWord];
+  std::uint32_t fog = key.words[kFogWord];
+  bool camera_position = lighting != 0 || FogNeedsCameraPosition(fog);
+  if (camera_position) source += "uniform mat4 u_world_view;\n";
   if (lighting != 0) source += LightingDeclarations(lighting);
+  if (fog != 0) source += FogVertexDeclarations(fog);
   source += "void main() {\n";
   if (key.words[kFlagsWord] & kPretransformed) {
     // Direct3D's pixel centres lie on whole numbers, OpenGL's half-way.
@@ -323,6 +336,8 @@ std::string VertexShaderSource(const ProgramKey& key) {
         "  gl_Position = vec4(clip.xyz * u_position_scale.xyz + clip.w * u_position_offset.xyz,\n"
         "                     clip.w);\n";
   }
+  if (camera_position) source += "  vec3 position = (u_world_view * vec4(a_position.xyz, 1.0)).xyz;\n";
+  if (fog != 0) source += FogVertexStatements(fog);
   if (lighting != 0) {
     source += LightingStatements(lighting, specular);
   } else {
@@ -344,6 +359,8 @@ std::string FragmentShaderSource(const ProgramKey& key) {
                        "uniform vec4 u_stage_constants[8];\n"
                        "uniform int u_alpha_reference;\n"
                        "out vec4 o_color;\n";
+  std::uint32_t fog = key.words[kFogWord];
+  if (fog != 0) source += FogFragmentDeclarations(fog);
   for (int stage = 0; stage < static_cast<int>(D_D3DMAXTEXTURESTAGES); ++stage) {
     if (!StageSamples(key, stage)) continue;
     std::string s = std::to_string(stage);
@@ -392,6 +409,7 @@ std::string FragmentShaderSource(const ProgramKey& key) {
   if (key.words[kFlagsWord] & kSpecularAdd) {
     source += "  current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";
   }
+  if (fog != 0) source += FogFragmentStatements(fog);
   if (key.words[kAlphaFunctionWord] != 0) {
     source += "  int alpha = int(round(current.a * 255.0));\n  if (!(" +
               std::string(Comparison(key.words[kAlphaFunctionWord])) + ")) discard;\n";
@@ -438,6 +456,8 @@ StageProgram* StageProgramCache::Find(const ProgramKey& key) {
   entry.world_view = glGetUniformLocation(program, "u_world_view");
   entry.normal_matrix = glGetUniformLocation(program, "u_normal_matrix");
   entry.lighting = glGetUniformLocation(program, "u_lighting");
+  entry.fog = glGetUniformLocation(program, "u_fog");
+  entry.fog_color = glGetUniformLocation(program, "u_fog_color");
   glUseProgram(program);
   for (int stage = 0; stage < static_cast<int>(D_D3DMAXTEXTURESTAGES); ++stage) {
     GLint sampler = glGetUniformLocation(program, ("u_texture" + std::to_string(stage)).c_str());

@@ -25,7 +25,7 @@ inline constexpr int kMaxTexCoordSets = 8;
 
 // What selects a program: everything that changes the generated source.
 struct ProgramKey {
-  std::array<std::uint32_t, 4 + D_D3DMAXTEXTURESTAGES * 11> words{};
+  std::array<std::uint32_t, 5 + D_D3DMAXTEXTURESTAGES * 11> words{};
   bool operator==(const ProgramKey&) const = default;
 };
 
@@ -50,9 +50,11 @@ struct StageProgram {
   GLint stage_constants = -1;   // vec4[8]
   GLint alpha_reference = -1;   // int, 0..255
   GLint texture_matrices = -1;  // mat4[8]: D3DTS_TEXTURE0 to 7
-  GLint world_view = -1;        // mat4; the three lighting ones are -1 in unlit programs
-  GLint normal_matrix = -1;     // mat3
+  GLint world_view = -1;        // mat4: world x view, for lighting and vertex fog
+  GLint normal_matrix = -1;     // mat3; with u_lighting, -1 in unlit programs
   GLint lighting = -1;          // vec4[kLightingVectors]
+  GLint fog = -1;               // vec4: fog start, end and density; -1 unless computed
+  GLint fog_color = -1;         // vec4; -1 in programs without fog
 
   // The values each uniform last received, so that a draw sends only the
   // ones that changed.
@@ -68,6 +70,8 @@ struct StageProgram {
     kWorldView,
     kNormalMatrix,
     kLighting,
+    kFog,
+    kFogColor,
     kUniformSlots
   };
   std::array<std::vector<float>, kUniformSlots> sent;

@@ -2,6 +2,7 @@
 
 #include "d3d9/gl_state_cache.h"
 #include "d3d9/gl_texture.h"
+#include "d3d9/lock_rect_check.h"
 
 namespace wqplat {
 
@@ -45,15 +46,11 @@ bool ResolveRect(const Surface& surface, const RECT* rect, RECT* resolved) {
 
 HRESULT Surface::LockRect(D_D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   RECT area{};
-  if (!locked || locked_ || !ResolveRect(*this, rect, &area)) return D_D3DERR_INVALIDCALL;
+  if (!locked || locked_ || !ResolveLockRect(*this, rect, &area)) return D_D3DERR_INVALIDCALL;
   if (format_.kind == FormatKind::kDepth || !lockable_) return D_D3DERR_INVALIDCALL;
-  // Block rows start on whole blocks; scratch surfaces, which the device
-  // never uploads, take any rectangle and point at the block holding its corner.
-  if (format_.kind == FormatKind::kBlock && desc_.Pool != D_D3DPOOL_SCRATCH && ((area.left | area.top) & 3) != 0) {
-    return D_D3DERR_INVALIDCALL;
-  }
   if (!(flags & D_D3DLOCK_DISCARD)) ReadBackIfStale();
   gpu_newer_ = false;
+  // An unaligned rectangle of a scratch surface points at the block holding its corner.
   int block = format_.kind == FormatKind::kBlock ? 4 : 1;
   locked->Pitch = pitch_;
   locked->pBits =

@@ -99,6 +99,7 @@ struct LightingCase {
   DWORD colors = kBothColors;
   float scale = 1.0f;   // of the world matrix
   float view_z = 0.0f;  // the view matrix moves the world by this along z
+  bool normals = true;  // whether the vertices carry `normal`
 };
 
 // The quad sits at z = 1 in camera space: the world matrix scales it and
@@ -127,8 +128,9 @@ std::uint32_t Expected(const LightingCase& c) {
 
   Vec position{0, 0, kCameraZ};
   // A uniform scale s divides normals by s (the inverse transpose).
-  Vec normal = c.normal * (1.0f / c.scale);
-  if (states[D_D3DRS_NORMALIZENORMALS]) normal = Normalize(normal);
+  // Vertices without normals are lit as if their normal were zero.
+  Vec normal = c.normals ? c.normal * (1.0f / c.scale) : Vec{};
+  if (c.normals && states[D_D3DRS_NORMALIZENORMALS]) normal = Normalize(normal);
   Vec view = states[D_D3DRS_LOCALVIEWER] ? Normalize(position * -1.0f) : Vec{0, 0, 1};
   D_D3DCOLORVALUE global = FromArgb(states[D_D3DRS_AMBIENT]);
   Vec sum_ambient{global.r, global.g, global.b}, sum_diffuse{}, sum_specular{};
@@ -144,8 +146,9 @@ std::uint32_t Expected(const LightingCase& c) {
       Vec to_light = light_position - position;
       float d = Length(to_light);
       l = to_light * (1.0f / d);
-      strength =
-          d > light.Range ? 0.0f : 1.0f / (light.Attenuation0 + light.Attenuation1 * d + light.Attenuation2 * d * d);
+      // Factors summing to zero leave the light unattenuated.
+      float attenuation = light.Attenuation0 + light.Attenuation1 * d + light.Attenuation2 * d * d;
+      strength = d > light.Range ? 0.0f : attenuation != 0.0f ? 1.0f / attenuation : 1.0f;
       if (light.Type == D_D3DLIGHT_SPOT) {
         float rho = Dot(l * -1.0f, Normalize(Vec{light.Direction.x, light.Direction.y, light.Direction.z}));
         float inner = std::cos(light.Theta / 2), outer = std::cos(light.Phi / 2);
@@ -155,9 +158,10 @@ std::uint32_t Expected(const LightingCase& c) {
     sum_ambient = sum_ambient + Vec{light.Ambient.r, light.Ambient.g, light.Ambient.b} * strength;
     sum_diffuse = sum_diffuse +
                   Vec{light.Diffuse.r, light.Diffuse.g, light.Diffuse.b} * (strength * std::max(Dot(normal, l), 0.0f));
-    float n_dot_h = std::max(Dot(normal, Normalize(l + view)), 0.0f);
-    sum_specular = sum_specular + Vec{light.Specular.r, light.Specular.g, light.Specular.b} *
-                                      (strength * std::pow(n_dot_h, c.material.Power));
+    float n_dot_h = Dot(normal, Normalize(l + view));
+    float specular_factor = n_dot_h > 0.0f ? std::pow(n_dot_h, c.material.Power) : 0.0f;
+    sum_specular =
+        sum_specular + Vec{light.Specular.r, light.Specular.g, light.Specular.b} * (strength * specular_factor);
   }
   bool add_specular = states[D_D3DRS_SPECULARENABLE] != 0;
   auto level = [](float value) {
@@ -283,6 +287,37 @@ const LightingCase kCases[] = {
      {Directional({0, 0, 1}, Rgba(0.25f, 0.0f, 0.5f)), Point({0, 0, 0}, Rgba(0.5f, 0.5f, 0.0f), 2.0f, 1, 0, 0)},
      kWhite,
      {}},
+    {"point light with no attenuation, a colour channel zero",
+     {WithAmbient(Point({0, 0, 0}, Rgba(0.5f, 0.0f, 0.25f), 2.0f, 0, 0, 0), Rgba(0.0f, 0.125f, 0.0f))},
+     Material(Rgba(1, 1, 1), Rgba(1, 1, 1), Rgba(0.0f, 0.0f, 0.25f)),
+     {}},
+    {"spot with no attenuation",
+     {[] {
+       D_D3DLIGHT9 light = Spot(0.35f, 0.4f, 1.0f, 2.0f);
+       light.Attenuation0 = 0.0f;
+       return light;
+     }()},
+     kWhite,
+     {}},
+    {"no normals: emissive and ambient, with material sources",
+     {WithAmbient(Directional({0, 0, 1}, Rgba(1, 1, 1)), Rgba(0.25f, 0.25f, 0.25f))},
+     Material(Rgba(1, 1, 1), Rgba(0.1f, 0.1f, 0.1f), Rgba(0.1f, 0.2f, 0.3f)),
+     {{D_D3DRS_AMBIENT, 0x00204060u}, {D_D3DRS_AMBIENTMATERIALSOURCE, D_D3DMCS_COLOR1}},
+     {0, 0, -1},
+     kBothColors,
+     1.0f,
+     0.0f,
+     false},
+    {"no normals: an attenuated point light's ambient, no specular",
+     {WithSpecular(WithAmbient(Point({0, 0, 0}, Rgba(1, 1, 1), 2.0f, 0, 2, 0), Rgba(0.5f, 0.5f, 0.5f)),
+                   Rgba(1, 1, 1))},
+     Material(Rgba(1, 1, 1), Rgba(0.5f, 1.0f, 0.75f), Rgba(0, 0, 0), Rgba(1, 1, 1), 4.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}, {D_D3DRS_LOCALVIEWER, TRUE}},
+     {0, 0, -1},
+     kBothColors,
+     1.0f,
+     0.0f,
+     false},
 };
 
 class D3d9LightingTest : public D3d9AlphaTargetTest {
@@ -301,7 +336,7 @@ class D3d9LightingTest : public D3d9AlphaTargetTest {
     device_->SetRenderState(D_D3DRS_CULLMODE, D_D3DCULL_NONE);
     SetTransforms(c.scale, c.view_z);
     device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0, 1.0f, 0);
-    DrawQuad(c.normal, c.colors);
+    DrawQuad(c.normals ? &c.normal : nullptr, c.colors);
     return ReadTarget(target_)[(kHeight / 2) * kWidth + kWidth / 2];
   }
 
@@ -319,14 +354,16 @@ class D3d9LightingTest : public D3d9AlphaTargetTest {
   }
 
   // A quad of side 2 * kHalfSide in the z = 0 plane of object space, every
-  // vertex with the same normal and colours, in the FVF those colours give.
-  void DrawQuad(Vec normal, DWORD colors) {
+  // vertex with the same normal (none when null) and colours, in the FVF
+  // those give.
+  void DrawQuad(const Vec* normal, DWORD colors) {
     std::vector<float> words;
     const std::pair<float, float> corners[] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
     const std::pair<DWORD, D_D3DCOLOR> vertex_colors[] = {{D_D3DFVF_DIFFUSE, kVertexDiffuse},
                                                           {D_D3DFVF_SPECULAR, kVertexSpecular}};
     for (auto [x, y] : corners) {
-      words.insert(words.end(), {x * kHalfSide, y * kHalfSide, 0.0f, normal.x, normal.y, normal.z});
+      words.insert(words.end(), {x * kHalfSide, y * kHalfSide, 0.0f});
+      if (normal) words.insert(words.end(), {normal->x, normal->y, normal->z});
       for (auto [flag, color] : vertex_colors) {
         if (!(colors & flag)) continue;
         float bits;
@@ -334,7 +371,7 @@ class D3d9LightingTest : public D3d9AlphaTargetTest {
         words.push_back(bits);
       }
     }
-    device_->SetFVF(D_D3DFVF_XYZ | D_D3DFVF_NORMAL | colors);
+    device_->SetFVF(D_D3DFVF_XYZ | (normal ? D_D3DFVF_NORMAL : 0) | colors);
     ASSERT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, words.data(), words.size() / 4 * sizeof(float)),
               D_D3D_OK);
   }
