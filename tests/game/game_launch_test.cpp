@@ -53,27 +53,30 @@ TEST(GameLaunch, WithoutADisplayEndsAtOnceWithOneLineSayingSo) {
 }
 
 // One game per display, sharing one lock folder: the second-instance check
-// covers one display, so neither refuses the other. The first plays on the
-// real clock, so that it surely still runs when the second has passed its
-// check and shown its title.
+// covers one display, so neither refuses the other. The first still runs
+// when the second has passed its check.
 TEST(GameLaunch, RunsOnTwoDisplaysAtOnce) {
   wqtest::ExtraXDisplay extra;
   ASSERT_FALSE(extra.name().empty()) << "no second X server started";
   GameDataTree first(DataSource::kPlainFiles);
   GameDataTree second(DataSource::kPlainFiles);
   const pid_t running = gametest::StartGame(
-      first, {.inputScript = gametest::QuitAt(600), .captureFrames = gametest::CaptureList(kTitle), .virtualClock = false});
+      first, {.inputScript = gametest::QuitAt(900), .captureFrames = gametest::CaptureList(kTitle)});
   ASSERT_GT(running, 0);
   ASSERT_TRUE(
       wqtest::WaitUntil([&] { return first.ReadLog().find("ウインドウの作成に成功しました") != std::string::npos; },
                         std::chrono::seconds(120)));
 
-  EXPECT_EQ(gametest::RunGame(second, {.inputScript = gametest::QuitAt(60),
-                                       .captureFrames = gametest::CaptureList(kTitle),
-                                       .environment = {"DISPLAY=" + extra.name()}}),
-            0);
-  EXPECT_TRUE(gametest::GameRunning(running)) << "the first game ended before the second had run";
-  EXPECT_NE(second.ReadLog().find("二重起動はされていませんでした"), std::string::npos);
+  const pid_t other = gametest::StartGame(second, {.inputScript = gametest::QuitAt(60),
+                                                   .captureFrames = gametest::CaptureList(kTitle),
+                                                   .environment = {"DISPLAY=" + extra.name()}});
+  ASSERT_GT(other, 0);
+  const bool passed =
+      wqtest::WaitUntil([&] { return second.ReadLog().find("二重起動はされていませんでした") != std::string::npos; },
+                        std::chrono::seconds(120));
+  EXPECT_TRUE(gametest::GameRunning(running)) << "the first game ended before the second had started";
+  EXPECT_TRUE(passed) << second.ReadLog();
+  EXPECT_EQ(gametest::WaitForGame(other), 0);
   gametest::ExpectCleanEnd(second.ReadLog());
   gametest::ExpectGoldenFrames(second, kTitle);
 
@@ -117,8 +120,7 @@ TEST_F(GameFromElsewhere, WithoutDataSaysWhereItLooked) {
       gametest::StartGame(tree, {.workingFolder = elsewhere(), .executable = executable(), .captureStderr = true});
   EXPECT_EQ(gametest::WaitForGame(game, kFailedStartDeadline), 1);
   EXPECT_EQ(gametest::ReadStderr(tree), "game: no game data (Pict or Pict.WQA) in the working folder " +
-                                            elsewhere().string() + " nor in " + dataBesideExecutable().string() +
-                                            "\n");
+                                            elsewhere().string() + " nor in " + dataBesideExecutable().string() + "\n");
   EXPECT_EQ(tree.ReadLog(), "");
 }
 

@@ -5,9 +5,9 @@
 
 #include <sys/types.h>
 
-#include <thread>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/game_data_tree.h"

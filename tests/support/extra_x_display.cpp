@@ -37,8 +37,8 @@ ExtraXDisplay::ExtraXDisplay() {
   std::string screen_size = "1920x1080x24";
   std::string nolisten = "-nolisten";
   std::string tcp = "tcp";
-  char* argv[] = {program.data(), displayfd.data(), fd.data(),    screen.data(), screen_number.data(),
-                  screen_size.data(), nolisten.data(), tcp.data(), nullptr};
+  char* argv[] = {program.data(),     displayfd.data(), fd.data(),  screen.data(), screen_number.data(),
+                  screen_size.data(), nolisten.data(),  tcp.data(), nullptr};
   const bool spawned = posix_spawnp(&server_, program.c_str(), &actions, nullptr, argv, environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_ends[1]);

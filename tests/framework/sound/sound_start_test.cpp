@@ -67,8 +67,9 @@ TEST_F(SoundStartTest, WithoutAnAudioDeviceTheStartFailsAndSoundStaysOff) {
   unsetenv("SDL_AUDIODRIVER");
   EXPECT_EQ(started, -1);
   const std::string log = LogText();
-  wqtest::ExpectLogInOrder(log, {"DirectSound インターフェースの取得を行います", "成功",
-                                 "引き続きインターフェースの初期化処理", "初期化に失敗しました", "エラーコード 88780078"});
+  wqtest::ExpectLogInOrder(
+      log, {"DirectSound インターフェースの取得を行います", "成功", "引き続きインターフェースの初期化処理",
+            "初期化に失敗しました", "エラーコード 88780078"});
   EXPECT_EQ(log.find("DirectSound の初期化は正常に終了しました"), std::string::npos);
   EXPECT_EQ(LoadShortSound(), -1);
 }

@@ -133,8 +133,8 @@ TEST(WindowFindTest, WithoutAUsableDisplayNoWindowIsMadeAndStderrSaysWhy) {
     wqtest::TempDir folder;
     const std::string error_file = (folder.path() / "stderr.txt").string();
     EXPECT_EQ(wqtest::RunChildProcess("WindowWithoutDisplay",
-                                      {std::string("DISPLAY=") + each.display, "WAYLAND_DISPLAY=",
-                                       std::string(kErrorFileSwitch) + "=" + error_file}),
+                                      {std::string("DISPLAY=") + each.display,
+                                       "WAYLAND_DISPLAY=", std::string(kErrorFileSwitch) + "=" + error_file}),
               0);
     EXPECT_EQ(folder.ReadFile("stderr.txt"), each.error);
   }

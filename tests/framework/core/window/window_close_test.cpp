@@ -74,8 +74,9 @@ WQ_CHILD_PROCESS(SecondInstance) {
   const char* logFolder = std::getenv(kChildLogSwitch);
   const char* errorFile = std::getenv(kChildErrorSwitch);
   if (logFolder == nullptr || errorFile == nullptr || std::freopen(errorFile, "w", stderr) == nullptr) return 2;
-  SetLogFolder(logFolder);
+  // As the game does: the mode is chosen before the log folder is known.
   ChangeWindowMode(1);
+  SetLogFolder(logFolder);
   const bool refused = StartLibrary() == -1 && GetMainWindow() == nullptr;
   return refused ? 0 : 1;
 }
@@ -87,10 +88,9 @@ TEST_F(WindowCloseTest, ASecondProcessIsRefusedAndLeavesTheFirstOnesLogAlone) {
   const std::string logBefore = ReadLog();
   wqtest::TempDir errorFolder;
   const int status = wqtest::RunChildProcess(
-      "SecondInstance", {"WQ_LOCK_DIR=" + folder().path().string(),
-                         std::string(kChildLogSwitch) + "=" + folder().WindowsPath(),
-                         std::string(kChildErrorSwitch) + "=" + (errorFolder.path() / "stderr.txt").string(),
-                         "WQ_VIRTUAL_CLOCK=1"});
+      "SecondInstance",
+      {"WQ_LOCK_DIR=" + folder().path().string(), std::string(kChildLogSwitch) + "=" + folder().WindowsPath(),
+       std::string(kChildErrorSwitch) + "=" + (errorFolder.path() / "stderr.txt").string(), "WQ_VIRTUAL_CLOCK=1"});
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadLog(), logBefore);
   const std::string refusal = reinterpret_cast<const char*>(u8"二重起動されています、ソフトを終了します");
