@@ -120,6 +120,11 @@ int InitializeLibrary() {
   ChooseStartMode();
   BuildYuvToRgbTables();
   PrepareFileLayer();
+  // A second instance is refused at window creation, after the log has been
+  // re-created: started in the first one's folder it would wipe the log of
+  // the one that runs. While another process runs, this start's lines go to
+  // the debugger output only.
+  WithholdLogFile(IsAnotherProcessRunning());
   OpenLogFile();
   if (RefusesColorDepth()) {
     FreeRuntimeLibraries();

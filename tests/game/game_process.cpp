@@ -1,10 +1,13 @@
 #include "game/game_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "support/wait_until.h"
@@ -14,17 +17,22 @@ extern char** environ;
 namespace gametest {
 namespace {
 
-// Well inside the test's own time-out, so that a hung game is killed and
-// reported rather than left running.
-constexpr std::chrono::seconds kGameDeadline{840};
+std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+bool GivenInSettings(const std::string& inherited, const GameRunSettings& settings) {
+  for (const std::string& given : settings.environment) {
+    if (NameOf(given) == NameOf(inherited)) return true;
+  }
+  return false;
+}
 
 std::vector<std::string> Environment(const GameDataTree& tree, const GameRunSettings& settings) {
-  std::vector<std::string> entries;
+  std::vector<std::string> entries = settings.environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string inherited = *entry;
     if (!inherited.starts_with("WQ_VIRTUAL_CLOCK=") && !inherited.starts_with("WQ_INPUT_SCRIPT=") &&
         !inherited.starts_with("WQ_CAPTURE_") && !inherited.starts_with("WQ_ABSENT_MODULES=") &&
-        !(settings.ownLockFolder && inherited.starts_with("WQ_LOCK_DIR="))) {
+        !(settings.ownLockFolder && inherited.starts_with("WQ_LOCK_DIR=")) && !GivenInSettings(inherited, settings)) {
       entries.push_back(inherited);
     }
   }
@@ -52,27 +60,43 @@ pid_t StartGame(const GameDataTree& tree, const GameRunSettings& settings) {
   for (std::string& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  std::string program = GAME_EXECUTABLE_PATH;
+  std::string program = settings.executable.empty() ? GAME_EXECUTABLE_PATH : settings.executable.string();
   char* argv[] = {program.data(), nullptr};
+  const std::filesystem::path working = settings.workingFolder.empty() ? tree.path() : settings.workingFolder;
+  const std::string errors = (tree.path() / "stderr.txt").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, tree.path().c_str());
+  posix_spawn_file_actions_addchdir_np(&actions, working.c_str());
+  if (settings.captureStderr) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   pid_t child = 0;
   const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   return spawned == 0 ? child : -1;
 }
 
-int WaitForGame(pid_t child) {
+int WaitForGame(pid_t child, std::chrono::seconds deadline) {
   if (child <= 0) return -1;
   int status = 0;
-  const bool ended = wqtest::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, kGameDeadline);
+  const bool ended = wqtest::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, deadline);
   if (!ended) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
     return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Looks without reaping, so that WaitForGame still gets the exit status.
+bool GameRunning(pid_t game) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(game), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+std::string ReadStderr(const GameDataTree& tree) {
+  std::ifstream file(tree.path() / "stderr.txt", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 int RunGame(const GameDataTree& tree, const GameRunSettings& settings) {

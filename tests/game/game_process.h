@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "game/game_data_tree.h"
 
@@ -22,14 +24,31 @@ struct GameRunSettings {
   // A second-instance lock of its own, so that games started side by side
   // do not take each other for a second instance.
   bool ownLockFolder = false;
+  // "NAME=value" entries in place of the inherited ones ("DISPLAY=" names
+  // no display).
+  std::vector<std::string> environment{};
+  // Where the game starts, and which executable; empty: the tree, and the
+  // build's game.
+  std::filesystem::path workingFolder{};
+  std::filesystem::path executable{};
+  // The game's stderr into tree/stderr.txt (see ReadStderr).
+  bool captureStderr = false;
 };
+
+inline constexpr std::chrono::seconds kGameDeadline{840};
 
 // Starts the game in the tree: its process id, or -1. Captured frames land
 // in tree/captures.
 pid_t StartGame(const GameDataTree& tree, const GameRunSettings& settings);
 // Waits for the game to exit: its exit status, or -1 when it did not exit
-// normally or was still running at the deadline (it is then killed).
-int WaitForGame(pid_t game);
+// normally or was still running at the deadline (it is then killed). The
+// default deadline lies well inside the test's own time-out, so that a hung
+// game is killed and reported rather than left running.
+int WaitForGame(pid_t game, std::chrono::seconds deadline = kGameDeadline);
+// True while the game has not exited.
+bool GameRunning(pid_t game);
+// What the game wrote on stderr, when captured (UTF-8).
+std::string ReadStderr(const GameDataTree& tree);
 // Both.
 int RunGame(const GameDataTree& tree, const GameRunSettings& settings);
 

@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Data, GameReplay, testing::Values(DataSource::kPlainFil
                          });
 
 // Without the framework the game cannot run: a second instance finds the
-// first one's window, and the exit code tells whoever started it.
+// first one's window, says so on the debugger output (stderr) and the exit
+// code tells whoever started it.
 TEST(GameStart, FailedStartEndsWithNonZeroExitCode) {
   GameDataTree first(DataSource::kPlainFiles);
   const pid_t running = gametest::StartGame(first, {.virtualClock = false});
@@ -62,8 +63,9 @@ TEST(GameStart, FailedStartEndsWithNonZeroExitCode) {
                         std::chrono::seconds(120)));
 
   GameDataTree second(DataSource::kPlainFiles);
-  EXPECT_NE(gametest::RunGame(second, {}), 0);
-  EXPECT_NE(second.ReadLog().find("二重起動されています、ソフトを終了します"), std::string::npos) << second.ReadLog();
+  EXPECT_NE(gametest::RunGame(second, {.captureStderr = true}), 0);
+  const std::string refusal = reinterpret_cast<const char*>(u8"二重起動されています、ソフトを終了します");
+  EXPECT_NE(gametest::ReadStderr(second).find(refusal), std::string::npos) << gametest::ReadStderr(second);
 
   kill(running, SIGTERM);
   gametest::WaitForGame(running);

@@ -26,8 +26,12 @@ std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find
 
 bool RegisterChildProcess(const char* name, ChildProcessMain main) { return Registry().emplace(name, main).second; }
 
+bool NamesChildProcess(int argc, char** argv) {
+  return argc >= 2 && std::string_view(argv[1]).starts_with(kChildSwitch);
+}
+
 bool RunChildProcessIfAsked(int argc, char** argv, int* exit_code) {
-  if (argc < 2 || !std::string_view(argv[1]).starts_with(kChildSwitch)) return false;
+  if (!NamesChildProcess(argc, argv)) return false;
   const auto found = Registry().find(std::string(argv[1] + kChildSwitch.size()));
   *exit_code = found == Registry().end() ? 2 : found->second();
   return true;

@@ -26,6 +26,8 @@ bool RegisterChildProcess(const char* name, ChildProcessMain main);
       ::wqtest::RegisterChildProcess(#name, name##ChildProcess); \
   int name##ChildProcess()
 
+// True when the command line names a helper.
+bool NamesChildProcess(int argc, char** argv);
 // For main(): true when the command line names a helper, which has then
 // run and left its exit code.
 bool RunChildProcessIfAsked(int argc, char** argv, int* exit_code);

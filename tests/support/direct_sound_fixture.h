@@ -21,13 +21,18 @@ constexpr DWORD kAllControls = D_DSBCAPS_CTRLVOLUME | D_DSBCAPS_CTRLPAN | D_DSBC
 
 class DirectSoundFixture : public testing::Test {
  protected:
-  // Opens `device` and mixes in `mixing` (set through the primary buffer).
-  void Open(WqSoundDevice device, const WAVEFORMATEX& mixing) {
+  // The object made through COM for `device`, not yet initialised.
+  void CreateObject(WqSoundDevice device) {
     WqControlSetSoundDevice(device);
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     ASSERT_EQ(
         CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_ALL, IID_IDirectSound, reinterpret_cast<void**>(&sound_)),
         S_OK);
+  }
+
+  // Opens `device` and mixes in `mixing` (set through the primary buffer).
+  void Open(WqSoundDevice device, const WAVEFORMATEX& mixing) {
+    ASSERT_NO_FATAL_FAILURE(CreateObject(device));
     ASSERT_EQ(sound_->Initialize(nullptr), D_DS_OK);
     ASSERT_EQ(sound_->SetCooperativeLevel(AnyWindow(), D_DSSCL_PRIORITY), D_DS_OK);
     D_DSBUFFERDESC description{};

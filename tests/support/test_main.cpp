@@ -8,16 +8,17 @@
 
 namespace {
 
-// Each test process gets a second-instance lock folder of its own, so tests
-// that start the framework in parallel do not see each other's windows; a
-// child process a test starts inherits it and so does see its parent.
+// Each test process gets a second-instance lock folder of its own, also
+// when WQ_LOCK_DIR is set around the run, so tests that start the framework
+// in parallel do not see each other's windows; a helper process a test
+// starts inherits its parent's and so does see its parent.
 // Windows also ignore the X server's own focus moves, and the clipboard
 // stays in the process: parallel test processes share one display and would
 // otherwise take focus and clipboard text from one another.
 class ProcessIsolation {
  public:
-  ProcessIsolation() {
-    if (getenv("WQ_LOCK_DIR") == nullptr) {
+  explicit ProcessIsolation(bool helper) {
+    if (!helper) {
       std::string pattern = (std::filesystem::temp_directory_path() / "wqtest-locks-XXXXXX").string();
       if (mkdtemp(pattern.data()) != nullptr) {
         owned_lock_dir_ = pattern;
@@ -40,7 +41,7 @@ class ProcessIsolation {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ProcessIsolation isolation;
+  ProcessIsolation isolation(wqtest::NamesChildProcess(argc, argv));
   int child_exit_code = 0;
   if (wqtest::RunChildProcessIfAsked(argc, argv, &child_exit_code)) return child_exit_code;
   testing::InitGoogleTest(&argc, argv);

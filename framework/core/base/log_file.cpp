@@ -20,6 +20,8 @@ struct LogState {
   int timeStampOff = 0;
   char folder[MAX_PATH] = "";
   char fileName[64] = "Log.txt";
+  // Lines go to the debugger output only, the file is left as it is.
+  int fileWithheld = 0;
   int indent = 0;
   int midLine = 0;
   DWORD startTime = 0;
@@ -102,7 +104,9 @@ void WriteConverted(const char* text, std::size_t length) {
   if (g_log.disabled || g_log.folder[0] == '\0') return;
   char path[MAX_PATH * 2];
   BuildLogPath(path, sizeof(path));
-  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = g_log.fileWithheld
+                    ? INVALID_HANDLE_VALUE
+                    : CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) SetFilePointer(file, 0, nullptr, FILE_END);
   if (!g_log.midLine) WriteLinePrefix(file);
   WritePiece(file, text, length);
@@ -122,7 +126,7 @@ int OpenLogFile() {
   } else {
     StringCopy(g_log.fileName, "Log.txt");
   }
-  if (g_log.folder[0] != '\0') {
+  if (g_log.folder[0] != '\0' && !g_log.fileWithheld) {
     char path[MAX_PATH * 2];
     BuildLogPath(path, sizeof(path));
     DeleteFileA(path);
@@ -134,6 +138,8 @@ int OpenLogFile() {
   g_log.startTime = timeGetTime();
   return 0;
 }
+
+void WithholdLogFile(int withheld) { g_log.fileWithheld = withheld; }
 
 int LogWrite(const char* text) {
   const std::size_t length = std::strlen(text);

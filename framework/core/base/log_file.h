@@ -9,6 +9,9 @@
 
 // Re-creates the log file empty; returns 0.
 int OpenLogFile();
+// While withheld (1) the log file is neither re-created nor written; the
+// lines still go to the debugger output.
+void WithholdLogFile(int withheld);
 // LogWrite under a second name, for callers that take its address.
 int LogWriteThunk(const char* text);
 // LogWriteFormat with an argument list.

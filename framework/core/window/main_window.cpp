@@ -56,6 +56,14 @@ void SelectCharSet(WindowSystemState& state) {
   }
 }
 
+// The class name defaults to the window text, else a fixed name.
+const char* MainWindowClassName(WindowSystemState& state) {
+  if (state.className[0] == '\0') {
+    StringCopy(state.className, state.windowText[0] != '\0' ? state.windowText : kUnnamedWindowClass);
+  }
+  return state.className;
+}
+
 int RefuseSecondInstance(WindowSystemState& state) {
   LogWrite("ソフトの二重起動検査... ");
   if (FindWindowA(state.className, nullptr) != nullptr) {
@@ -121,9 +129,7 @@ void SwitchImeOff(HWND window) {
 int CreateMainWindow() {
   ClearWindowStateForCreation();
   WindowSystemState& state = WindowSystem();
-  if (state.className[0] == '\0') {
-    StringCopy(state.className, state.windowText[0] != '\0' ? state.windowText : kUnnamedWindowClass);
-  }
+  MainWindowClassName(state);
   ReadUpdateLayeredWindowEntry();
   state.instance = GetModuleHandleA(nullptr);
   state.mainThreadId = GetCurrentThreadId();
@@ -167,6 +173,14 @@ int CreateMainWindow() {
   UpdateWindowRect();
   state.creating = 0;
   return 0;
+}
+
+int IsAnotherProcessRunning() {
+  HWND found = FindWindowA(MainWindowClassName(WindowSystem()), nullptr);
+  if (found == nullptr) return 0;
+  DWORD process = 0;
+  GetWindowThreadProcessId(found, &process);
+  return process != GetCurrentProcessId();
 }
 
 int SetDesktopComposition(int flag) {

@@ -11,6 +11,9 @@ inline constexpr const char* kUnnamedWindowClass = "W123987Q";
 // clock, refuses a second instance, registers the class and creates, shows
 // and activates the window. 0, or -1 with the quit flag set.
 int CreateMainWindow();
+// 1 when another process on the display has a window of the framework's
+// class: this start is a second instance and will be refused.
+int IsAnotherProcessRunning();
 
 // Stores the mode flag and logs the change; returns 0.
 int StoreWindowModeFlag(int flag);

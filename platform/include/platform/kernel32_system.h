@@ -261,6 +261,7 @@ int lstrcmpW(LPCWSTR first, LPCWSTR second);
 // Writes the text to stderr, converted to UTF-8.
 void OutputDebugStringA(LPCSTR text);
 [[noreturn]] void ExitProcess(UINT exit_code);
+DWORD GetCurrentProcessId();
 
 // ---- Modules ---------------------------------------------------------------
 

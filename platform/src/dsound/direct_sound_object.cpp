@@ -31,6 +31,7 @@ HRESULT DirectSoundObject::Initialize(LPCGUID device) {
   if (device_) return D_DSERR_ALREADYINITIALIZED;
   if (device != nullptr) return D_DSERR_NODRIVER;  // only the default device exists
   device_ = SoundDevice::Open(ChosenSoundDevice());
+  if (!device_) return D_DSERR_NODRIVER;
   RememberOpenedSoundDevice(device_);
   return D_DS_OK;
 }

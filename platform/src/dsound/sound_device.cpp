@@ -25,6 +25,8 @@ std::shared_ptr<SoundDevice> SoundDevice::Open(WqSoundDevice choice) {
   }
   std::shared_ptr<SoundDevice> device(new SoundDevice(Output::kSdl));
   device->OpenSdl();
+  // A machine without sound has no device to offer.
+  if (device->output_ != Output::kSdl) return nullptr;
   return device;
 }
 
@@ -44,7 +46,7 @@ void SoundDevice::OpenSdl() {
   sdl_ = std::move(opened);
   if (!sdl_) {
     // No device to open (or to reopen in a new format): the silent one
-    // keeps time in its place.
+    // keeps time in its place, so that buffers already made still play.
     output_ = Output::kClock;
     clock_origin_us_ = NowUs();
     clock_frames_ = 0;

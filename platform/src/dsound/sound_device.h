@@ -18,8 +18,9 @@ class SoundDevice {
  public:
   enum class Output { kSdl, kClock, kManual };
 
-  // The device `choice` names (kSystem falls back to kClock where SDL
-  // opens no device).
+  // The device `choice` names; null for kSystem where SDL opens no device
+  // (a device that cannot be reopened in a new format later falls back to
+  // kClock).
   static std::shared_ptr<SoundDevice> Open(WqSoundDevice choice);
   ~SoundDevice();
   SoundDevice(const SoundDevice&) = delete;

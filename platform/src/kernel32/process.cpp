@@ -1,4 +1,4 @@
-// The debugger output and the end of the process.
+// The debugger output, the process id and the end of the process.
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +13,8 @@ void OutputDebugStringA(LPCSTR text) {
   const std::string utf8 = wqplat::Cp932ToUtf8(text);
   std::fwrite(utf8.data(), 1, utf8.size(), stderr);
 }
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 
 // Ends at once, as on Windows, without running the destructors of objects
 // other threads may still be using; buffered output is flushed first.

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <optional>
 
+#include "user32/window_system.h"
+
 namespace wqplat {
 namespace {
 
@@ -23,10 +25,33 @@ std::mutex mark_lock;
 std::map<std::string, HeldMark> held_marks;  // by file path
 std::optional<std::string> folder_setting;
 
+// A window is found only from its own display, as Windows searches one
+// session: one folder per display, named after it, each byte but letters,
+// digits and ".-:" written as %XX. Empty without a display, where no window
+// can exist.
+std::string DisplayFolder() {
+  const std::string& display = WindowSystemDisplayName();
+  if (display.empty()) return {};
+  std::string folder = LockFolder() + "/";
+  for (char byte : display) {
+    if (std::isalnum(static_cast<unsigned char>(byte)) || byte == '.' || byte == '-' || byte == ':') {
+      folder += byte;
+    } else {
+      char digits[4];
+      std::snprintf(digits, sizeof digits, "%%%02X", static_cast<unsigned char>(byte));
+      folder += digits;
+    }
+  }
+  return folder;
+}
+
 // Class names compare case-insensitively, and may hold any code page 932
-// byte: the file name is the upper-cased name in hexadecimal.
+// byte: the file name is the upper-cased name in hexadecimal. Empty without
+// a display.
 std::string MarkPath(const std::string& class_name) {
-  std::string path = LockFolder() + "/class-";
+  std::string folder = DisplayFolder();
+  if (folder.empty()) return {};
+  std::string path = folder + "/class-";
   for (char byte : class_name) {
     char digits[3];
     std::snprintf(digits, sizeof digits, "%02X", std::toupper(static_cast<unsigned char>(byte)));
@@ -77,6 +102,7 @@ void SetLockFolder(const char* folder) {
 
 void HoldClassMark(const std::string& class_name) {
   std::string path = MarkPath(class_name);
+  if (path.empty()) return;
   std::lock_guard lock(mark_lock);
   HeldMark& mark = held_marks[path];
   if (mark.windows++ > 0) return;
@@ -99,6 +125,7 @@ void ReleaseClassMark(const std::string& class_name) {
 
 bool ClassMarkedElsewhere(const std::string& class_name) {
   std::string path = MarkPath(class_name);
+  if (path.empty()) return false;
   std::lock_guard lock(mark_lock);
   // Closing any descriptor of a file drops this process's record locks on
   // it, so a mark held here is probed through its own descriptor.

@@ -1,7 +1,8 @@
-// Marks, visible to other processes, that this process has a window of a
-// class: one lock file per class name in the lock folder, with a shared
-// record lock held while such a window exists. The kernel drops the lock
-// when the process ends, however it ends.
+// Marks, visible to other processes on the same display, that this process
+// has a window of a class: one lock file per class name in the display's
+// folder within the lock folder, with a shared record lock held while such
+// a window exists. The kernel drops the lock when the process ends, however
+// it ends.
 #pragma once
 
 #include <string>

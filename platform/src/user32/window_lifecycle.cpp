@@ -127,13 +127,16 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
   record->text = window_name ? window_name : "";
   record->thread_id = GetCurrentThreadId();
   record->accepts_files = (ex_style & WS_EX_ACCEPTFILES) != 0;
-  InstallWindowSurface();
-  if (EnsureWindowSystem()) {
-    ClaimEventThread();
-    record->presenter = WindowPresenter::Create(record->text, ClientRectOnScreen(*record), IsBorderless(style),
-                                                (ex_style & WS_EX_LAYERED) != 0);
-    if (record->presenter) record->sdl_window_id = record->presenter->sdl_window_id();
+  // Without a desktop there is nowhere to put a window.
+  if (!EnsureWindowSystem()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
   }
+  InstallWindowSurface();
+  ClaimEventThread();
+  record->presenter = WindowPresenter::Create(record->text, ClientRectOnScreen(*record), IsBorderless(style),
+                                              (ex_style & WS_EX_LAYERED) != 0);
+  if (record->presenter) record->sdl_window_id = record->presenter->sdl_window_id();
   {
     std::lock_guard lock(UserLock());
     ++window_class->window_count;

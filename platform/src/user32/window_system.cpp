@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace wqplat {
@@ -15,25 +18,70 @@ constexpr auto kX11RetryPause = std::chrono::milliseconds(200);
 
 std::once_flag start_once;
 bool started = false;
+std::string display_name;
 // A default id names no thread.
 std::atomic<std::thread::id> event_thread{};
 
-// With an X display named, SDL would quietly move on to its off-screen
-// driver when the display refused it for a moment (a loaded server), and
-// the program would run without its windows ever reaching the display. The
-// named display is asked again a few times first; a driver chosen in the
-// environment is left alone.
-bool StartOnNamedX11Display() {
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0' || std::getenv("SDL_VIDEODRIVER") != nullptr) return false;
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  bool started_on_x11 = false;
-  for (int attempt = 0; attempt < kX11Attempts && !started_on_x11; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(kX11RetryPause);
-    started_on_x11 = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  }
+const char* Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+bool StartDriver(const char* driver) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  const bool started_driver = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-  return started_on_x11;
+  return started_driver;
+}
+
+// A loaded X server may refuse a connection for a moment: the named display
+// is asked again a few times before it counts as unusable.
+bool StartOnX11Display() {
+  for (int attempt = 0; attempt < kX11Attempts; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(kX11RetryPause);
+    if (StartDriver("x11")) return true;
+  }
+  return false;
+}
+
+// Left to itself SDL would end up on its off-screen driver when no display
+// answers, and the program would run with windows nobody can see. Only the
+// desktops are tried, X before Wayland as SDL itself orders them; any other
+// driver (off-screen included) runs only when SDL_VIDEODRIVER names it.
+bool StartOnDesktop() {
+  if (Environment("SDL_VIDEODRIVER") != nullptr) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  const char* x_display = Environment("DISPLAY");
+  if (x_display != nullptr && StartOnX11Display()) return true;
+  if (Environment("WAYLAND_DISPLAY") != nullptr && StartDriver("wayland")) return true;
+  if (x_display != nullptr) {
+    std::fprintf(stderr, "No usable display: the X display \"%s\" refused the connection.\n", x_display);
+  } else {
+    std::fprintf(stderr, "No usable display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n");
+  }
+  return false;
+}
+
+// An X display is one server whatever screen is named (":0" and ":0.1"); a
+// Wayland display is its socket, relative to the runtime folder unless
+// absolute.
+std::string NameOfStartedDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return {};
+  if (std::strcmp(driver, "x11") == 0) {
+    std::string display = Environment("DISPLAY") != nullptr ? Environment("DISPLAY") : "";
+    const std::size_t colon = display.rfind(':');
+    const std::size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
+    if (dot != std::string::npos) display.erase(dot);
+    return "x11 " + display;
+  }
+  if (std::strcmp(driver, "wayland") == 0) {
+    const char* socket = Environment("WAYLAND_DISPLAY");
+    std::string name = socket != nullptr ? socket : "wayland-0";
+    const char* runtime = Environment("XDG_RUNTIME_DIR");
+    if (name.front() != '/' && runtime != nullptr) name = std::string(runtime) + "/" + name;
+    return "wayland " + name;
+  }
+  return driver;
 }
 
 }  // namespace
@@ -45,9 +93,15 @@ bool EnsureWindowSystem() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    started = StartOnNamedX11Display() || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    started = StartOnDesktop();
+    if (started) display_name = NameOfStartedDisplay();
   });
   return started;
+}
+
+const std::string& WindowSystemDisplayName() {
+  EnsureWindowSystem();
+  return display_name;
 }
 
 void ClaimEventThread() {

@@ -1,12 +1,20 @@
-// The window system underneath user32: SDL's video subsystem, started on
-// first need. Without a display the layer still keeps windows and queues;
-// they are simply not shown anywhere.
+// The window system underneath user32: SDL's video subsystem on the user's
+// desktop (X or Wayland), started on first need. Without one no window can
+// be made, as on a machine without a desktop.
 #pragma once
+
+#include <string>
 
 namespace wqplat {
 
-// Starts SDL video once; false when there is no display to talk to.
+// Starts SDL video once; false (with one line on stderr saying why) when
+// there is no display to talk to.
 bool EnsureWindowSystem();
+
+// The display the windows go to, as one session: "x11 :0", "wayland
+// /run/user/1000/wayland-0", or the driver asked for in SDL_VIDEODRIVER.
+// Empty without a display.
+const std::string& WindowSystemDisplayName();
 
 // The thread that created the first on-screen window reads the window
 // system's events for every window; other threads get theirs through

@@ -1,6 +1,8 @@
 // Starting sound: the DirectMusic mode falling back where DirectMusic is
 // missing, a start that fails leaving sound off (and its lock gone), and
 // the report's missing pieces only logged.
+#include <cstdlib>
+
 #include "WqLib.h"
 #include "platform/control/com.h"
 #include "platform/dsound.h"
@@ -54,6 +56,22 @@ TEST_F(SoundStartTest, FailedStartLeavesSoundOffWithoutItsLock) {
   WqControlSetComClassAbsent(CLSID_DirectSound, false);
   ASSERT_EQ(InitializeDirectSound(), 0);
   EXPECT_NE(LoadShortSound(), -1);
+}
+
+// A machine without sound: the object is made but finds no driver, so the
+// start fails with the initialisation's error code and sound stays off.
+TEST_F(SoundStartTest, WithoutAnAudioDeviceTheStartFailsAndSoundStaysOff) {
+  WqControlSetSoundDevice(WqSoundDevice::kSystem);
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  const int started = InitializeDirectSound();
+  unsetenv("SDL_AUDIODRIVER");
+  EXPECT_EQ(started, -1);
+  const std::string log = LogText();
+  wqtest::ExpectLogInOrder(
+      log, {"DirectSound インターフェースの取得を行います", "成功", "引き続きインターフェースの初期化処理",
+            "初期化に失敗しました", "エラーコード 88780078"});
+  EXPECT_EQ(log.find("DirectSound の初期化は正常に終了しました"), std::string::npos);
+  EXPECT_EQ(LoadShortSound(), -1);
 }
 
 // Without DSOUND.DLL the report stops early; without msacm32 the

@@ -22,11 +22,7 @@ const WAVEFORMATEX kStereo16 = wqtest::PcmFormat(2, 16, 44100);
 class DirectSoundDeviceTest : public wqtest::DirectSoundFixture {};
 
 TEST_F(DirectSoundDeviceTest, EverythingWaitsForInitializeWhichRunsOnce) {
-  WqControlSetSoundDevice(WqSoundDevice::kManual);
-  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-  ASSERT_EQ(
-      CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_ALL, IID_IDirectSound, reinterpret_cast<void**>(&sound_)),
-      S_OK);
+  CreateObject(WqSoundDevice::kManual);
   D_DSCAPS caps{};
   caps.dwSize = sizeof caps;
   EXPECT_EQ(sound_->GetCaps(&caps), D_DSERR_UNINITIALIZED);
@@ -241,13 +237,23 @@ TEST_F(DirectSoundDeviceTest, SilentDeviceCursorsFollowTheClock) {
   WqControlEnableVirtualClock(false);
 }
 
-// Where SDL opens no device (as on a machine without sound), the silent
-// device stands in and its cursors still move, as fast as real time and no
-// faster.
-TEST_F(DirectSoundDeviceTest, WithoutAnAudioDeviceCursorsStillAdvanceInRealTime) {
+// Where SDL opens no device, Initialize fails as on a machine without
+// sound, and the object stays unusable.
+TEST_F(DirectSoundDeviceTest, WithoutAnAudioDeviceInitializeFindsNoDriver) {
+  CreateObject(WqSoundDevice::kSystem);
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  Open(WqSoundDevice::kSystem, kStereo16);
+  const HRESULT initialised = sound_->Initialize(nullptr);
   unsetenv("SDL_AUDIODRIVER");
+  EXPECT_EQ(initialised, D_DSERR_NODRIVER);
+  D_DSCAPS caps{};
+  caps.dwSize = sizeof caps;
+  EXPECT_EQ(sound_->GetCaps(&caps), D_DSERR_UNINITIALIZED);
+}
+
+// In real time, the silent device's cursors move as fast as real time and
+// no faster.
+TEST_F(DirectSoundDeviceTest, SilentDeviceCursorsAdvanceInRealTime) {
+  Open(WqSoundDevice::kSilent, kStereo16);
   constexpr DWORD kBytesPerSecond = 44100 * 4;
   D_IDirectSoundBuffer* buffer = MakeBuffer(kStereo16, 10 * kBytesPerSecond);  // no wrap while watched
   const auto started = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "platform/control/control.h"
 #include "platform/windows.h"
 #include "support/child_process.h"
+#include "support/extra_x_display.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "support/window_test_support.h"
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr char kHolderReadySwitch[] = "WQ_TEST_WINDOW_HOLDER_READY";
+constexpr char kErrorFileSwitch[] = "WQ_TEST_ERROR_FILE";
 
 TEST(WindowFindTest, FindsWindowsOfThisProcessByClassAndText) {
   wqtest::TempDir lock_folder;
@@ -65,6 +68,76 @@ TEST(WindowFindTest, SeesAWindowOfAnotherProcessOnlyWhileThatProcessLives) {
   // However it ends, the dead process no longer holds its mark.
   EXPECT_EQ(FindWindowA("WqFindRemote", nullptr), nullptr);
   WqControlSetLockFolder(nullptr);
+}
+
+// The search covers one display, as it covers one session on Windows: a
+// window on another display, with the same lock folder, is not found; the
+// same display under another screen's name is the same display.
+TEST(WindowFindTest, SeesWindowsOfOtherProcessesOnlyOnItsOwnDisplay) {
+  const char* own_display = std::getenv("DISPLAY");
+  ASSERT_NE(own_display, nullptr) << "the tests run on an X display";
+  wqtest::ExtraXDisplay extra;
+  ASSERT_FALSE(extra.name().empty()) << "no second X server started";
+  struct Case {
+    std::string display;
+    bool found;
+  };
+  const std::string own = own_display;
+  const Case cases[] = {
+      {extra.name(), false},
+      {own.substr(0, own.find('.', own.rfind(':'))) + ".0", true},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.display);
+    wqtest::TempDir lock_folder;
+    WqControlSetLockFolder(lock_folder.path().c_str());
+    const std::string ready_file = (lock_folder.path() / "ready").string();
+    const pid_t child = wqtest::StartChildProcess(
+        "WindowHolder", {"WQ_LOCK_DIR=" + lock_folder.path().string(), "DISPLAY=" + each.display,
+                         std::string(kHolderReadySwitch) + "=" + ready_file});
+    ASSERT_GT(child, 0);
+    const bool ready = wqtest::WaitUntil([&] { return std::filesystem::exists(ready_file); });
+    const bool found = FindWindowA("WqFindRemote", nullptr) != nullptr;
+    kill(child, SIGKILL);
+    wqtest::WaitForChildProcess(child);
+    WqControlSetLockFolder(nullptr);
+    ASSERT_TRUE(ready) << "the holder never made its window";
+    EXPECT_EQ(found, each.found);
+  }
+}
+
+// Run by the test below with no display named: making a window fails as on
+// a machine without a desktop. Its error output goes to a file for the test.
+WQ_CHILD_PROCESS(WindowWithoutDisplay) {
+  const char* error_file = std::getenv(kErrorFileSwitch);
+  if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
+  wqtest::RecordingWindowClass window_class("WqNoDisplay");
+  SetLastError(0);
+  if (window_class.Create() != nullptr) return 1;
+  return GetLastError() == ERROR_ACCESS_DENIED && FindWindowA("WqNoDisplay", nullptr) == nullptr ? 0 : 3;
+}
+
+// No display named, and one where no server listens (display numbers that
+// high are never handed out).
+TEST(WindowFindTest, WithoutAUsableDisplayNoWindowIsMadeAndStderrSaysWhy) {
+  struct Case {
+    const char* display;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"", "No usable display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"},
+      {":65000", "No usable display: the X display \":65000\" refused the connection.\n"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.display);
+    wqtest::TempDir folder;
+    const std::string error_file = (folder.path() / "stderr.txt").string();
+    EXPECT_EQ(wqtest::RunChildProcess("WindowWithoutDisplay",
+                                      {std::string("DISPLAY=") + each.display,
+                                       "WAYLAND_DISPLAY=", std::string(kErrorFileSwitch) + "=" + error_file}),
+              0);
+    EXPECT_EQ(folder.ReadFile("stderr.txt"), each.error);
+  }
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 
 enum class WqSoundDevice {
   // SDL's audio device (SDL_AUDIODRIVER picks the driver, "disk" writes
-  // SDL_DISKAUDIOFILE); the silent device where none opens, and whenever
-  // the virtual clock is on, so that sound keeps the virtual time.
+  // SDL_DISKAUDIOFILE); where none opens, IDirectSound::Initialize fails
+  // with DSERR_NODRIVER, as on a machine without sound. The silent device
+  // whenever the virtual clock is on, so that sound keeps the virtual time.
   kSystem,
   // No output; cursors advance with the layer's clock, read lazily on
   // every buffer call.

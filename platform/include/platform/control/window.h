@@ -50,6 +50,8 @@ bool WqControlReadWindowPixels(HWND window, std::vector<std::uint32_t>* pixels, 
 std::uint64_t WqControlPresentedFrameCount();
 
 // The folder where windows leave their marks for FindWindowA in other
-// processes (the second-instance check). Parallel test runs each set their
-// own. Null goes back to $WQ_LOCK_DIR, or a folder under /tmp per user.
+// processes (the second-instance check), one subfolder per display: as on
+// Windows, where the search covers one session, programs on two displays
+// do not see each other. Parallel test runs each set their own. Null goes
+// back to $WQ_LOCK_DIR, or a folder under /tmp per user.
 void WqControlSetLockFolder(const char* folder);

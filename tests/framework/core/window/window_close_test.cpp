@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr char kChildLogSwitch[] = "WQ_TEST_SECOND_INSTANCE_LOG";
+constexpr char kChildErrorSwitch[] = "WQ_TEST_SECOND_INSTANCE_ERRORS";
 
 class WindowCloseTest : public wqtest::LibraryTest {};
 
@@ -66,24 +68,33 @@ TEST_F(WindowCloseTest, AStartAfterAnEndIsNotQuitByTheOldWindowsQuitMessage) {
 }
 
 // Run by the test below in a process of its own while its parent holds the
-// framework's window: start-up must refuse.
+// framework's window, with the parent's log folder: start-up must refuse.
+// Its debugger output (stderr) goes to a file for the test.
 WQ_CHILD_PROCESS(SecondInstance) {
   const char* logFolder = std::getenv(kChildLogSwitch);
-  if (logFolder == nullptr) return 2;
-  SetLogFolder(logFolder);
+  const char* errorFile = std::getenv(kChildErrorSwitch);
+  if (logFolder == nullptr || errorFile == nullptr || std::freopen(errorFile, "w", stderr) == nullptr) return 2;
+  // As the game does: the mode is chosen before the log folder is known.
   ChangeWindowMode(1);
+  SetLogFolder(logFolder);
   const bool refused = StartLibrary() == -1 && GetMainWindow() == nullptr;
   return refused ? 0 : 1;
 }
 
-TEST_F(WindowCloseTest, ASecondProcessIsRefused) {
+// The refused start reports itself on the debugger output and leaves the
+// log of the instance that runs as it was.
+TEST_F(WindowCloseTest, ASecondProcessIsRefusedAndLeavesTheFirstOnesLogAlone) {
   ASSERT_EQ(StartLibrary(), 0);
-  wqtest::TempDir childFolder;
+  const std::string logBefore = ReadLog();
+  wqtest::TempDir errorFolder;
   const int status = wqtest::RunChildProcess(
-      "SecondInstance", {"WQ_LOCK_DIR=" + folder().path().string(),
-                         std::string(kChildLogSwitch) + "=" + childFolder.WindowsPath(), "WQ_VIRTUAL_CLOCK=1"});
+      "SecondInstance",
+      {"WQ_LOCK_DIR=" + folder().path().string(), std::string(kChildLogSwitch) + "=" + folder().WindowsPath(),
+       std::string(kChildErrorSwitch) + "=" + (errorFolder.path() / "stderr.txt").string(), "WQ_VIRTUAL_CLOCK=1"});
   EXPECT_EQ(status, 0);
-  EXPECT_NE(childFolder.ReadFile("Log.txt").find("二重起動されています、ソフトを終了します"), std::string::npos);
+  EXPECT_EQ(ReadLog(), logBefore);
+  const std::string refusal = reinterpret_cast<const char*>(u8"二重起動されています、ソフトを終了します");
+  EXPECT_NE(errorFolder.ReadFile("stderr.txt").find(refusal), std::string::npos);
   EXPECT_EQ(PumpMessages(), 0);
 }
 

@@ -1,0 +1,127 @@
+// Starting the real game as a person at a terminal does: without a display,
+// on two displays at once, from a folder other than its data folder, and
+// with no data to be found.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/game_data_tree.h"
+#include "game/game_log_checks.h"
+#include "game/game_process.h"
+#include "game/golden_frames.h"
+#include "game/replay_scripts.h"
+#include "support/extra_x_display.h"
+#include "support/temp_dir.h"
+#include "support/wait_until.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using gametest::DataSource;
+using gametest::GameDataTree;
+
+constexpr gametest::GoldenFrame kTitle[] = {{10, 40, "the title, cursor on start", 7687561828485529475ull, 1}};
+
+// However loaded the machine, a start that fails must not take long.
+constexpr std::chrono::seconds kFailedStartDeadline{60};
+
+// The lines of a text that equal `line`.
+int CountLines(const std::string& text, const std::string& line) {
+  int count = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    if (text.substr(start, end - start) == line) ++count;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return count;
+}
+
+TEST(GameLaunch, WithoutADisplayEndsAtOnceWithOneLineSayingSo) {
+  GameDataTree tree(DataSource::kPlainFiles);
+  const pid_t game =
+      gametest::StartGame(tree, {.environment = {"DISPLAY=", "WAYLAND_DISPLAY="}, .captureStderr = true});
+  ASSERT_GT(game, 0);
+  const int status = gametest::WaitForGame(game, kFailedStartDeadline);
+  EXPECT_GT(status, 0) << "a run without a display must end with a failure code";
+  const std::string errors = gametest::ReadStderr(tree);
+  EXPECT_EQ(CountLines(errors, "No usable display: neither DISPLAY nor WAYLAND_DISPLAY is set."), 1) << errors;
+  EXPECT_NE(tree.ReadLog().find("ウインドウの作成に失敗しました"), std::string::npos);
+  gametest::ExpectCleanEnd(tree.ReadLog());
+}
+
+// One game per display, sharing one lock folder: the second-instance check
+// covers one display, so neither refuses the other. The first still runs
+// when the second has passed its check.
+TEST(GameLaunch, RunsOnTwoDisplaysAtOnce) {
+  wqtest::ExtraXDisplay extra;
+  ASSERT_FALSE(extra.name().empty()) << "no second X server started";
+  GameDataTree first(DataSource::kPlainFiles);
+  GameDataTree second(DataSource::kPlainFiles);
+  const pid_t running = gametest::StartGame(
+      first, {.inputScript = gametest::QuitAt(900), .captureFrames = gametest::CaptureList(kTitle)});
+  ASSERT_GT(running, 0);
+  ASSERT_TRUE(
+      wqtest::WaitUntil([&] { return first.ReadLog().find("ウインドウの作成に成功しました") != std::string::npos; },
+                        std::chrono::seconds(120)));
+
+  const pid_t other = gametest::StartGame(second, {.inputScript = gametest::QuitAt(60),
+                                                   .captureFrames = gametest::CaptureList(kTitle),
+                                                   .environment = {"DISPLAY=" + extra.name()}});
+  ASSERT_GT(other, 0);
+  const bool passed =
+      wqtest::WaitUntil([&] { return second.ReadLog().find("二重起動はされていませんでした") != std::string::npos; },
+                        std::chrono::seconds(120));
+  EXPECT_TRUE(gametest::GameRunning(running)) << "the first game ended before the second had started";
+  EXPECT_TRUE(passed) << second.ReadLog();
+  EXPECT_EQ(gametest::WaitForGame(other), 0);
+  gametest::ExpectCleanEnd(second.ReadLog());
+  gametest::ExpectGoldenFrames(second, kTitle);
+
+  EXPECT_EQ(gametest::WaitForGame(running), 0);
+  gametest::ExpectCleanEnd(first.ReadLog());
+  gametest::ExpectGoldenFrames(first, kTitle);
+}
+
+// A copy of the game laid out as the build lays it out (the executable in
+// game/, its data in data/ beside it), started from a folder of its own.
+class GameFromElsewhere : public testing::Test {
+ protected:
+  GameFromElsewhere() {
+    fs::create_directories(root_.path() / "game");
+    fs::create_directories(elsewhere());
+    fs::copy_file(GAME_EXECUTABLE_PATH, executable());
+  }
+  fs::path executable() const { return root_.path() / "game" / "game"; }
+  fs::path dataBesideExecutable() const { return root_.path() / "data"; }
+  fs::path elsewhere() const { return root_.path() / "elsewhere"; }
+
+ private:
+  wqtest::TempDir root_;
+};
+
+TEST_F(GameFromElsewhere, FindsItsDataBesideTheExecutable) {
+  GameDataTree tree(DataSource::kArchives);
+  fs::create_directory_symlink(tree.path(), dataBesideExecutable());
+  EXPECT_EQ(gametest::RunGame(tree, {.inputScript = gametest::QuitAt(60),
+                                     .captureFrames = gametest::CaptureList(kTitle),
+                                     .workingFolder = elsewhere(),
+                                     .executable = executable()}),
+            0);
+  gametest::ExpectCleanEnd(tree.ReadLog());
+  gametest::ExpectGoldenFrames(tree, kTitle);
+}
+
+TEST_F(GameFromElsewhere, WithoutDataSaysWhereItLooked) {
+  GameDataTree tree(DataSource::kPlainFiles);  // only a place for its stderr
+  const pid_t game =
+      gametest::StartGame(tree, {.workingFolder = elsewhere(), .executable = executable(), .captureStderr = true});
+  EXPECT_EQ(gametest::WaitForGame(game, kFailedStartDeadline), 1);
+  EXPECT_EQ(gametest::ReadStderr(tree), "game: no game data (Pict or Pict.WQA) in the working folder " +
+                                            elsewhere().string() + " nor in " + dataBesideExecutable().string() + "\n");
+  EXPECT_EQ(tree.ReadLog(), "");
+}
+
+}  // namespace
