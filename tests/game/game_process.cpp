@@ -14,10 +14,6 @@ extern char** environ;
 namespace gametest {
 namespace {
 
-// Well inside the test's own time-out, so that a hung game is killed and
-// reported rather than left running.
-constexpr std::chrono::seconds kGameDeadline{840};
-
 std::vector<std::string> Environment(const GameDataTree& tree, const GameRunSettings& settings) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -57,16 +53,27 @@ pid_t StartGame(const GameDataTree& tree, const GameRunSettings& settings) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, tree.path().c_str());
+  // The termination signals as a terminal leaves them, even when the tests
+  // run where they are ignored (started in the background).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t terminations;
+  sigemptyset(&terminations);
+  sigaddset(&terminations, SIGTERM);
+  sigaddset(&terminations, SIGINT);
+  posix_spawnattr_setsigdefault(&attributes, &terminations);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, &attributes, argv, envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return spawned == 0 ? child : -1;
 }
 
-int WaitForGame(pid_t child) {
+int WaitForGame(pid_t child, std::chrono::seconds deadline) {
   if (child <= 0) return -1;
   int status = 0;
-  const bool ended = wqtest::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, kGameDeadline);
+  const bool ended = wqtest::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, deadline);
   if (!ended) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);

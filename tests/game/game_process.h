@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -27,9 +28,13 @@ struct GameRunSettings {
 // Starts the game in the tree: its process id, or -1. Captured frames land
 // in tree/captures.
 pid_t StartGame(const GameDataTree& tree, const GameRunSettings& settings);
+// Well inside a game test's own time-out, so that a hung game is killed and
+// reported rather than left running.
+inline constexpr std::chrono::seconds kGameDeadline{840};
+
 // Waits for the game to exit: its exit status, or -1 when it did not exit
 // normally or was still running at the deadline (it is then killed).
-int WaitForGame(pid_t game);
+int WaitForGame(pid_t game, std::chrono::seconds deadline = kGameDeadline);
 // Both.
 int RunGame(const GameDataTree& tree, const GameRunSettings& settings);
 

@@ -7,6 +7,9 @@
 #include <mutex>
 #include <thread>
 
+#include "user32/termination_signals.h"
+#include "user32/x11_window_loss.h"
+
 namespace wqplat {
 namespace {
 
@@ -46,13 +49,17 @@ bool EnsureWindowSystem() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     started = StartOnNamedX11Display() || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (started && SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) TolerateLostX11Windows();
   });
   return started;
 }
 
 void ClaimEventThread() {
   std::thread::id unclaimed{};
-  event_thread.compare_exchange_strong(unclaimed, std::this_thread::get_id());
+  // The event thread turns the signals into closes of the windows.
+  if (event_thread.compare_exchange_strong(unclaimed, std::this_thread::get_id())) {
+    CloseWindowsOnTerminationSignals();
+  }
 }
 
 bool IsEventThread() { return event_thread.load() == std::this_thread::get_id(); }
