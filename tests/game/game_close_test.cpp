@@ -37,17 +37,17 @@ class GameClosedFromOutside : public testing::TestWithParam<OutsideClose> {};
 
 TEST_P(GameClosedFromOutside, EndsAsAClose) {
   GameDataTree tree(DataSource::kPlainFiles);
-  const GameRunSettings settings{.captureFrames = "5", .ownLockFolder = true};
+  const GameRunSettings settings{.captureFrames = "30", .ownLockFolder = true};
   const pid_t game = gametest::StartGame(tree, settings);
   ASSERT_GT(game, 0);
-  // Its fifth frame written: the game runs its frame loop at the title.
+  // Its thirtieth frame written: the game shows its title.
   const bool atTitle = wqtest::WaitUntil(
-      [&] { return std::filesystem::exists(tree.path() / "captures" / "frame_000005.png"); }, std::chrono::seconds(120));
+      [&] { return std::filesystem::exists(tree.path() / "captures" / "frame_000030.png"); }, std::chrono::seconds(120));
   const bool closed = atTitle && GetParam().close(game);
   if (!closed) kill(game, SIGKILL);
   // A close ends the game within moments; the deadline is for a loaded
   // machine.
-  const int exitCode = gametest::WaitForGame(game, std::chrono::seconds(120));
+  const int exitCode = gametest::WaitForGame(game, 120);
   ASSERT_TRUE(atTitle) << "the game never reached its title";
   ASSERT_TRUE(closed);
   EXPECT_EQ(exitCode, 0);

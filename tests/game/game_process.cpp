@@ -70,10 +70,11 @@ pid_t StartGame(const GameDataTree& tree, const GameRunSettings& settings) {
   return spawned == 0 ? child : -1;
 }
 
-int WaitForGame(pid_t child, std::chrono::seconds deadline) {
+int WaitForGame(pid_t child, int deadlineSeconds) {
   if (child <= 0) return -1;
   int status = 0;
-  const bool ended = wqtest::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, deadline);
+  const bool ended = wqtest::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; },
+                                        std::chrono::seconds(deadlineSeconds));
   if (!ended) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);

@@ -5,7 +5,6 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -30,11 +29,11 @@ struct GameRunSettings {
 pid_t StartGame(const GameDataTree& tree, const GameRunSettings& settings);
 // Well inside a game test's own time-out, so that a hung game is killed and
 // reported rather than left running.
-inline constexpr std::chrono::seconds kGameDeadline{840};
+inline constexpr int kGameDeadlineSeconds = 840;
 
 // Waits for the game to exit: its exit status, or -1 when it did not exit
 // normally or was still running at the deadline (it is then killed).
-int WaitForGame(pid_t game, std::chrono::seconds deadline = kGameDeadline);
+int WaitForGame(pid_t game, int deadlineSeconds = kGameDeadlineSeconds);
 // Both.
 int RunGame(const GameDataTree& tree, const GameRunSettings& settings);
 
