@@ -11,7 +11,7 @@
 #include "game/game_data_tree.h"
 #include "game/game_log_checks.h"
 #include "game/game_process.h"
-#include "game/other_x_client.h"
+#include "support/other_x_client.h"
 #include "support/framework/log_order.h"
 #include "support/wait_until.h"
 
@@ -28,7 +28,7 @@ struct OutsideClose {
 };
 
 const OutsideClose kOutsideCloses[] = {
-    {"WindowDestroyedByAnotherXClient", [](pid_t game) { return gametest::DestroyShownWindowsOfProcess(game) == 1; }},
+    {"WindowDestroyedByAnotherXClient", [](pid_t game) { return wqtest::DestroyShownWindowsOfProcess(game) == 1; }},
     {"Sigterm", [](pid_t game) { return kill(game, SIGTERM) == 0; }},
     {"Sigint", [](pid_t game) { return kill(game, SIGINT) == 0; }},
 };

@@ -1,11 +1,11 @@
-#include "game/other_x_client.h"
+#include "support/other_x_client.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <vector>
 
-namespace gametest {
+namespace wqtest {
 namespace {
 
 // Windows of other clients come and go while the tree is read: a request
@@ -65,4 +65,4 @@ int DestroyShownWindowsOfProcess(pid_t process) {
   return destroyed;
 }
 
-}  // namespace gametest
+}  // namespace wqtest

@@ -4,11 +4,11 @@
 
 #include <sys/types.h>
 
-namespace gametest {
+namespace wqtest {
 
 // Destroys the shown windows that the process owns (by their _NET_WM_PID),
 // from a connection of its own: how many it destroyed, or -1 without a
 // display.
 int DestroyShownWindowsOfProcess(pid_t process);
 
-}  // namespace gametest
+}  // namespace wqtest
