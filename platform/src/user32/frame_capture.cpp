@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -36,6 +37,13 @@ CaptureSettings ReadSettings() {
   const char* frames = std::getenv("WQ_CAPTURE_FRAMES");
   const char* folder = std::getenv("WQ_CAPTURE_DIR");
   if (frames == nullptr || folder == nullptr || folder[0] == '\0') return settings;
+  // As "mkdir -p" would: a replay names where its frames go, not what is there.
+  std::error_code failure;
+  std::filesystem::create_directories(folder, failure);
+  if (failure) {
+    std::fprintf(stderr, "WQ_CAPTURE_DIR: cannot create the folder %s: %s\n", folder, failure.message().c_str());
+    return settings;
+  }
   settings.folder = folder;
   std::istringstream list(frames);
   std::string item;

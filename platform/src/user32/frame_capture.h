@@ -1,6 +1,7 @@
 // Frames written to disk as they are presented, for replays: the layer reads
 // WQ_CAPTURE_FRAMES (presented frame numbers, "1,60,300") and WQ_CAPTURE_DIR
-// (the folder) from its environment, as an operating system would.
+// (the folder, made when missing) from its environment, as an operating
+// system would.
 #pragma once
 
 #include <cstdint>

@@ -14,12 +14,15 @@
 
 #include "kernel32/system_clock.h"
 #include "platform/control/control.h"
+#include "platform/kernel32.h"
 #include "platform/user32.h"
 
 namespace wqplat {
 namespace {
 
 constexpr std::uint64_t kFramesPerSecond = 60;
+// The customary exit code of a program given unusable arguments.
+constexpr UINT kUnusableScriptExitCode = 2;
 
 struct ScriptFrame {
   std::uint64_t frame;
@@ -71,21 +74,34 @@ std::optional<BYTE> VirtualKeyOfName(const std::string& name) {
   return std::nullopt;
 }
 
-std::optional<std::vector<ScriptFrame>> ParseScript(std::istream& input) {
+// The script's frames, or nothing with `error` saying where and why, such
+// as: line 3: unknown key name "ENTER".
+std::optional<std::vector<ScriptFrame>> ParseScript(std::istream& input, std::string* error) {
   std::vector<ScriptFrame> frames;
   std::string line;
-  while (std::getline(input, line)) {
+  for (int number = 1; std::getline(input, line); ++number) {
     line = line.substr(0, line.find('#'));
     std::istringstream words(line);
     std::string word;
     if (!(words >> word)) continue;
+    const std::string where = "line " + std::to_string(number) + ": ";
     char* end = nullptr;
     unsigned long long frame = std::strtoull(word.c_str(), &end, 10);
-    if (*end != '\0' || (!frames.empty() && frame < frames.back().frame)) return std::nullopt;
+    if (*end != '\0') {
+      *error = where + "\"" + word + "\" is not a frame number";
+      return std::nullopt;
+    }
+    if (!frames.empty() && frame < frames.back().frame) {
+      *error = where + "frame " + std::to_string(frame) + " comes after frame " + std::to_string(frames.back().frame);
+      return std::nullopt;
+    }
     ScriptFrame entry{frame, {}};
     while (words >> word) {
       auto key = VirtualKeyOfName(word);
-      if (!key) return std::nullopt;
+      if (!key) {
+        *error = where + "unknown key name \"" + word + "\"";
+        return std::nullopt;
+      }
       entry.keys.push_back(*key);
     }
     frames.push_back(std::move(entry));
@@ -130,17 +146,24 @@ void ApplyDueInputScript() {
 namespace wqplat {
 namespace {
 
-bool StartScript(HWND window, const char* path, std::uint64_t start_us) {
+// The frames of the script file, or nothing with `error` saying why.
+std::optional<std::vector<ScriptFrame>> ReadScriptFile(const char* path, std::string* error) {
   std::ifstream file(path ? path : "");
-  if (!file) return false;
-  auto frames = ParseScript(file);
-  if (!frames) return false;
+  if (!file) {
+    *error = std::string("cannot read the script ") + (path ? path : "");
+    return std::nullopt;
+  }
+  auto frames = ParseScript(file, error);
+  if (!frames) *error = std::string(path) + ", " + *error;
+  return frames;
+}
+
+void StartScript(HWND window, std::vector<ScriptFrame> frames, std::uint64_t start_us) {
   {
     std::lock_guard lock(script_lock);
-    running = RunningScript{window, start_us, std::move(*frames), 0, {}};
+    running = RunningScript{window, start_us, std::move(frames), 0, {}};
   }
   ApplyDueInputScript();
-  return true;
 }
 
 // Half a frame before the last vertical blank of the 60 Hz grid (blank k at
@@ -159,7 +182,11 @@ std::uint64_t FrameCentredStart(std::uint64_t now_us) {
 }  // namespace wqplat
 
 bool WqControlStartInputScript(HWND window, const char* path) {
-  return wqplat::StartScript(window, path, wqplat::NowUs());
+  std::string error;
+  auto frames = wqplat::ReadScriptFile(path, &error);
+  if (!frames) return false;
+  wqplat::StartScript(window, std::move(*frames), wqplat::NowUs());
+  return true;
 }
 
 void WqControlStopInputScript() {
@@ -176,7 +203,8 @@ std::int64_t WqControlInputScriptFrame() {
 
 bool WqControlAppendInputScript(const char* lines) {
   std::istringstream text(lines ? lines : "");
-  auto frames = wqplat::ParseScript(text);
+  std::string error;
+  auto frames = wqplat::ParseScript(text, &error);
   std::lock_guard lock(wqplat::script_lock);
   if (!frames || !wqplat::running) return false;
   std::vector<wqplat::ScriptFrame>& script = wqplat::running->frames;
@@ -192,9 +220,15 @@ void StartEnvironmentInputScript(HWND window) {
   std::call_once(first_window, [window] {
     const char* path = std::getenv("WQ_INPUT_SCRIPT");
     if (path == nullptr || path[0] == '\0') return;
-    if (!StartScript(window, path, FrameCentredStart(NowUs()))) {
-      std::fprintf(stderr, "WQ_INPUT_SCRIPT: cannot read the script %s\n", path);
+    std::string error;
+    auto frames = ReadScriptFile(path, &error);
+    // A replay without its keys would run on with nobody at the keyboard:
+    // the program ends as for a wrong command line.
+    if (!frames) {
+      std::fprintf(stderr, "WQ_INPUT_SCRIPT: %s\n", error.c_str());
+      ExitProcess(kUnusableScriptExitCode);
     }
+    StartScript(window, std::move(*frames), FrameCentredStart(NowUs()));
   });
 }
 

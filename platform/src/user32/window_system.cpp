@@ -10,6 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "user32/termination_signals.h"
+#include "user32/x11_window_loss.h"
+
 namespace wqplat {
 namespace {
 
@@ -95,6 +98,7 @@ bool EnsureWindowSystem() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     started = StartOnDesktop();
     if (started) display_name = NameOfStartedDisplay();
+    if (started && SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) TolerateLostX11Windows();
   });
   return started;
 }
@@ -106,7 +110,10 @@ const std::string& WindowSystemDisplayName() {
 
 void ClaimEventThread() {
   std::thread::id unclaimed{};
-  event_thread.compare_exchange_strong(unclaimed, std::this_thread::get_id());
+  // The event thread turns the signals into closes of the windows.
+  if (event_thread.compare_exchange_strong(unclaimed, std::this_thread::get_id())) {
+    CloseWindowsOnTerminationSignals();
+  }
 }
 
 bool IsEventThread() { return event_thread.load() == std::this_thread::get_id(); }

@@ -10,6 +10,7 @@
 #include "shell32/drop_files.h"
 #include "user32/cursor_state.h"
 #include "user32/keyboard_state.h"
+#include "user32/termination_signals.h"
 #include "user32/thread_queue.h"
 #include "user32/virtual_key_map.h"
 #include "user32/window_messages.h"
@@ -17,6 +18,7 @@
 #include "user32/window_state.h"
 #include "user32/window_system.h"
 #include "user32/window_table.h"
+#include "user32/x11_window_loss.h"
 
 namespace wqplat {
 namespace {
@@ -244,6 +246,30 @@ EnvironmentSwitch& FocusSetting() {
 
 bool FollowsWindowSystemFocus() { return FocusSetting().IsOn(); }
 
+// The window whose on-screen window another client of the display
+// destroyed, or null.
+HWND WindowDestroyedOnDisplay(const SDL_Event& event) {
+  const std::uint64_t destroyed = DestroyedX11Window(event);
+  if (destroyed == 0) return nullptr;
+  for (const auto& record : AllWindows()) {
+    if (record->presenter && X11WindowOf(record->presenter->sdl_window()) == destroyed) return record->handle;
+  }
+  return nullptr;
+}
+
+// A termination signal closes what the user could close: the shown
+// top-level windows on the display.
+void CloseShownTopLevelWindows() {
+  std::vector<HWND> shown;
+  {
+    std::lock_guard lock(UserLock());
+    for (const auto& record : AllWindows()) {
+      if (record->presenter && record->visible && !(record->style & WS_CHILD)) shown.push_back(record->handle);
+    }
+  }
+  for (HWND window : shown) PostToWindow(window, WM_CLOSE, 0, 0);
+}
+
 }  // namespace
 
 void FollowWindowSystemFocus(bool follow) { FocusSetting().Set(follow); }
@@ -255,8 +281,14 @@ void DeliverWindowSystemEvent(HWND window, const SDL_Event& event, std::string d
 
 void ReadWindowSystemEvents() {
   if (!IsEventThread()) return;
+  if (TakeTerminationRequest()) CloseShownTopLevelWindows();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    // Closed from outside: the program hears the close the user would give.
+    if (HWND destroyed = WindowDestroyedOnDisplay(event)) {
+      PostToWindow(destroyed, WM_CLOSE, 0, 0);
+      continue;
+    }
     if (IsFocusChange(event) && !FollowsWindowSystemFocus()) continue;
     std::string dropped_file;
     if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) {

@@ -1,15 +1,21 @@
 // The layer's replay settings from its environment: an input script started
-// on the first window shown, and chosen presented frames written as PNG.
+// on the first window shown (a script that cannot be used ends the program
+// with its reason), and chosen presented frames written as PNG into a folder
+// made when missing.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/control/control.h"
 #include "platform/windows.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "support/window_test_support.h"
 
@@ -29,12 +35,85 @@ TEST(ReplayEnvironment, InputScriptStartsWhenTheFirstWindowIsShown) {
   WqControlEnableVirtualClock(false);
 }
 
-TEST(ReplayEnvironment, UnreadableScriptStartsNothing) {
-  setenv("WQ_INPUT_SCRIPT", "/nonexistent/keys.txt", 1);
+constexpr char kErrorFileSwitch[] = "WQ_TEST_ERROR_FILE";
+
+// Run by the tests below in a process of its own, as the replay settings
+// are the process's: shows a window and paints it, which starts the input
+// script and presents frames. Its error output goes to the named file.
+WQ_CHILD_PROCESS(ReplayWindow) {
+  const char* error_file = std::getenv(kErrorFileSwitch);
+  if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 3;
   wqtest::RecordingWindowClass window_class;
   HWND window = window_class.Create(WS_POPUP, 0, 64, 48);
   ShowWindow(window, SW_SHOW);
-  EXPECT_EQ(GetKeyState(VK_RETURN) & 0x8000, 0);
+  wqtest::DispatchQueued();
+  HDC dc = GetDC(window);
+  RECT area{8, 4, 24, 12};
+  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(window, dc);
+  return 0;
+}
+
+// ReplayWindow's exit status, its error output in `errors`.
+int RunReplayWindow(const wqtest::TempDir& folder, std::vector<std::string> environment, std::string* errors) {
+  environment.push_back(std::string(kErrorFileSwitch) + "=" + (folder.path() / "errors.txt").string());
+  const int status = wqtest::RunChildProcess("ReplayWindow", environment);
+  *errors = folder.ReadFile("errors.txt");
+  return status;
+}
+
+struct UnusableScript {
+  const char* name;
+  const char* text;  // null: no file
+  const char* reason;
+};
+
+const UnusableScript kUnusableScripts[] = {
+    {"Missing", nullptr, "cannot read the script"},
+    {"UnknownKeyName", "0\n# the dialogue\n5 ENTER\n", "line 3: unknown key name \"ENTER\""},
+    {"FrameNotANumber", "0 RETURN\nfive UP\n", "line 2: \"five\" is not a frame number"},
+    {"FrameGoingBack", "10 UP\n5\n", "line 2: frame 5 comes after frame 10"},
+};
+
+class UnusableInputScript : public testing::TestWithParam<UnusableScript> {};
+
+// Nobody would be at the keyboard: the program ends at once, saying why in
+// one line, rather than running on without its keys.
+TEST_P(UnusableInputScript, EndsTheProgramWithTheReason) {
+  wqtest::TempDir folder;
+  const std::string path = (folder.path() / "keys.txt").string();
+  if (GetParam().text != nullptr) folder.WriteFile("keys.txt", GetParam().text);
+  std::string errors;
+  EXPECT_EQ(RunReplayWindow(folder, {"WQ_INPUT_SCRIPT=" + path, "WQ_CAPTURE_DIR="}, &errors), 2);
+  const std::string expected = GetParam().text != nullptr
+                                   ? "WQ_INPUT_SCRIPT: " + path + ", " + GetParam().reason + "\n"
+                                   : "WQ_INPUT_SCRIPT: " + std::string(GetParam().reason) + " " + path + "\n";
+  EXPECT_NE(errors.find(expected), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, UnusableInputScript, testing::ValuesIn(kUnusableScripts),
+                         [](const testing::TestParamInfo<UnusableScript>& info) { return info.param.name; });
+
+TEST(ReplayEnvironment, CaptureFolderIsMadeWhenMissing) {
+  wqtest::TempDir folder;
+  const std::filesystem::path captures = folder.path() / "made" / "for" / "frames";
+  std::string errors;
+  EXPECT_EQ(RunReplayWindow(folder, {"WQ_INPUT_SCRIPT=", "WQ_CAPTURE_FRAMES=1", "WQ_CAPTURE_DIR=" + captures.string()},
+                            &errors),
+            0);
+  EXPECT_TRUE(std::filesystem::exists(captures / "frame_000001.png")) << errors;
+}
+
+TEST(ReplayEnvironment, CaptureFolderThatCannotBeMadeIsReported) {
+  wqtest::TempDir folder;
+  folder.WriteFile("taken", "a file where the folder would go");
+  const std::filesystem::path captures = folder.path() / "taken" / "frames";
+  std::string errors;
+  EXPECT_EQ(RunReplayWindow(folder, {"WQ_INPUT_SCRIPT=", "WQ_CAPTURE_FRAMES=1", "WQ_CAPTURE_DIR=" + captures.string()},
+                            &errors),
+            0);
+  EXPECT_NE(errors.find("WQ_CAPTURE_DIR: cannot create the folder " + captures.string() + ": "), std::string::npos)
+      << errors;
 }
 
 // The picture's pixels as 0x00RRGGBB, or nothing when it is not a PNG.

@@ -1,0 +1,42 @@
+#include "user32/x11_window_loss.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+namespace wqplat {
+namespace {
+
+int (*previous_error_handler)(Display*, XErrorEvent*) = nullptr;
+
+// Any window may vanish at any moment under X (another client destroys it,
+// as closing ours from outside does), so a request that names a window or
+// drawable that is gone is no reason to end the process, which Xlib's
+// default handler does. The window's DestroyNotify brings its close.
+int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+  return previous_error_handler != nullptr ? previous_error_handler(display, error) : 0;
+}
+
+}  // namespace
+
+void TolerateLostX11Windows() {
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  previous_error_handler = XSetErrorHandler(&IgnoreVanishedWindows);
+}
+
+std::uint64_t DestroyedX11Window(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+    return 0;
+  }
+  const XEvent& x_event = event.syswm.msg->msg.x11.event;
+  return x_event.type == DestroyNotify ? x_event.xdestroywindow.window : 0;
+}
+
+std::uint64_t X11WindowOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
+}
+
+}  // namespace wqplat
