@@ -188,14 +188,11 @@ bool WqControlAppendInputScript(const char* lines) {
 namespace wqplat {
 
 void StartEnvironmentInputScript(HWND window) {
-  static std::once_flag first_window;
-  std::call_once(first_window, [window] {
-    const char* path = std::getenv("WQ_INPUT_SCRIPT");
-    if (path == nullptr || path[0] == '\0') return;
-    if (!StartScript(window, path, FrameCentredStart(NowUs()))) {
-      std::fprintf(stderr, "WQ_INPUT_SCRIPT: cannot read the script %s\n", path);
-    }
-  });
+  const char* path = std::getenv("WQ_INPUT_SCRIPT");
+  if (path == nullptr || path[0] == '\0') return;
+  if (!StartScript(window, path, FrameCentredStart(NowUs()))) {
+    std::fprintf(stderr, "WQ_INPUT_SCRIPT: cannot read the script %s\n", path);
+  }
 }
 
 }  // namespace wqplat
