@@ -8,6 +8,7 @@
 
 #include "common/game_state.h"
 #include "game_entry.h"
+#include "platform/control/control.h"
 #include "screens/dialogue_scripts.h"
 #include "screens/ending.h"
 
@@ -15,7 +16,9 @@ namespace gametest {
 
 int RunGameInProcess(const GameDataTree& tree, const std::string& inputScript, const std::string& captureFrames,
                      FrameHook hook) {
-  setenv("WQ_VIRTUAL_CLOCK", "1", 1);
+  // The control rather than WQ_VIRTUAL_CLOCK, which the layer reads once
+  // per process and an earlier test may have read already.
+  WqControlEnableVirtualClock(true);
   const std::filesystem::path script = tree.path() / "replay.txt";
   std::ofstream(script) << inputScript;
   setenv("WQ_INPUT_SCRIPT", script.c_str(), 1);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/child_process.h"
+#include "support/process_state_restorer.h"
 
 namespace {
 
@@ -45,5 +46,6 @@ int main(int argc, char** argv) {
   int child_exit_code = 0;
   if (wqtest::RunChildProcessIfAsked(argc, argv, &child_exit_code)) return child_exit_code;
   testing::InitGoogleTest(&argc, argv);
+  wqtest::InstallStateRestorers();
   return RUN_ALL_TESTS();
 }

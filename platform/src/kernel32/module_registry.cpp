@@ -13,6 +13,7 @@
 
 #include "kernel32/module_definition.h"
 #include "platform/control/control.h"
+#include "platform/control/process_reset.h"
 
 namespace {
 
@@ -156,6 +157,14 @@ void SetMembership(std::set<Key>& set, Key key, bool member) {
 
 void WqControlSetModuleAbsent(const char* module_name, bool absent) {
   SetMembership(TheRegistry().absent_modules, ModuleKey(module_name), absent);
+}
+
+void WqControlRestoreModules() {
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
+  registry.absent_modules.clear();
+  registry.absent_exports.clear();
+  AddAbsentModulesOfEnvironment(&registry.absent_modules);
 }
 
 void WqControlSetExportAbsent(const char* module_name, const char* export_name, bool absent) {

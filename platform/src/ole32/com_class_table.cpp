@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/control/com.h"
+#include "platform/control/process_reset.h"
 
 namespace wqplat {
 namespace {
@@ -37,6 +38,11 @@ HRESULT CreateComObject(std::span<const ComClassTable* const> tables, REFCLSID c
 }
 
 }  // namespace wqplat
+
+void WqControlRestoreComClasses() {
+  std::lock_guard lock(wqplat::absent_lock);
+  wqplat::absent_classes.clear();
+}
 
 void WqControlSetComClassAbsent(const GUID& clsid, bool absent) {
   std::lock_guard lock(wqplat::absent_lock);

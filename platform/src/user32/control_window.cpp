@@ -1,4 +1,5 @@
 #include "platform/control/window.h"
+#include "platform/control/process_reset.h"
 
 #include <SDL.h>
 
@@ -10,6 +11,7 @@
 
 #include "platform/user32.h"
 #include "user32/class_mark.h"
+#include "user32/keyboard_state.h"
 #include "user32/virtual_key_map.h"
 #include "user32/window_presenter.h"
 #include "user32/window_system_events.h"
@@ -89,6 +91,14 @@ void WqControlInjectKey(HWND window, BYTE virtual_key, bool down) {
     const char text[2] = {typed, '\0'};
     InjectTextEvent(window, text);
   }
+}
+
+void WqControlReleaseAllKeys() {
+  {
+    std::lock_guard lock(input_lock);
+    injected_keys.fill(false);
+  }
+  wqplat::ReleaseAllKeys();
 }
 
 void WqControlInjectText(HWND window, const char* text_utf8) {

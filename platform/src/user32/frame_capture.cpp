@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/control/control.h"
 
@@ -21,7 +22,6 @@ struct CaptureSettings {
 };
 
 struct CaptureState {
-  std::once_flag environment_read;
   CaptureSettings settings;
   std::mutex lock;
   std::uint64_t presented = 0;
@@ -59,12 +59,6 @@ CaptureSettings ReadSettings() {
   return settings;
 }
 
-CaptureState& InitialisedState() {
-  CaptureState& state = State();
-  std::call_once(state.environment_read, [&state] { state.settings = ReadSettings(); });
-  return state;
-}
-
 bool WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
@@ -92,8 +86,16 @@ bool WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels,
 
 }  // namespace
 
+void RestartFrameCapture() {
+  CaptureSettings settings = ReadSettings();
+  CaptureState& state = State();
+  std::lock_guard lock(state.lock);
+  state.settings = std::move(settings);
+  state.presented = 0;
+}
+
 void CountPresentedFrame(const FramePixelReader& read_pixels) {
-  CaptureState& state = InitialisedState();
+  CaptureState& state = State();
   std::uint64_t number;
   {
     std::lock_guard lock(state.lock);
@@ -115,7 +117,7 @@ void CountPresentedFrame(const FramePixelReader& read_pixels) {
 }  // namespace wqplat
 
 std::uint64_t WqControlPresentedFrameCount() {
-  wqplat::CaptureState& state = wqplat::InitialisedState();
+  wqplat::CaptureState& state = wqplat::State();
   std::lock_guard lock(state.lock);
   return state.presented;
 }

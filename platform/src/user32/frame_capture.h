@@ -10,8 +10,12 @@
 
 namespace wqplat {
 
-// Counts one presented frame of a window (numbers start at 1, over every
-// window of the process) and, when its number is listed, calls read_pixels
+// When a program run begins (program_run.h): reads the settings again and
+// counts frames from 1 again.
+void RestartFrameCapture();
+
+// Counts one presented frame of a window (numbers start at 1 in each
+// program run, over every window of the process) and, when its number is listed, calls read_pixels
 // for the frame (0x00RRGGBB rows, top-down) and writes it as
 // "frame_<number>.png" with six digits. Pixels are read only for listed
 // frames, as reading them back may cost a copy from the GPU.

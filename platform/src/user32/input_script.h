@@ -9,7 +9,7 @@ namespace wqplat {
 // Injects the key changes of every script frame that has come.
 void ApplyDueInputScript();
 
-// On the first window the process shows: starts the script that
+// When a program run begins (program_run.h): starts the script that
 // WQ_INPUT_SCRIPT names (a path of the Linux file system), as the layer's
 // own setting from its environment. A script that cannot be read is
 // reported on stderr and nothing is started.

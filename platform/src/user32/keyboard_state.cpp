@@ -47,6 +47,11 @@ bool IsVirtualKeyDown(BYTE virtual_key) { return keys_down[virtual_key].load(); 
 
 void SetVirtualKeyDown(BYTE virtual_key, bool down) { keys_down[virtual_key].store(down); }
 
+void ReleaseAllKeys() {
+  for (std::atomic<bool>& key : keys_down) key = false;
+  for (std::atomic<bool>& key : scancodes_down) key = false;
+}
+
 std::string ControlCharacterOfKey(BYTE virtual_key) {
   switch (virtual_key) {
     case VK_RETURN: return "\r";

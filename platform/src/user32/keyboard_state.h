@@ -9,6 +9,8 @@ namespace wqplat {
 
 bool IsVirtualKeyDown(BYTE virtual_key);
 void SetVirtualKeyDown(BYTE virtual_key, bool down);
+// Both tables all up, without telling the watchers.
+void ReleaseAllKeys();
 
 // The physical keys by the window system's scan code (left and right keys
 // apart), as keyboard devices read them. A change sets every watching event.

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/control/input.h"
+#include "platform/control/process_reset.h"
 #include "winmm/joystick_pads.h"
 
 namespace {
@@ -39,6 +40,18 @@ bool IsControlPad(int pad) { return pad >= 0 && pad < control_pad_count.load(); 
 
 SDL_Joystick* ControlJoystick(int pad) { return IsControlPad(pad) ? control_pads[pad].joystick.load() : nullptr; }
 
+// Unplugs a pad; the caller holds attach_lock.
+void DetachLocked(int pad) {
+  SDL_Joystick* joystick = ControlJoystick(pad);
+  if (!joystick) return;
+  SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
+  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+    if (SDL_JoystickGetDeviceInstanceID(index) == id) SDL_JoystickDetachVirtual(index);
+  }
+  SDL_JoystickClose(joystick);
+  control_pads[pad].joystick = nullptr;
+}
+
 }  // namespace
 
 int WqControlAttachPad(const char* name) {
@@ -63,20 +76,21 @@ int WqControlAttachPad(const char* name) {
     return -1;
   }
   control_pads[pad].joystick = joystick;
+  control_pads[pad].strong = 0;
+  control_pads[pad].weak = 0;
   control_pad_count = pad + 1;
   return pad;
 }
 
 void WqControlDetachPad(int pad) {
   std::lock_guard lock(attach_lock);
-  SDL_Joystick* joystick = ControlJoystick(pad);
-  if (!joystick) return;
-  SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
-  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-    if (SDL_JoystickGetDeviceInstanceID(index) == id) SDL_JoystickDetachVirtual(index);
-  }
-  SDL_JoystickClose(joystick);
-  control_pads[pad].joystick = nullptr;
+  DetachLocked(pad);
+}
+
+void WqControlDetachAllPads() {
+  std::lock_guard lock(attach_lock);
+  for (int pad = 0; pad < control_pad_count.load(); ++pad) DetachLocked(pad);
+  control_pad_count = 0;
 }
 
 void WqControlSetPad(int pad, const WqPadInput& input) {

@@ -195,7 +195,11 @@ INSTANTIATE_TEST_SUITE_P(Rules, ColourPixelRules, testing::ValuesIn(kPixelRules)
 
 TEST(RectFill, ReversedEdgesFillTheSameRectangle) {
   GuardedImage a, b;
-  for (GuardedImage* image : {&a, &b}) image->Create(12, 12, 2, kMemImgRgb565, 0, 0);
+  for (GuardedImage* image : {&a, &b}) {
+    image->Create(12, 12, 2, kMemImgRgb565, 0, 0);
+    // The border is compared too, and a new image's memory is not cleared.
+    image->SetBytes(std::vector<std::uint8_t>(image->Bytes().size(), 0));
+  }
   ResetDrawState(a.View());
   Clear(a, 0);
   const RECT forward{5, 5, 10, 10};

@@ -76,6 +76,7 @@ TEST_F(MaskScreenTest, MaskedDrawsKeepTheBlockedPixels) {
     EXPECT_GT(kept, 100);
     EXPECT_GT(shown, 100);
   }
+  SetMaskReverseEffect(0);  // a setting of the process, not of this start
   EXPECT_EQ(GetMaskDrawNesting(), 0);
 }
 

@@ -116,6 +116,51 @@ TEST(ReplayEnvironment, CaptureFolderThatCannotBeMadeIsReported) {
       << errors;
 }
 
+// Shows the window and draws into it, which presents a frame.
+void ShowAndPaint(HWND window) {
+  ShowWindow(window, SW_SHOW);
+  wqtest::DispatchQueued();
+  HDC dc = GetDC(window);
+  RECT area{0, 0, 8, 8};
+  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(window, dc);
+}
+
+// A process that runs a program twice (a test running the game's entry
+// again) gets each run's settings: they are read again, and the frames
+// counted from 1 again, on the first window shown after the window that
+// began the last run is gone. A window shown while it lives changes nothing.
+TEST(ReplayEnvironment, EachRunReadsTheSettingsAgain) {
+  wqtest::TempDir folder;
+  folder.WriteFile("return.txt", "0 RETURN\n");
+  folder.WriteFile("space.txt", "0 SPACE\n");
+  std::filesystem::create_directories(folder.path() / "first");
+  std::filesystem::create_directories(folder.path() / "second");
+  WqControlEnableVirtualClock(true);
+  wqtest::RecordingWindowClass window_class;
+  setenv("WQ_CAPTURE_FRAMES", "1", 1);
+  setenv("WQ_CAPTURE_DIR", (folder.path() / "first").c_str(), 1);
+  setenv("WQ_INPUT_SCRIPT", (folder.path() / "return.txt").c_str(), 1);
+  HWND first = window_class.Create(WS_POPUP, 0, 64, 48);
+  ShowAndPaint(first);
+  EXPECT_NE(GetKeyState(VK_RETURN) & 0x8000, 0);
+
+  setenv("WQ_CAPTURE_DIR", (folder.path() / "second").c_str(), 1);
+  setenv("WQ_INPUT_SCRIPT", (folder.path() / "space.txt").c_str(), 1);
+  HWND during_first_run = window_class.Create(WS_POPUP, 0, 64, 48);
+  ShowAndPaint(during_first_run);
+  EXPECT_EQ(GetKeyState(VK_SPACE) & 0x8000, 0) << "a second window began a run";
+  DestroyWindow(during_first_run);
+  DestroyWindow(first);
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "first" / "frame_000001.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "second" / "frame_000001.png"));
+
+  HWND second_run = window_class.Create(WS_POPUP, 0, 64, 48);
+  ShowAndPaint(second_run);
+  EXPECT_NE(GetKeyState(VK_SPACE) & 0x8000, 0);
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "second" / "frame_000001.png"));
+}
+
 // The picture's pixels as 0x00RRGGBB, or nothing when it is not a PNG.
 std::vector<std::uint32_t> ReadPng(const std::filesystem::path& file, int* width, int* height) {
   png_image image;

@@ -57,7 +57,8 @@ void WqControlInjectComposition(HWND window, const char* text_utf8, int cursor);
 // GetKeyState, a DirectInput keyboard) and its frame has come.
 //
 // Without a control call, the environment variable WQ_INPUT_SCRIPT (a
-// Linux path) starts a script on the first window the process shows, its
+// Linux path) starts a script on the first window the process shows (and
+// again, read anew, on the first window shown after that one is gone), its
 // frame 0 begun half a frame before the last 60 Hz vertical blank: a
 // program that reads the keyboard once per frame, after the blank, then
 // reads each frame of the script in its middle, whatever its frames do

@@ -43,7 +43,9 @@ void WqControlShareClipboardWithWindowSystem(bool share);
 // false for a window that is not on a display. Without a control call, the
 // environment variables WQ_CAPTURE_FRAMES (presented frame numbers over
 // every window of the process, counted from 1: "1,60,300") and
-// WQ_CAPTURE_DIR (a folder) write those frames as frame_000060.png.
+// WQ_CAPTURE_DIR (a folder) write those frames as frame_000060.png. They
+// are read, and the count starts again, whenever the input script's are
+// (input.h).
 bool WqControlReadWindowPixels(HWND window, std::vector<std::uint32_t>* pixels, int* width, int* height);
 // The frames presented so far, in WQ_CAPTURE_FRAMES's numbering: a program
 // that plays a script can tell which frame number a screen it shows gets.

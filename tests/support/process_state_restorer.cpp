@@ -1,0 +1,67 @@
+#include "support/process_state_restorer.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/control/control.h"
+#include "platform/control/process_reset.h"
+
+namespace wqtest {
+namespace {
+
+std::map<std::string, std::string> ReadEnvironment() {
+  std::map<std::string, std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::size_t equals = text.find('=');
+    if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
+  }
+  return variables;
+}
+
+}  // namespace
+
+void ProcessStateRestorer::OnTestStart(const testing::TestInfo&) {
+  environment_ = ReadEnvironment();
+  std::error_code ignored;
+  folder_ = std::filesystem::current_path(ignored);
+  virtual_clock_on_ = WqControlGetVirtualClockUs() != 0;
+}
+
+void ProcessStateRestorer::OnTestEnd(const testing::TestInfo&) {
+  // Only what changed is written: threads a test left running may still
+  // read the environment.
+  const std::map<std::string, std::string> now = ReadEnvironment();
+  for (const auto& [name, value] : now) {
+    if (environment_.count(name) == 0) unsetenv(name.c_str());
+  }
+  for (const auto& [name, value] : environment_) {
+    const auto current = now.find(name);
+    if (current == now.end() || current->second != value) setenv(name.c_str(), value.c_str(), 1);
+  }
+  if (!folder_.empty() && chdir(folder_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << folder_;
+  if (!virtual_clock_on_) WqControlEnableVirtualClock(false);
+  WqControlStopInputScript();
+  WqControlReleaseAllKeys();
+  WqControlDetachAllPads();
+  WqControlRestoreModules();
+  WqControlRestoreComClasses();
+}
+
+std::vector<testing::TestEventListener*>& AddedRestorers() {
+  static std::vector<testing::TestEventListener*> restorers;
+  return restorers;
+}
+
+void AddStateRestorer(testing::TestEventListener* restorer) { AddedRestorers().push_back(restorer); }
+
+void InstallStateRestorers() {
+  testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+  listeners.Append(new ProcessStateRestorer);
+  for (testing::TestEventListener* restorer : AddedRestorers()) listeners.Append(restorer);
+  AddedRestorers().clear();
+}
+
+}  // namespace wqtest
