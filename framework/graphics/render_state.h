@@ -52,10 +52,8 @@ struct FogSettings {
   float end;
 };
 extern FogSettings Fog;
-// Mask drawing as asked for, and whether it is in effect (it needs the mask
-// screen to exist too).
+// Mask drawing as asked for (no mask is ever put into effect).
 extern int MaskScreenRequested;
-extern int MaskScreenEffective;
 
 // 0xAARRGGBB of batched vertices: the brightness, and the blend parameter
 // as alpha while blending (255 without).

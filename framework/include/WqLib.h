@@ -456,16 +456,16 @@ int DrawScreenLog();
 int GetScreenLogFlag();
 
 // ---- Mask screen ----
-// Drawing limited to the pixels a one-byte-per-pixel mask allows.
+// The buffers for drawing limited by a one-byte-per-pixel mask. No
+// operation makes or fills a mask, so drawing is never limited by one.
 // Mask handles: 0, or -1 for a handle that is not a live mask.
 int DeleteMask(int handle);
 int DeleteAllMasks();
-// flag 1 makes the mask buffer (one byte a screen pixel, all blocking) and
-// what the renderer needs to apply it; 0 does nothing. 0.
+// flag 1 makes the mask buffer (one byte a screen pixel) and the
+// renderer's work buffers; 0 does nothing. 0.
 int CreateMaskScreen(int flag);
 int DeleteMaskScreen();
-// Puts the mask into effect round every draw (1) or out of it (0); -1
-// without a mask buffer.
+// Records whether mask drawing is asked for; -1 without a mask buffer.
 int EnableMaskScreen(int flag);
 // The flag last given to EnableMaskScreen.
 int IsMaskScreenEnabled();

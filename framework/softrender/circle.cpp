@@ -7,7 +7,7 @@
 
 void MemImgDrawCircle(MEMIMG* dst, std::int32_t x, std::int32_t y, std::int32_t radius, std::uint32_t colour,
                       std::uint32_t fill) {
-  if (radius < 0 || !CanFillColour(dst)) return;
+  if (radius < 0 || !CanDrawCircleInto(dst)) return;
   ColourShapeJob job{};
   job.x = x;
   job.y = y;

@@ -57,6 +57,11 @@ ColourShapeLoopFn PickColourShapeLoop(const MEMIMG* dst);
 // fourth byte of a 32-bit colour kept.
 void StartColourShapeJob(MEMIMG* dst, std::uint32_t colour, ColourShapeJob& job);
 
-// A destination the colour kernels draw into: neither palettised nor
+// A destination the rectangle fill draws into: neither palettised nor
 // carrying alpha.
 bool CanFillColour(const MEMIMG* dst);
+// A destination the circles draw into. They address a pixel by colour type
+// alone (4 or 2 bytes), so a 32-bit destination with alpha is drawn like
+// any other; a palettised one or an RGB565 one with alpha (1 or 3 bytes a
+// pixel) would have the wrong bytes written.
+bool CanDrawCircleInto(const MEMIMG* dst);

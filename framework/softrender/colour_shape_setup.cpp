@@ -52,3 +52,8 @@ void StartColourShapeJob(MEMIMG* dst, std::uint32_t colour, ColourShapeJob& job)
 }
 
 bool CanFillColour(const MEMIMG* dst) { return dst->data->paletteFlag != 1 && dst->data->alphaFlag != 1; }
+
+bool CanDrawCircleInto(const MEMIMG* dst) {
+  const MemImgData* data = dst->data;
+  return data->paletteFlag != 1 && (data->alphaFlag != 1 || data->colorType == kMemImgRgb32);
+}

@@ -54,15 +54,29 @@ int CreateCacheGraph(const FontRecord* font) {
   return result == 0 ? handle : -1;
 }
 
-// The staging image in the cache texture's own format, zero-filled.
+// The staging image in the cache texture's own format.
 int CreateCacheImage(FontRecord* font) {
   const GraphRecord* graph = FindGraphRecord(font->cacheGraph);
   const ColorFormat* format = graph != nullptr ? GetTextureFormatDesc(graph->image->formatIndex) : nullptr;
   if (format == nullptr ||
       CreateBaseImageSameFormat(font->cacheWidth * HalfCount(font), font->cacheHeight, format, &font->cacheImage) != 0)
     return LogWrite("文字キャッシュ基本イメージ用のメモリの確保に失敗しました\n");
-  std::memset(font->cacheImage.pixels, 0, static_cast<std::size_t>(font->cacheImage.pitch) * font->cacheImage.height);
   return 0;
+}
+
+// White at alpha 0 over the whole staging image and, through it, the cache
+// graph, which starts black: texels round a glyph that filtering reaches
+// then add no dark fringe.
+void FillCacheWithClearWhite(FontRecord* font) {
+  BaseImage& image = font->cacheImage;
+  const ColorFormat& format = image.format;
+  const std::uint32_t white = format.redMask | format.greenMask | format.blueMask;
+  const std::size_t bytes = format.bytesPerPixel;
+  for (int y = 0; y < image.height; ++y) {
+    std::uint8_t* row = static_cast<std::uint8_t*>(image.pixels) + static_cast<std::size_t>(y) * image.pitch;
+    for (int x = 0; x < image.width; ++x) std::memcpy(row + x * bytes, &white, bytes);
+  }
+  TransferImageToGraph(font->cacheGraph, RECT{0, 0, image.width, image.height}, 0, 0, &image, nullptr, 0, 0);
 }
 
 }  // namespace
@@ -86,6 +100,7 @@ int CreateFontCacheScreen(int handle) {
   FindGraphRecord(font->cacheGraph)->deleteNotify = &font->recreateCache;
   font->recreateCache = 0;
   if (font->cacheImage.pixels == nullptr && CreateCacheImage(font) != 0) return -1;
+  FillCacheWithClearWhite(font);
   ResetFontCache(handle);
   return 0;
 }

@@ -112,7 +112,7 @@ int DrawTextWithFont(int x, int y, const char* text, std::uint32_t color, int ha
   const bool subtract = BlendMode == kBlendSubtract;
   const bool textures = font->usesTextureCache != 0;
   RECT rect{};
-  if ((subtract && textures) || MaskScreenEffective || GetDrawTarget() == kFrontScreen) {
+  if ((subtract && textures) || GetDrawTarget() == kFrontScreen) {
     const int extent = font->size + kTextRectExtra;
     rect = vertical ? RECT{x, y, x + extent, DrawArea.bottom} : RECT{x, y, DrawArea.right, y + extent};
     if (rect.left >= DrawArea.right) return 0;

@@ -18,8 +18,8 @@ struct GameRunSettings {
   std::string inputScript{};    // the script's text; empty: no script
   std::string captureFrames{};  // "1,60,300"; empty: none
   bool virtualClock = true;
-  // Without Direct3D 9 on the machine, so that the framework draws on its
-  // software screen.
+  // On a machine whose Direct3D 9 gives no device, so that the framework
+  // draws on its software screen.
   bool softwareRenderer = false;
   // A second-instance lock of its own, so that games started side by side
   // do not take each other for a second instance.

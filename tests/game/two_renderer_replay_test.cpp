@@ -160,7 +160,7 @@ TEST_P(ReplayOnBothRenderers, FollowsTheScriptOnBothRenderers) {
 
   EXPECT_EQ(gametest::WaitForGame(onSoftware), 0);
   gametest::ExpectCleanEnd(software.ReadLog());
-  EXPECT_NE(software.ReadLog().find("d3d9.dll の読み込みに失敗しました"), std::string::npos);
+  EXPECT_NE(software.ReadLog().find("Direct3DDevice9 の作成に失敗しました"), std::string::npos);
   const std::vector<int> softwareFrames = gametest::FindGoldenFrames(software, replay.onSoftware);
   for (std::size_t i = 0; i < deviceFrames.size(); ++i) {
     if (deviceFrames[i] != 0 && softwareFrames[i] != 0) {

@@ -1,9 +1,8 @@
 // The steps that every public draw shares, kept in one place: the tests
 // that end a draw early, the inactive-window wait, and the brackets around
-// the draw itself (the mask screen's hooks while a mask is in effect, and
-// inside them the subtractive blend emulation on devices without the
-// reverse-subtract operation). The brackets need the draw's destination
-// rectangle, which is only computed when one of them runs.
+// the draw itself (the subtractive blend emulation on devices without the
+// reverse-subtract operation). The bracket needs the draw's destination
+// rectangle, which is only computed when it runs.
 #pragma once
 
 #include "core/window/message_pump.h"
@@ -11,7 +10,6 @@
 #include "graphics/direct3d/device_draw.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
-#include "graphics/mask/mask_screen.h"
 #include "graphics/render_state.h"
 
 // Blend mode 3 on a device that cannot subtract is drawn additively between
@@ -19,17 +17,14 @@
 inline bool SubtractNeedsEmulation() { return BlendMode == kBlendSubtract && !Graphics().subtractBlendNative; }
 
 // Runs draw() with the brackets it needs; destination() gives the
-// rectangle they cover.
+// rectangle it covers.
 template <typename Destination, typename Draw>
 int RunBracketedDraw(bool emulateSubtract, Destination destination, Draw draw) {
-  const bool masked = MaskScreenEffective != 0;
-  if (!emulateSubtract && !masked) return draw();
+  if (!emulateSubtract) return draw();
   const RECT rect = destination();
-  if (masked) BeginMaskDraw(rect);
-  if (emulateSubtract) BeginSubtractBlendEmulation(&rect);
+  BeginSubtractBlendEmulation(&rect);
   const int result = draw();
-  if (emulateSubtract) EndSubtractBlendEmulation(&rect);
-  if (masked) EndMaskDraw(rect);
+  EndSubtractBlendEmulation(&rect);
   return result;
 }
 

@@ -23,7 +23,6 @@ int UseTransparentColor;
 int TransparentFromTopLeft;
 FogSettings Fog;
 int MaskScreenRequested;
-int MaskScreenEffective;
 
 void ResetRenderState(MEMIMG* drawTarget, int targetWidth, int targetHeight) {
   DrawTargetMemImg = drawTarget;
@@ -50,8 +49,5 @@ void ResetRenderState(MEMIMG* drawTarget, int targetWidth, int targetHeight) {
   UseTransparentColor = 1;
   TransparentFromTopLeft = 0;
   Fog = FogSettings{3, 0xFFFFFFFFu, 0.0f, 1500.0f};
-  // Requested from the start, so that mask drawing comes on as soon as a
-  // mask screen is made.
   MaskScreenRequested = 1;
-  MaskScreenEffective = 0;
 }

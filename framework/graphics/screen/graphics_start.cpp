@@ -59,18 +59,22 @@ bool TryDirect3D() {
 
 int StartDirect3D9() {
   GraphicsState& g = Graphics();
-  // Without d3d9.dll the software screen still shows the program.
+  // A machine without Direct3D 9 is not one the program runs on; the
+  // software screen stands in only when Direct3D cannot give a device.
   g.d3d9Module = LoadLibraryA("d3d9.dll");
-  if (g.d3d9Module == nullptr) LogWrite("d3d9.dll の読み込みに失敗しました\n");
+  if (g.d3d9Module == nullptr) {
+    LogWrite("d3d9.dll の読み込みに失敗しました\n");
+    return -1;
+  }
   if (CreateDirectDraw7() != 0) {
     LogWrite("Direct3D9 DLL の解放 3\n");
-    if (g.d3d9Module) FreeLibrary(g.d3d9Module);
+    FreeLibrary(g.d3d9Module);
     g.d3d9Module = nullptr;
     return -1;
   }
   g.useHardwareRenderer = 0;
   g.deviceLost = 0;
-  if (!g.softwareRendererRequested && g.d3d9Module && TryDirect3D()) return 0;
+  if (!g.softwareRendererRequested && TryDirect3D()) return 0;
   if (!WindowSystem().windowMode && ChangeDisplayMode() != 0) return -1;
   MeasureRefreshPeriod();
   return 0;

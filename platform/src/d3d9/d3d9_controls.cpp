@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "d3d9/device.h"
@@ -12,9 +14,23 @@
 namespace wqplat {
 namespace {
 
+// The calls WQ_D3D9_FAILING_CALLS lists ("CreateDevice"): a machine whose
+// Direct3D fails them, set before the program starts.
+std::set<std::string> FailingCallsOfEnvironment() {
+  std::set<std::string> calls;
+  const char* list = std::getenv("WQ_D3D9_FAILING_CALLS");
+  if (list == nullptr) return calls;
+  std::istringstream names(list);
+  std::string name;
+  while (std::getline(names, name, ',')) {
+    if (!name.empty()) calls.insert(name);
+  }
+  return calls;
+}
+
 struct Controls {
   std::mutex lock;
-  std::set<std::string> failing_calls;
+  std::set<std::string> failing_calls = FailingCallsOfEnvironment();
   std::set<DWORD> refused_formats;
   std::optional<D_D3DCAPS9> caps;
   std::set<Device*> devices;
@@ -26,7 +42,7 @@ Controls& State() {
 }
 
 // Most calls check for failures; this spares them the lock when none are set.
-std::atomic<bool> any_failing_call{false};
+std::atomic<bool> any_failing_call{!State().failing_calls.empty()};
 
 }  // namespace
 

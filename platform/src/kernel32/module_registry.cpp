@@ -2,11 +2,9 @@
 // that make a module or an export absent.
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,25 +39,12 @@ std::string ModuleKey(const char* name) {
   return key;
 }
 
-// The modules WQ_ABSENT_MODULES lists ("d3d9.dll,dsound"): a machine
-// without them, set before the program starts.
-void AddAbsentModulesOfEnvironment(std::set<std::string>* absent) {
-  const char* list = std::getenv("WQ_ABSENT_MODULES");
-  if (list == nullptr) return;
-  std::istringstream names(list);
-  std::string name;
-  while (std::getline(names, name, ',')) {
-    if (!name.empty()) absent->insert(ModuleKey(name.c_str()));
-  }
-}
-
 Registry& TheRegistry() {
   static Registry* registry = [] {
     auto* created = new Registry;
     for (const wqplat::ModuleDefinition* definition : wqplat::BuiltinModules()) {
       created->modules.push_back(LoadedModule{definition});
     }
-    AddAbsentModulesOfEnvironment(&created->absent_modules);
     return created;
   }();
   return *registry;

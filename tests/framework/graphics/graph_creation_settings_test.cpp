@@ -38,7 +38,6 @@ TEST(GraphCreationSettingsTest, TheDrawStateResetGivesBackEveryDefault) {
   EXPECT_EQ(Fog.start, 0.0f);
   EXPECT_EQ(Fog.end, 1500.0f);
   EXPECT_EQ(MaskScreenRequested, 1);
-  EXPECT_EQ(MaskScreenEffective, 0);
 }
 
 TEST(GraphCreationSettingsTest, TheColourKeyIsPackedAndLeftAloneOnAnEightBitScreen) {

@@ -1,7 +1,7 @@
 // Graphics start-up and shutdown through the real window and the platform's
 // device: the log of the device's making, the game's mode change, the
-// software screen when Direct3D is not wanted or not there, and the release
-// of every device object at the end.
+// software screen when Direct3D is not wanted or gives no device, the failed
+// start without d3d9.dll, and the release of every device object at the end.
 #include "graphics/screen/graphics_start.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +77,6 @@ struct FallbackCase {
 };
 
 void RequestSoftware() { SetUseHardwareRenderer(0); }
-void RemoveD3d9() { WqControlSetModuleAbsent("d3d9.dll", true); }
 void FailCreate9() { WqControlSetD3d9CallFails("Direct3DCreate9", true); }
 void FailCreateDevice() { WqControlSetD3d9CallFails("CreateDevice", true); }
 void RefuseDepthFormats() {
@@ -103,12 +102,23 @@ TEST_P(SoftwareScreenTest, TheScreenIsASoftwareImageAndPresentsThroughGdi) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, SoftwareScreenTest,
     testing::Values(FallbackCase{"Requested", RequestSoftware, ""},
-                    FallbackCase{"NoD3d9Dll", RemoveD3d9, "d3d9.dll の読み込みに失敗しました"},
                     FallbackCase{"NoDirect3D", FailCreate9, "IDirect3D9 オブジェクトの取得に失敗しました"},
                     FallbackCase{"NoDevice", FailCreateDevice, "Direct3DDevice9 の作成に失敗しました"},
                     FallbackCase{"NoDepthFormat", RefuseDepthFormats,
                                  "使用できる Zバッファフォーマットが見つかりませんでした"}),
     [](const testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.name); });
+
+// Only a Direct3D that gives no device leads to the software screen; a
+// machine without d3d9.dll at all fails the start.
+TEST_F(GraphicsTest, WithoutD3d9DllTheStartFails) {
+  WqControlSetModuleAbsent("d3d9.dll", true);
+  EXPECT_EQ(StartLibrary(), -1);
+  EXPECT_EQ(IsGraphicsStarted(), 0);
+  const std::string log = ReadLog();
+  ExpectLogInOrder(log, {"d3d9.dll の読み込みに失敗しました"});
+  EXPECT_EQ(log.find("DirectDraw オブジェクトの取得を行います"), std::string::npos);
+  WqControlSetModuleAbsent("d3d9.dll", false);
+}
 
 TEST_F(GraphicsTest, HardwareScreenShowsTheSameClearedFrame) {
   StartInGameMode();

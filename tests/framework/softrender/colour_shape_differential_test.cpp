@@ -2,7 +2,7 @@
 // rectangles (reversed, reaching past the destination, null) and circles
 // (radius 0 to 14, centres inside and outside, filled and outlined) drawn by
 // the kernels and by the reference model onto both destination colour
-// types, for every blend mode 0 to 15, a range of parameters and
+// types and a 32-bit one with alpha, for every blend mode 0 to 15, a range of parameters and
 // brightnesses, under random draw areas. Every byte of the whole image is
 // compared, the destination's poisoned surroundings included.
 #include <gtest/gtest.h>
@@ -22,8 +22,11 @@ enum class Shape { kRect, kWholeImage, kFilledCircle, kOutline, kCount };
 struct Format {
   const char* name;
   int colorType;
+  int alpha;
 };
-constexpr Format kFormats[] = {{"Rgb32", kMemImgRgb32}, {"Rgb565", kMemImgRgb565}};
+// The fill refuses the destination with alpha; the circles draw into it.
+constexpr Format kFormats[] = {
+    {"Rgb32", kMemImgRgb32, 0}, {"Rgb565", kMemImgRgb565, 0}, {"Rgb32Alpha", kMemImgRgb32, 1}};
 constexpr std::uint32_t kParams[] = {0, 1, 64, 127, 128, 254, 255};
 constexpr std::uint32_t kBrights[] = {0xFFFFFF, 0xFFFFFE, 0x8040C0, 0x000000, 0xFF7FFF};
 
@@ -38,7 +41,7 @@ class ColourShapeDifferential : public testing::TestWithParam<Format> {
 
   std::string DrawScene(Shape shape, std::uint32_t mode, std::uint32_t param, std::uint32_t bright) {
     GuardedImage dst;
-    dst.Create(Between(6, 24), Between(5, 20), 3, GetParam().colorType, 0, 0);
+    dst.Create(Between(6, 24), Between(5, 20), 3, GetParam().colorType, 0, GetParam().alpha);
     FillRandom(dst, random_);
     ResetDrawState(dst.View());
     const int width = dst.View()->width, height = dst.View()->height;

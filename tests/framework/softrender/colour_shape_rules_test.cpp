@@ -238,14 +238,16 @@ TEST(RectFill, StaysInsideADestinationSmallerThanTheDrawArea) {
 }
 
 // Palettised, alpha-carrying and single-channel destinations, negative
-// radii and centres at the ends of the 32-bit range leave every byte alone.
+// radii and centres at the ends of the 32-bit range leave every byte alone;
+// of the destinations with alpha, the circles refuse only the RGB565 one.
 TEST(ColourShapes, RefusedDrawsLeaveTheDestinationAlone) {
   struct Destination {
     int colorType, palette, alpha;
+    bool circlesDraw;
   };
-  for (const Destination& format :
-       {Destination{kMemImgRgb32, 1, 0}, Destination{kMemImgRgb32, 0, 1}, Destination{kMemImgRgb565, 1, 0},
-        Destination{kMemImgRgb565, 0, 1}, Destination{kMemImgChannel8, 0, 0}}) {
+  for (const Destination& format : {Destination{kMemImgRgb32, 1, 0, false}, Destination{kMemImgRgb32, 0, 1, true},
+                                    Destination{kMemImgRgb565, 1, 0, false}, Destination{kMemImgRgb565, 0, 1, false},
+                                    Destination{kMemImgChannel8, 0, 0, false}}) {
     GuardedImage dst;
     dst.Create(10, 10, 2, format.colorType, format.palette, format.alpha);
     std::mt19937 random(9);
@@ -253,6 +255,8 @@ TEST(ColourShapes, RefusedDrawsLeaveTheDestinationAlone) {
     ResetDrawState(dst.View());
     const std::vector<std::uint8_t> before = dst.Bytes();
     MemImgFillRect(dst.View(), nullptr, 0x12345678);
+    EXPECT_EQ(dst.Bytes(), before) << format.colorType << format.palette << format.alpha;
+    if (format.circlesDraw) continue;
     MemImgDrawCircle(dst.View(), 5, 5, 3, 0x12345678, 1);
     MemImgDrawCircle(dst.View(), 5, 5, 3, 0x12345678, 0);
     EXPECT_EQ(dst.Bytes(), before) << format.colorType << format.palette << format.alpha;
@@ -268,6 +272,33 @@ TEST(ColourShapes, RefusedDrawsLeaveTheDestinationAlone) {
     MemImgDrawCircle(dst.View(), 5, INT_MIN + 3, 1000, 0x12345678, fill);
   }
   EXPECT_EQ(dst.Bytes(), before);
+}
+
+// A 32-bit destination with alpha takes a circle byte for byte as the same
+// pixels without alpha do, the fourth byte included, in a blending mode too.
+TEST(ColourShapes, CirclesDrawIntoA32BitDestinationWithAlphaAsIntoAnyOther) {
+  GuardedImage plain;
+  plain.Create(24, 24, 2, kMemImgRgb32, 0, 0);
+  std::mt19937 random(21);
+  FillRandom(plain, random);
+  const std::vector<std::uint8_t> start = plain.Bytes();
+  for (std::uint32_t mode : {0u, 1u, 3u}) {
+    std::vector<std::uint8_t> results[2];
+    for (int alpha = 0; alpha < 2; ++alpha) {
+      GuardedImage dst;
+      dst.Create(24, 24, 2, kMemImgRgb32, 0, alpha);
+      dst.SetBytes(start);
+      ResetDrawState(dst.View());
+      BlendMode = mode;
+      BlendParam = 100;
+      const std::vector<std::uint8_t> before = dst.Bytes();
+      MemImgDrawCircle(dst.View(), 8, 9, 6, 0x80C04020, 1);
+      MemImgDrawCircle(dst.View(), 15, 14, 7, 0x80C04020, 0);
+      EXPECT_NE(dst.Bytes(), before) << "mode " << mode << " alpha " << alpha;
+      results[alpha] = dst.Bytes();
+    }
+    EXPECT_EQ(results[1], results[0]) << "mode " << mode;
+  }
 }
 
 }  // namespace

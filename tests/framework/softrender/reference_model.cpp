@@ -675,11 +675,14 @@ namespace reference {
 namespace {
 
 // The head of the colour kernels: the mode and the colour, tinted channel
-// by channel as (value x bright) / 256 when DrawBright is not white.
-bool PrepareColourCall(Call& call, const MEMIMG* dst, std::uint32_t colour, std::uint32_t* tinted) {
+// by channel as (value x bright) / 256 when DrawBright is not white. The
+// fill takes no destination with alpha; the circles take a 32-bit one, its
+// pixels written as those of any 32-bit destination.
+bool PrepareColourCall(Call& call, const MEMIMG* dst, std::uint32_t colour, std::uint32_t* tinted, bool takesAlpha32) {
   const MemImgData* d = dst->data;
-  if (d->paletteFlag == 1 || d->alphaFlag == 1) return false;
   if (d->colorType != kMemImgRgb565 && d->colorType != kMemImgRgb32) return false;
+  if (d->paletteFlag == 1) return false;
+  if (d->alphaFlag == 1 && !(takesAlpha32 && d->colorType == kMemImgRgb32)) return false;
   call = Call{};
   call.kernel = Kernel::kTriangle;  // no plain-loop shortcuts
   call.rgb32 = d->colorType == kMemImgRgb32;
@@ -707,7 +710,7 @@ void DrawColourAt(const Call& call, MEMIMG* dst, const RECT& area, i64 x, i64 y,
 void FillRect(MEMIMG* dst, const RECT* rect, std::uint32_t colour) {
   Call call;
   std::uint32_t tinted = 0;
-  if (!PrepareColourCall(call, dst, colour, &tinted)) return;
+  if (!PrepareColourCall(call, dst, colour, &tinted, false)) return;
   RECT r = rect != nullptr ? *rect : RECT{0, 0, static_cast<LONG>(dst->width), static_cast<LONG>(dst->height)};
   const RECT area = ClipArea(dst);
   for (i64 y = std::min(r.top, r.bottom); y < std::max(r.top, r.bottom); ++y)
@@ -751,7 +754,7 @@ std::vector<CirclePoint> CircleOutline(int radius) {
 void DrawCircle(MEMIMG* dst, int x, int y, int radius, std::uint32_t colour, std::uint32_t fill) {
   Call call;
   std::uint32_t tinted = 0;
-  if (radius < 0 || !PrepareColourCall(call, dst, colour, &tinted)) return;
+  if (radius < 0 || !PrepareColourCall(call, dst, colour, &tinted, true)) return;
   const RECT area = ClipArea(dst);
   std::map<int, std::pair<int, int>> rows;
   for (const CirclePoint& point : CircleOutline(radius)) {

@@ -8,7 +8,10 @@
 // "CreateDevice" and the device, swap-chain and surface methods it names
 // ("Present", "StretchRect", "CreateTexture", "LockRect", ...) return
 // D3DERR_NOTAVAILABLE (creation) or D3DERR_INVALIDCALL. Drawing calls are
-// not interceptable.
+// not interceptable. The environment variable WQ_D3D9_FAILING_CALLS, a
+// comma-separated list of these names, makes them fail from the start:
+// "CreateDevice" runs a program on a machine whose Direct3D 9 gives no
+// device, which draws with its software renderer where it has one.
 void WqControlSetD3d9CallFails(const char* name, bool fails);
 
 // The capabilities every adapter and device reports from now on; null goes
