@@ -31,6 +31,29 @@ void Convert(const Conversion& c, void* destination, std::uint32_t pitch, const 
                    0, 0, 0, 0);
 }
 
+// Each further level of a mip-mapped texture halves the whole level above.
+int ShrinkIntoLevels(D_IDirect3DTexture9* target, const ColorFormat* format, int width, int height) {
+  const int levels = static_cast<int>(target->GetLevelCount());
+  std::vector<D_D3DLOCKED_RECT> locked(static_cast<std::size_t>(levels));
+  int lockedCount = 0, result = 0;
+  for (int level = 0; level < levels; ++level) {
+    if (target->LockRect(level, &locked[level], nullptr, level == 0 ? D_D3DLOCK_READONLY : 0) != 0) {
+      LogWrite("ミップマップテクスチャのロックに失敗しました\n");
+      result = -1;
+      break;
+    }
+    ++lockedCount;
+    if (level == 0) continue;
+    ShrinkPixelsByHalf(format, locked[level].pBits, static_cast<std::uint32_t>(locked[level].Pitch),
+                       locked[level - 1].pBits, static_cast<std::uint32_t>(locked[level - 1].Pitch), 0, 0, 0, 0, width,
+                       height);
+    width = width > 1 ? width / 2 : 1;
+    height = height > 1 ? height / 2 : 1;
+  }
+  for (int level = lockedCount - 1; level >= 0; --level) target->UnlockRect(level);
+  return result;
+}
+
 // The overlap of the image rectangle with one texture entry, with the edge
 // column and row repeated into the texture's slack.
 int TransferToEntry(const GraphImageInfo& info, GraphTextureEntry& entry, const RECT& imageRect, int imageX, int imageY,
@@ -45,48 +68,33 @@ int TransferToEntry(const GraphImageInfo& info, GraphTextureEntry& entry, const 
   if (x0 >= x1 || y0 >= y1) return 0;
   const ColorFormat* format = GetTextureFormatDesc(info.formatIndex);
   D_IDirect3DTexture9* target = entry.memoryTwin != nullptr ? entry.memoryTwin : entry.texture;
-  D_D3DLOCKED_RECT locked{};
-  if (target->LockRect(0, &locked, nullptr, 0) != 0) return LogWrite("テクスチャのロックに失敗しました\n"), -1;
-  const RECT part{imageRect.left + (x0 - left), imageRect.top + (y0 - top), imageRect.left + (x1 - left),
-                  imageRect.top + (y1 - top)};
-  Convert(c, locked.pBits, static_cast<std::uint32_t>(locked.Pitch), format, x0 - entry.x, y0 - entry.y, part);
   const bool extraColumn = x1 == entry.x + entry.usedWidth && entry.usedWidth < entry.textureWidth;
   const bool extraRow = y1 == entry.y + entry.usedHeight && entry.usedHeight < entry.textureHeight;
+  // Only the texels written are locked, so that only they go to the device:
+  // a glyph is a few hundred texels of a texture of a quarter million.
+  const RECT written{x0 - entry.x, y0 - entry.y, x1 - entry.x + (extraColumn ? 1 : 0),
+                     y1 - entry.y + (extraRow ? 1 : 0)};
+  D_D3DLOCKED_RECT locked{};
+  if (target->LockRect(0, &locked, &written, 0) != 0) return LogWrite("テクスチャのロックに失敗しました\n"), -1;
+  const auto pitch = static_cast<std::uint32_t>(locked.Pitch);
+  const RECT part{imageRect.left + (x0 - left), imageRect.top + (y0 - top), imageRect.left + (x1 - left),
+                  imageRect.top + (y1 - top)};
+  Convert(c, locked.pBits, pitch, format, 0, 0, part);
   if (extraColumn) {
     const RECT edge{part.right - 1, part.top, part.right, part.bottom};
-    Convert(c, locked.pBits, static_cast<std::uint32_t>(locked.Pitch), format, x1 - entry.x, y0 - entry.y, edge);
+    Convert(c, locked.pBits, pitch, format, x1 - x0, 0, edge);
   }
   if (extraRow) {
     const RECT edge{part.left, part.bottom - 1, part.right, part.bottom};
-    Convert(c, locked.pBits, static_cast<std::uint32_t>(locked.Pitch), format, x0 - entry.x, y1 - entry.y, edge);
+    Convert(c, locked.pBits, pitch, format, 0, y1 - y0, edge);
     if (extraColumn) {
       const RECT corner{part.right - 1, part.bottom - 1, part.right, part.bottom};
-      Convert(c, locked.pBits, static_cast<std::uint32_t>(locked.Pitch), format, x1 - entry.x, y1 - entry.y, corner);
+      Convert(c, locked.pBits, pitch, format, x1 - x0, y1 - y0, corner);
     }
   }
-  // Further levels halve the level above.
-  const int levels = static_cast<int>(target->GetLevelCount());
-  int width = entry.textureWidth, height = entry.textureHeight;
-  void* above = locked.pBits;
-  std::uint32_t abovePitch = static_cast<std::uint32_t>(locked.Pitch);
-  std::vector<D_D3DLOCKED_RECT> lockedLevels{locked};
-  int result = 0;
-  for (int level = 1; level < levels; ++level) {
-    D_D3DLOCKED_RECT next{};
-    if (target->LockRect(level, &next, nullptr, 0) != 0) {
-      LogWrite("ミップマップテクスチャのロックに失敗しました\n");
-      result = -1;
-      break;
-    }
-    lockedLevels.push_back(next);
-    ShrinkPixelsByHalf(format, next.pBits, static_cast<std::uint32_t>(next.Pitch), above, abovePitch, 0, 0, 0, 0, width,
-                       height);
-    width = width > 1 ? width / 2 : 1;
-    height = height > 1 ? height / 2 : 1;
-    above = next.pBits;
-    abovePitch = static_cast<std::uint32_t>(next.Pitch);
-  }
-  for (int level = static_cast<int>(lockedLevels.size()) - 1; level >= 0; --level) target->UnlockRect(level);
+  target->UnlockRect(0);
+  const int result =
+      target->GetLevelCount() > 1 ? ShrinkIntoLevels(target, format, entry.textureWidth, entry.textureHeight) : 0;
   if (entry.memoryTwin != nullptr) Device()->UpdateTexture(entry.memoryTwin, entry.texture);
   return result;
 }

@@ -91,11 +91,12 @@ void ConvertIntoPieces(const GraphRecord& graph, const BaseImage& image) {
   for (int i = 0; i < graph.pieceCount; ++i) {
     const GraphTexturePiece& piece = graph.pieces[i];
     D_IDirect3DTexture9* texture = piece.entry->memoryTwin ? piece.entry->memoryTwin : piece.entry->texture;
+    const RECT written{piece.sourceX, piece.sourceY, piece.sourceX + piece.width, piece.sourceY + piece.height};
     D_D3DLOCKED_RECT locked{};
-    if (texture->LockRect(0, &locked, nullptr, 0) != 0) continue;
+    if (texture->LockRect(0, &locked, &written, 0) != 0) continue;
     const RECT part{piece.destX, piece.destY, piece.destX + piece.width, piece.destY + piece.height};
     ConvertPixelRect(locked.pBits, static_cast<std::uint32_t>(locked.Pitch), format, image.pixels, image.pitch,
-                     &image.format, nullptr, 0, nullptr, piece.sourceX, piece.sourceY, &part, 0, 0, 0, 0, 0, 0, 0, 0);
+                     &image.format, nullptr, 0, nullptr, 0, 0, &part, 0, 0, 0, 0, 0, 0, 0, 0);
     texture->UnlockRect(0);
     if (piece.entry->memoryTwin) Device()->UpdateTexture(piece.entry->memoryTwin, piece.entry->texture);
   }

@@ -44,6 +44,8 @@ Controls& State() {
 // Most calls check for failures; this spares them the lock when none are set.
 std::atomic<bool> any_failing_call{!State().failing_calls.empty()};
 
+std::atomic<std::uint64_t> uploaded_texels{0};
+
 }  // namespace
 
 bool D3d9CallFails(const char* name) {
@@ -61,6 +63,8 @@ std::optional<D_D3DCAPS9> D3d9CapsOverride() {
   std::lock_guard guard(State().lock);
   return State().caps;
 }
+
+void CountUploadedTexels(std::uint64_t texels) { uploaded_texels.fetch_add(texels, std::memory_order_relaxed); }
 
 void RegisterDevice(Device* device) {
   std::lock_guard guard(State().lock);
@@ -104,3 +108,5 @@ void WqControlLoseD3d9Devices() {
   std::lock_guard guard(State().lock);
   for (wqplat::Device* device : State().devices) device->Lose();
 }
+
+std::uint64_t WqControlGetD3d9UploadedTexels() { return wqplat::uploaded_texels.load(std::memory_order_relaxed); }

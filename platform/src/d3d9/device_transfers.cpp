@@ -37,7 +37,7 @@ void CopyMemoryRect(Surface& source, const RECT& from, Surface& dest, POINT to) 
             (from.left / block) * format.bytes,
         bytes);
   }
-  dest.MarkMemoryNewer();
+  dest.MarkMemoryWritten(RECT{to.x, to.y, to.x + (from.right - from.left), to.y + (from.bottom - from.top)});
 }
 
 }  // namespace
@@ -174,9 +174,12 @@ HRESULT Device::UpdateTexture(D_IDirect3DBaseTexture9* source, D_IDirect3DBaseTe
   for (DWORD level = 0; level < to->GetLevelCount(); ++level) {
     if (!SameSize(from->level(level), to->level(level))) return D_D3DERR_INVALIDCALL;
   }
+  // As Direct3D does, only what was written into the source since its last
+  // update is copied.
   for (DWORD level = 0; level < to->GetLevelCount(); ++level) {
-    Surface& target = to->level(level);
-    CopyMemoryRect(from->level(level), RECT{0, 0, target.width(), target.height()}, target, POINT{0, 0});
+    RECT written = from->level(level).TakeWritten();
+    if (!RectIsEmpty(written))
+      CopyMemoryRect(from->level(level), written, to->level(level), POINT{written.left, written.top});
   }
   return D_D3D_OK;
 }

@@ -14,21 +14,25 @@ namespace {
 // paths at about twice the cost). X8R8G8B8 shares that storage; its stored
 // alpha means nothing and is never read (see the format's uses of
 // `has_alpha`).
+//
+// Each upload type reads the Direct3D layout as it stands (the packed 16-bit
+// types name the same bits, low bits first where _REV), so rows go up
+// unconverted; X1R5G5B5's X bit lands in no alpha storage.
 const PixelFormat kFormats[] = {
-    {D_D3DFMT_A8R8G8B8, FormatKind::kColor, 4, GL_RGBA, true},
-    {D_D3DFMT_X8R8G8B8, FormatKind::kColor, 4, GL_RGBA, false},
-    {D_D3DFMT_R5G6B5, FormatKind::kColor, 2, GL_RGB565, false},
-    {D_D3DFMT_X1R5G5B5, FormatKind::kColor, 2, GL_RGB5, false},
-    {D_D3DFMT_A1R5G5B5, FormatKind::kColor, 2, GL_RGB5_A1, true},
-    {D_D3DFMT_A4R4G4B4, FormatKind::kColor, 2, GL_RGBA4, true},
-    {D_D3DFMT_DXT1, FormatKind::kBlock, 8, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, true},
-    {D_D3DFMT_DXT2, FormatKind::kBlock, 16, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, true},
-    {D_D3DFMT_DXT3, FormatKind::kBlock, 16, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, true},
-    {D_D3DFMT_DXT4, FormatKind::kBlock, 16, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, true},
-    {D_D3DFMT_DXT5, FormatKind::kBlock, 16, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, true},
-    {D_D3DFMT_D16, FormatKind::kDepth, 2, GL_DEPTH_COMPONENT16, false},
-    {D_D3DFMT_D24X8, FormatKind::kDepth, 4, GL_DEPTH_COMPONENT24, false},
-    {D_D3DFMT_D32, FormatKind::kDepth, 4, GL_DEPTH_COMPONENT32, false},
+    {D_D3DFMT_A8R8G8B8, FormatKind::kColor, 4, GL_RGBA, true, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV},
+    {D_D3DFMT_X8R8G8B8, FormatKind::kColor, 4, GL_RGBA, false, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV},
+    {D_D3DFMT_R5G6B5, FormatKind::kColor, 2, GL_RGB565, false, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
+    {D_D3DFMT_X1R5G5B5, FormatKind::kColor, 2, GL_RGB5, false, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV},
+    {D_D3DFMT_A1R5G5B5, FormatKind::kColor, 2, GL_RGB5_A1, true, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV},
+    {D_D3DFMT_A4R4G4B4, FormatKind::kColor, 2, GL_RGBA4, true, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV},
+    {D_D3DFMT_DXT1, FormatKind::kBlock, 8, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, true, 0, 0},
+    {D_D3DFMT_DXT2, FormatKind::kBlock, 16, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, true, 0, 0},
+    {D_D3DFMT_DXT3, FormatKind::kBlock, 16, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, true, 0, 0},
+    {D_D3DFMT_DXT4, FormatKind::kBlock, 16, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, true, 0, 0},
+    {D_D3DFMT_DXT5, FormatKind::kBlock, 16, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, true, 0, 0},
+    {D_D3DFMT_D16, FormatKind::kDepth, 2, GL_DEPTH_COMPONENT16, false, 0, 0},
+    {D_D3DFMT_D24X8, FormatKind::kDepth, 4, GL_DEPTH_COMPONENT24, false, 0, 0},
+    {D_D3DFMT_D32, FormatKind::kDepth, 4, GL_DEPTH_COMPONENT32, false, 0, 0},
 };
 
 // A channel of `bits` bits at `shift` in a packed pixel.
@@ -49,15 +53,6 @@ PackedLayout Layout16(D_D3DFORMAT format) {
     case D_D3DFMT_A1R5G5B5: return {{15, 1}, {10, 5}, {5, 5}, {0, 5}};
     default: return {{12, 4}, {8, 4}, {4, 4}, {0, 4}};  // A4R4G4B4
   }
-}
-
-// Widens by repeating the top bits, so that full scale stays full scale.
-std::uint32_t Expand(std::uint32_t packed, Channel channel) {
-  if (channel.bits == 0) return 0xFF;
-  std::uint32_t value = (packed >> channel.shift) & ((1u << channel.bits) - 1);
-  std::uint32_t wide = 0;
-  for (int filled = 0; filled < 8; filled += channel.bits) wide = (wide << channel.bits) | value;
-  return (wide >> (((8 + channel.bits - 1) / channel.bits) * channel.bits - 8)) & 0xFF;
 }
 
 // Narrows to the nearest representable level.
@@ -87,22 +82,6 @@ int RowPitch(const PixelFormat& format, int width) {
 
 int RowCount(const PixelFormat& format, int height) {
   return format.kind == FormatKind::kBlock ? std::max(1, (height + 3) / 4) : height;
-}
-
-void ConvertToArgb(const PixelFormat& format, const std::uint8_t* source, int count, std::uint32_t* target) {
-  if (format.bytes == 4) {
-    std::memcpy(target, source, static_cast<std::size_t>(count) * 4);
-    if (!format.has_alpha) {
-      for (int i = 0; i < count; ++i) target[i] |= 0xFF000000u;
-    }
-    return;
-  }
-  PackedLayout layout = Layout16(format.format);
-  for (int i = 0; i < count; ++i) {
-    std::uint32_t packed = source[2 * i] | (source[2 * i + 1] << 8);
-    target[i] = (Expand(packed, layout.alpha) << 24) | (Expand(packed, layout.red) << 16) |
-                (Expand(packed, layout.green) << 8) | Expand(packed, layout.blue);
-  }
 }
 
 void ConvertFromArgb(const PixelFormat& format, const std::uint32_t* source, int count, std::uint8_t* target) {

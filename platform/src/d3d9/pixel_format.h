@@ -1,6 +1,7 @@
 // The surface formats the device keeps: their memory layout as Direct3D
-// programs see it, their OpenGL storage, and conversion of rows to and from
-// 0xAARRGGBB words (the form every upload and read-back passes through).
+// programs see it, their OpenGL storage and the GL pixel type that reads
+// that layout as it stands, and conversion of rows from 0xAARRGGBB words
+// (the form read-backs pass through).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,10 @@ struct PixelFormat {
   // swizzle, as a blend factor through the factors for 1, and read back as
   // 0xFF, whatever the storage holds there.
   bool has_alpha;
+  // The GL format and type of the memory layout, so that uploads hand rows
+  // over unconverted (0 for block and depth formats).
+  GLenum upload_format;
+  GLenum upload_type;
 };
 
 // Null for a format the device does not keep.
@@ -35,9 +40,7 @@ int RowPitch(const PixelFormat& format, int width);
 // Number of rows of the memory layout (block rows for DXT).
 int RowCount(const PixelFormat& format, int height);
 
-// One row of `count` pixels of a colour format to 0xAARRGGBB words and back;
-// X formats read alpha as 0xFF.
-void ConvertToArgb(const PixelFormat& format, const std::uint8_t* source, int count, std::uint32_t* target);
+// One row of `count` 0xAARRGGBB words to a colour format.
 void ConvertFromArgb(const PixelFormat& format, const std::uint32_t* source, int count, std::uint8_t* target);
 
 }  // namespace wqplat

@@ -1,5 +1,8 @@
 #include "d3d9/surface.h"
 
+#include <algorithm>
+
+#include "d3d9/d3d9_controls.h"
 #include "d3d9/gl_state_cache.h"
 #include "d3d9/gl_texture.h"
 #include "d3d9/lock_rect_check.h"
@@ -16,7 +19,10 @@ Surface::Surface(D_IDirect3DDevice9* device, Ownership ownership, DeviceChildCou
       image_(image),
       owns_texture_(container == nullptr),
       pitch_(RowPitch(format, static_cast<int>(desc.Width))),
-      memory_(static_cast<std::size_t>(pitch_) * RowCount(format, static_cast<int>(desc.Height))) {}
+      memory_(static_cast<std::size_t>(pitch_) * RowCount(format, static_cast<int>(desc.Height))),
+      // A new system-memory texture counts as written throughout, so that
+      // its first UpdateTexture copies all of it.
+      written_(image.texture == 0 ? RECT{0, 0, width(), height()} : RECT{}) {}
 
 Surface::~Surface() {
   if (!framebuffer_ && !(owns_texture_ && image_.texture)) return;
@@ -64,38 +70,56 @@ HRESULT Surface::LockRect(D_D3DLOCKED_RECT* locked, const RECT* rect, DWORD flag
 HRESULT Surface::UnlockRect() {
   if (!locked_) return D_D3DERR_INVALIDCALL;
   locked_ = false;
-  if (locked_read_only_ || !on_gpu()) return D_D3D_OK;
+  if (locked_read_only_) return D_D3D_OK;
+  MarkMemoryWritten(locked_rect_);
+  if (!on_gpu()) return D_D3D_OK;
   gl_->MakeCurrent();
-  // Only the locked rows changed, unless an earlier copy into the memory
-  // image is still waiting to go up: then every row goes.
-  if (format_.kind == FormatKind::kBlock || memory_newer_) {
-    UploadRows(0, height());
-  } else {
-    UploadRows(locked_rect_.top, locked_rect_.bottom - locked_rect_.top);
-  }
+  UploadIfStale();
   return D_D3D_OK;
 }
 
-void Surface::UploadIfStale() {
-  if (!memory_newer_) return;
-  UploadRows(0, height());
-}
+bool RectIsEmpty(const RECT& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
 
-void Surface::UploadRows(int first_row, int row_count) {
-  memory_newer_ = false;
-  BindTextureOutsideDraws(image_.texture);
-  if (format_.kind == FormatKind::kBlock) {
-    glCompressedTexSubImage2D(GL_TEXTURE_2D, image_.level, 0, 0, width(), height(), format_.internal_format,
-                              static_cast<GLsizei>(memory_.size()), memory_.data());
+void Surface::MarkMemoryWritten(const RECT& area) {
+  RECT grown = area;
+  // Compressed data goes up in whole block rows: GL 3.3 cannot step over the
+  // rest of a row of blocks.
+  if (format_.kind == FormatKind::kBlock)
+    grown = RECT{0, area.top & ~3, width(), std::min(height(), (area.bottom + 3) & ~3)};
+  if (RectIsEmpty(written_)) {
+    written_ = grown;
     return;
   }
-  std::vector<std::uint32_t> argb(static_cast<std::size_t>(width()) * row_count);
-  for (int row = 0; row < row_count; ++row) {
-    ConvertToArgb(format_, memory_.data() + static_cast<std::ptrdiff_t>(first_row + row) * pitch_, width(),
-                  argb.data() + static_cast<std::ptrdiff_t>(row) * width());
+  written_ = RECT{std::min(written_.left, grown.left), std::min(written_.top, grown.top),
+                  std::max(written_.right, grown.right), std::max(written_.bottom, grown.bottom)};
+}
+
+RECT Surface::TakeWritten() {
+  RECT taken = written_;
+  written_ = RECT{};
+  return taken;
+}
+
+void Surface::UploadIfStale() {
+  if (on_gpu() && !RectIsEmpty(written_)) Upload(TakeWritten());
+}
+
+void Surface::Upload(const RECT& area) {
+  BindTextureOutsideDraws(image_.texture);
+  const int columns = area.right - area.left, rows = area.bottom - area.top;
+  CountUploadedTexels(static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows));
+  if (format_.kind == FormatKind::kBlock) {
+    glCompressedTexSubImage2D(GL_TEXTURE_2D, image_.level, 0, area.top, columns, rows, format_.internal_format,
+                              pitch_ * RowCount(format_, rows),
+                              memory_.data() + static_cast<std::ptrdiff_t>(area.top / 4) * pitch_);
+    return;
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexSubImage2D(GL_TEXTURE_2D, image_.level, 0, first_row, width(), row_count, kArgbFormat, kArgbType, argb.data());
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch_ / format_.bytes);
+  glTexSubImage2D(GL_TEXTURE_2D, image_.level, area.left, area.top, columns, rows, format_.upload_format,
+                  format_.upload_type,
+                  memory_.data() + static_cast<std::ptrdiff_t>(area.top) * pitch_ + area.left * format_.bytes);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 void Surface::ReadBackIfStale() {

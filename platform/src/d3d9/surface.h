@@ -18,6 +18,8 @@ struct GlImage {
   GLint level = 0;
 };
 
+bool RectIsEmpty(const RECT& rect);
+
 class Surface final : public DeviceChild<D_IDirect3DSurface9> {
  public:
   // Takes ownership of the GL texture unless the surface is a texture's level.
@@ -50,14 +52,18 @@ class Surface final : public DeviceChild<D_IDirect3DSurface9> {
   GLuint framebuffer();
   // The GL side has been drawn into; the memory image is stale.
   void MarkGpuNewer() { gpu_newer_ = true; }
-  // The memory image has been written; the GL side is stale.
-  void MarkMemoryNewer() { memory_newer_ = on_gpu(); }
+  // `area` of the memory image has been written: a GPU surface uploads it
+  // before its next use; a system-memory texture level hands it to the next
+  // UpdateTexture, as Direct3D tracks a dirty region there.
+  void MarkMemoryWritten(const RECT& area);
+  // The written part not yet passed on (empty when none), now forgotten.
+  RECT TakeWritten();
   // Brings the stale side up to date.
   void UploadIfStale();
   void ReadBackIfStale();
 
  private:
-  void UploadRows(int first_row, int row_count);
+  void Upload(const RECT& area);
 
   std::shared_ptr<const GlContextLink> gl_;
   D_D3DSURFACE_DESC desc_;
@@ -68,7 +74,8 @@ class Surface final : public DeviceChild<D_IDirect3DSurface9> {
   int pitch_;
   std::vector<std::uint8_t> memory_;
   bool gpu_newer_ = false;
-  bool memory_newer_ = false;
+  // The union of the memory image's writes not yet passed on.
+  RECT written_{};
   bool lockable_ = true;
   bool locked_ = false;
   bool locked_read_only_ = false;

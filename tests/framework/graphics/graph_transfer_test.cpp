@@ -86,6 +86,27 @@ TEST_F(GraphTransferTest, RectanglesAreClippedEmptyOnesChangeNothing) {
   texture->UnlockRect(0);
 }
 
+TEST_F(GraphTransferTest, OnlyTheWrittenTexelsGoToTheDevice) {
+  StartInGameMode();
+  const int graph = AllocGraphHandle();
+  ASSERT_EQ(SetupGraphRecord(1, graph, 100, 100, 1, 0), 0);
+  // 10 x 5 texels at the graph's bottom-right corner with the repeated edge
+  // column and row: 11 x 6 texels of the 128 x 128 texture.
+  const std::uint64_t before = WqControlGetD3d9UploadedTexels();
+  ASSERT_EQ(TransferImageToGraph(graph, RECT{10, 10, 20, 20}, 90, 95, &image_, nullptr, 0, 0), 0);
+  EXPECT_EQ(WqControlGetD3d9UploadedTexels() - before, 66u);
+  D_IDirect3DTexture9* texture = FindGraphRecord(graph)->image->entries[0].texture;
+  D_D3DLOCKED_RECT locked{};
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D_D3DLOCK_READONLY), 0);
+  EXPECT_EQ(Texel(locked, 90, 95), BlockColor(10, 10));
+  EXPECT_EQ(Texel(locked, 99, 99), BlockColor(19, 14));
+  EXPECT_EQ(Texel(locked, 100, 97), BlockColor(19, 12));
+  EXPECT_EQ(Texel(locked, 95, 100), BlockColor(15, 14));
+  EXPECT_EQ(Texel(locked, 100, 100), BlockColor(19, 14));
+  EXPECT_EQ(Texel(locked, 89, 95), 0u);
+  texture->UnlockRect(0);
+}
+
 TEST_F(GraphTransferTest, SoftwareGraphGetsPixelsInItsMemImg) {
   ASSERT_EQ(SetUseHardwareRenderer(0), 0);
   StartInGameMode();

@@ -282,6 +282,35 @@ TEST_F(TextureCacheTest, AFontFillingTheWholeCacheEvictsAndStaysInside) {
   EXPECT_EQ(IsFontHandleValid(font), 1);
 }
 
+// New characters send their cells to the device, not the whole cache
+// texture once for each character.
+TEST_F(TextureCacheTest, NewCharactersUploadOnlyTheirCells) {
+  Start(1);
+  constexpr int kCharacters = 20;
+  for (const int type : {0, 3}) {  // whole cells; boxes in both halves
+    SCOPED_TRACE(type);
+    const int font = CreateFontToHandle(nullptr, 24, -1, type, -1, type == 3 ? 2 : -1, 0, -1, -1);
+    const FontRecord* record = FindFontRecord(font);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->usesTextureCache, 1);
+    // The first draw makes the cache texture, which goes up whole once.
+    ASSERT_EQ(DrawTextWithFont(0, 0, "A", MakeColor(255, 255, 255), font, MakeColor(0, 0, 255), 0), 0);
+    std::string text;
+    for (int i = 0; i < kCharacters; ++i) {
+      text += static_cast<char>(0x88);
+      text += static_cast<char>(0x9F + i);
+    }
+    const std::uint64_t before = WqControlGetD3d9UploadedTexels();
+    ASSERT_EQ(DrawTextWithFont(0, 40, text.c_str(), MakeColor(255, 255, 255), font, MakeColor(0, 0, 255), 0), 0);
+    const std::uint64_t uploaded = WqControlGetD3d9UploadedTexels() - before;
+    const std::uint64_t cell = static_cast<std::uint64_t>(record->cellWidth + 1) * (record->cellWidth + 1);
+    EXPECT_GE(uploaded, static_cast<std::uint64_t>(kCharacters) * 16);
+    EXPECT_LE(uploaded, kCharacters * (type == 3 ? 2 : 1) * cell)
+        << "cell width " << record->cellWidth << ", cache " << record->cacheWidth << " x " << record->cacheHeight;
+    DeleteFont(font);
+  }
+}
+
 // A device rebuild deletes the cache graphs with the old device and makes
 // every font again under its handle, still drawing.
 TEST_F(TextureCacheTest, FontsDrawAgainAfterALostDevice) {

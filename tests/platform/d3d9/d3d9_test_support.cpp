@@ -92,6 +92,13 @@ D_IDirect3DTexture9* D3d9DeviceTest::MakeTexture(int width, int height, D_D3DFOR
   if (!texture) return nullptr;
   D_D3DLOCKED_RECT locked{};
   EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D_D3D_OK);
+  WriteTexels(locked, width, height, format, argb_texels);
+  EXPECT_EQ(texture->UnlockRect(0), D_D3D_OK);
+  return texture;
+}
+
+void WriteTexels(const D_D3DLOCKED_RECT& locked, int width, int height, D_D3DFORMAT format,
+                 const std::vector<std::uint32_t>& argb_texels) {
   for (int row = 0; row < height; ++row) {
     auto* bytes = static_cast<std::uint8_t*>(locked.pBits) + row * locked.Pitch;
     for (int column = 0; column < width; ++column) {
@@ -113,8 +120,6 @@ D_IDirect3DTexture9* D3d9DeviceTest::MakeTexture(int width, int height, D_D3DFOR
       std::memcpy(bytes + column * 2, &packed, 2);
     }
   }
-  EXPECT_EQ(texture->UnlockRect(0), D_D3D_OK);
-  return texture;
 }
 
 void D3d9AlphaTargetTest::SetUp() {

@@ -58,6 +58,11 @@ class D3d9AlphaTargetTest : public D3d9DeviceTest {
   D_IDirect3DSurface9* target_ = nullptr;
 };
 
+// Writes `width` x `height` 0xAARRGGBB texels into a locked rectangle of a
+// colour format, narrowed to the format's channels.
+void WriteTexels(const D_D3DLOCKED_RECT& locked, int width, int height, D_D3DFORMAT format,
+                 const std::vector<std::uint32_t>& argb_texels);
+
 // Fills `rows` x `columns` 32-bit pixels of a locked rectangle with `value`.
 void FillLocked(const D_D3DLOCKED_RECT& locked, int rows, int columns, std::uint32_t value);
 

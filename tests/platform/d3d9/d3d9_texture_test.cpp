@@ -25,6 +25,17 @@ struct FormatCase {
   int alpha_bits, red_bits, green_bits, blue_bits;
 };
 
+const FormatCase kColourFormats[] = {
+    {D_D3DFMT_A8R8G8B8, 8, 8, 8, 8}, {D_D3DFMT_X8R8G8B8, 0, 8, 8, 8}, {D_D3DFMT_R5G6B5, 0, 5, 6, 5},
+    {D_D3DFMT_X1R5G5B5, 0, 5, 5, 5}, {D_D3DFMT_A1R5G5B5, 1, 5, 5, 5}, {D_D3DFMT_A4R4G4B4, 4, 4, 4, 4},
+};
+
+// The texel a format samples for a 0xAARRGGBB colour written into it.
+std::uint32_t SampledAs(const FormatCase& format, std::uint32_t argb) {
+  return Quantize(argb >> 24, format.alpha_bits) << 24 | Quantize((argb >> 16) & 0xFF, format.red_bits) << 16 |
+         Quantize((argb >> 8) & 0xFF, format.green_bits) << 8 | Quantize(argb & 0xFF, format.blue_bits);
+}
+
 class D3d9TextureTest : public wqtest::D3d9AlphaTargetTest {
  protected:
   // Draws a 4 x 4 texture of one block at the target's top-left corner and
@@ -44,6 +55,21 @@ class D3d9TextureTest : public wqtest::D3d9AlphaTargetTest {
     texture->Release();
     std::vector<std::uint32_t> pixels = ReadTarget(target_);
     return {pixels.begin(), pixels.begin() + 4};
+  }
+
+  // Draws texels `part` of a `size` x `size` texture one to one with the
+  // target's pixels, its top-left texel at (x, y).
+  void DrawTexels(int size, const RECT& part, int x, int y) {
+    const float left = static_cast<float>(x) - 0.5f, top = static_cast<float>(y) - 0.5f;
+    const float right = left + static_cast<float>(part.right - part.left);
+    const float bottom = top + static_cast<float>(part.bottom - part.top);
+    const float scale = 1.0f / static_cast<float>(size);
+    const float u0 = part.left * scale, v0 = part.top * scale, u1 = part.right * scale, v1 = part.bottom * scale;
+    wqtest::TexturedVertex quad[4] = {{left, top, 0.5f, 1.0f, 0xFFFFFFFFu, u0, v0},
+                                      {right, top, 0.5f, 1.0f, 0xFFFFFFFFu, u1, v0},
+                                      {left, bottom, 0.5f, 1.0f, 0xFFFFFFFFu, u0, v1},
+                                      {right, bottom, 0.5f, 1.0f, 0xFFFFFFFFu, u1, v1}};
+    ASSERT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D_D3D_OK);
   }
 
   // An 8 x 8 X8R8G8B8 render-target texture cleared to `background` with
@@ -78,10 +104,7 @@ D_IDirect3DTexture9* MakeGreenStaging(D_IDirect3DDevice9* device) {
 }
 
 TEST_F(D3d9TextureTest, EachColourFormatUploadsAndSamplesAsItStoresIt) {
-  const FormatCase formats[] = {
-      {D_D3DFMT_A8R8G8B8, 8, 8, 8, 8}, {D_D3DFMT_X8R8G8B8, 0, 8, 8, 8}, {D_D3DFMT_R5G6B5, 0, 5, 6, 5},
-      {D_D3DFMT_X1R5G5B5, 0, 5, 5, 5}, {D_D3DFMT_A1R5G5B5, 1, 5, 5, 5}, {D_D3DFMT_A4R4G4B4, 4, 4, 4, 4},
-  };
+  const auto& formats = kColourFormats;
   const std::vector<std::uint32_t> texels = {0x80FF0000u, 0xFF00FF00u, 0x400000FFu, 0xC0C08040u};
   for (std::size_t f = 0; f < std::size(formats); ++f) {
     D_IDirect3DTexture9* texture = MakeTexture(2, 2, formats[f].format, texels);
@@ -95,13 +118,102 @@ TEST_F(D3d9TextureTest, EachColourFormatUploadsAndSamplesAsItStoresIt) {
   for (std::size_t f = 0; f < std::size(formats); ++f) {
     const FormatCase& format = formats[f];
     for (int texel = 0; texel < 4; ++texel) {
-      std::uint32_t source = texels[texel];
-      std::uint32_t expected =
-          Quantize(source >> 24, format.alpha_bits) << 24 | Quantize((source >> 16) & 0xFF, format.red_bits) << 16 |
-          Quantize((source >> 8) & 0xFF, format.green_bits) << 8 | Quantize(source & 0xFF, format.blue_bits);
+      std::uint32_t expected = SampledAs(format, texels[texel]);
       std::uint32_t actual = pixels[(texel / 2) * kWidth + f * 2 + texel % 2];
       EXPECT_EQ(actual, expected) << "format " << format.format << " texel " << texel << std::hex << ": " << actual
                                   << " vs " << expected;
+    }
+  }
+}
+
+TEST_F(D3d9TextureTest, LockingPartOfABigTextureUploadsOnlyThatPartInEachFormat) {
+  // Three columns from an odd one: 16-bit rows there start between words.
+  const RECT part{101, 50, 104, 52};
+  const std::vector<std::uint32_t> texels = {0x80FF0000u, 0xFF00FF00u, 0x400000FFu,
+                                             0xC0C08040u, 0xFFFFFFFFu, 0x00000000u};
+  for (std::size_t f = 0; f < std::size(kColourFormats); ++f) {
+    D_IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(256, 256, 1, 0, kColourFormats[f].format, D_D3DPOOL_MANAGED, &texture, nullptr),
+              D_D3D_OK);
+    const std::uint64_t before = WqControlGetD3d9UploadedTexels();
+    D_D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, &part, 0), D_D3D_OK);
+    wqtest::WriteTexels(locked, 3, 2, kColourFormats[f].format, texels);
+    ASSERT_EQ(texture->UnlockRect(0), D_D3D_OK);
+    EXPECT_EQ(WqControlGetD3d9UploadedTexels() - before, 6u) << kColourFormats[f].format;
+    device_->SetTexture(0, texture);
+    DrawTexels(256, part, static_cast<int>(f) * 4, 0);
+    device_->SetTexture(0, nullptr);
+    texture->Release();
+  }
+  std::vector<std::uint32_t> pixels = ReadTarget(target_);
+  for (std::size_t f = 0; f < std::size(kColourFormats); ++f) {
+    for (int texel = 0; texel < 6; ++texel) {
+      std::uint32_t actual = pixels[(texel / 3) * kWidth + f * 4 + texel % 3];
+      EXPECT_EQ(actual, SampledAs(kColourFormats[f], texels[texel]))
+          << "format " << kColourFormats[f].format << " texel " << texel << std::hex << ": " << actual;
+    }
+  }
+}
+
+TEST_F(D3d9TextureTest, UpdateTextureSendsOnlyWhatWasWrittenSinceTheLastUpdate) {
+  // A new system-memory texture goes whole; then one written texel alone.
+  D_IDirect3DTexture9* staging = nullptr;
+  ASSERT_EQ(device_->CreateTexture(64, 64, 1, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_SYSTEMMEM, &staging, nullptr), D_D3D_OK);
+  D_IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(64, 64, 1, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_DEFAULT, &texture, nullptr), D_D3D_OK);
+  const RECT first_texel{0, 0, 1, 1}, other_texel{9, 5, 10, 6};
+  std::uint64_t before = WqControlGetD3d9UploadedTexels();
+  ASSERT_EQ(device_->UpdateTexture(staging, texture), D_D3D_OK);
+  device_->SetTexture(0, texture);
+  DrawTexels(64, first_texel, 0, 0);
+  EXPECT_EQ(WqControlGetD3d9UploadedTexels() - before, 64u * 64u);
+  D_D3DLOCKED_RECT locked{};
+  ASSERT_EQ(staging->LockRect(0, &locked, &other_texel, 0), D_D3D_OK);
+  wqtest::FillLocked(locked, 1, 1, 0xFF00FF00u);
+  ASSERT_EQ(staging->UnlockRect(0), D_D3D_OK);
+  before = WqControlGetD3d9UploadedTexels();
+  ASSERT_EQ(device_->UpdateTexture(staging, texture), D_D3D_OK);
+  DrawTexels(64, other_texel, 1, 0);
+  EXPECT_EQ(WqControlGetD3d9UploadedTexels() - before, 1u);
+  // Nothing written since: nothing sent.
+  ASSERT_EQ(device_->UpdateTexture(staging, texture), D_D3D_OK);
+  DrawTexels(64, other_texel, 1, 0);
+  EXPECT_EQ(WqControlGetD3d9UploadedTexels() - before, 1u);
+  std::vector<std::uint32_t> pixels = ReadTarget(target_);
+  EXPECT_EQ(pixels[0], 0u);
+  EXPECT_EQ(pixels[1], 0xFF00FF00u);
+  device_->SetTexture(0, nullptr);
+  texture->Release();
+  staging->Release();
+}
+
+TEST_F(D3d9TextureTest, LockingABlockOfACompressedTextureUploadsItsBlockRow) {
+  D_IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(16, 16, 1, 0, D_D3DFMT_DXT1, D_D3DPOOL_MANAGED, &texture, nullptr), D_D3D_OK);
+  // Every block red, then the block at (8, 4) blue.
+  D_D3DLOCKED_RECT locked{};
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D_D3D_OK);
+  const std::uint8_t red[8] = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0}, blue[8] = {0x1F, 0x00, 0x1F, 0x00, 0, 0, 0, 0};
+  for (int block = 0; block < 16; ++block) {
+    std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + (block / 4) * locked.Pitch + (block % 4) * 8, red, 8);
+  }
+  ASSERT_EQ(texture->UnlockRect(0), D_D3D_OK);
+  const RECT block{8, 4, 12, 8};
+  const std::uint64_t before = WqControlGetD3d9UploadedTexels();
+  ASSERT_EQ(texture->LockRect(0, &locked, &block, 0), D_D3D_OK);
+  std::memcpy(locked.pBits, blue, 8);
+  ASSERT_EQ(texture->UnlockRect(0), D_D3D_OK);
+  EXPECT_EQ(WqControlGetD3d9UploadedTexels() - before, 16u * 4u);
+  device_->SetTexture(0, texture);
+  DrawTexels(16, RECT{0, 0, 16, 16}, 0, 0);
+  device_->SetTexture(0, nullptr);
+  texture->Release();
+  std::vector<std::uint32_t> pixels = ReadTarget(target_);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const bool in_block = x >= 8 && x < 12 && y >= 4 && y < 8;
+      EXPECT_EQ(pixels[y * kWidth + x], in_block ? 0xFF0000FFu : 0xFFFF0000u) << x << "," << y;
     }
   }
 }

@@ -2,6 +2,8 @@
 // (part of control.h).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/d3d9.h"
 
 // While set, the named call fails: "Direct3DCreate9" returns null;
@@ -26,3 +28,8 @@ void WqControlSetD3d9FormatRefused(D_D3DFORMAT format, bool refused);
 // reports D3DERR_DEVICELOST and TestCooperativeLevel D3DERR_DEVICENOTRESET
 // until the program calls Reset.
 void WqControlLoseD3d9Devices();
+
+// Texels the devices have sent from surfaces' memory images to their GL
+// textures since the process started (unlocks, surface and texture updates);
+// a test reads it before and after the calls it checks.
+std::uint64_t WqControlGetD3d9UploadedTexels();
