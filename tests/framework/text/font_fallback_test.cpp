@@ -52,6 +52,7 @@ TEST_F(FontFallbackTest, EachFallbackIsTriedInTurn) {
   Start(0);
   const FallbackCase cases[] = {
       {"named, default set", "メイリオ", kHangeulClass, {kHangeulCharSet}},
+      {"named, default set only", "メイリオ", kHangeulClass, {kHangeulCharSet, kShiftJisCharSet}},
       {"named, Shift-JIS set", "メイリオ", kHangeulClass, {kHangeulCharSet, kDefaultCharSet}},
       {"unnamed, default set", nullptr, kHangeulClass, {kHangeulCharSet}},
       {"unnamed, from Shift-JIS", nullptr, 1, {kShiftJisCharSet}},

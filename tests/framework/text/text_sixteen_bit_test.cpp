@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "graphics/screen/screen_memimg.h"
+#include "text/text_draw_core.h"
 #include "text_fixture.h"
 
 namespace {
@@ -20,12 +21,16 @@ class SixteenBitTextTest : public wqtest::TextTest {
     return reinterpret_cast<const std::uint16_t*>(screen->pixels + y * screen->data->pitch)[x];
   }
   // Counts the pixels of the area at each of the two values, and fails on
-  // any other but black.
-  static void CountTwo(int top, std::uint16_t first, std::uint16_t second, int* firstCount, int* secondCount) {
+  // any other but black or outside the line's advance from x = 10.
+  static void CountTwo(int top, std::uint16_t first, std::uint16_t second, int font, int* firstCount,
+                       int* secondCount) {
+    TextLayout measure{kTextMeasure, 0, 0, 0, 1.0, 1.0, "HWH", 0, nullptr, nullptr, 0, font, 0, -1, 0, nullptr};
+    const int right = 10 + DrawTextCore(measure) + 2;
     *firstCount = *secondCount = 0;
     for (int y = top; y < top + 50; ++y)
       for (int x = 0; x < 200; ++x) {
         const std::uint16_t p = Pixel(x, y);
+        if (p != 0) ASSERT_LT(x, right) << x << "," << y;
         if (p == first) {
           ++*firstCount;
         } else if (p == second) {
@@ -46,10 +51,10 @@ TEST_F(SixteenBitTextTest, PlainAndEdgedGlyphsAreWrittenInTheScreenFormat) {
   EXPECT_EQ(DrawTextWithFont(10, 10, "HWH", MakeColor(255, 0, 0), plain, 0, 0), 0);
   EXPECT_EQ(DrawTextWithFont(10, 100, "HWH", MakeColor(255, 255, 255), edged, MakeColor(0, 0, 255), 0), 0);
   int red = 0, none = 0;
-  CountTwo(0, 0xF800, 0xFFFF, &red, &none);
+  CountTwo(0, 0xF800, 0xFFFF, plain, &red, &none);
   EXPECT_GT(red, 50);
   int white = 0, blue = 0;
-  CountTwo(90, 0xFFFF, 0x001F, &white, &blue);
+  CountTwo(90, 0xFFFF, 0x001F, edged, &white, &blue);
   EXPECT_GT(white, 50);
   EXPECT_GT(blue, 50);
 }
