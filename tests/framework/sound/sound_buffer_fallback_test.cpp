@@ -33,29 +33,35 @@ class SoundBufferFallbackTest : public wqtest::SoundTest {
   static constexpr char kBufferFailed[] = "DirectSoundBuffer の作成に失敗しました";
 };
 
-TEST_F(SoundBufferFallbackTest, WithoutTheFrequencyControlTheSoundIsHeldInPlainBuffers) {
-  WqControlLimitSoundBuffers(D_DSBCAPS_CTRLFREQUENCY, 0);
-  const int sound = LoadPattern();
-  ASSERT_NE(sound, -1);
-  const SoundRecord* record = FindSoundRecord(sound);
-  EXPECT_EQ(record->stream, 0);
-  EXPECT_EQ(record->bufferCount, 3);
-  EXPECT_EQ(LogText().find(kBufferFailed), std::string::npos);
-  ExpectPlaysWhole(sound);
-  EXPECT_EQ(DeleteSoundHandle(sound, 0), 0);
-}
+struct FallbackCase {
+  const char* name;
+  std::uint32_t refusedFlags;
+  std::uint32_t maxBytes;
+  int stream;
+  int bufferCount;
+  bool failureLogged;
+};
 
-TEST_F(SoundBufferFallbackTest, ASoundWithoutRoomForItsBufferStreams) {
-  // Room for a one-second stream ring (88,200 bytes), not for three seconds.
-  WqControlLimitSoundBuffers(0, 100000);
-  const int sound = LoadPattern();
-  ASSERT_NE(sound, -1);
-  const SoundRecord* record = FindSoundRecord(sound);
-  EXPECT_EQ(record->stream, 1);
-  EXPECT_EQ(record->bufferCount, 1);
-  EXPECT_NE(LogText().find(kBufferFailed), std::string::npos);
-  ExpectPlaysWhole(sound);
-  EXPECT_EQ(DeleteSoundHandle(sound, 0), 0);
+// Without the frequency control the sound is held in plain buffers; with
+// room for a one-second stream ring (88,200 bytes) but not for three
+// seconds, it streams.
+TEST_F(SoundBufferFallbackTest, TheSoundPlaysWholeFromWhatTheDeviceCanMake) {
+  const FallbackCase cases[] = {
+      {"no frequency control", D_DSBCAPS_CTRLFREQUENCY, 0, 0, 3, false},
+      {"no room", 0, 100000, 1, 1, true},
+  };
+  for (const FallbackCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WqControlLimitSoundBuffers(c.refusedFlags, c.maxBytes);
+    const int sound = LoadPattern();
+    ASSERT_NE(sound, -1);
+    const SoundRecord* record = FindSoundRecord(sound);
+    EXPECT_EQ(record->stream, c.stream);
+    EXPECT_EQ(record->bufferCount, c.bufferCount);
+    EXPECT_EQ(LogText().find(kBufferFailed) != std::string::npos, c.failureLogged);
+    ExpectPlaysWhole(sound);
+    EXPECT_EQ(DeleteSoundHandle(sound, 0), 0);
+  }
 }
 
 }  // namespace
