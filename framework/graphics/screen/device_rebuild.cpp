@@ -33,7 +33,6 @@ struct SavedMatrices {
   Matrix4 view;
   Matrix4 projection;
   Matrix4 viewport;
-  int cameraMode;
 };
 
 void ClearAndPresentTwice() {
@@ -45,7 +44,7 @@ void ClearAndPresentTwice() {
 
 void ReviveDevice(bool lost) {
   const CameraState& camera = Camera();
-  const SavedMatrices saved{camera.view, camera.projection, camera.viewport, camera.mode};
+  const SavedMatrices saved{camera.view, camera.projection, camera.viewport};
   ReleaseScreenMemImgs();
   InitVertexBatchArrays();
   RecreateDeviceObjects();
@@ -69,7 +68,9 @@ void ReviveDevice(bool lost) {
   SetDrawArea(request.left, request.top, request.right, request.bottom);
   SetDeviceWorldMatrix(reinterpret_cast<const D_D3DMATRIX*>(GetWorldMatrix()));
   SetViewMatrix(&saved.view.m[0][0]);
-  if (saved.cameraMode == kCameraUserMatrix) SetCameraProjectionMatrix(&saved.projection);
+  // Selecting the target again placed the 2D camera; the program's own
+  // projection comes back as a user matrix, whatever made it.
+  SetCameraProjectionMatrix(&saved.projection);
   Camera().viewport = saved.viewport;
   SendProjectionToDevice();
 }

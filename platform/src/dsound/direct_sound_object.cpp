@@ -5,6 +5,7 @@
 
 #include "dsound/primary_sound_buffer.h"
 #include "dsound/secondary_sound_buffer.h"
+#include "dsound/sound_buffer_limits.h"
 #include "dsound/sound_device_choice.h"
 
 namespace wqplat {
@@ -87,6 +88,8 @@ HRESULT DirectSoundObject::CreateSecondaryBuffer(const D_DSBUFFERDESC& descripti
   VoiceFormat format{};
   const HRESULT checked = CheckPlayableFormat(description.lpwfxFormat, &format);
   if (FAILED(checked)) return checked;
+  const HRESULT limited = CheckSoundBufferLimits(description);
+  if (FAILED(limited)) return limited;
   // The size grows to whole frames.
   const DWORD block = format.BlockAlign();
   const DWORD bytes = (description.dwBufferBytes + block - 1) / block * block;

@@ -2,11 +2,13 @@
 #include "gdi32/code_page_char.h"
 #include "gdi32/device_context.h"
 #include "gdi32/face_name.h"
+#include "gdi32/font_controls.h"
 #include "platform/gdi32.h"
 
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
                   DWORD strike_out, DWORD char_set, DWORD out_precision, DWORD clip_precision, DWORD quality,
                   DWORD pitch_and_family, LPCSTR face_name) {
+  if (wqplat::FontCharSetRefused(char_set)) return nullptr;
   LOGFONTA request{};
   request.lfHeight = height;
   request.lfWidth = width;

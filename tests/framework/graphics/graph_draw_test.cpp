@@ -15,6 +15,7 @@
 #include "graphics/graphs/graph_setup.h"
 #include "graphics/render_state.h"
 #include "graphics/screen/draw_target.h"
+#include "support/framework/blend_operation_caps.h"
 
 namespace {
 
@@ -381,12 +382,7 @@ class SubtractBlendTest : public wqtest::DrawTest {
     WqControlSetD3d9Caps(nullptr);
   }
   std::vector<std::uint32_t> SubtractFrame(bool reverseSubtract) {
-    D_IDirect3D9* direct3d = Direct3DCreate9(D_D3D_SDK_VERSION);
-    D_D3DCAPS9 caps{};
-    direct3d->GetDeviceCaps(D_D3DADAPTER_DEFAULT, D_D3DDEVTYPE_HAL, &caps);
-    direct3d->Release();
-    if (!reverseSubtract) caps.PrimitiveMiscCaps &= ~D_D3DPMISCCAPS_BLENDOP;
-    WqControlSetD3d9Caps(&caps);
+    wqtest::SetBlendOperationCaps(reverseSubtract);
     StartOn(true);
     const int grey = MakeGraph(64, 64, false, [](int, int) { return 0xFF808080u; });
     const int dark = MakeGraph(32, 32, false, [](int, int) { return 0xFF403020u; });

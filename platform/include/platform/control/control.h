@@ -58,6 +58,10 @@ std::uint64_t WqControlGetVirtualClockUs();
 
 #include "platform/control/sound.h"
 
+// ---- Fonts -------------------------------------------------------------------
+
+#include "platform/control/font.h"
+
 // ---- Direct3D 9 and DirectDraw ---------------------------------------------
 
 #include "platform/control/d3d9.h"

@@ -28,3 +28,9 @@ void WqControlSetSoundDevice(WqSoundDevice device);
 // exactly as a device would play them. Returns the bytes written; 0 when
 // no manual device is open.
 std::size_t WqControlMixSound(void* output, std::uint32_t frames);
+
+// From now on, creating a secondary buffer fails as on a device short of
+// what the buffer asks for: a buffer wanting any of the DSBCAPS `flags`
+// gets DSERR_CONTROLUNAVAIL, one of more than `max_bytes` bytes
+// DSERR_OUTOFMEMORY (0: no limit). (0, 0) lifts both.
+void WqControlLimitSoundBuffers(std::uint32_t flags, std::uint32_t max_bytes);

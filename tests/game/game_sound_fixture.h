@@ -1,0 +1,51 @@
+// For tests of which sounds the game plays when: the library started on the
+// platform's manual sound device, where a sound plays until the test mixes
+// it, and every music and effect slot filled with a short silent sound.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/game_state.h"
+#include "started_battle_fixture.h"
+
+// A tenth of a second of mono 16-bit silence as a RIFF WAVE file image.
+inline std::string ShortSilentWave() {
+  constexpr std::uint32_t kRate = 22050;
+  constexpr std::uint32_t kDataBytes = kRate / 10 * 2;
+  std::string wave;
+  auto put32 = [&](std::uint32_t value) { wave.append(reinterpret_cast<const char*>(&value), 4); };
+  auto put16 = [&](std::uint16_t value) { wave.append(reinterpret_cast<const char*>(&value), 2); };
+  wave += "RIFF";
+  put32(36 + kDataBytes);
+  wave += "WAVEfmt ";
+  put32(16);
+  put16(1);  // PCM
+  put16(1);  // mono
+  put32(kRate);
+  put32(kRate * 2);
+  put16(2);
+  put16(16);
+  wave += "data";
+  put32(kDataBytes);
+  wave.append(kDataBytes, '\0');
+  return wave;
+}
+
+class GameSoundTest : public StartedBattleTest {
+ protected:
+  void SetUp() override {
+    WqControlSetSoundDevice(WqSoundDevice::kManual);
+    StartedBattleTest::SetUp();
+    const std::string wave = ShortSilentWave();
+    auto load = [&] { return LoadSoundFromMemory(wave.data(), static_cast<int>(wave.size()), 3, -1); };
+    for (int& music : stageMusic) music = load();
+    for (int* sound : {&titleMusic, &gameOverMusic, &bossBreakSound, &hitSound, &warpSound, &bombSound})
+      *sound = load();
+    ASSERT_NE(bombSound, -1);
+  }
+  void TearDown() override {
+    StartedBattleTest::TearDown();
+    WqControlSetSoundDevice(WqSoundDevice::kSystem);
+  }
+};
