@@ -149,7 +149,6 @@ void WqControlRestoreModules() {
   std::lock_guard lock(registry.mutex);
   registry.absent_modules.clear();
   registry.absent_exports.clear();
-  AddAbsentModulesOfEnvironment(&registry.absent_modules);
 }
 
 void WqControlSetExportAbsent(const char* module_name, const char* export_name, bool absent) {

@@ -11,8 +11,7 @@ void WqControlReleaseAllKeys();
 // from 0 again.
 void WqControlDetachAllPads();
 
-// Every module and export present again but those WQ_ABSENT_MODULES names
-// (control.h).
+// Every module and export present again (control.h).
 void WqControlRestoreModules();
 // Every COM class present again (control/com.h).
 void WqControlRestoreComClasses();
