@@ -30,7 +30,9 @@ class SixteenBitTextTest : public wqtest::TextTest {
     for (int y = top; y < top + 50; ++y)
       for (int x = 0; x < 200; ++x) {
         const std::uint16_t p = Pixel(x, y);
-        if (p != 0) ASSERT_LT(x, right) << x << "," << y;
+        if (p != 0) {
+          ASSERT_LT(x, right) << x << "," << y;
+        }
         if (p == first) {
           ++*firstCount;
         } else if (p == second) {
