@@ -1,16 +1,15 @@
 // The real game executable replays the scripted player's courses on the
-// Direct3D device and on the software screen (a machine without Direct3D
-// 9) at once: stage 1's battle won and lost, and the whole game won from
-// the title through the ending back to the title. Reviewed frames check
-// what the HUD shows (score, HP pips, the boss's stocks, bombs) in the
-// battle, each stage clear's count (battle seconds, HP, bonuses, total),
-// the ending's conversation and staff, the end picture and game over. Both
-// renderers replay the same course; their frames agree as the renderer
-// tests ask of them: at most 1% of the pixels more than 40 apart in a
-// channel. Edges of the turned and scaled sprites fall a pixel apart on the
-// two renderers, and a battle frame is full of them, so a pixel counts as
-// apart only when no pixel of the other frame within one pixel of it comes
-// within 40.
+// Direct3D device and on the software screen (a machine whose Direct3D 9 gives
+// no device) at once: stage 1's battle won and lost, and the whole game won
+// from the title through the ending back to the title. Reviewed frames check
+// what the HUD shows (score, HP pips, the boss's stocks, bombs) in the battle,
+// each stage clear's count (battle seconds, HP, bonuses, total), the ending's
+// conversation and staff, the end picture and game over. Both renderers replay
+// the same course; their frames agree as the renderer tests ask of them: at
+// most 1% of the pixels more than 40 apart in a channel. Edges of the turned
+// and scaled sprites fall a pixel apart on the two renderers, and a battle
+// frame is full of them, so a pixel counts as apart only when no pixel of the
+// other frame within one pixel of it comes within 40.
 #include <gtest/gtest.h>
 
 #include <algorithm>
