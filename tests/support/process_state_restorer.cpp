@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/control/control.h"
@@ -50,17 +52,21 @@ void ProcessStateRestorer::OnTestEnd(const testing::TestInfo&) {
   WqControlRestoreComClasses();
 }
 
-std::vector<testing::TestEventListener*>& AddedRestorers() {
-  static std::vector<testing::TestEventListener*> restorers;
+// Owned here until GoogleTest takes them; a helper process never installs
+// them, and must not leak them.
+std::vector<std::unique_ptr<testing::TestEventListener>>& AddedRestorers() {
+  static std::vector<std::unique_ptr<testing::TestEventListener>> restorers;
   return restorers;
 }
 
-void AddStateRestorer(testing::TestEventListener* restorer) { AddedRestorers().push_back(restorer); }
+void AddStateRestorer(std::unique_ptr<testing::TestEventListener> restorer) {
+  AddedRestorers().push_back(std::move(restorer));
+}
 
 void InstallStateRestorers() {
   testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
   listeners.Append(new ProcessStateRestorer);
-  for (testing::TestEventListener* restorer : AddedRestorers()) listeners.Append(restorer);
+  for (auto& restorer : AddedRestorers()) listeners.Append(restorer.release());
   AddedRestorers().clear();
 }
 

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace wqtest {
@@ -27,7 +28,7 @@ class ProcessStateRestorer : public testing::EmptyTestEventListener {
 
 // Keeps a restorer of a higher floor (the framework's) for
 // InstallStateRestorers; usable from static initialisation, before main.
-void AddStateRestorer(testing::TestEventListener* restorer);
+void AddStateRestorer(std::unique_ptr<testing::TestEventListener> restorer);
 
 // For main, once GoogleTest is initialised: the process's restorer, then
 // the added ones. GoogleTest calls end events in reverse order, so a higher

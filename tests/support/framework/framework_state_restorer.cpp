@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "WqLib.h"
 #include "core/window/window_system_state.h"
@@ -40,7 +41,7 @@ class FrameworkStateRestorer : public testing::EmptyTestEventListener {
 };
 
 [[maybe_unused]] const bool registered = [] {
-  wqtest::AddStateRestorer(new FrameworkStateRestorer);
+  wqtest::AddStateRestorer(std::make_unique<FrameworkStateRestorer>());
   return true;
 }();
 

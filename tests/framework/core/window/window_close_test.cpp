@@ -91,10 +91,11 @@ TEST_F(WindowCloseTest, ASecondProcessIsRefusedAndLeavesTheFirstOnesLogAlone) {
       "SecondInstance",
       {"WQ_LOCK_DIR=" + folder().path().string(), std::string(kChildLogSwitch) + "=" + folder().WindowsPath(),
        std::string(kChildErrorSwitch) + "=" + (errorFolder.path() / "stderr.txt").string(), "WQ_VIRTUAL_CLOCK=1"});
-  EXPECT_EQ(status, 0);
+  const std::string errors = errorFolder.ReadFile("stderr.txt");
+  EXPECT_EQ(status, 0) << errors;
   EXPECT_EQ(ReadLog(), logBefore);
   const std::string refusal = reinterpret_cast<const char*>(u8"二重起動されています、ソフトを終了します");
-  EXPECT_NE(errorFolder.ReadFile("stderr.txt").find(refusal), std::string::npos);
+  EXPECT_NE(errors.find(refusal), std::string::npos);
   EXPECT_EQ(PumpMessages(), 0);
 }
 
