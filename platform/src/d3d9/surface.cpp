@@ -12,7 +12,7 @@ namespace wqplat {
 Surface::Surface(D_IDirect3DDevice9* device, Ownership ownership, DeviceChildCount* container,
                  std::shared_ptr<const GlContextLink> gl, const D_D3DSURFACE_DESC& desc, const PixelFormat& format,
                  GlImage image)
-    : DeviceChild(device, ownership, container),
+    : DeviceResource(device, ownership, container),
       gl_(std::move(gl)),
       desc_(desc),
       format_(format),
