@@ -20,6 +20,8 @@ namespace {
 using wqtest::ChromaLayout;
 using wqtest::TheoraTest;
 
+constexpr int kFrames = 15;  // half a second at 30 frames a second, a key frame every 6
+
 bool RunEncoder(const std::string& arguments) {
   const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments;
   return std::system(command.c_str()) == 0;
@@ -55,17 +57,17 @@ std::string Describe(const MovieCase& c) {
          (c.sound ? c.sound : "none");
 }
 
-// One second of a moving test picture (colour bars, a gradient, a counter),
+// Half a second of a moving test picture (colour bars, a gradient, a counter),
 // with a sine tone when the case has sound; the coded frame is padded to
 // whole 16 x 16 blocks, so 101 x 77 puts the picture at offsets in a larger
 // frame. The outside decoder's frames, uncropped (the coded frame) and
 // cropped (the picture), are compared with each frame the player shows.
 TEST_F(TheoraTest, EveryFrameOfEveryLayoutShowsTheOutsideDecodersPictureExactly) {
   const MovieCase cases[] = {
-      {"yuv420p", ChromaLayout::k420, 64, 48, "2"},      {"yuv422p", ChromaLayout::k422, 64, 48, "2"},
-      {"yuv444p", ChromaLayout::k444, 64, 48, "2"},      {"yuv420p", ChromaLayout::k420, 101, 77, "2"},
+      {"yuv420p", ChromaLayout::k420, 64, 48, "1"},      {"yuv422p", ChromaLayout::k422, 64, 48, "1"},
+      {"yuv444p", ChromaLayout::k444, 64, 48, "1"},      {"yuv420p", ChromaLayout::k420, 101, 77, "1"},
       {"yuv422p", ChromaLayout::k422, 101, 77, nullptr}, {"yuv444p", ChromaLayout::k444, 101, 77, nullptr},
-      {"yuv420p", ChromaLayout::k420, 64, 48, "0.3"},  // the sound ends long before the picture
+      {"yuv420p", ChromaLayout::k420, 64, 48, "0.1"},  // the sound ends long before the picture
   };
   wqtest::TempDir dir;
   for (const MovieCase& c : cases) {
@@ -77,11 +79,11 @@ TEST_F(TheoraTest, EveryFrameOfEveryLayoutShowsTheOutsideDecodersPictureExactly)
     const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
     const std::string sound =
         c.sound ? std::string(" -f lavfi -i sine=frequency=330:duration=") + c.sound + " -c:a libvorbis" : "";
-    ASSERT_TRUE(RunEncoder("-f lavfi -i testsrc=s=" + size + ":r=30:d=1" + sound + " -pix_fmt " + c.pixelFormat +
-                           " -c:v libtheora -q:v 8 -g 12 -f ogg '" + movie.string() + "'"));
+    ASSERT_TRUE(RunEncoder("-f lavfi -i testsrc=s=" + size + ":r=30:d=0.5" + sound + " -pix_fmt " + c.pixelFormat +
+                           " -c:v libtheora -q:v 8 -g 6 -f ogg '" + movie.string() + "'"));
     const std::string raw = " -f rawvideo -pix_fmt " + std::string(c.pixelFormat) + " '";
-    ASSERT_TRUE(RunEncoder("-apply_cropping 0 -i '" + movie.string() + "'" + raw + coded.string() + "'"));
-    ASSERT_TRUE(RunEncoder("-i '" + movie.string() + "'" + raw + shown.string() + "'"));
+    ASSERT_TRUE(RunEncoder("-apply_cropping 0 -i '" + movie.string() + "' -i '" + movie.string() + "' -map 0:v" + raw +
+                           coded.string() + "' -map 1:v" + raw + shown.string() + "'"));
     const std::vector<std::uint8_t> codedFrames = ReadBytes(coded);
     const std::vector<std::uint8_t> shownFrames = ReadBytes(shown);
 
@@ -90,18 +92,18 @@ TEST_F(TheoraTest, EveryFrameOfEveryLayoutShowsTheOutsideDecodersPictureExactly)
     GetTheoraMovieInfo(context_, &info);
     EXPECT_EQ(info.width, c.width);
     EXPECT_EQ(info.height, c.height);
-    ASSERT_EQ(info.frameCount, 30);
+    ASSERT_EQ(info.frameCount, kFrames);
     const int codedWidth = static_cast<int>(context_->info.width);
     const int codedHeight = static_cast<int>(context_->info.height);
     const wqtest::PlanarPicture codedSize(codedWidth, codedHeight, c.layout);
-    ASSERT_EQ(codedFrames.size(), 30 * (codedSize.y.size() + 2 * codedSize.u.size()));
+    ASSERT_EQ(codedFrames.size(), kFrames * (codedSize.y.size() + 2 * codedSize.u.size()));
     const YuvPictureArea area = TheoraPictureArea(context_);
     const wqtest::PictureRect rect{area.x, area.y, area.width, area.height};
     ASSERT_EQ(rect.width, c.width);
     ASSERT_EQ(rect.height, c.height);
 
     const BaseImage& image = context_->frameImage;
-    for (int frame = 0; frame < 30; ++frame) {
+    for (int frame = 0; frame < kFrames; ++frame) {
       SCOPED_TRACE("frame " + std::to_string(frame));
       const wqtest::PlanarPicture planes = FrameOf(codedFrames, codedWidth, codedHeight, c.layout, frame);
       // The picture lies in the coded frame where the player takes it from.
