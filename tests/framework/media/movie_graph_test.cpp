@@ -159,6 +159,28 @@ TEST_F(MovieGraphTest, TheoraGraphOnTheDeviceTakesTheFirstYuvSurfaceItGets) {
   }
 }
 
+TEST_F(MovieGraphTest, AFrameWhoseSurfaceWillNotLockGoesThroughTheSurfaceMadeAgain) {
+  const int graph = LoadGraph(wqtest::WindowsPathOf(wqtest::TestMoviePath(TestMovie::kSilent)).c_str(), 0);
+  ASSERT_GE(graph, 0);
+  const int movie = FindGraphRecord(graph)->movie;
+  TheoraContext* context = GetMovieRecord(movie)->theoraContext;
+  // Held locked here, the surface refuses the player's lock; the player
+  // lets it go and makes another.
+  D_IDirect3DSurface9* held = GetTheoraYV12Surface(context);
+  ASSERT_NE(held, nullptr);
+  held->AddRef();
+  D_D3DLOCKED_RECT locked{};
+  ASSERT_EQ(held->LockRect(&locked, nullptr, 0), 0);
+  Play(movie, 1);
+  WqControlAdvanceVirtualClock(30 * 1000000 / 30 + 15000);
+  EXPECT_EQ(DrawnFrame(graph), 30);
+  EXPECT_NE(GetTheoraYV12Surface(context), held);
+  EXPECT_EQ(context->imageConverted, 0);
+  held->UnlockRect();
+  held->Release();
+  EXPECT_EQ(DeleteGraph(graph), 0);
+}
+
 TEST_F(MovieGraphTest, FileNoReaderNorPlayerTakesIsAFailedLoad) {
   folder().WriteFile("sound.ogg", wqtest::TestMovieBytes(TestMovie::kVorbisOnly));
   EXPECT_EQ(LoadGraph((folder().WindowsPath() + "\\sound.ogg").c_str(), 0), -1);
