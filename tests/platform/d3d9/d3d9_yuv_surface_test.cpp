@@ -125,8 +125,10 @@ class D3d9YuvSurfaceTest : public D3d9DeviceTest {
     EXPECT_EQ(surface->UnlockRect(), D_D3D_OK);
     return surface;
   }
-  // Level 0 of a render-target texture, filled with one colour.
+  // Level 0 of a render-target texture, filled with one colour; the
+  // texture, kept until the next one or the end, replaces the last.
   D_IDirect3DSurface9* MakeTargetLevel(int width, int height, D_D3DCOLOR fill) {
+    if (texture_ != nullptr) texture_->Release();
     EXPECT_EQ(device_->CreateTexture(width, height, 1, D_D3DUSAGE_RENDERTARGET, D_D3DFMT_X8R8G8B8, D_D3DPOOL_DEFAULT,
                                      &texture_, nullptr),
               D_D3D_OK);
@@ -270,8 +272,6 @@ TEST_F(D3d9YuvSurfaceTest, StretchRectConvertsOntoTextureLevelsAndRenderTargets)
     EXPECT_EQ(ReadTarget(target)[5 * 18 + 17], ExpectedAt(halves, 17, 5));
     target->Release();
     level->Release();
-    texture_->Release();
-    texture_ = nullptr;
     surface->Release();
   }
 }
@@ -303,8 +303,6 @@ TEST_F(D3d9YuvSurfaceTest, StretchingScalesWithTheFilterGiven) {
       EXPECT_LT(got, std::max(a, b)) << shift;
     }
     level->Release();
-    texture_->Release();
-    texture_ = nullptr;
     surface->Release();
   }
 }
