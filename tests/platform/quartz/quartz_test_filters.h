@@ -125,10 +125,10 @@ class TestSink final : public wqplat::RendererFilter {
 
  protected:
   HRESULT CheckMediaType(const D_AM_MEDIA_TYPE& type) override { return accepts_(type) ? S_OK : E_FAIL; }
-  void OnConnected(const D_AM_MEDIA_TYPE& type) override {
+  HRESULT OnConnected(const D_AM_MEDIA_TYPE& type) override {
     ++connections;
     wqplat::FreeMediaTypeContents(connected);
-    wqplat::CopyMediaType(connected, type);
+    return wqplat::CopyMediaType(connected, type) ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT Render(D_IMediaSample* sample) override {
     ReceivedSample copy;
