@@ -181,4 +181,17 @@ inline ULONG References(D_IBaseFilter* object) {
   return object->Release();
 }
 
+// Runs the graph until every renderer has ended, then stops it.
+inline void RunToCompletion(D_IGraphBuilder* graph) {
+  auto* control = Query<D_IMediaControl>(graph, D_IID_IMediaControl);
+  auto* events = Query<D_IMediaEvent>(graph, D_IID_IMediaEvent);
+  EXPECT_EQ(control->Run(), S_OK);
+  LONG code = 0;
+  EXPECT_EQ(events->WaitForCompletion(20'000, &code), S_OK);
+  EXPECT_EQ(code, D_EC_COMPLETE);
+  EXPECT_EQ(control->Stop(), S_OK);
+  events->Release();
+  control->Release();
+}
+
 }  // namespace wqtest
