@@ -148,19 +148,31 @@ class AudioRenderer final : public RendererFilter, public D_IBasicAudio {
     return ring_ != nullptr;
   }
   // With the ring lock held from here on.
+  // Held while a fresh stream waits for its first sound.
   D_REFERENCE_TIME ClockTime() {
-    if (ring_)
-      last_time_ = clock_base_ + static_cast<D_REFERENCE_TIME>(ring_->Update()) * kUnitsPerSecond / ring_->rate();
+    if (ring_ == nullptr) return last_time_;
+    const D_REFERENCE_TIME heard = static_cast<D_REFERENCE_TIME>(ring_->Update()) * kUnitsPerSecond / ring_->rate();
+    if (awaiting_sound_) clock_base_ = last_time_ - heard;
+    last_time_ = std::max(last_time_, clock_base_ + heard);
     return last_time_;
+  }
+  // The first sound of a fresh stream goes as soon as the mixer lets it,
+  // and the clock goes on from there.
+  void AnchorAt(D_REFERENCE_TIME sample_start) {
+    ClockTime();
+    origin_ = static_cast<int64_t>(ring_->WritableFrom()) - FrameOf(sample_start);
+    clock_base_ = run_start_ - origin_ * kUnitsPerSecond / ring_->rate();
+    awaiting_sound_ = false;
   }
   int64_t FrameOf(D_REFERENCE_TIME time) const { return time * static_cast<int64_t>(ring_->rate()) / kUnitsPerSecond; }
   // Drops what was written and not yet heard.
   void Discard() {
     if (ring_ == nullptr) return;
-    ring_->Update();
+    ClockTime();
     ring_->Clear();
     written_end_ = ring_->heard();
     anchored_ = false;
+    awaiting_sound_ = false;
   }
   // Keeps the cursor, the clock's requests and the waiting writer going.
   void Service() {
@@ -184,21 +196,27 @@ class AudioRenderer final : public RendererFilter, public D_IBasicAudio {
   // Where stream time 0 falls in the ring, once running.
   int64_t origin_ = 0;
   bool anchored_ = false;
+  // A fresh stream runs: stream time 0 is set by its first sound, and the
+  // clock (so the pictures too) waits for it.
+  bool awaiting_sound_ = false;
+  D_REFERENCE_TIME run_start_ = 0;
   uint64_t written_end_ = 0;  // one past the last frame written
 };
 
-// A fresh stream (after a stop or a flush, or with all it had heard) sets
-// its stream time 0 at the start the graph gives. A stream resumed with
-// sound still waiting keeps its place in the ring, and the clock moves on
-// to the graph's new start instead.
+// A fresh stream (after a stop or a flush, or with all it had heard) waits
+// for its first sound to set where stream time 0 falls, so that a decoder
+// slow to start loses none of it. A stream resumed with sound still waiting
+// keeps its place in the ring, and the clock moves on to the graph's new
+// start instead.
 HRESULT AudioRenderer::OnRun(D_REFERENCE_TIME start) {
   {
     std::lock_guard hold(ring_lock_);
     if (ring_) {
       ClockTime();
+      run_start_ = start;
       if (!anchored_ || written_end_ <= ring_->heard()) {
-        origin_ = std::max<int64_t>(FrameOf(start - clock_base_), static_cast<int64_t>(ring_->heard()));
         anchored_ = true;
+        awaiting_sound_ = true;
       } else {
         clock_base_ = std::max(clock_base_, start - origin_ * kUnitsPerSecond / ring_->rate());
       }
@@ -220,6 +238,7 @@ HRESULT AudioRenderer::Render(D_IMediaSample* sample) {
   if (ring_ == nullptr) return S_OK;
   const DWORD block = ring_->block();
   uint64_t frames = static_cast<uint64_t>(std::max<LONG>(sample->GetActualDataLength(), 0)) / block;
+  if (awaiting_sound_) AnchorAt(timed ? start : 0);
   int64_t at = timed ? origin_ + FrameOf(start) : static_cast<int64_t>(written_end_);
   while (frames > 0) {
     if (StreamingInterrupted()) return S_OK;
@@ -250,6 +269,10 @@ HRESULT AudioRenderer::Render(D_IMediaSample* sample) {
 // The end of the stream is reported once the last sound has been heard.
 void AudioRenderer::AwaitPlayedOut() {
   std::unique_lock hold(ring_lock_);
+  if (awaiting_sound_) {  // none came: the clock goes on from where it waited
+    ClockTime();
+    awaiting_sound_ = false;
+  }
   while (ring_ && ring_->Update() < written_end_ && !StreamingInterrupted()) room_.wait_for(hold, kServicePeriod);
 }
 
