@@ -9,6 +9,7 @@
 
 #include "platform/control/control.h"
 #include "platform/control/process_reset.h"
+#include "platform/windows.h"
 
 namespace wqtest {
 namespace {
@@ -50,6 +51,12 @@ void ProcessStateRestorer::OnTestEnd(const testing::TestInfo&) {
   WqControlDetachAllPads();
   WqControlRestoreModules();
   WqControlRestoreComClasses();
+  WqControlRestoreD3d9();
+  // Messages posted to the thread, and a quit a test posted, outlive its
+  // windows.
+  MSG message{};
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  }
 }
 
 // Owned here until GoogleTest takes them; a helper process never installs

@@ -1,9 +1,11 @@
 // Puts back, after each test, the process-wide state that tests change and
 // later tests of the same process would otherwise inherit: the environment,
 // the working folder, the platform's virtual clock, input script, keys held,
-// pads plugged in and modules or classes made absent. Further restorers
-// (the framework's) join through AddStateRestorer. CTest runs a whole suite
-// in one process, so a test must leave the process as it found it.
+// pads plugged in, modules or classes made absent, Direct3D's failing
+// calls, refused formats and capabilities, and the messages left in the
+// thread's queue. Further restorers (the framework's) join through
+// AddStateRestorer. A test executable runs its tests in one process, so a
+// test must leave the process as it found it.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 
 #include "d3d9/device.h"
 #include "platform/control/d3d9.h"
+#include "platform/control/process_reset.h"
 
 namespace wqplat {
 namespace {
@@ -102,6 +103,14 @@ void WqControlSetD3d9FormatRefused(D_D3DFORMAT format, bool refused) {
   } else {
     State().refused_formats.erase(format);
   }
+}
+
+void WqControlRestoreD3d9() {
+  std::lock_guard guard(State().lock);
+  State().failing_calls = wqplat::FailingCallsOfEnvironment();
+  State().refused_formats.clear();
+  State().caps.reset();
+  wqplat::any_failing_call = !State().failing_calls.empty();
 }
 
 void WqControlLoseD3d9Devices() {

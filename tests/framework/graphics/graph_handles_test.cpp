@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,14 @@
 
 namespace {
 
+// The check value runs on through the process, so the tests read it from
+// the first handle they take; the table is empty at each test's start.
 TEST(GraphHandles, HandleCarriesKindCheckAndSlotAndFindsItsRecord) {
   const int first = AllocGraphHandle();
   const int second = AllocGraphHandle();
-  EXPECT_EQ(first, kGraphHandleKind | 0);
-  EXPECT_EQ(second, kGraphHandleKind | (1 << 16) | 1);
+  const int check = (first >> 16) & 0x7FF;
+  EXPECT_EQ(first, kGraphHandleKind | (check << 16) | 0);
+  EXPECT_EQ(second, kGraphHandleKind | (((check + 1) % 2048) << 16) | 1);
   GraphRecord* record = FindGraphRecord(second);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->handle, second);
@@ -50,16 +54,19 @@ TEST(GraphHandles, RefusesEveryHandleThatIsNotALiveGraph) {
 }
 
 TEST(GraphHandles, CheckValueWrapsAfter2048Allocations) {
-  const int first = AllocGraphHandle();
-  ASSERT_EQ(FreeGraphHandle(first), 0);
-  int last = first;
-  for (int n = 1; n < 2048; ++n) {
-    last = AllocGraphHandle();
-    ASSERT_EQ(FreeGraphHandle(last), 0);
+  // Each handle, freed at once, leaves slot 0 to the next with the next
+  // check value: the highest, 2047, is followed by 0, and the 2049th
+  // handle is the first again.
+  std::vector<int> handles;
+  for (int n = 0; n <= 2048; ++n) {
+    handles.push_back(AllocGraphHandle());
+    ASSERT_EQ(FreeGraphHandle(handles.back()), 0);
   }
-  EXPECT_EQ(last, kGraphHandleKind | (2047 << 16));
-  EXPECT_EQ(AllocGraphHandle(), first);
-  EXPECT_EQ(FindGraphRecord(last), nullptr);
+  const auto highest = std::find(handles.begin(), handles.end(), kGraphHandleKind | (2047 << 16));
+  ASSERT_NE(highest, handles.end());
+  EXPECT_EQ(highest[1], kGraphHandleKind);
+  EXPECT_EQ(handles[2048], handles[0]);
+  EXPECT_EQ(FindGraphRecord(handles[2047]), nullptr);
 }
 
 class GraphHandleLimitTest : public wqtest::GraphicsTest {};

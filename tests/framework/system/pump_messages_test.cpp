@@ -28,7 +28,7 @@ class PumpMessagesTest : public wqtest::LibraryTest {
     // Let start-up's own messages (activation, paint, cursor) pass first.
     MSG msg{};
     for (int frame = 0; frame < 50 && PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); ++frame) PumpMessages();
-    ASSERT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    ASSERT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) << "message " << msg.message;
     // The keyboard is read at most once per millisecond, through a nested
     // pump: read it now, so that the tests' own pumps do not pump twice.
     PumpMessages();

@@ -1,7 +1,7 @@
-// Controls that put input back as a new process finds it, for test
-// programs that run many tests in one process: each test then starts with
-// no key held, no pad plugged in and nothing made absent, whatever the one
-// before it left.
+// Controls that put input and the controls' faults back as a new process
+// finds them, for test programs that run many tests in one process: each
+// test then starts with no key held, no pad plugged in, nothing made absent
+// and no Direct3D call or format failing, whatever the one before it left.
 #pragma once
 
 // Every key is up again at once, with no message sent.
@@ -15,3 +15,8 @@ void WqControlDetachAllPads();
 void WqControlRestoreModules();
 // Every COM class present again (control/com.h).
 void WqControlRestoreComClasses();
+
+// Direct3D 9 as the process started: only the calls WQ_D3D9_FAILING_CALLS
+// lists fail, no format is refused, and devices report their own
+// capabilities (control/d3d9.h).
+void WqControlRestoreD3d9();
