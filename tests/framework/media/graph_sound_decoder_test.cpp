@@ -11,9 +11,6 @@
 #include <vector>
 
 #include "WqLib.h"
-#include "core/base/charset_state.h"
-#include "core/base/log_file.h"
-#include "core/base/runtime_libraries.h"
 #include "core/base/tracked_allocator.h"
 #include "core/files/stream_memory.h"
 #include "core/window/window_system_state.h"
@@ -21,7 +18,7 @@
 #include "platform/control/control.h"
 #include "sound/sound_decoder.h"
 #include "sound/sound_system.h"
-#include "support/temp_dir.h"
+#include "support/framework/sound_fixture.h"
 
 namespace {
 
@@ -33,30 +30,15 @@ std::string ReadFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-class GraphSoundTest : public testing::Test {
+class GraphSoundTest : public wqtest::SoundTest {
  protected:
   void SetUp() override {
-    WqControlSetSoundDevice(WqSoundDevice::kManual);
-    SetCharSetClass(1);
-    SetLogFolder(dir_.WindowsPath().c_str());
-    OpenLogFile();
-    LoadEarlyRuntimeLibraries();
-    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    WindowSystem().logicalProcessors = 1;
-    blocksAtStart_ = GetTrackedBlockCount();
-    ASSERT_EQ(InitializeDirectSound(), 0);
+    wqtest::SoundTest::SetUp();
     SetSoundDecoderMask(kOnlyTheGraph);
   }
   void TearDown() override {
-    TerminateDirectSound();
-    SetSoundDecoderMask(0);
-    WindowSystem().quit = 0;
-    EXPECT_EQ(GetTrackedBlockCount(), blocksAtStart_);
+    wqtest::SoundTest::TearDown();
     EXPECT_EQ(GetLiveFilterObjectCount(), 0);
-    CoUninitialize();
-    FreeRuntimeLibraries();
-    SetLogFolder("");
-    WqControlSetSoundDevice(WqSoundDevice::kSystem);
   }
   // Runs ffmpeg to make `name` in the test's folder; its path.
   std::filesystem::path Make(const std::string& arguments, const std::string& name) {
@@ -74,15 +56,10 @@ class GraphSoundTest : public testing::Test {
     expected_ = ReadFile(Make("-i '" + mp2_.string() + "' -f s16le -c:a pcm_s16le", "tone.raw"));
     ASSERT_FALSE(expected_.empty());
   }
-  std::string WindowsPathOf(const std::filesystem::path& file) const {
-    return dir_.WindowsPath() + "\\" + file.filename().string();
-  }
-  std::string Log() const { return dir_.ReadFile("Log.txt"); }
+  std::string WindowsPathOf(const std::filesystem::path& file) const { return PathOf(file.filename().string()); }
 
-  wqtest::TempDir dir_;
   std::filesystem::path mp2_;
   std::string expected_;
-  int blocksAtStart_ = 0;
 };
 
 TEST_F(GraphSoundTest, AnMp2FileConvertsToThePcmOfADirectDecode) {
@@ -118,7 +95,7 @@ TEST_F(GraphSoundTest, AnMp2FileConvertsToThePcmOfADirectDecode) {
 TEST_F(GraphSoundTest, LoadSoundTakesTheGraphWhenTheOtherDecodersAreMaskedOff) {
   MakeTone(1.0);
   const int handle = LoadSound(WindowsPathOf(mp2_).c_str(), 3, -1);
-  ASSERT_GE(handle, 0) << Log();
+  ASSERT_GE(handle, 0) << LogText();
   EXPECT_EQ(GetSoundTotalSamples(handle), static_cast<int>(expected_.size() / 4));
   EXPECT_EQ(DeleteSoundHandle(handle, 0), 0);
 }
@@ -139,7 +116,7 @@ TEST_F(GraphSoundTest, FailuresLogTheirLineAndReleaseEverything) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LoadSound(WindowsPathOf(c.file).c_str(), 1, -1), -1) << c.name;
-    EXPECT_NE(Log().find(c.line), std::string::npos) << c.name << "\n" << Log();
+    EXPECT_NE(LogText().find(c.line), std::string::npos) << c.name << "\n" << LogText();
     EXPECT_EQ(GetLiveFilterObjectCount(), 0) << c.name;
   }
 }
@@ -152,12 +129,12 @@ TEST_F(GraphSoundTest, AGraphThatDoesNotRunOrCannotBeWaitedForFails) {
     WqControlSetFilterGraphCallFails(method, true);
     EXPECT_EQ(LoadSound(WindowsPathOf(mp2_).c_str(), 1, -1), -1) << method;
     WqControlSetFilterGraphCallFails(method, false);
-    EXPECT_NE(Log().find("MP3変換の途中でエラーが発生しました"), std::string::npos) << method << "\n" << Log();
+    EXPECT_NE(LogText().find("MP3変換の途中でエラーが発生しました"), std::string::npos) << method << "\n" << LogText();
     EXPECT_EQ(GetLiveFilterObjectCount(), 0) << method;
   }
   // With nothing failing the same file converts.
   const int handle = LoadSound(WindowsPathOf(mp2_).c_str(), 1, -1);
-  EXPECT_GE(handle, 0) << Log();
+  EXPECT_GE(handle, 0) << LogText();
   EXPECT_EQ(DeleteSoundHandle(handle, 0), 0);
 }
 
@@ -165,7 +142,8 @@ TEST_F(GraphSoundTest, QuittingDuringTheConversionEndsIt) {
   MakeTone(1.0);
   WindowSystem().quit = 1;
   EXPECT_EQ(LoadSound(WindowsPathOf(mp2_).c_str(), 1, -1), -1);
-  EXPECT_NE(Log().find("MP3変換の途中でソフトが終了しました"), std::string::npos) << Log();
+  EXPECT_NE(LogText().find("MP3変換の途中でソフトが終了しました"), std::string::npos) << LogText();
+  WindowSystem().quit = 0;
 }
 
 }  // namespace

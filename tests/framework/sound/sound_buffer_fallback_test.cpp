@@ -3,7 +3,7 @@
 // for the whole sound it streams instead; either way it plays whole.
 #include "WqLib.h"
 #include "sound/sound_record.h"
-#include "sound_fixture.h"
+#include "support/framework/sound_fixture.h"
 
 namespace {
 

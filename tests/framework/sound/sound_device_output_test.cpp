@@ -8,7 +8,7 @@
 
 #include "WqLib.h"
 #include "sound/sound_system.h"
-#include "sound_fixture.h"
+#include "support/framework/sound_fixture.h"
 
 namespace {
 

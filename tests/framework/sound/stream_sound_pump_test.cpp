@@ -5,7 +5,7 @@
 #include "platform/control/control.h"
 #include "sound/sound_record.h"
 #include "sound/sound_system.h"
-#include "sound_fixture.h"
+#include "support/framework/sound_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "WqLib.h"
 #include "sound/sound_record.h"
 #include "sound/sound_state.h"
-#include "sound_fixture.h"
+#include "support/framework/sound_fixture.h"
 
 namespace {
 

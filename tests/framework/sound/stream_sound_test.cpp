@@ -6,7 +6,7 @@
 #include "sound/sound_record.h"
 #include "sound/sound_state.h"
 #include "sound/sound_system.h"
-#include "sound_fixture.h"
+#include "support/framework/sound_fixture.h"
 
 namespace {
 

@@ -37,6 +37,15 @@ TEST(ReplayEnvironment, InputScriptStartsWhenTheFirstWindowIsShown) {
 
 constexpr char kErrorFileSwitch[] = "WQ_TEST_ERROR_FILE";
 
+// Shows the window and paints `area` white, which presents a frame.
+void ShowAndPaint(HWND window, RECT area = {0, 0, 8, 8}) {
+  ShowWindow(window, SW_SHOW);
+  wqtest::DispatchQueued();
+  HDC dc = GetDC(window);
+  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(window, dc);
+}
+
 // Run by the tests below in a process of its own, as the replay settings
 // are the process's: shows a window and paints it, which starts the input
 // script and presents frames. Its error output goes to the named file.
@@ -45,12 +54,7 @@ WQ_CHILD_PROCESS(ReplayWindow) {
   if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 3;
   wqtest::RecordingWindowClass window_class;
   HWND window = window_class.Create(WS_POPUP, 0, 64, 48);
-  ShowWindow(window, SW_SHOW);
-  wqtest::DispatchQueued();
-  HDC dc = GetDC(window);
-  RECT area{8, 4, 24, 12};
-  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  ReleaseDC(window, dc);
+  ShowAndPaint(window, {8, 4, 24, 12});
   return 0;
 }
 
@@ -116,16 +120,6 @@ TEST(ReplayEnvironment, CaptureFolderThatCannotBeMadeIsReported) {
       << errors;
 }
 
-// Shows the window and draws into it, which presents a frame.
-void ShowAndPaint(HWND window) {
-  ShowWindow(window, SW_SHOW);
-  wqtest::DispatchQueued();
-  HDC dc = GetDC(window);
-  RECT area{0, 0, 8, 8};
-  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  ReleaseDC(window, dc);
-}
-
 // A process that runs a program twice (a test running the game's entry
 // again) gets each run's settings: they are read again, and the frames
 // counted from 1 again, on the first window shown after the window that
@@ -182,12 +176,7 @@ TEST(ReplayEnvironment, ListedFramesAreWrittenAsTheyWerePresented) {
   setenv("WQ_CAPTURE_DIR", folder.path().c_str(), 1);
   wqtest::RecordingWindowClass window_class;
   HWND window = window_class.Create(WS_POPUP, 0, 64, 48);
-  ShowWindow(window, SW_SHOW);
-  wqtest::DispatchQueued();
-  HDC dc = GetDC(window);
-  RECT area{8, 4, 24, 12};
-  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  ReleaseDC(window, dc);
+  ShowAndPaint(window, {8, 4, 24, 12});
 
   // The newest frame written is what the window shows now.
   std::filesystem::path newest;

@@ -1,5 +1,5 @@
 // The sound test fixture and the wave-file helpers.
-#include "sound_fixture.h"
+#include "support/framework/sound_fixture.h"
 
 #include <algorithm>
 #include <cstdlib>
