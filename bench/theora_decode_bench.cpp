@@ -1,86 +1,143 @@
-// Playing a 640 x 480 Theora movie frame by frame into 32-bit RGB: the
+// Playing a 640 x 480 Theora movie frame by frame into 32-bit BGRA: the
 // movie player (its decoding thread stocks frames ahead, the main thread
-// moves the current frame and converts it by tables) beside libtheora's
-// own decoder on the same file with a plain per-pixel YUV-to-RGB loop,
-// one frame per iteration on both sides, wrapping at the end. The movie
-// is made by ffmpeg when the benchmark starts.
-#include <benchmark/benchmark.h>
+// moves the current frame and converts it) beside libtheora's decoder with
+// libswscale's conversion on the same file, read the same way. The two
+// sides run in alternating blocks of the movie's whole length, so that
+// both see the same machine load; each block's process CPU time (all
+// threads) and wall time are taken per frame. Then the CPU an open movie
+// costs while it stands still with its stock full. The movie is made by
+// ffmpeg when the benchmark starts.
+extern "C" {
+#include <libswscale/swscale.h>
+}
 #include <ogg/ogg.h>
+#include <sys/resource.h>
 #include <theora/theora.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <ctime>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/files/file_access_table.h"
 #include "media/theora_context.h"
-#include "support/summary_reporter.h"
 
 namespace {
 
-const std::string& MoviePath() {
-  static const std::string path = [] {
-    std::string file = "/tmp/wq_theora_bench_640x480.ogv";
-    const std::string command =
-        "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=s=640x480:r=30:d=4 -pix_fmt yuv420p "
-        "-c:v libtheora -q:v 7 -g 60 -f ogg " +
-        file;
-    if (std::system(command.c_str()) != 0) file.clear();
-    return file;
-  }();
-  return path;
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kBlocks = 15;
+
+std::string MakeMovie() {
+  std::string file = "/tmp/wq_theora_bench_640x480.ogv";
+  const std::string command =
+      "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=s=640x480:r=30:d=4 -pix_fmt yuv420p "
+      "-c:v libtheora -q:v 7 -g 60 -f ogg " +
+      file;
+  if (std::system(command.c_str()) != 0) file.clear();
+  return file;
 }
 
-void BM_MoviePlayer(benchmark::State& state) {
-  BuildYuvToRgbTables();
-  const FileAccessTable* files = GetPlainFileSet();
-  const FileHandle file = files->open(("C:" + MoviePath()).c_str(), 0, 1, 0);
-  TheoraContext* context = file != 0 ? OpenTheoraMovie(files, file, 10) : nullptr;
-  if (context == nullptr) {
-    state.SkipWithError("the movie could not be made or opened");
-    if (file != 0) files->close(file);
-    return;
-  }
-  for (auto _ : state) {
-    AdvanceTheoraMovie(context, 1);
-    benchmark::DoNotOptimize(ConvertTheoraFrame(context, 1, 0));
-  }
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  CloseTheoraMovie(context);
-  files->close(file);
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// libtheora's decoder over the file in memory, restarting at the end.
-class PlainDecoder {
+double WallSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void SleepSeconds(double seconds) {
+  const timespec span{static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<time_t>(seconds)) * 1e9)};
+  nanosleep(&span, nullptr);
+}
+
+// The movie player on the file through the framework's plain file set.
+class OurPlayer {
  public:
-  explicit PlainDecoder(std::vector<char> bytes) : bytes_(std::move(bytes)) {}
-  ~PlainDecoder() { Clear(); }
+  explicit OurPlayer(const std::string& path) : files_(GetPlainFileSet()) {
+    BuildYuvToRgbTables();
+    file_ = files_->open(("C:" + path).c_str(), 0, 1, 0);
+    if (file_ != 0) context_ = OpenTheoraMovie(files_, file_, 10);
+  }
+  ~OurPlayer() {
+    if (context_ != nullptr) CloseTheoraMovie(context_);
+    if (file_ != 0) files_->close(file_);
+  }
+  bool Ready() const { return context_ != nullptr; }
+  int Frames() const { return static_cast<int>(context_->frameCount); }
+  void ShowNextFrame() {
+    AdvanceTheoraMovie(context_, 1);
+    ConvertTheoraFrame(context_, 1, 0);
+  }
+  // Until the thread has stocked the last frame of the window ahead and
+  // waits, so that a block's time holds all the decoding it caused.
+  void WaitUntilIdle() const {
+    const int last = static_cast<int>((context_->currentFrame + context_->stockSize - 1) % context_->frameCount);
+    auto stocked = [&] {
+      for (int i = 0; i < context_->stockSize; ++i)
+        if (context_->stock[i].used && context_->stock[i].frame == last) return true;
+      return false;
+    };
+    while (!stocked() || context_->threadState != kTheoraStockFull) SleepSeconds(50e-6);
+  }
+
+ private:
+  const FileAccessTable* files_;
+  FileHandle file_ = 0;
+  TheoraContext* context_ = nullptr;
+};
+
+// libtheora's decoder on the file read in 4,096-byte pieces, libswscale
+// converting each frame to BGRA; back to the start at the end of the file.
+class PeerPlayer {
+ public:
+  explicit PeerPlayer(const std::string& path) : path_(path), bgra_(static_cast<std::size_t>(kWidth) * kHeight * 4) {
+    scaler_ = sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUV420P, kWidth, kHeight, AV_PIX_FMT_BGRA, SWS_BILINEAR,
+                             nullptr, nullptr, nullptr);
+    ready_ = scaler_ != nullptr && Start();
+  }
+  ~PeerPlayer() {
+    Clear();
+    sws_freeContext(scaler_);
+  }
+  bool Ready() const { return ready_; }
+  void ShowNextFrame() {
+    yuv_buffer picture{};
+    if (!Decode(&picture)) {
+      Start();
+      Decode(&picture);
+    }
+    const std::uint8_t* planes[3] = {picture.y, picture.u, picture.v};
+    const int strides[3] = {picture.y_stride, picture.uv_stride, picture.uv_stride};
+    std::uint8_t* out[1] = {bgra_.data()};
+    const int outStride[1] = {kWidth * 4};
+    sws_scale(scaler_, planes, strides, 0, kHeight, out, outStride);
+  }
+
+ private:
   bool Start() {
     Clear();
+    file_ = std::fopen(path_.c_str(), "rb");
+    if (file_ == nullptr) return false;
     ogg_sync_init(&sync_);
     theora_info_init(&info_);
     theora_comment_init(&comment_);
-    position_ = 0;
-    started_ = true;
-    int headers = 0;
-    while (headers < 3) {
-      if (!NextPacket()) return false;
-      if (theora_decode_header(&info_, &comment_, &packet_) != 0) return false;
-      ++headers;
-    }
+    for (int headers = 0; headers < 3; ++headers)
+      if (!NextPacket() || theora_decode_header(&info_, &comment_, &packet_) != 0) return false;
     return theora_decode_init(&decoder_, &info_) == 0;
   }
-  // Decodes the next frame; false at the end of the file.
   bool Decode(yuv_buffer* picture) {
     if (!NextPacket()) return false;
     theora_decode_packetin(&decoder_, &packet_);
     return theora_decode_YUVout(&decoder_, picture) == 0;
   }
-
- private:
   bool NextPacket() {
     for (;;) {
       if (streamReady_ && ogg_stream_packetout(&stream_, &packet_) > 0) return true;
@@ -92,27 +149,28 @@ class PlainDecoder {
         ogg_stream_pagein(&stream_, &page_);
         continue;
       }
-      if (position_ >= bytes_.size()) return false;
-      const std::size_t piece = std::min<std::size_t>(4096, bytes_.size() - position_);
-      std::copy_n(bytes_.data() + position_, piece, ogg_sync_buffer(&sync_, static_cast<long>(piece)));
-      ogg_sync_wrote(&sync_, static_cast<long>(piece));
-      position_ += piece;
+      const std::size_t read = std::fread(ogg_sync_buffer(&sync_, 4096), 1, 4096, file_);
+      if (read == 0) return false;
+      ogg_sync_wrote(&sync_, static_cast<long>(read));
     }
   }
   void Clear() {
-    if (!started_) return;
+    if (file_ == nullptr) return;
     if (streamReady_) ogg_stream_clear(&stream_);
     theora_clear(&decoder_);
     theora_comment_clear(&comment_);
     theora_info_clear(&info_);
     ogg_sync_clear(&sync_);
+    std::fclose(file_);
+    file_ = nullptr;
     streamReady_ = false;
-    started_ = false;
   }
 
-  std::vector<char> bytes_;
-  std::size_t position_ = 0;
-  bool started_ = false;
+  std::string path_;
+  std::vector<std::uint8_t> bgra_;
+  SwsContext* scaler_ = nullptr;
+  bool ready_ = false;
+  std::FILE* file_ = nullptr;
   bool streamReady_ = false;
   ogg_sync_state sync_{};
   ogg_stream_state stream_{};
@@ -123,53 +181,75 @@ class PlainDecoder {
   theora_state decoder_{};
 };
 
-std::uint8_t Clamp(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
+// Per-frame seconds of each block, wall and process CPU.
+struct Samples {
+  std::vector<double> wall, cpu;
+};
 
-// The textbook per-pixel conversion, in 8 fraction bits.
-void ConvertPlain(const yuv_buffer& p, std::vector<std::uint8_t>& rgb) {
-  for (int row = 0; row < p.y_height; ++row) {
-    const std::uint8_t* y = p.y + static_cast<std::ptrdiff_t>(row) * p.y_stride;
-    const std::uint8_t* u = p.u + static_cast<std::ptrdiff_t>(row / 2) * p.uv_stride;
-    const std::uint8_t* v = p.v + static_cast<std::ptrdiff_t>(row / 2) * p.uv_stride;
-    std::uint8_t* out = rgb.data() + static_cast<std::size_t>(row) * p.y_width * 4;
-    for (int column = 0; column < p.y_width; ++column, out += 4) {
-      const int c = 298 * (y[column] - 16), d = u[column / 2] - 128, e = v[column / 2] - 128;
-      out[0] = Clamp((c + 516 * d + 128) >> 8);
-      out[1] = Clamp((c - 100 * d - 208 * e + 128) >> 8);
-      out[2] = Clamp((c + 409 * e + 128) >> 8);
-      out[3] = 255;
-    }
-  }
+template <typename Player>
+void RunBlock(Player& player, int frames, Samples* samples) {
+  const double wall = WallSeconds(), cpu = ProcessCpuSeconds();
+  for (int frame = 0; frame < frames; ++frame) player.ShowNextFrame();
+  if constexpr (std::is_same_v<Player, OurPlayer>) player.WaitUntilIdle();
+  samples->wall.push_back((WallSeconds() - wall) / frames);
+  samples->cpu.push_back((ProcessCpuSeconds() - cpu) / frames);
 }
 
-void BM_LibtheoraAndPlainLoop(benchmark::State& state) {
-  std::ifstream in(MoviePath(), std::ios::binary);
-  PlainDecoder decoder(std::vector<char>(std::istreambuf_iterator<char>(in), {}));
-  if (MoviePath().empty() || !decoder.Start()) {
-    state.SkipWithError("the movie could not be made or decoded");
-    return;
-  }
-  std::vector<std::uint8_t> rgb(640 * 480 * 4);
-  yuv_buffer picture{};
-  for (auto _ : state) {
-    if (!decoder.Decode(&picture)) {
-      decoder.Start();
-      decoder.Decode(&picture);
-    }
-    ConvertPlain(picture, rgb);
-    benchmark::DoNotOptimize(rgb.data());
-  }
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+struct Spread {
+  double min, median, max;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return {values.front(), values[values.size() / 2], values.back()};
 }
 
-BENCHMARK(BM_MoviePlayer)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LibtheoraAndPlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+void PrintLine(const char* what, const Samples& ours, const Samples& peer) {
+  const Spread ourWall = SpreadOf(ours.wall), peerWall = SpreadOf(peer.wall);
+  const Spread ourCpu = SpreadOf(ours.cpu), peerCpu = SpreadOf(peer.cpu);
+  std::printf("%-30s ms/frame min / median / max\n", what);
+  std::printf("  ours  wall %6.3f / %6.3f / %6.3f   cpu %6.3f / %6.3f / %6.3f\n", ourWall.min * 1e3,
+              ourWall.median * 1e3, ourWall.max * 1e3, ourCpu.min * 1e3, ourCpu.median * 1e3, ourCpu.max * 1e3);
+  std::printf("  peer  wall %6.3f / %6.3f / %6.3f   cpu %6.3f / %6.3f / %6.3f\n", peerWall.min * 1e3,
+              peerWall.median * 1e3, peerWall.max * 1e3, peerCpu.min * 1e3, peerCpu.median * 1e3, peerCpu.max * 1e3);
+  std::printf("  ratio peer / ours (median): wall %.2fx   cpu %.2fx\n", peerWall.median / ourWall.median,
+              peerCpu.median / ourCpu.median);
+}
 
-void PrintSummary(const wqbench::SummaryReporter& reporter) {
-  wqbench::PrintComparison(reporter, "640 x 480 frame decoded and converted to RGB", "BM_MoviePlayer/real_time",
-                           "BM_LibtheoraAndPlainLoop/real_time");
+double RusageCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return wqbench::RunWithSummary(argc, argv, PrintSummary); }
+int main() {
+  const std::string path = MakeMovie();
+  OurPlayer ours(path);
+  PeerPlayer peer(path);
+  if (path.empty() || !ours.Ready() || !peer.Ready()) {
+    std::fprintf(stderr, "the movie could not be made or opened\n");
+    return 1;
+  }
+  const int frames = ours.Frames();
+  ours.WaitUntilIdle();
+  Samples ourSamples, peerSamples, warmUp;
+  RunBlock(ours, frames, &warmUp);
+  RunBlock(peer, frames, &warmUp);
+  for (int block = 0; block < kBlocks; ++block) {
+    RunBlock(ours, frames, &ourSamples);
+    RunBlock(peer, frames, &peerSamples);
+  }
+  std::printf("%d blocks of %d frames, 640 x 480, decoded and converted to BGRA\n", kBlocks, frames);
+  PrintLine("movie player vs libtheora + libswscale", ourSamples, peerSamples);
+
+  // Standing still with a full stock, the movie's thread waits for a request.
+  ours.WaitUntilIdle();
+  const double cpu = RusageCpuSeconds(), wall = WallSeconds();
+  SleepSeconds(2);
+  std::printf("open movie standing still: %.3f%% of a core over %.1f s\n",
+              100 * (RusageCpuSeconds() - cpu) / (WallSeconds() - wall), WallSeconds() - wall);
+  return 0;
+}

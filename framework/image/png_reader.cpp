@@ -24,6 +24,11 @@ struct PngReadState {
   std::uint8_t* volatile pixels;
 };
 
+// libpng reports through stderr unless told otherwise; a damaged picture is
+// already answered with -1, so its messages stay off the console.
+[[noreturn]] void PngQuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngQuietWarning(png_structp, png_const_charp) {}
+
 void PngReadCallback(png_structp png, png_bytep data, std::size_t length) {
   auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
   std::int64_t position = input->source->functions.tell(input->source->handle);
@@ -123,7 +128,7 @@ void DecodePng(PngReadState* state, StreamSource* source, BaseImage* image) {
 
 int ReadPngImage(StreamSource* source, BaseImage* image) {
   PngReadState state{};
-  state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngQuietError, PngQuietWarning);
   if (!state.png) return -1;
   state.info = png_create_info_struct(state.png);
   if (!state.info) {

@@ -24,18 +24,14 @@ constexpr SurfaceFormat kSurfaceFormats[] = {
 // The stocked picture of the current frame, once the thread has it; null
 // when it cannot come (the thread ended, or the file ended first).
 const TheoraStockEntry* WaitForCurrentFrame(TheoraContext* c) {
-  for (;;) {
+  for (;; WaitForSingleObject(c->stored, INFINITE)) {
     // A seek asked for but not yet taken up still shows the old stock.
-    if (c->seekRequest || c->threadState == kTheoraSeeking) {
-      Sleep(1);
-      continue;
-    }
+    if (c->seekRequest || c->threadState == kTheoraSeeking) continue;
     if (c->threadState == kTheoraEnded) return nullptr;
     const int current = c->currentFrame;
     for (int i = 0; i < c->stockSize; ++i)
       if (c->stock[i].used && c->stock[i].frame == current) return &c->stock[i];
     if (c->endOfData) return nullptr;
-    Sleep(0);
   }
 }
 

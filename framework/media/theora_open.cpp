@@ -179,7 +179,9 @@ TheoraContext* OpenTheoraMovie(const FileAccessTable* files, FileHandle file, in
   c->pauseRequest = c->pauseTicket;
   c->threadState = kTheoraStockFull;
   c->wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  if (c->wake != nullptr) c->thread = CreateThread(nullptr, 0, TheoraDecodeThread, c, 0, &c->threadId);
+  c->stored = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  if (c->wake != nullptr && c->stored != nullptr)
+    c->thread = CreateThread(nullptr, 0, TheoraDecodeThread, c, 0, &c->threadId);
   if (c->thread == nullptr) return FailOpen(c, "Theora ムービーデコード用スレッドの作成に失敗しました\n");
 
   // A decoder that cannot be made (a picture size it refuses) fails like
@@ -210,7 +212,8 @@ int CloseTheoraMovie(TheoraContext* c) {
     WaitForSingleObject(c->thread, INFINITE);
     CloseHandle(c->thread);
   }
-  if (c->wake != nullptr) CloseHandle(c->wake);
+  for (HANDLE event : {c->wake, c->stored})
+    if (event != nullptr) CloseHandle(event);
   for (int i = 0; i < c->stockSize; ++i) {
     YuvPlanes& planes = c->stock[i].planes;
     for (std::uint8_t* plane : {planes.y, planes.u, planes.v})

@@ -103,6 +103,7 @@ void StoreDecodedPicture(TheoraContext* c, TheoraStockEntry* entry) {
     return;
   entry->frame = c->decodedFrame.load();
   entry->used = 1;
+  SetEvent(c->stored);
 }
 
 // Seeks from a page that lies before the target's key frame: the nearest
@@ -121,6 +122,7 @@ void SeekToTarget(TheoraContext* c) {
   c->decodedFrame = target;
   c->endOfData = reached ? 0 : 1;
   c->seekRequest = 0;
+  SetEvent(c->stored);
 }
 
 // Brings the decoder to the frame after the decoded one, or on to the
@@ -174,6 +176,7 @@ void RunCycle(TheoraContext* c) {
       FindStockEntry(c, decoded) == nullptr && current <= decoded && decoded < current + c->stockSize;
   if (!storeAtOnce && !DecodeAhead(c)) {
     c->endOfData = 1;
+    SetEvent(c->stored);
     WaitForRequest(c);
     return;
   }
@@ -215,5 +218,6 @@ DWORD WINAPI TheoraDecodeThread(LPVOID parameter) {
   auto* c = static_cast<TheoraContext*>(parameter);
   while (c->stopRequest == 0) RunCycle(c);
   c->threadState = kTheoraEnded;
+  SetEvent(c->stored);
   return 0;
 }

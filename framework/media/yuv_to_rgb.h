@@ -27,13 +27,14 @@ int BuildYuvToRgbTables();
 
 // 1 when the picture starts and ends on whole 2 x 2 blocks.
 bool IsOnWholeBlocks(const YuvPictureArea& picture);
-// 1 when the chroma planes are half the luma plane both ways and the
-// picture lies on whole 2 x 2 blocks.
+// 1 when the chroma planes are half the luma plane both ways (4:2:0).
+bool HasHalfChroma(const YuvPlanes& planes);
+// 1 when the planes are 4:2:0 and the picture lies on whole 2 x 2 blocks.
 bool IsYuv420(const YuvPlanes& planes, const YuvPictureArea& picture);
 // Writes the picture into a 32-bit image (bytes blue, green, red, 255),
-// clipped to the image: 2 x 2 blocks through the tables for a 4:2:0
-// picture, per pixel in floating point for any other layout, each pixel
-// with the chroma that covers it in that layout.
+// clipped to the image: by the integer factors for 4:2:0 planes, whatever
+// the picture's size and offsets, by the single-precision factors for any
+// other layout; each pixel with the chroma that covers it in that layout.
 void ConvertYuvToXrgb(const YuvPlanes& planes, const YuvPictureArea& picture, BaseImage* image);
 
 // The packed surface layouts of a 4:2:0 picture at the locked pitch.

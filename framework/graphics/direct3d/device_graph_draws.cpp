@@ -41,6 +41,15 @@ void DrawPieces(const GraphRecord& graph, Place place, const float* area, float 
   }
 }
 
+// The draw area's pixel edges in vertex positions (pixel centres are on
+// whole numbers): a clipped vertex lands on an edge, as unclipped ones do,
+// never on a pixel centre, where which pixels a triangle covers would be
+// the rasterizer's choice.
+struct EdgeArea {
+  float edges[4];
+  EdgeArea() : edges{DrawAreaF[0] - 0.5f, DrawAreaF[1] - 0.5f, DrawAreaF[2] - 0.5f, DrawAreaF[3] - 0.5f} {}
+};
+
 float Fraction(float value) { return std::fabs(value - std::trunc(value)); }
 
 // Angles within four degrees of a quarter turn, or outside one turn.
@@ -132,13 +141,14 @@ int G_D3D_DrawGraph(GraphRecord* graph, int x, int y, float fx, float fy, int tr
   const RECT bounds{x, y, x + graph->width, y + graph->height};
   const bool inside = Inside(bounds);
   if (!inside && Outside(bounds)) return 0;
+  const EdgeArea area;
   DrawPieces(
       *graph,
       [&](QuadCorner* c) {
         c->x += ox;
         c->y += oy;
       },
-      inside ? nullptr : DrawAreaF, 1.0f, 1.0f);
+      inside ? nullptr : area.edges, 1.0f, 1.0f);
   return 0;
 }
 
@@ -155,14 +165,14 @@ int G_D3D_DrawGraphStretched(GraphRecord* graph, int x1, int y1, int x2, int y2,
   const RECT bounds{x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, x1 < x2 ? x2 : x1, y1 < y2 ? y2 : y1};
   const bool inside = Inside(bounds);
   if (!inside && Outside(bounds)) return 0;
-  const float area[4] = {DrawAreaF[0] - 0.5f, DrawAreaF[1] - 0.5f, DrawAreaF[2] - 0.5f, DrawAreaF[3] - 0.5f};
+  const EdgeArea area;
   DrawPieces(
       *graph,
       [&](QuadCorner* c) {
         c->x = c->x * sx + ox;
         c->y = c->y * sy + oy;
       },
-      inside ? nullptr : area, sx, sy);
+      inside ? nullptr : area.edges, sx, sy);
   return 0;
 }
 

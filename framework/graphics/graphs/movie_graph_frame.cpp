@@ -4,6 +4,7 @@
 // graph's MEMIMG like any image.
 #include "graphics/graphs/movie_graph_frame.h"
 
+#include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
 #include "graphics/graphs/graph_transfer.h"
@@ -16,6 +17,8 @@ void StretchSurfaceOntoGraph(D_IDirect3DSurface9* surface, const GraphImageInfo&
   const RECT used{0, 0, entry.usedWidth, entry.usedHeight};
   D_IDirect3DSurface9* level0 = nullptr;
   if (entry.texture->GetSurfaceLevel(0, &level0) != 0) return;
+  // Quads batched with the old frame are drawn before it changes.
+  FlushVertexBatch();
   Device()->StretchRect(surface, nullptr, level0, &used, D_D3DTEXF_LINEAR);
   level0->Release();
 }
@@ -27,12 +30,19 @@ void UpdateMovieGraphFrame(MovieRecord* record, int graph) {
   if (graphRecord == nullptr) return;
   const GraphImageInfo& info = *graphRecord->image;
   if (record->theora) {
-    D_IDirect3DSurface9* surface = GetTheoraYV12Surface(record->theoraContext);
-    if (info.inTextures && surface != nullptr) {
-      if (ConvertTheoraFrame(record->theoraContext, 0, 1) == 1) StretchSurfaceOntoGraph(surface, info);
-      return;
+    TheoraContext* context = record->theoraContext;
+    if (info.inTextures && GetTheoraYV12Surface(context) != nullptr) {
+      const int converted = ConvertTheoraFrame(context, 0, 1);
+      // A failed lock releases the surface and makes another, or gives up:
+      // the surface is asked for again, and a frame it could not take goes
+      // through the image.
+      D_IDirect3DSurface9* surface = GetTheoraYV12Surface(context);
+      if (surface != nullptr && context->surfaceConverted) {
+        if (converted == 1) StretchSurfaceOntoGraph(surface, info);
+        return;
+      }
     }
-    if (ConvertTheoraFrame(record->theoraContext, 1, 0) == 0) return;
+    if (ConvertTheoraFrame(context, 1, 0) == 0) return;
   }
   const BaseImage* image = record->currentImage;
   const RECT whole{0, 0, image->width, image->height};

@@ -119,6 +119,8 @@ bool AdapterSupportsFormat(DWORD usage, D_D3DRESOURCETYPE type, D_D3DFORMAT form
   if (usage & D_D3DUSAGE_DEPTHSTENCIL) return found->kind == FormatKind::kDepth;
   if (found->kind == FormatKind::kDepth) return false;
   if (usage & D_D3DUSAGE_RENDERTARGET) return IsColorFormat(format);
+  // YUV formats make plain surfaces only, for StretchRect onto RGB targets.
+  if (found->kind == FormatKind::kYuv) return type == D_D3DRTYPE_SURFACE;
   if (found->kind == FormatKind::kBlock) {
     return (type == D_D3DRTYPE_TEXTURE || type == D_D3DRTYPE_SURFACE) && ProbeGlDriver().s3tc;
   }

@@ -10,10 +10,10 @@
 namespace wqplat {
 
 template <class Interface, class Description>
-class DeviceBuffer final : public DeviceChild<Interface> {
+class DeviceBuffer final : public DeviceResource<Interface> {
  public:
   DeviceBuffer(D_IDirect3DDevice9* device, const Description& desc)
-      : DeviceChild<Interface>(device, DeviceChild<Interface>::Ownership::kCaller), desc_(desc), memory_(desc.Size) {}
+      : DeviceResource<Interface>(device, DeviceChildCount::Ownership::kCaller), desc_(desc), memory_(desc.Size) {}
 
   D_D3DRESOURCETYPE GetType() override { return desc_.Type; }
 

@@ -84,13 +84,6 @@ class DeviceChild : public ComObject<Interface>, public DeviceChildCount {
   ULONG AddRef() override { return AddRefCount(); }
   ULONG Release() override { return ReleaseCount(); }
 
-  HRESULT GetDevice(D_IDirect3DDevice9** device) {
-    if (!device) return D_D3DERR_INVALIDCALL;
-    this->device()->AddRef();
-    *device = this->device();
-    return D_D3D_OK;
-  }
-
  protected:
   ULONG AddOwnReference() override { return ComObject<Interface>::AddRef(); }
   ULONG ReleaseOwnReference() override { return ComObject<Interface>::Release(); }
@@ -105,5 +98,19 @@ void Rebind(Object*& slot, Object* value) {
   if (slot) slot->Unbind();
   slot = value;
 }
+
+// A resource (surface, texture, buffer) also tells the device it belongs to.
+template <class Interface>
+class DeviceResource : public DeviceChild<Interface> {
+ public:
+  using DeviceChild<Interface>::DeviceChild;
+
+  HRESULT GetDevice(D_IDirect3DDevice9** device) override {
+    if (!device) return D_D3DERR_INVALIDCALL;
+    this->device()->AddRef();
+    *device = this->device();
+    return D_D3D_OK;
+  }
+};
 
 }  // namespace wqplat

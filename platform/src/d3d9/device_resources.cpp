@@ -19,6 +19,13 @@ bool IsGpuPool(D_D3DPOOL pool) { return pool == D_D3DPOOL_DEFAULT || pool == D_D
 
 bool ValidPool(D_D3DPOOL pool) { return pool <= D_D3DPOOL_SCRATCH; }
 
+// YUV surfaces live in video memory only, as display hardware keeps them,
+// and in whole chroma blocks: pairs of pixels, and for YV12 pairs of rows.
+bool YuvSurfaceShapeUsable(const PixelFormat& format, UINT width, UINT height, D_D3DPOOL pool) {
+  if (format.kind != FormatKind::kYuv) return true;
+  return pool == D_D3DPOOL_DEFAULT && width % 2 == 0 && (format.format != D_D3DFMT_YV12 || height % 2 == 0);
+}
+
 // Hands a new object to the caller, or reports why there is none.
 template <class Interface, class Object>
 HRESULT Deliver(Object* object, Interface** out) {
@@ -134,14 +141,13 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D_D3DFORMAT
   if (!surface) return D_D3DERR_INVALIDCALL;
   *surface = nullptr;
   const PixelFormat* found = FindPixelFormat(format);
-  // Planar and packed YUV formats are not kept; programs convert themselves.
-  // Scratch surfaces are memory only, so no format the device keeps is
+  // Scratch surfaces are memory only, so no RGB format the device keeps is
   // beyond them.
   bool format_usable =
       pool == D_D3DPOOL_SCRATCH ? !D3d9FormatRefused(format) : AdapterSupportsFormat(0, D_D3DRTYPE_SURFACE, format);
   if (D3d9CallFails("CreateOffscreenPlainSurface") || !found || found->kind == FormatKind::kDepth || width == 0 ||
       height == 0 || width > kMaxTextureSide * 2 || height > kMaxTextureSide * 2 || !ValidPool(pool) ||
-      pool == D_D3DPOOL_MANAGED || !format_usable) {
+      pool == D_D3DPOOL_MANAGED || !format_usable || !YuvSurfaceShapeUsable(*found, width, height, pool)) {
     return D_D3DERR_INVALIDCALL;
   }
   return Deliver(NewSurface(static_cast<int>(width), static_cast<int>(height), *found, 0, pool), surface);

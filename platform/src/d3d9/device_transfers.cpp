@@ -85,20 +85,23 @@ HRESULT Device::StretchRect(D_IDirect3DSurface9* source, const RECT* source_rect
   auto* to = dynamic_cast<Surface*>(dest);
   RECT from_rect{};
   RECT to_rect{};
+  // A YUV source is converted to RGB on its way to the GL side, so the copy
+  // below converts it; the blit's filter then scales the RGB pixels.
+  bool from_yuv = from && from->format().kind == FormatKind::kYuv;
   if (D3d9CallFails("StretchRect") || !from || !to || from->desc().Pool != D_D3DPOOL_DEFAULT ||
-      to->desc().Pool != D_D3DPOOL_DEFAULT || from->format().kind != FormatKind::kColor ||
+      to->desc().Pool != D_D3DPOOL_DEFAULT || (from->format().kind != FormatKind::kColor && !from_yuv) ||
       to->format().kind != FormatKind::kColor || !ResolveRect(*from, source_rect, &from_rect) ||
       !ResolveRect(*to, dest_rect, &to_rect) || (from == to && Overlap(from_rect, to_rect)) || from->locked() ||
       to->locked()) {
     return D_D3DERR_INVALIDCALL;
   }
   // Direct3D copies into render targets and render-target textures; into a
-  // plain offscreen surface only from another one, without stretching.
+  // plain offscreen surface only from another RGB one, without stretching.
   bool to_target = (to->desc().Usage & D_D3DUSAGE_RENDERTARGET) != 0;
   bool from_plain = !from->is_texture_level() && !(from->desc().Usage & D_D3DUSAGE_RENDERTARGET);
   bool same_size = from_rect.right - from_rect.left == to_rect.right - to_rect.left &&
                    from_rect.bottom - from_rect.top == to_rect.bottom - to_rect.top;
-  if (!to_target && (to->is_texture_level() || !from_plain || !same_size)) {
+  if (!to_target && (from_yuv || to->is_texture_level() || !from_plain || !same_size)) {
     return D_D3DERR_INVALIDCALL;
   }
   UseGl();

@@ -5,6 +5,12 @@ namespace wqplat {
 
 bool ResolveLockRect(const Surface& surface, const RECT* rect, RECT* area) {
   if (!ResolveRect(surface, rect, area)) return false;
+  // A YUV rectangle keeps whole chroma blocks: pairs of columns, and pairs
+  // of rows in YV12, whose chroma rows serve two luma rows.
+  if (surface.format().kind == FormatKind::kYuv) {
+    const bool rows_paired = surface.format().format != D_D3DFMT_YV12 || (area->top % 2 == 0 && area->bottom % 2 == 0);
+    return area->left % 2 == 0 && area->right % 2 == 0 && rows_paired;
+  }
   // Compressed rows are uploaded whole blocks at a time: an edge may only
   // fall between blocks, or on the surface's own right or bottom edge.
   // Scratch surfaces are never uploaded and take any rectangle.

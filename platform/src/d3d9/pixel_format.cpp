@@ -33,6 +33,9 @@ const PixelFormat kFormats[] = {
     {D_D3DFMT_D16, FormatKind::kDepth, 2, GL_DEPTH_COMPONENT16, false, 0, 0},
     {D_D3DFMT_D24X8, FormatKind::kDepth, 4, GL_DEPTH_COMPONENT24, false, 0, 0},
     {D_D3DFMT_D32, FormatKind::kDepth, 4, GL_DEPTH_COMPONENT32, false, 0, 0},
+    {D_D3DFMT_YUY2, FormatKind::kYuv, 2, GL_RGBA, false, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV},
+    {D_D3DFMT_UYVY, FormatKind::kYuv, 2, GL_RGBA, false, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV},
+    {D_D3DFMT_YV12, FormatKind::kYuv, 1, GL_RGBA, false, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV},
 };
 
 // A channel of `bits` bits at `shift` in a packed pixel.
@@ -81,6 +84,7 @@ int RowPitch(const PixelFormat& format, int width) {
 }
 
 int RowCount(const PixelFormat& format, int height) {
+  if (format.format == D_D3DFMT_YV12) return height + height / 2;
   return format.kind == FormatKind::kBlock ? std::max(1, (height + 3) / 4) : height;
 }
 

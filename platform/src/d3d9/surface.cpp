@@ -6,13 +6,14 @@
 #include "d3d9/gl_state_cache.h"
 #include "d3d9/gl_texture.h"
 #include "d3d9/lock_rect_check.h"
+#include "d3d9/yuv_conversion.h"
 
 namespace wqplat {
 
 Surface::Surface(D_IDirect3DDevice9* device, Ownership ownership, DeviceChildCount* container,
                  std::shared_ptr<const GlContextLink> gl, const D_D3DSURFACE_DESC& desc, const PixelFormat& format,
                  GlImage image)
-    : DeviceChild(device, ownership, container),
+    : DeviceResource(device, ownership, container),
       gl_(std::move(gl)),
       desc_(desc),
       format_(format),
@@ -86,6 +87,9 @@ void Surface::MarkMemoryWritten(const RECT& area) {
   // rest of a row of blocks.
   if (format_.kind == FormatKind::kBlock)
     grown = RECT{0, area.top & ~3, width(), std::min(height(), (area.bottom + 3) & ~3)};
+  // YUV rows are converted whole, in the pairs that share YV12's chroma.
+  if (format_.kind == FormatKind::kYuv)
+    grown = RECT{0, area.top & ~1, width(), std::min(height(), (area.bottom + 1) & ~1)};
   if (RectIsEmpty(written_)) {
     written_ = grown;
     return;
@@ -108,6 +112,13 @@ void Surface::Upload(const RECT& area) {
   BindTextureOutsideDraws(image_.texture);
   const int columns = area.right - area.left, rows = area.bottom - area.top;
   CountUploadedTexels(static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows));
+  if (format_.kind == FormatKind::kYuv) {
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(columns) * rows);
+    ConvertYuvRows(format_, memory_.data(), pitch_, width(), height(), area.top, rows, argb.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, image_.level, 0, area.top, columns, rows, kArgbFormat, kArgbType, argb.data());
+    return;
+  }
   if (format_.kind == FormatKind::kBlock) {
     glCompressedTexSubImage2D(GL_TEXTURE_2D, image_.level, 0, area.top, columns, rows, format_.internal_format,
                               pitch_ * RowCount(format_, rows),

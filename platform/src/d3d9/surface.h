@@ -20,7 +20,7 @@ struct GlImage {
 
 bool RectIsEmpty(const RECT& rect);
 
-class Surface final : public DeviceChild<D_IDirect3DSurface9> {
+class Surface final : public DeviceResource<D_IDirect3DSurface9> {
  public:
   // Takes ownership of the GL texture unless the surface is a texture's level.
   Surface(D_IDirect3DDevice9* device, Ownership ownership, DeviceChildCount* container,

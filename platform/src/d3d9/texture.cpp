@@ -42,7 +42,7 @@ Texture* Texture::Create(D_IDirect3DDevice9* device, std::shared_ptr<const GlCon
 
 Texture::Texture(D_IDirect3DDevice9* device, std::shared_ptr<const GlContextLink> gl, const PixelFormat& format,
                  GLuint gl_texture)
-    : DeviceChild(device, Ownership::kCaller), gl_(std::move(gl)), format_(format), gl_texture_(gl_texture) {}
+    : DeviceResource(device, Ownership::kCaller), gl_(std::move(gl)), format_(format), gl_texture_(gl_texture) {}
 
 Texture::~Texture() {
   levels_.clear();

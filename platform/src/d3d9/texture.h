@@ -9,7 +9,7 @@
 
 namespace wqplat {
 
-class Texture final : public DeviceChild<D_IDirect3DTexture9> {
+class Texture final : public DeviceResource<D_IDirect3DTexture9> {
  public:
   // Null when the GL texture cannot be made.
   static Texture* Create(D_IDirect3DDevice9* device, std::shared_ptr<const GlContextLink> gl, int width, int height,

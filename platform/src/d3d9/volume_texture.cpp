@@ -6,7 +6,7 @@ namespace wqplat {
 
 VolumeTexture::VolumeTexture(D_IDirect3DDevice9* device, int width, int height, int depth, int levels, DWORD usage,
                              const PixelFormat& format, D_D3DPOOL pool)
-    : DeviceChild(device, Ownership::kCaller), format_(format) {
+    : DeviceResource(device, Ownership::kCaller), format_(format) {
   for (int level = 0; level < levels; ++level) {
     int w = std::max(1, width >> level);
     int h = std::max(1, height >> level);

@@ -10,7 +10,7 @@
 
 namespace wqplat {
 
-class VolumeTexture final : public DeviceChild<D_IDirect3DVolumeTexture9> {
+class VolumeTexture final : public DeviceResource<D_IDirect3DVolumeTexture9> {
  public:
   VolumeTexture(D_IDirect3DDevice9* device, int width, int height, int depth, int levels, DWORD usage,
                 const PixelFormat& format, D_D3DPOOL pool);

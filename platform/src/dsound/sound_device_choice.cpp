@@ -13,6 +13,7 @@ struct Choice {
   std::mutex lock;
   std::optional<WqSoundDevice> chosen;
   std::weak_ptr<SoundDevice> manual_device;
+  std::weak_ptr<SoundDevice> process_device;
 };
 
 Choice& TheChoice() {
@@ -40,10 +41,23 @@ WqSoundDevice ChosenSoundDevice() {
 }
 
 void RememberOpenedSoundDevice(const std::shared_ptr<SoundDevice>& device) {
-  if (device->output() != SoundDevice::Output::kManual) return;
   Choice& choice = TheChoice();
   std::lock_guard guard(choice.lock);
-  choice.manual_device = device;
+  choice.process_device = device;
+  if (device->output() == SoundDevice::Output::kManual) choice.manual_device = device;
+}
+
+std::shared_ptr<SoundDevice> ProcessSoundDevice(const VoiceFormat& format) {
+  {
+    Choice& choice = TheChoice();
+    std::lock_guard guard(choice.lock);
+    if (std::shared_ptr<SoundDevice> device = choice.process_device.lock()) return device;
+  }
+  std::shared_ptr<SoundDevice> device = SoundDevice::Open(ChosenSoundDevice());
+  if (!device) return nullptr;
+  device->SetFormat(format);
+  RememberOpenedSoundDevice(device);
+  return device;
 }
 
 }  // namespace wqplat

@@ -5,7 +5,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
 }
 
 #include <memory>
@@ -15,6 +14,7 @@ extern "C" {
 #include "quartz/audio_pull_parser.h"
 #include "quartz/ffmpeg_decode_loop.h"
 #include "quartz/output_pin.h"
+#include "quartz/pcm_conversion.h"
 #include "quartz/quartz_filter.h"
 #include "quartz/streaming_thread.h"
 
@@ -100,29 +100,11 @@ class AudioPullParser final : public QuartzFilter {
 
    protected:
     HRESULT CheckMediaType(const D_AM_MEDIA_TYPE& type) override {
-      if (type.majortype != D_MEDIATYPE_Audio || type.subtype != D_MEDIASUBTYPE_PCM ||
-          type.formattype != D_FORMAT_WaveFormatEx || type.cbFormat < sizeof(WAVEFORMATEX)) {
-        return S_FALSE;
-      }
-      const auto* format = reinterpret_cast<const WAVEFORMATEX*>(type.pbFormat);
-      const WAVEFORMATEX own = parser_->Format();
-      return format->nChannels == own.nChannels && format->nSamplesPerSec == own.nSamplesPerSec &&
-                     format->wBitsPerSample == 16
-                 ? S_OK
-                 : S_FALSE;
+      return IsPcmOf(type, parser_->converter_->format()) ? S_OK : S_FALSE;
     }
     bool GetMediaType(int index, D_AM_MEDIA_TYPE* type) override {
       if (index != 0 || parser_->decoder_ == nullptr) return false;
-      const WAVEFORMATEX format = parser_->Format();
-      *type = D_AM_MEDIA_TYPE{};
-      type->majortype = D_MEDIATYPE_Audio;
-      type->subtype = D_MEDIASUBTYPE_PCM;
-      type->bFixedSizeSamples = TRUE;
-      type->lSampleSize = format.nBlockAlign;
-      type->formattype = D_FORMAT_WaveFormatEx;
-      type->cbFormat = sizeof(WAVEFORMATEX);
-      type->pbFormat = static_cast<BYTE*>(CoTaskMemAlloc(sizeof(WAVEFORMATEX)));
-      std::memcpy(type->pbFormat, &format, sizeof(format));
+      DescribePcm(parser_->converter_->format(), type);
       return true;
     }
     void DecideBufferSize(D_ALLOCATOR_PROPERTIES* properties) override {
@@ -136,13 +118,9 @@ class AudioPullParser final : public QuartzFilter {
 
   static constexpr LONG kSampleBytes = 16 * 1024;
 
-  WAVEFORMATEX Format() const;
   HRESULT Open(D_IPin* peer);
   void Close();
   void Stream();
-  // Sends the converted PCM downstream in buffer-sized pieces; false when
-  // the stream should end.
-  bool Deliver(const uint8_t* data, size_t bytes);
 
   InputPin input_;
   OutputPin output_;
@@ -152,22 +130,9 @@ class AudioPullParser final : public QuartzFilter {
   AVIOContext* avio_ = nullptr;
   AVFormatContext* format_ = nullptr;
   AVCodecContext* decoder_ = nullptr;
-  SwrContext* resampler_ = nullptr;
+  std::unique_ptr<PcmConverter> converter_ = std::make_unique<PcmConverter>();
   int stream_index_ = -1;
-  int channels_ = 0;
-  int64_t frames_delivered_ = 0;
 };
-
-WAVEFORMATEX AudioPullParser::Format() const {
-  WAVEFORMATEX format{};
-  format.wFormatTag = WAVE_FORMAT_PCM;
-  format.nChannels = static_cast<WORD>(channels_);
-  format.nSamplesPerSec = static_cast<DWORD>(decoder_ ? decoder_->sample_rate : 0);
-  format.wBitsPerSample = 16;
-  format.nBlockAlign = static_cast<WORD>(channels_ * 2);
-  format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-  return format;
-}
 
 HRESULT AudioPullParser::Open(D_IPin* peer) {
   if (FAILED(peer->QueryInterface(D_IID_IAsyncReader, reinterpret_cast<void**>(&reader_)))) {
@@ -192,12 +157,7 @@ HRESULT AudioPullParser::Open(D_IPin* peer) {
     Close();
     return D_VFW_E_TYPE_NOT_ACCEPTED;
   }
-  channels_ = std::min(decoder_->ch_layout.nb_channels, 2);
-  AVChannelLayout layout{};
-  av_channel_layout_default(&layout, channels_);
-  swr_alloc_set_opts2(&resampler_, &layout, AV_SAMPLE_FMT_S16, decoder_->sample_rate, &decoder_->ch_layout,
-                      decoder_->sample_fmt, decoder_->sample_rate, 0, nullptr);
-  if (resampler_ == nullptr || swr_init(resampler_) < 0) {
+  if (!converter_->Open(*decoder_)) {
     Close();
     return D_VFW_E_TYPE_NOT_ACCEPTED;
   }
@@ -206,7 +166,7 @@ HRESULT AudioPullParser::Open(D_IPin* peer) {
 
 void AudioPullParser::Close() {
   thread_.Stop();
-  swr_free(&resampler_);
+  converter_ = std::make_unique<PcmConverter>();
   avcodec_free_context(&decoder_);
   if (format_) avformat_close_input(&format_);
   if (avio_) {
@@ -217,50 +177,18 @@ void AudioPullParser::Close() {
   if (reader_) reader_->Release();
   reader_ = nullptr;
   stream_index_ = -1;
-  channels_ = 0;
-}
-
-bool AudioPullParser::Deliver(const uint8_t* data, size_t bytes) {
-  const size_t block = static_cast<size_t>(channels_) * 2;
-  while (bytes > 0 && !thread_.stopping()) {
-    D_IMediaSample* sample = nullptr;
-    if (FAILED(output_.GetDeliveryBuffer(&sample))) return false;
-    BYTE* buffer = nullptr;
-    sample->GetPointer(&buffer);
-    const size_t piece = std::min(bytes, static_cast<size_t>(sample->GetSize()) / block * block);
-    std::memcpy(buffer, data, piece);
-    const int64_t frames = static_cast<int64_t>(piece / block);
-    D_REFERENCE_TIME start = av_rescale(frames_delivered_, 10'000'000, decoder_->sample_rate);
-    D_REFERENCE_TIME stop = av_rescale(frames_delivered_ + frames, 10'000'000, decoder_->sample_rate);
-    sample->SetTime(&start, &stop);
-    sample->SetActualDataLength(static_cast<LONG>(piece));
-    sample->SetSyncPoint(TRUE);
-    sample->SetDiscontinuity(frames_delivered_ == 0 ? TRUE : FALSE);
-    const HRESULT delivered = output_.Deliver(sample);
-    sample->Release();
-    if (delivered != S_OK) return false;
-    frames_delivered_ += frames;
-    data += piece;
-    bytes -= piece;
-  }
-  return bytes == 0;
 }
 
 void AudioPullParser::Stream() {
-  frames_delivered_ = 0;
   av_seek_frame(format_, stream_index_, 0, AVSEEK_FLAG_BACKWARD);
   avcodec_flush_buffers(decoder_);
   output_.DeliverNewSegment(0, INT64_MAX, 1.0);
-  std::vector<uint8_t> converted;
+  int64_t position = 0;
+  bool first = true;
   const bool ended = DecodeStream(
       format_, decoder_, stream_index_, [this] { return thread_.stopping(); },
       [&](const AVFrame& frame) {
-        const int capacity = swr_get_out_samples(resampler_, frame.nb_samples);
-        converted.resize(static_cast<size_t>(std::max(capacity, 0)) * channels_ * 2);
-        uint8_t* out = converted.data();
-        const int made =
-            swr_convert(resampler_, &out, capacity, const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
-        return made <= 0 || Deliver(converted.data(), static_cast<size_t>(made) * channels_ * 2);
+        return DeliverPcm(output_, converter_->Convert(frame), converter_->format(), &position, &first);
       });
   if (ended) output_.DeliverEndOfStream();
 }

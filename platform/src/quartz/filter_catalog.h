@@ -17,8 +17,8 @@ struct CatalogFilter {
 
 std::span<const CatalogFilter> FilterCatalog();
 
-// A source filter over a movie file: one output pin of RGB24 video.
-// Refuses files it cannot read, files without a video stream, and
+// A source filter over a movie file: an output pin of RGB24 video and,
+// when the file has sound, one of PCM audio. Refuses files it cannot read, files without a video stream, and
 // pictures.
 HRESULT CreateMovieFileSource(LPCWSTR path, D_IBaseFilter** filter);
 

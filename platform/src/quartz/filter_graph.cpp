@@ -36,6 +36,7 @@ void FilterGraph::LastRelease() {
   while (!filters_.empty()) {
     const Entry entry = filters_.back();
     filters_.pop_back();
+    entry.filter->SetSyncSource(nullptr);  // a renderer's own clock would keep it alive
     entry.filter->JoinFilterGraph(nullptr, nullptr);
     entry.filter->Release();
   }
@@ -128,6 +129,7 @@ HRESULT FilterGraph::RemoveFilter(D_IBaseFilter* filter) {
   if (state_ != D_State_Stopped) return D_VFW_E_NOT_STOPPED;
   DisconnectAll(filter);
   filters_.erase(found);
+  filter->SetSyncSource(nullptr);
   filter->JoinFilterGraph(nullptr, nullptr);
   filter->Release();
   return S_OK;

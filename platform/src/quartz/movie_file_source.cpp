@@ -1,12 +1,15 @@
-// The movie file source: FFmpeg reads and decodes the file's first video
-// stream into bottom-up RGB24 frames (rows padded to 4 bytes) on its
-// streaming thread; its output pin seeks.
+// The movie file source: FFmpeg reads and decodes the file's best video
+// stream into bottom-up RGB24 frames (rows padded to 4 bytes), and its best
+// audio stream (when it has one) into 16-bit PCM, each on a streaming
+// thread and through a reading of the file of its own; either output pin
+// seeks both.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -16,6 +19,7 @@ extern "C" {
 #include "quartz/ffmpeg_decode_loop.h"
 #include "quartz/filter_catalog.h"
 #include "quartz/output_pin.h"
+#include "quartz/pcm_conversion.h"
 #include "quartz/quartz_filter.h"
 #include "quartz/streaming_thread.h"
 
@@ -41,19 +45,29 @@ D_REFERENCE_TIME ToReferenceTime(int64_t value, AVRational base) {
   return av_rescale_q(value, base, AVRational{1, static_cast<int>(kUnitsPerSecond)});
 }
 
+// Where the file's time begins: MPEG program streams begin later than 0.
+D_REFERENCE_TIME FileStart(const AVFormatContext& format) {
+  return format.start_time == AV_NOPTS_VALUE ? 0 : av_rescale(format.start_time, kUnitsPerSecond, AV_TIME_BASE);
+}
+
 class MovieFileSource final : public QuartzFilter {
  public:
-  MovieFileSource() : QuartzFilter(kMovieFileSourceClsid), pin_(this) {}
+  MovieFileSource() : QuartzFilter(kMovieFileSourceClsid), pin_(this, false), audio_pin_(this, true) {}
   ~MovieFileSource() override {
-    thread_.Stop();
+    StopStreaming();
     sws_freeContext(scaler_);
     avcodec_free_context(&decoder_);
     avformat_close_input(&format_);
+    avcodec_free_context(&audio_.decoder);
+    avformat_close_input(&audio_.format);
   }
 
   HRESULT Open(const std::string& path);
-  int PinCount() override { return 1; }
-  QuartzPin* Pin(int index) override { return index == 0 ? &pin_ : nullptr; }
+  int PinCount() override { return audio_.decoder ? 2 : 1; }
+  QuartzPin* Pin(int index) override {
+    if (index == 0) return &pin_;
+    return index == 1 && audio_.decoder ? &audio_pin_ : nullptr;
+  }
 
  protected:
   HRESULT OnPause(D_FILTER_STATE old) override {
@@ -61,13 +75,14 @@ class MovieFileSource final : public QuartzFilter {
     return S_OK;
   }
   void OnStop() override {
-    thread_.Stop();  // renderers stop first, so no delivery still blocks
+    StopStreaming();  // renderers stop first, so no delivery still blocks
   }
 
  private:
   class OutputPin final : public QuartzOutputPin, public D_IMediaSeeking {
    public:
-    explicit OutputPin(MovieFileSource* source) : QuartzOutputPin(source, u"Video"), source_(source) {}
+    OutputPin(MovieFileSource* source, bool audio)
+        : QuartzOutputPin(source, audio ? u"Audio" : u"Video"), source_(source), audio_(audio) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
       if (object && iid == D_IID_IMediaSeeking) {
@@ -137,6 +152,7 @@ class MovieFileSource final : public QuartzFilter {
 
    protected:
     HRESULT CheckMediaType(const D_AM_MEDIA_TYPE& type) override {
+      if (audio_) return IsPcmOf(type, source_->audio_.converter.format()) ? S_OK : S_FALSE;
       return type.majortype == D_MEDIATYPE_Video && type.subtype == D_MEDIASUBTYPE_RGB24 &&
                      type.formattype == D_FORMAT_VideoInfo
                  ? S_OK
@@ -144,12 +160,16 @@ class MovieFileSource final : public QuartzFilter {
     }
     bool GetMediaType(int index, D_AM_MEDIA_TYPE* type) override {
       if (index != 0) return false;
-      source_->DescribeOutput(type);
+      if (audio_) {
+        DescribePcm(source_->audio_.converter.format(), type);
+      } else {
+        source_->DescribeOutput(type);
+      }
       return true;
     }
     void DecideBufferSize(D_ALLOCATOR_PROPERTIES* properties) override {
-      properties->cBuffers = std::max<LONG>(properties->cBuffers, 2);
-      properties->cbBuffer = std::max<LONG>(properties->cbBuffer, source_->FrameBytes());
+      properties->cBuffers = std::max<LONG>(properties->cBuffers, audio_ ? 4 : 2);
+      properties->cbBuffer = std::max<LONG>(properties->cbBuffer, audio_ ? kAudioSampleBytes : source_->FrameBytes());
     }
 
    private:
@@ -163,20 +183,41 @@ class MovieFileSource final : public QuartzFilter {
       return S_OK;
     }
     MovieFileSource* const source_;
+    const bool audio_;
   };
+
+  // The sound: a reading of the file of its own, so that neither stream
+  // waits for the other's renderer.
+  struct AudioStream {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* decoder = nullptr;
+    int index = -1;
+    PcmConverter converter;
+    StreamingThread thread;
+  };
+  static constexpr LONG kAudioSampleBytes = 16 * 1024;
 
   LONG Pitch() const { return (width_ * 3 + 3) & ~3; }
   LONG FrameBytes() const { return Pitch() * height_; }
   void DescribeOutput(D_AM_MEDIA_TYPE* type) const;
   HRESULT Seek(LONGLONG* current, DWORD current_flags, LONGLONG* stop, DWORD stop_flags);
+  // A file whose sound cannot be read plays without it.
+  void OpenAudio(const std::string& path);
   void StartStreaming();
+  void StopStreaming();
+  void SeekStreams();
   void Stream();
+  void StreamAudio();
+  // The frame's PCM within the segment, from the segment's start on.
+  bool DeliverAudio(const AVFrame& frame, int64_t* position, bool* first);
   // False when the stream should end (stop, flush or a refused sample).
   bool DeliverFrame(const AVFrame& frame, bool* first);
   // The frame as bottom-up BGR rows of the output's pitch.
   void ConvertPicture(const AVFrame& frame, BYTE* buffer);
 
   OutputPin pin_;
+  OutputPin audio_pin_;
+  AudioStream audio_;
   StreamingThread thread_;
   AVFormatContext* format_ = nullptr;
   AVCodecContext* decoder_ = nullptr;
@@ -206,13 +247,25 @@ HRESULT MovieFileSource::Open(const std::string& path) {
   if (width_ <= 0 || height_ <= 0) return D_VFW_E_INVALID_FILE_FORMAT;
   const AVRational rate = av_guess_frame_rate(format_, stream, nullptr);
   if (rate.num > 0 && rate.den > 0) frame_duration_ = av_rescale(kUnitsPerSecond, rate.den, rate.num);
-  if (stream->duration != AV_NOPTS_VALUE) {
-    duration_ = ToReferenceTime(stream->duration, stream->time_base);
-  } else if (format_->duration != AV_NOPTS_VALUE) {
-    duration_ = av_rescale(format_->duration, kUnitsPerSecond, AV_TIME_BASE);
+  if (stream->duration != AV_NOPTS_VALUE) duration_ = ToReferenceTime(stream->duration, stream->time_base);
+  // Some containers only guess a stream's length (MPEG program streams,
+  // from the bit rate, often short): the file's, when longer, stands.
+  if (format_->duration != AV_NOPTS_VALUE) {
+    duration_ = std::max(duration_, av_rescale(format_->duration, kUnitsPerSecond, AV_TIME_BASE));
   }
   stop_ = duration_;
+  OpenAudio(path);
   return S_OK;
+}
+
+void MovieFileSource::OpenAudio(const std::string& path) {
+  if (avformat_open_input(&audio_.format, path.c_str(), nullptr, nullptr) < 0) return;
+  audio_.index = avformat_find_stream_info(audio_.format, nullptr) < 0
+                     ? -1
+                     : av_find_best_stream(audio_.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (audio_.index >= 0) audio_.decoder = OpenStreamDecoder(*audio_.format->streams[audio_.index]);
+  if (audio_.decoder && !audio_.converter.Open(*audio_.decoder)) avcodec_free_context(&audio_.decoder);
+  if (audio_.decoder == nullptr) avformat_close_input(&audio_.format);
 }
 
 void MovieFileSource::DescribeOutput(D_AM_MEDIA_TYPE* type) const {
@@ -238,8 +291,25 @@ void MovieFileSource::DescribeOutput(D_AM_MEDIA_TYPE* type) const {
 }
 
 void MovieFileSource::StartStreaming() {
-  if (!pin_.IsConnected()) return;
-  thread_.Start([this] { Stream(); });
+  if (pin_.IsConnected()) thread_.Start([this] { Stream(); });
+  if (audio_pin_.IsConnected()) audio_.thread.Start([this] { StreamAudio(); });
+}
+
+void MovieFileSource::StopStreaming() {
+  thread_.Stop();
+  audio_.thread.Stop();
+}
+
+void MovieFileSource::SeekStreams() {
+  const auto seek = [this](AVFormatContext* format, AVCodecContext* decoder, int index) {
+    const AVStream* stream = format->streams[index];
+    const int64_t target =
+        av_rescale_q(start_ + FileStart(*format), AVRational{1, static_cast<int>(kUnitsPerSecond)}, stream->time_base);
+    avformat_seek_file(format, index, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(decoder);
+  };
+  seek(format_, decoder_, stream_index_);
+  if (audio_.decoder) seek(audio_.format, audio_.decoder, audio_.index);
 }
 
 HRESULT MovieFileSource::Seek(LONGLONG* current, DWORD current_flags, LONGLONG* stop, DWORD stop_flags) {
@@ -250,11 +320,15 @@ HRESULT MovieFileSource::Seek(LONGLONG* current, DWORD current_flags, LONGLONG* 
     return E_POINTER;
   }
   std::lock_guard hold(lock());
-  const bool streaming = state() != D_State_Stopped && pin_.IsConnected();
+  const bool streaming = state() != D_State_Stopped;
   if (streaming) {
-    pin_.DeliverBeginFlush();
-    thread_.Stop();
-    pin_.DeliverEndFlush();
+    for (OutputPin* pin : {&pin_, &audio_pin_}) {
+      if (pin->IsConnected()) pin->DeliverBeginFlush();
+    }
+    StopStreaming();
+    for (OutputPin* pin : {&pin_, &audio_pin_}) {
+      if (pin->IsConnected()) pin->DeliverEndFlush();
+    }
   }
   if (stop_mode == D_AM_SEEKING_AbsolutePositioning) stop_ = *stop;
   if (stop_mode == D_AM_SEEKING_RelativePositioning) stop_ += *stop;
@@ -262,10 +336,7 @@ HRESULT MovieFileSource::Seek(LONGLONG* current, DWORD current_flags, LONGLONG* 
     start_ = current_mode == D_AM_SEEKING_AbsolutePositioning ? *current : current_ + *current;
     start_ = std::clamp<D_REFERENCE_TIME>(start_, 0, duration_);
     current_ = start_;
-    const AVStream* stream = format_->streams[stream_index_];
-    const int64_t target = av_rescale_q(start_, AVRational{1, static_cast<int>(kUnitsPerSecond)}, stream->time_base);
-    avformat_seek_file(format_, stream_index_, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(decoder_);
+    SeekStreams();
   }
   if (streaming) StartStreaming();
   return S_OK;
@@ -274,7 +345,8 @@ HRESULT MovieFileSource::Seek(LONGLONG* current, DWORD current_flags, LONGLONG* 
 bool MovieFileSource::DeliverFrame(const AVFrame& frame, bool* first) {
   const AVStream* stream = format_->streams[stream_index_];
   const int64_t pts = frame.best_effort_timestamp;
-  const D_REFERENCE_TIME time = pts == AV_NOPTS_VALUE ? current_.load() : ToReferenceTime(pts, stream->time_base);
+  const D_REFERENCE_TIME time =
+      pts == AV_NOPTS_VALUE ? current_.load() : ToReferenceTime(pts, stream->time_base) - FileStart(*format_);
   if (time + frame_duration_ <= start_) return true;  // decoded up to the sought position
   if (time >= stop_) return false;
   D_IMediaSample* sample = nullptr;
@@ -326,6 +398,43 @@ void MovieFileSource::Stream() {
     current_ = stop_;
     pin_.DeliverEndOfStream();
   }
+}
+
+// Sound before the segment's start is cut off, and so is sound past its
+// stop, so that it ends with the picture. After the first frame the PCM
+// runs on without gaps from where the last frame ended.
+bool MovieFileSource::DeliverAudio(const AVFrame& frame, int64_t* position, bool* first) {
+  const WAVEFORMATEX& format = audio_.converter.format();
+  std::span<const uint8_t> pcm = audio_.converter.Convert(frame);
+  if (*position < 0) {
+    const AVStream* stream = audio_.format->streams[audio_.index];
+    const int64_t pts = frame.best_effort_timestamp;
+    const D_REFERENCE_TIME time =
+        pts == AV_NOPTS_VALUE ? start_ : ToReferenceTime(pts, stream->time_base) - FileStart(*audio_.format);
+    *position = av_rescale(time - start_, format.nSamplesPerSec, kUnitsPerSecond);
+  }
+  const int64_t end = av_rescale(stop_ - start_, format.nSamplesPerSec, kUnitsPerSecond);
+  const auto frames = static_cast<int64_t>(pcm.size() / format.nBlockAlign);
+  const int64_t skipped = std::clamp<int64_t>(-*position, 0, frames);
+  const int64_t kept = std::clamp<int64_t>(end - (*position + skipped), 0, frames - skipped);
+  *position += skipped;
+  if (kept > 0 && !DeliverPcm(audio_pin_,
+                              pcm.subspan(static_cast<size_t>(skipped) * format.nBlockAlign,
+                                          static_cast<size_t>(kept) * format.nBlockAlign),
+                              format, position, first)) {
+    return false;
+  }
+  return kept == frames - skipped;  // false past the stop
+}
+
+void MovieFileSource::StreamAudio() {
+  audio_pin_.DeliverNewSegment(start_, stop_, 1.0);
+  int64_t position = -1;
+  bool first = true;
+  DecodeStream(
+      audio_.format, audio_.decoder, audio_.index, [this] { return audio_.thread.stopping(); },
+      [&](const AVFrame& frame) { return DeliverAudio(frame, &position, &first); });
+  if (!audio_.thread.stopping()) audio_pin_.DeliverEndOfStream();
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ class RendererFilter::InputPin final : public QuartzInputPin {
   HRESULT BeginFlush() override {
     QuartzInputPin::BeginFlush();
     renderer_->Flush(true);
+    renderer_->OnBeginFlush();
     return S_OK;
   }
   HRESULT EndFlush() override {
@@ -35,10 +36,7 @@ class RendererFilter::InputPin final : public QuartzInputPin {
 
  protected:
   HRESULT CheckMediaType(const D_AM_MEDIA_TYPE& type) override { return renderer_->CheckMediaType(type); }
-  HRESULT CompleteConnect(D_IPin*) override {
-    renderer_->OnConnected(connection_type());
-    return S_OK;
-  }
+  HRESULT CompleteConnect(D_IPin*) override { return renderer_->OnConnected(connection_type()); }
 
  private:
   RendererFilter* const renderer_;
@@ -91,7 +89,7 @@ HRESULT RendererFilter::Receive(D_IMediaSample* sample) {
 bool RendererFilter::WaitForRenderTime(D_IMediaSample* sample) {
   D_REFERENCE_TIME start = 0;
   D_REFERENCE_TIME stop = 0;
-  const bool timed = SUCCEEDED(sample->GetTime(&start, &stop));
+  const bool timed = SchedulesByClock() && SUCCEEDED(sample->GetTime(&start, &stop));
   std::unique_lock hold(wait_lock_);
   for (;;) {
     if (state() == D_State_Stopped || flushing_) return false;
@@ -121,9 +119,16 @@ void RendererFilter::DeliverEndOfStreamIfDue() {
   if (send) NotifyEvent(D_EC_COMPLETE, S_OK, reinterpret_cast<LONG_PTR>(static_cast<D_IBaseFilter*>(this)));
 }
 
+bool RendererFilter::StreamingInterrupted() {
+  std::lock_guard hold(wait_lock_);
+  return state() == D_State_Stopped || flushing_;
+}
+
 HRESULT RendererFilter::EndOfStream() {
+  AwaitPlayedOut();
   {
     std::lock_guard hold(wait_lock_);
+    if (state() == D_State_Stopped || flushing_) return S_OK;  // the wait was cut short
     end_of_stream_ = true;
   }
   DeliverEndOfStreamIfDue();

@@ -29,7 +29,18 @@ class RendererFilter : public QuartzFilter, public D_IAMFilterMiscFlags {
   virtual HRESULT CheckMediaType(const D_AM_MEDIA_TYPE& type) = 0;
   // Called on the streaming thread when the sample is due.
   virtual HRESULT Render(D_IMediaSample* sample) = 0;
-  virtual void OnConnected(const D_AM_MEDIA_TYPE&) {}
+  // A failure refuses the connection.
+  virtual HRESULT OnConnected(const D_AM_MEDIA_TYPE&) { return S_OK; }
+  // False for a renderer that keeps time itself: its samples are rendered
+  // as soon as it runs.
+  virtual bool SchedulesByClock() const { return true; }
+  // Called on the streaming thread at the end of the stream, before the
+  // end is reported: a renderer still playing what it took waits here.
+  virtual void AwaitPlayedOut() {}
+  // A flush begins: what the renderer holds is dropped.
+  virtual void OnBeginFlush() {}
+  // True once a stop or a flush ends what the streaming thread waits for.
+  bool StreamingInterrupted();
   HRESULT OnPause(D_FILTER_STATE old) override;
   HRESULT OnRun(D_REFERENCE_TIME start) override;
   void OnStop() override;

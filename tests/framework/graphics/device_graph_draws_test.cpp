@@ -38,11 +38,13 @@ TEST_F(DeviceDrawTest, DrawGraphClipsVerticesAndTextureCoordinatesToTheDrawArea)
   GraphRecord* graph = MakeGraph(32, 32, 64, 32);
   EXPECT_EQ(G_D3D_DrawGraph(graph, -16, 20, -16.0f, 20.0f, 0, 1), 0);
   ASSERT_EQ(Batch().count, 6);
-  // The left edge at -16.5 moves 16.5 pixels onto the area's left edge.
-  EXPECT_FLOAT_EQ(BatchFloat(0, kX), 0.0f);
-  EXPECT_FLOAT_EQ(BatchFloat(0, kU), 16.5f / 64.0f);
-  EXPECT_FLOAT_EQ(BatchFloat(2, kX), 0.0f);
-  EXPECT_FLOAT_EQ(BatchFloat(2, kU), 16.5f / 64.0f);
+  // The left edge at -16.5 moves 16 pixels onto the area's left pixel
+  // edge, -0.5 (pixel centres are on whole numbers): the first pixel drawn
+  // samples texel 16's centre.
+  EXPECT_FLOAT_EQ(BatchFloat(0, kX), -0.5f);
+  EXPECT_FLOAT_EQ(BatchFloat(0, kU), 16.0f / 64.0f);
+  EXPECT_FLOAT_EQ(BatchFloat(2, kX), -0.5f);
+  EXPECT_FLOAT_EQ(BatchFloat(2, kU), 16.0f / 64.0f);
   EXPECT_FLOAT_EQ(BatchFloat(1, kX), 15.5f);
   EXPECT_FLOAT_EQ(BatchFloat(1, kU), 0.5f);
   EXPECT_FLOAT_EQ(BatchFloat(0, kY), 19.5f);
@@ -57,9 +59,9 @@ TEST_F(DeviceDrawTest, BlendGraphCoordinatesFollowTheGraphAndItsClipping) {
   EXPECT_EQ(G_D3D_DrawGraph(graph, -16, 20, -16.0f, 20.0f, 0, 1), 0);
   ASSERT_EQ(Batch().format, 2);
   enum { kBlendU = 6, kBlendV, kGraphU, kGraphV };
-  EXPECT_FLOAT_EQ(BatchFloat(0, kX), 0.0f);
-  EXPECT_FLOAT_EQ(BatchFloat(0, kBlendU), 16.5f / 128.0f);
-  EXPECT_FLOAT_EQ(BatchFloat(0, kGraphU), 16.5f / 64.0f);
+  EXPECT_FLOAT_EQ(BatchFloat(0, kX), -0.5f);
+  EXPECT_FLOAT_EQ(BatchFloat(0, kBlendU), 16.0f / 128.0f);
+  EXPECT_FLOAT_EQ(BatchFloat(0, kGraphU), 16.0f / 64.0f);
   EXPECT_FLOAT_EQ(BatchFloat(3, kBlendU), 32.0f / 128.0f);
   EXPECT_FLOAT_EQ(BatchFloat(3, kBlendV), 32.0f / 128.0f);
   EXPECT_FLOAT_EQ(BatchFloat(3, kGraphV), 1.0f);

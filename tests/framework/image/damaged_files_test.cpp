@@ -1,6 +1,7 @@
 // Damaged and hostile files: every fixture cut short or with bytes changed
-// fails cleanly (or decodes what it holds) through the loading front,
-// leaving no allocation behind; hand-made hostile BMP headers are refused.
+// fails cleanly and quietly (or decodes what it holds) through the loading
+// front, leaving no allocation behind; hand-made hostile BMP headers are
+// refused.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -52,8 +53,11 @@ TEST(DamagedFilesTest, EveryFixtureCutShortFailsCleanly) {
   }
 }
 
+// The readers answer a damaged picture with -1 and keep the decoding
+// libraries' own messages off the console.
 TEST(DamagedFilesTest, ChangedBytesNeverBreakTheReaders) {
   std::mt19937 random(2024);
+  testing::internal::CaptureStderr();
   for (const ImageFixture& fixture : wqtest::AllImageFixtures()) {
     for (int round = 0; round < 60; ++round) {
       std::string bytes = fixture.bytes;
@@ -70,6 +74,7 @@ TEST(DamagedFilesTest, ChangedBytesNeverBreakTheReaders) {
       ASSERT_EQ(GetTrackedBlockCount(), 0);
     }
   }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // A BMP: file header, 40-byte info header, then the table and the data.

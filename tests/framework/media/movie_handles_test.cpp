@@ -180,8 +180,8 @@ TEST_F(MovieTest, MovieWhoseSoundEndsFirstRunsOnTheClockToItsEnd) {
 }
 
 // The decoding thread runs only when there is work: none while its stock
-// is full and the movie stands still, a couple of cycles for each frame
-// the movie moves on.
+// is full and the movie stands still or is paused, a couple of cycles for
+// each frame the movie moves on.
 TEST_F(MovieTest, DecodingThreadWaitsWhileThereIsNothingToDecode) {
   const int movie = OpenTestMovie(TestMovie::kSilent);
   ASSERT_GE(movie, 0);
@@ -211,6 +211,21 @@ TEST_F(MovieTest, DecodingThreadWaitsWhileThereIsNothingToDecode) {
   }
   ASSERT_TRUE(wqtest::WaitUntil(stockFull));
   EXPECT_LE(context->cycles - playing, 3 * 30);
+
+  // Paused: two seconds of frames, each updating and drawing the movie as
+  // a game does, wake the thread not once.
+  ASSERT_EQ(PauseMovie(movie, 1), 0);
+  ASSERT_TRUE(wqtest::WaitUntil(stockFull));
+  const int paused = context->cycles;
+  const int pausedAt = GetTheoraCurrentFrame(context);
+  for (int frame = 0; frame < 60; ++frame) {
+    WqControlAdvanceVirtualClock(kFrameUs);
+    PumpMessages();
+    UpdateMovie(movie, 0);
+    ASSERT_EQ(Shown(movie), pausedAt);
+  }
+  EXPECT_LE(context->cycles - paused, 1);  // one wake may have been pending
+  EXPECT_EQ(context->threadState, kTheoraStockFull);
   CloseMovie(movie);
 }
 

@@ -1,6 +1,7 @@
-// Theora movies in every chroma layout and at a size that is not whole
-// blocks, converted by the player and compared with the outside decoder's
-// decode of the same file.
+// Theora movies in every chroma layout, with and without sound, at a size
+// that is not whole blocks, played frame by frame through the player and
+// compared byte for byte with the plain conversion model applied to the
+// outside decoder's decode of the same file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,90 +13,117 @@
 
 #include "support/temp_dir.h"
 #include "theora_fixture.h"
+#include "yuv_reference.h"
 
 namespace {
 
+using wqtest::ChromaLayout;
 using wqtest::TheoraTest;
 
-// Four flat quadrants (red, blue / yellow, green), so that a pixel given
-// another place's chroma shows another colour.
-std::string QuadrantSource(int width, int height) {
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  return "-f lavfi -i \"color=c=red:s=" + size +
-         ":r=30:d=0.2,format=yuv444p,"
-         "drawbox=x=iw/2:y=0:w=iw/2:h=ih/2:color=blue:t=fill,"
-         "drawbox=x=0:y=ih/2:w=iw/2:h=ih/2:color=yellow:t=fill,"
-         "drawbox=x=iw/2:y=ih/2:w=iw/2:h=ih/2:color=green:t=fill\"";
-}
+constexpr int kFrames = 15;  // half a second at 30 frames a second, a key frame every 6
 
 bool RunEncoder(const std::string& arguments) {
   const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments;
   return std::system(command.c_str()) == 0;
 }
 
-std::vector<unsigned char> ReadBytes(const std::filesystem::path& path) {
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The outside decoder's planes, in the movie's own layout, give each
-// pixel's expected colour by the conversion formula, with the chroma
-// sample that covers the pixel in that layout.
-TEST_F(TheoraTest, EveryLayoutAndPictureSizeShowsThePictureTheOutsideDecoderDecodes) {
-  const struct {
-    const char* pixelFormat;
-    int width, height;
-    int columnsPerChroma, rowsPerChroma;
-  } cases[] = {
-      {"yuv420p", 64, 48, 2, 2},  {"yuv422p", 64, 48, 2, 1},
-      {"yuv444p", 64, 48, 1, 1},  {"yuv420p", 101, 77, 2, 2},  // coded as 112 x 80
-      {"yuv422p", 101, 77, 2, 1}, {"yuv444p", 101, 77, 1, 1},
+// Frame `index` of a raw decode made of whole pictures of that size.
+wqtest::PlanarPicture FrameOf(const std::vector<std::uint8_t>& raw, int width, int height, ChromaLayout layout,
+                              int index) {
+  wqtest::PlanarPicture picture(width, height, layout);
+  const std::size_t frameBytes = picture.y.size() + 2 * picture.u.size();
+  auto at = raw.begin() + static_cast<std::ptrdiff_t>(frameBytes * index);
+  for (auto* plane : {&picture.y, &picture.u, &picture.v}) {
+    std::copy_n(at, plane->size(), plane->begin());
+    at += static_cast<std::ptrdiff_t>(plane->size());
+  }
+  return picture;
+}
+
+struct MovieCase {
+  const char* pixelFormat;
+  ChromaLayout layout;
+  int width, height;
+  const char* sound;  // the Vorbis track's length in seconds, or none
+};
+
+std::string Describe(const MovieCase& c) {
+  return std::string(c.pixelFormat) + "_" + std::to_string(c.width) + "x" + std::to_string(c.height) + "_sound_" +
+         (c.sound ? c.sound : "none");
+}
+
+// Half a second of a moving test picture (colour bars, a gradient, a counter),
+// with a sine tone when the case has sound; the coded frame is padded to
+// whole 16 x 16 blocks, so 101 x 77 puts the picture at offsets in a larger
+// frame. The outside decoder's frames, uncropped (the coded frame) and
+// cropped (the picture), are compared with each frame the player shows.
+TEST_F(TheoraTest, EveryFrameOfEveryLayoutShowsTheOutsideDecodersPictureExactly) {
+  const MovieCase cases[] = {
+      {"yuv420p", ChromaLayout::k420, 64, 48, "1"},      {"yuv422p", ChromaLayout::k422, 64, 48, "1"},
+      {"yuv444p", ChromaLayout::k444, 64, 48, "1"},      {"yuv420p", ChromaLayout::k420, 101, 77, "1"},
+      {"yuv422p", ChromaLayout::k422, 101, 77, nullptr}, {"yuv444p", ChromaLayout::k444, 101, 77, nullptr},
+      {"yuv420p", ChromaLayout::k420, 64, 48, "0.1"},  // the sound ends long before the picture
   };
   wqtest::TempDir dir;
-  for (const auto& c : cases) {
-    const std::string name = std::string(c.pixelFormat) + "_" + std::to_string(c.width);
+  for (const MovieCase& c : cases) {
+    const std::string name = Describe(c);
     SCOPED_TRACE(name);
     const std::filesystem::path movie = dir.path() / (name + ".ogv");
-    const std::filesystem::path reference = dir.path() / (name + ".yuv");
-    ASSERT_TRUE(RunEncoder(QuadrantSource(c.width, c.height) + " -pix_fmt " + c.pixelFormat +
-                           " -c:v libtheora -q:v 10 -f ogg '" + movie.string() + "'"));
-    ASSERT_TRUE(RunEncoder("-i '" + movie.string() + "' -frames:v 1 -f rawvideo -pix_fmt " + c.pixelFormat + " '" +
-                           reference.string() + "'"));
-    const std::vector<unsigned char> planes = ReadBytes(reference);
-    const int uvWidth = (c.width + c.columnsPerChroma - 1) / c.columnsPerChroma;
-    const int uvHeight = (c.height + c.rowsPerChroma - 1) / c.rowsPerChroma;
-    const std::size_t lumaBytes = static_cast<std::size_t>(c.width) * c.height;
-    const std::size_t chromaBytes = static_cast<std::size_t>(uvWidth) * uvHeight;
-    ASSERT_EQ(planes.size(), lumaBytes + 2 * chromaBytes);
+    const std::filesystem::path coded = dir.path() / (name + ".coded");
+    const std::filesystem::path shown = dir.path() / (name + ".shown");
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    const std::string sound =
+        c.sound ? std::string(" -f lavfi -i sine=frequency=330:duration=") + c.sound + " -c:a libvorbis" : "";
+    ASSERT_TRUE(RunEncoder("-f lavfi -i testsrc=s=" + size + ":r=30:d=0.5" + sound + " -pix_fmt " + c.pixelFormat +
+                           " -c:v libtheora -q:v 8 -g 6 -f ogg '" + movie.string() + "'"));
+    const std::string raw = " -f rawvideo -pix_fmt " + std::string(c.pixelFormat) + " '";
+    ASSERT_TRUE(RunEncoder("-apply_cropping 0 -i '" + movie.string() + "' -i '" + movie.string() + "' -map 0:v" + raw +
+                           coded.string() + "' -map 1:v" + raw + shown.string() + "'"));
+    const std::vector<std::uint8_t> codedFrames = ReadBytes(coded);
+    const std::vector<std::uint8_t> shownFrames = ReadBytes(shown);
 
     ASSERT_NE(Open(movie.string()), nullptr);
     TheoraMovieInfo info{};
     GetTheoraMovieInfo(context_, &info);
     EXPECT_EQ(info.width, c.width);
     EXPECT_EQ(info.height, c.height);
+    ASSERT_EQ(info.frameCount, kFrames);
+    const int codedWidth = static_cast<int>(context_->info.width);
+    const int codedHeight = static_cast<int>(context_->info.height);
+    const wqtest::PlanarPicture codedSize(codedWidth, codedHeight, c.layout);
+    ASSERT_EQ(codedFrames.size(), kFrames * (codedSize.y.size() + 2 * codedSize.u.size()));
+    const YuvPictureArea area = TheoraPictureArea(context_);
+    const wqtest::PictureRect rect{area.x, area.y, area.width, area.height};
+    ASSERT_EQ(rect.width, c.width);
+    ASSERT_EQ(rect.height, c.height);
+
     const BaseImage& image = context_->frameImage;
-    ASSERT_EQ(image.width, c.width);
-    ASSERT_EQ(image.height, c.height);
-    int mismatches = 0;
-    for (int row = 0; row < c.height; ++row) {
-      for (int column = 0; column < c.width; ++column) {
-        const std::size_t chroma =
-            static_cast<std::size_t>(row / c.rowsPerChroma) * uvWidth + column / c.columnsPerChroma;
-        const double y = (planes[static_cast<std::size_t>(row) * c.width + column] - 16) * 1.164;
-        const double u = planes[lumaBytes + chroma] - 128;
-        const double v = planes[lumaBytes + chromaBytes + chroma] - 128;
-        auto channel = [](double value) { return std::clamp(static_cast<int>(value), 0, 255); };
-        const int want[3] = {channel(y + 2.018 * u), channel(y - 0.391 * u - 0.813 * v), channel(y + 1.596 * v)};
-        const auto* got = static_cast<const unsigned char*>(image.pixels) + row * image.pitch + 4 * column;
-        for (int i = 0; i < 3; ++i) {
-          if (std::abs(got[i] - want[i]) > 1 && ++mismatches <= 5) {
-            ADD_FAILURE() << "column " << column << " row " << row << " byte " << i << ": " << int{got[i]}
-                          << " against " << want[i];
-          }
-        }
+    for (int frame = 0; frame < kFrames; ++frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      const wqtest::PlanarPicture planes = FrameOf(codedFrames, codedWidth, codedHeight, c.layout, frame);
+      // The picture lies in the coded frame where the player takes it from.
+      const wqtest::PlanarPicture picture = FrameOf(shownFrames, c.width, c.height, c.layout, frame);
+      for (int row = 0; row < c.height; ++row)
+        ASSERT_TRUE(std::equal(picture.y.begin() + row * c.width, picture.y.begin() + (row + 1) * c.width,
+                               planes.y.begin() + (rect.y + row) * codedWidth + rect.x))
+            << "luma row " << row;
+
+      if (frame > 0) AdvanceTheoraMovie(context_, 1);
+      ASSERT_EQ(ConvertTheoraFrame(context_, 1, 0), frame == 0 ? 0 : 1);  // frame 0 came converted
+      const std::vector<std::uint8_t> want = wqtest::ReferenceXrgb(planes, rect);
+      for (int row = 0; row < c.height; ++row) {
+        const auto* got = static_cast<const std::uint8_t*>(image.pixels) + row * image.pitch;
+        const auto differs = std::mismatch(got, got + 4 * c.width, want.begin() + 4 * c.width * row);
+        ASSERT_EQ(differs.first, got + 4 * c.width)
+            << "row " << row << " pixel " << (differs.first - got) / 4 << " byte " << (differs.first - got) % 4 << ": "
+            << int{*differs.first} << " against " << int{*differs.second};
       }
     }
-    EXPECT_EQ(mismatches, 0);
     Close();
   }
 }

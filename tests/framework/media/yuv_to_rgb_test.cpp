@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <random>
 #include <vector>
+
+#include "yuv_reference.h"
 
 namespace {
 
@@ -43,63 +44,64 @@ TEST_F(YuvToRgbTest, TableConversionHitsTheRangeEnds) {
       {255, 128, 255, 255, 174, 255},  // red (and blue) saturate
       {0, 0, 128, 0, 31, 0},           // blue's negative sum truncates toward zero, then clamps
   };
+  // 34 columns: sixteen-pixel steps and a scalar tail alike.
   for (const auto& c : cases) {
-    Picture picture(2, 2, 1, 1);
+    Picture picture(34, 2, 17, 1);
     std::fill(picture.y.begin(), picture.y.end(), c.y);
-    picture.u[0] = static_cast<std::uint8_t>(c.u);
-    picture.v[0] = static_cast<std::uint8_t>(c.v);
-    Image out(2, 2);
+    std::fill(picture.u.begin(), picture.u.end(), c.u);
+    std::fill(picture.v.begin(), picture.v.end(), c.v);
+    Image out(34, 2);
     ConvertYuvToXrgb(picture.Planes(), picture.Whole(), &out.image);
-    for (int i = 0; i < 4; ++i) {
-      const std::uint8_t* pixel = out.Pixel(i % 2, i / 2);
-      EXPECT_EQ(pixel[2], c.red) << c.y << "," << c.u << "," << c.v;
-      EXPECT_EQ(pixel[1], c.green) << c.y << "," << c.u << "," << c.v;
-      EXPECT_EQ(pixel[0], c.blue) << c.y << "," << c.u << "," << c.v;
+    for (int i = 0; i < 68; ++i) {
+      const std::uint8_t* pixel = out.Pixel(i % 34, i / 34);
+      EXPECT_EQ(pixel[2], c.red) << c.y << "," << c.u << "," << c.v << " pixel " << i;
+      EXPECT_EQ(pixel[1], c.green) << c.y << "," << c.u << "," << c.v << " pixel " << i;
+      EXPECT_EQ(pixel[0], c.blue) << c.y << "," << c.u << "," << c.v << " pixel " << i;
       EXPECT_EQ(pixel[3], 255);
     }
   }
 }
 
-// Every layout, whole and cropped, against the formula: each pixel takes
-// the chroma sample that covers it, which the layout's subsampling says
-// (columns per chroma sample, rows per chroma sample). Cropped pictures
-// keep the chroma of their place in the planes.
-TEST_F(YuvToRgbTest, EveryLayoutAndPictureAreaMatchesTheFormulaPixelByPixel) {
-  std::mt19937 random(5);
+// The conversion against the plain model, byte for byte, on random planes
+// of random sizes in every layout, whole and cropped at random offsets:
+// widths that leave every tail length after the sixteen-pixel steps, odd
+// offsets that start between two columns of one chroma sample, and 4:2:0
+// planes of odd sizes, which take the floating-point factors.
+TEST_F(YuvToRgbTest, EveryLayoutSizeAndCropMatchesThePlainModelExactly) {
+  std::mt19937 random(11);
   const struct {
-    const char* what;
-    int width, height, uvWidth, uvHeight;
-    int columnsPerChroma, rowsPerChroma;
-    YuvPictureArea picture;
+    wqtest::ChromaLayout layout;
+    bool evenPlanes;  // plane sizes in whole 2 x 2 blocks, as a decoder's coded frames
   } cases[] = {
-      {"4:2:0 on blocks", 8, 6, 4, 3, 2, 2, {0, 0, 8, 6}},
-      {"4:2:0 odd size", 7, 5, 4, 3, 2, 2, {0, 0, 7, 5}},
-      {"4:2:2", 8, 6, 4, 6, 2, 1, {0, 0, 8, 6}},
-      {"4:4:4", 5, 3, 5, 3, 1, 1, {0, 0, 5, 3}},
-      {"4:2:0 cropped on blocks", 16, 16, 8, 8, 2, 2, {2, 4, 10, 8}},
-      {"4:2:0 cropped at odd offsets", 16, 16, 8, 8, 2, 2, {3, 1, 11, 7}},
-      {"4:2:2 cropped", 16, 16, 8, 16, 2, 1, {1, 3, 9, 9}},
-      {"4:4:4 cropped", 16, 16, 16, 16, 1, 1, {5, 2, 7, 11}},
+      {wqtest::ChromaLayout::k420, true},  {wqtest::ChromaLayout::k420, false}, {wqtest::ChromaLayout::k422, true},
+      {wqtest::ChromaLayout::k422, false}, {wqtest::ChromaLayout::k444, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    Picture picture(c.width, c.height, c.uvWidth, c.uvHeight);
-    for (auto* plane : {&picture.y, &picture.u, &picture.v})
-      for (auto& byte : *plane) byte = static_cast<std::uint8_t>(random());
-    Image out(c.picture.width, c.picture.height);
-    ConvertYuvToXrgb(picture.Planes(), c.picture, &out.image);
-    for (int row = 0; row < c.picture.height; ++row) {
-      for (int column = 0; column < c.picture.width; ++column) {
-        const int lumaRow = c.picture.y + row, lumaColumn = c.picture.x + column;
-        const int chroma = lumaRow / c.rowsPerChroma * c.uvWidth + lumaColumn / c.columnsPerChroma;
-        const double y = (picture.y[lumaRow * c.width + lumaColumn] - 16) * 1.164;
-        const double u = picture.u[chroma] - 128;
-        const double v = picture.v[chroma] - 128;
-        auto channel = [](double value) { return std::clamp(static_cast<int>(value), 0, 255); };
-        const std::uint8_t* pixel = out.Pixel(column, row);
-        ASSERT_NEAR(pixel[2], channel(y + 1.596 * v), 1) << column << "," << row;
-        ASSERT_NEAR(pixel[1], channel(y - 0.391 * u - 0.813 * v), 1) << column << "," << row;
-        ASSERT_NEAR(pixel[0], channel(y + 2.018 * u), 1) << column << "," << row;
+    for (int trial = 0; trial < 40; ++trial) {
+      auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+      int width = between(1, 90), height = between(1, 40);
+      if (c.evenPlanes) width += width % 2, height += height % 2;
+      wqtest::PlanarPicture picture(width, height, c.layout);
+      for (auto* plane : {&picture.y, &picture.u, &picture.v})
+        for (auto& byte : *plane) byte = static_cast<std::uint8_t>(random());
+      const int x = trial % 2 == 0 ? 0 : between(0, width - 1);
+      const int y = trial % 2 == 0 ? 0 : between(0, height - 1);
+      const wqtest::PictureRect area{x, y, between(1, width - x), between(1, height - y)};
+      SCOPED_TRACE(testing::Message() << "layout " << static_cast<int>(c.layout) << " planes " << width << "x" << height
+                                      << " area " << area.x << "," << area.y << " " << area.width << "x"
+                                      << area.height);
+      Image out(area.width, area.height);
+      const YuvPlanes planes{picture.y.data(),      picture.u.data(),       picture.v.data(),     width, height, width,
+                             picture.ChromaWidth(), picture.ChromaHeight(), picture.ChromaWidth()};
+      ConvertYuvToXrgb(planes, {area.x, area.y, area.width, area.height}, &out.image);
+      const std::vector<std::uint8_t> want = wqtest::ReferenceXrgb(picture, area);
+      for (int row = 0; row < area.height; ++row) {
+        const std::uint8_t* got = out.Pixel(0, row);
+        const std::uint8_t* expected = &want[static_cast<std::size_t>(row) * area.width * 4];
+        const auto differs = std::mismatch(got, got + area.width * 4, expected);
+        ASSERT_EQ(differs.first, got + area.width * 4)
+            << "row " << row << " pixel " << (differs.first - got) / 4 << " byte " << (differs.first - got) % 4 << ": "
+            << int{*differs.first} << " against " << int{*differs.second};
       }
     }
   }

@@ -268,15 +268,4 @@ TEST_F(D3d9DeviceTest, BuffersLockWithinTheirSize) {
   volume->Release();
 }
 
-TEST_F(D3d9DeviceTest, OffscreenSurfacesRefuseYuvFormats) {
-  D_IDirect3DSurface9* surface = nullptr;
-  EXPECT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D_D3DFMT_YUY2, D_D3DPOOL_DEFAULT, &surface, nullptr),
-            D_D3DERR_INVALIDCALL);
-  EXPECT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D_D3DFMT_UYVY, D_D3DPOOL_SYSTEMMEM, &surface, nullptr),
-            D_D3DERR_INVALIDCALL);
-  ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D_D3DFMT_R5G6B5, D_D3DPOOL_SYSTEMMEM, &surface, nullptr),
-            D_D3D_OK);
-  surface->Release();
-}
-
 }  // namespace

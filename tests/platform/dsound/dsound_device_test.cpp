@@ -12,7 +12,7 @@
 
 #include "platform/windows.h"
 #include "support/direct_sound_fixture.h"
-#include "support/temp_dir.h"
+#include "support/disk_audio_driver.h"
 #include "support/wait_until.h"
 
 namespace {
@@ -286,35 +286,12 @@ Measured Measure(const std::vector<std::int16_t>& stereo, std::size_t first, std
   return {crossings * static_cast<double>(rate) / frames, peak};
 }
 
-// SDL's disk audio driver, writing into a file that a test reads back, for
-// the devices opened while this lives. It pulls 1024 frames at a time in
-// real time.
-class DiskAudioDriver {
- public:
-  DiskAudioDriver() : capture_((dir_.path() / "capture.raw").string()) {
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
-  }
-  ~DiskAudioDriver() {
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-  }
-  DiskAudioDriver(const DiskAudioDriver&) = delete;
-  DiskAudioDriver& operator=(const DiskAudioDriver&) = delete;
-
-  const std::string& capture() const { return capture_; }
-
- private:
-  wqtest::TempDir dir_;
-  std::string capture_;
-};
-
 constexpr DWORD kDiskDriverFrames = 1024;
 
 // The play cursor moves on between the device's pulls, not by a whole pull
 // at a time, and may be read from any thread.
 TEST_F(DirectSoundDeviceTest, PlayCursorMovesSmoothlyBetweenDevicePulls) {
-  DiskAudioDriver driver;
+  wqtest::DiskAudioDriver driver;
   Open(WqSoundDevice::kSystem, kStereo16);
   constexpr DWORD kBytes = 64 * kDiskDriverFrames * 4;  // a whole number of pulls
   D_IDirectSoundBuffer* buffer = MakeBuffer(kStereo16, kBytes);
@@ -340,7 +317,7 @@ TEST_F(DirectSoundDeviceTest, PlayCursorMovesSmoothlyBetweenDevicePulls) {
 // Looping buffers shorter than one pull wrap several times within it; the
 // cursor heard between pulls still lies inside each buffer.
 TEST_F(DirectSoundDeviceTest, PlayCursorOfShortLoopsStaysInsideTheBuffer) {
-  DiskAudioDriver driver;
+  wqtest::DiskAudioDriver driver;
   Open(WqSoundDevice::kSystem, kStereo16);
   const DWORD sizes[] = {4, 12, 400};  // one frame, three, a hundred
   std::vector<D_IDirectSoundBuffer*> loops;
@@ -366,7 +343,7 @@ TEST_F(DirectSoundDeviceTest, PlayCursorOfShortLoopsStaysInsideTheBuffer) {
 }
 
 TEST_F(DirectSoundDeviceTest, AToneReachesSdlsDiskAudioDriver) {
-  DiskAudioDriver driver;
+  wqtest::DiskAudioDriver driver;
   Open(WqSoundDevice::kSystem, kStereo16);
 
   // One second of 1 kHz at full scale, played at -6 dB.

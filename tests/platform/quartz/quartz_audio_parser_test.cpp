@@ -209,16 +209,7 @@ TEST(QuartzAudioRenderer, PlaysTheParsersPcmWhenNoRendererInTheGraphTakesIt) {
   EXPECT_EQ(audio->put_Balance(10'001), E_INVALIDARG);
   audio->Release();
 
-  auto* control = Query<D_IMediaControl>(graph, D_IID_IMediaControl);
-  auto* events = Query<D_IMediaEvent>(graph, D_IID_IMediaEvent);
-  EXPECT_EQ(control->Run(), S_OK);
-  LONG code = 0;
-  EXPECT_EQ(events->WaitForCompletion(20'000, &code), S_OK);
-  EXPECT_EQ(code, D_EC_COMPLETE);
-  EXPECT_EQ(control->Stop(), S_OK);
-
-  events->Release();
-  control->Release();
+  wqtest::RunToCompletion(graph);
   EXPECT_EQ(graph->Release(), 0u);
   EXPECT_EQ(source->Release(), 0u);
   CoUninitialize();

@@ -163,11 +163,12 @@ TEST(QuartzFilterGraph, ReconnectAskedDuringAConnectionRunsAfterItReturns) {
     ReconnectingSink() : RendererFilter(wqtest::kTestFilterClsid) {}
     HRESULT CheckMediaType(const D_AM_MEDIA_TYPE&) override { return S_OK; }
     HRESULT Render(D_IMediaSample*) override { return S_OK; }
-    void OnConnected(const D_AM_MEDIA_TYPE&) override {
+    HRESULT OnConnected(const D_AM_MEDIA_TYPE&) override {
       if (++connections == 1) {
         asked = graph()->Reconnect(Pin(0));
         connections_when_asked = connections;
       }
+      return S_OK;
     }
     int connections = 0;
     int connections_when_asked = 0;

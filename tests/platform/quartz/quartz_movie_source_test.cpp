@@ -166,14 +166,7 @@ TEST(QuartzMovieSource, WithoutARendererOfTheCallersTheVideoEndsInTheDefaultOne)
   D_IGraphBuilder* graph = CreateGraph();
   ASSERT_EQ(graph->RenderFile(wqtest::WindowsPath(MakeMovie(folder, "movie.mp4", "mpeg4")).c_str(), nullptr), S_OK);
   EXPECT_EQ(FilterCount(graph), 2);
-  auto* control = Query<D_IMediaControl>(graph, D_IID_IMediaControl);
-  auto* events = Query<D_IMediaEvent>(graph, D_IID_IMediaEvent);
-  EXPECT_EQ(control->Run(), S_OK);
-  LONG code = 0;
-  EXPECT_EQ(events->WaitForCompletion(20'000, &code), S_OK);
-  EXPECT_EQ(code, D_EC_COMPLETE);
-  events->Release();
-  control->Release();
+  wqtest::RunToCompletion(graph);
   EXPECT_EQ(graph->Release(), 0u);
   CoUninitialize();
 }

@@ -125,10 +125,10 @@ class TestSink final : public wqplat::RendererFilter {
 
  protected:
   HRESULT CheckMediaType(const D_AM_MEDIA_TYPE& type) override { return accepts_(type) ? S_OK : E_FAIL; }
-  void OnConnected(const D_AM_MEDIA_TYPE& type) override {
+  HRESULT OnConnected(const D_AM_MEDIA_TYPE& type) override {
     ++connections;
     wqplat::FreeMediaTypeContents(connected);
-    wqplat::CopyMediaType(connected, type);
+    return wqplat::CopyMediaType(connected, type) ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT Render(D_IMediaSample* sample) override {
     ReceivedSample copy;
@@ -179,6 +179,19 @@ Interface* Query(IUnknown* object, const IID& iid) {
 inline ULONG References(D_IBaseFilter* object) {
   object->AddRef();
   return object->Release();
+}
+
+// Runs the graph until every renderer has ended, then stops it.
+inline void RunToCompletion(D_IGraphBuilder* graph) {
+  auto* control = Query<D_IMediaControl>(graph, D_IID_IMediaControl);
+  auto* events = Query<D_IMediaEvent>(graph, D_IID_IMediaEvent);
+  EXPECT_EQ(control->Run(), S_OK);
+  LONG code = 0;
+  EXPECT_EQ(events->WaitForCompletion(20'000, &code), S_OK);
+  EXPECT_EQ(code, D_EC_COMPLETE);
+  EXPECT_EQ(control->Stop(), S_OK);
+  events->Release();
+  control->Release();
 }
 
 }  // namespace wqtest

@@ -1,0 +1,158 @@
+// Movies with sound played through the filter graph: the sound reaches the
+// process's sound device, captured by SDL's disk driver, at its pitch and
+// length, ending with the picture, at the graph's volume.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "quartz_media_files.h"
+#include "quartz_test_filters.h"
+#include "support/direct_sound_fixture.h"
+#include "support/disk_audio_driver.h"
+
+namespace {
+
+using wqtest::Query;
+
+constexpr double kSeconds = 3.0;
+constexpr double kTone = 440.0;
+constexpr double kFrameSeconds = 0.04;  // 25 pictures a second
+// lavfi's sine is 1/8 of full scale: this RMS in 16 bits.
+constexpr double kToneRms = 32768.0 / 8 / std::sqrt(2.0);
+
+struct Heard {
+  double seconds;    // from the first sound to the last
+  double frequency;  // by upward crossings
+  double rms;
+};
+
+// What of the first channel of `pcm` is sound, not silence.
+Heard Listen(const std::vector<unsigned char>& bytes, int channels, int rate) {
+  std::vector<int16_t> pcm(bytes.size() / 2);
+  std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
+  const size_t frames = pcm.size() / channels;
+  auto sample = [&](size_t frame) { return static_cast<int>(pcm[frame * channels]); };
+  size_t first = 0;
+  while (first < frames && std::abs(sample(first)) < 500) ++first;
+  size_t last = frames;
+  while (last > first && std::abs(sample(last - 1)) < 500) --last;
+  if (last <= first + 1) return {0, 0, 0};
+  // Crossings count from below -kHysteresis to above it, so that coding
+  // noise about zero does not count twice.
+  constexpr int kHysteresis = 300;
+  int crossings = 0;
+  bool low = false;
+  double squares = 0;
+  for (size_t i = first; i < last; ++i) {
+    if (sample(i) < -kHysteresis) low = true;
+    if (low && sample(i) > kHysteresis) {
+      ++crossings;
+      low = false;
+    }
+    squares += static_cast<double>(sample(i)) * sample(i);
+  }
+  const double seconds = static_cast<double>(last - first) / rate;
+  return {seconds, crossings / seconds, std::sqrt(squares / static_cast<double>(last - first))};
+}
+
+class QuartzMovieSound : public wqtest::DirectSoundFixture {
+ protected:
+  // Plays `path` from `from` to its end through a graph that RenderFile
+  // built, at `volume`, and lets the graph go.
+  void PlayMovie(const std::string& path, LONG volume, LONGLONG from = 0) {
+    D_IGraphBuilder* graph = wqtest::CreateGraph();
+    ASSERT_EQ(graph->RenderFile(wqtest::WindowsPath(path).c_str(), nullptr), S_OK);
+    D_IBaseFilter* renderer = nullptr;
+    EXPECT_EQ(graph->FindFilterByName(u"Default Audio Renderer", &renderer), S_OK);
+    if (renderer) renderer->Release();
+    auto* audio = Query<D_IBasicAudio>(graph, D_IID_IBasicAudio);
+    EXPECT_EQ(audio->put_Volume(volume), S_OK);
+    LONG read_back = 1;
+    EXPECT_EQ(audio->get_Volume(&read_back), S_OK);
+    EXPECT_EQ(read_back, volume);
+    audio->Release();
+    auto* seeking = Query<D_IMediaSeeking>(graph, D_IID_IMediaSeeking);
+    EXPECT_EQ(seeking->SetPositions(&from, D_AM_SEEKING_AbsolutePositioning, nullptr, D_AM_SEEKING_NoPositioning),
+              S_OK);
+    seeking->Release();
+    wqtest::RunToCompletion(graph);
+    EXPECT_EQ(graph->Release(), 0u);
+    CoUninitialize();
+  }
+
+  wqtest::MediaFolder folder_;
+};
+
+const struct {
+  const char* what;
+  const char* arguments;
+  const char* name;
+  LONG volume;
+} kMovies[] = {
+    {"MPEG-4 with AAC", "-c:v mpeg4 -c:a aac -ar 48000", "tone.mp4", 0},
+    {"MPEG-1 with MP2, 6 dB down", "-c:v mpeg1video -c:a mp2 -ar 44100 -f mpeg", "tone.mpg", -600},
+};
+
+std::string MakeToneMovie(const wqtest::MediaFolder& folder, const char* arguments, const char* name) {
+  return folder.Make(
+      std::string("-f lavfi -i color=c=blue:size=64x48:rate=25 -f lavfi -i sine=frequency=440 -t 3 ") + arguments,
+      name);
+}
+
+// On the device DirectSound opened (the framework's), in its mixing format.
+TEST_F(QuartzMovieSound, PlaysOnTheProcessDeviceAtPitchForTheMoviesLengthAndVolume) {
+  for (const auto& movie : kMovies) {
+    SCOPED_TRACE(movie.what);
+    const std::string path = MakeToneMovie(folder_, movie.arguments, movie.name);
+    std::vector<unsigned char> captured;
+    {
+      wqtest::DiskAudioDriver driver;
+      ASSERT_NO_FATAL_FAILURE(Open(WqSoundDevice::kSystem, wqtest::PcmFormat(2, 16, 44100)));
+      PlayMovie(path, movie.volume);
+      Close();
+      captured = wqtest::ReadWholeFile(driver.capture());
+    }
+    const Heard heard = Listen(captured, 2, 44100);
+    EXPECT_NEAR(heard.frequency, kTone, 4.0);
+    EXPECT_NEAR(heard.seconds, kSeconds, kFrameSeconds);
+    EXPECT_NEAR(heard.rms / kToneRms, std::pow(10.0, movie.volume / 2000.0), 0.08);
+  }
+}
+
+// Without a DirectSound device of the process, the renderer opens one in
+// the stream's own format.
+TEST_F(QuartzMovieSound, WithoutADeviceOfTheProcessOpensOneInTheStreamsFormat) {
+  const std::string path = MakeToneMovie(folder_, kMovies[0].arguments, kMovies[0].name);
+  CoInitialize(nullptr);  // the fixture's teardown ends it
+  std::vector<unsigned char> captured;
+  {
+    wqtest::DiskAudioDriver driver;
+    WqControlSetSoundDevice(WqSoundDevice::kSystem);
+    PlayMovie(path, 0);
+    captured = wqtest::ReadWholeFile(driver.capture());
+  }
+  const Heard heard = Listen(captured, 1, 48000);  // lavfi's sine is mono
+  EXPECT_NEAR(heard.frequency, kTone, 4.0);
+  EXPECT_NEAR(heard.seconds, kSeconds, kFrameSeconds);
+}
+
+// A seek restarts the sound with the picture, from the new position.
+TEST_F(QuartzMovieSound, SoundPlaysFromTheSoughtPosition) {
+  const std::string path = MakeToneMovie(folder_, kMovies[0].arguments, kMovies[0].name);
+  std::vector<unsigned char> captured;
+  {
+    wqtest::DiskAudioDriver driver;
+    ASSERT_NO_FATAL_FAILURE(Open(WqSoundDevice::kSystem, wqtest::PcmFormat(2, 16, 44100)));
+    PlayMovie(path, 0, 20'000'000);
+    Close();
+    captured = wqtest::ReadWholeFile(driver.capture());
+  }
+  const Heard heard = Listen(captured, 2, 44100);
+  EXPECT_NEAR(heard.frequency, kTone, 4.0);
+  EXPECT_NEAR(heard.seconds, kSeconds - 2.0, kFrameSeconds);
+}
+
+}  // namespace
