@@ -26,3 +26,17 @@ void* AllocateImageBlock(std::int64_t size, const char* file, int line);
 inline std::uint8_t* ImageRow(const BaseImage* image, int y) {
   return static_cast<std::uint8_t*>(image->pixels) + static_cast<std::size_t>(y) * image->pitch;
 }
+
+// One mip level of an image. The levels an image carries (mipCount, 0 or 1
+// meaning level 0 alone) follow each other in its pixel block, each side
+// halving down to 1: whole 4 x 4 blocks for a compressed image, otherwise
+// rows of exactly width x bytes per pixel after level 0's own pitch.
+struct BaseImageLevel {
+  const std::uint8_t* pixels;
+  std::uint32_t pitch;  // bytes from one row (one row of blocks) to the next
+  int width, height;
+};
+BaseImageLevel GetBaseImageLevel(const BaseImage* image, int level);
+// Bytes from the start of the pixel block to the start of `level`; with the
+// level count it is the size of the whole block.
+std::int64_t BaseImageLevelOffset(const BaseImage* image, int level);

@@ -6,7 +6,6 @@
 #include "core/base/tracked_allocator.h"
 #include "image/base_image.h"
 #include "image/color_format.h"
-#include "image/dxt_decode.h"
 #include "image/image_reader.h"
 
 namespace {
@@ -81,29 +80,21 @@ int ReadDdsImage(StreamSource* source, BaseImage* image) {
   if ((flags & kHeaderMipCountGiven) && (caps & kCapsMipMap) && (caps & kCapsComplex)) mipCount = mipCountField;
   if (mipCount > kMaxMipLevels) return -1;
 
-  std::int64_t levelSize, total;
   std::int64_t pitch = 0;
-  if (kind != 0) {
-    levelSize = DxtBlocksAcross(height) * DxtBlocksAcross(width) * DxtBlockBytes(kind);
-    total = levelSize;
-    for (std::uint32_t level = 1; level < mipCount; ++level) {
-      levelSize = std::max<std::int64_t>(levelSize / 4, 8);
-      total += levelSize;
-    }
-  } else {
-    int bytesPerPixel = image->format.bytesPerPixel;
-    std::int64_t rowBytes = width * bytesPerPixel;
+  if (kind == 0) {
+    std::int64_t rowBytes = width * image->format.bytesPerPixel;
     // A header pitch shorter than a row would put rows on top of each other.
     pitch = (flags & kHeaderPitchGiven) ? headerPitch : rowBytes;
     if (pitch < rowBytes || ImageByteCount(pitch, height, 1) < 0) return -1;
-    levelSize = pitch * height;
-    total = levelSize;
-    for (std::uint32_t level = 1; level < mipCount; ++level) {
-      levelSize /= 4;
-      total += levelSize;
-    }
-    if (bytesPerPixel == 1) BuildDirectPalette(&image->format);
+    if (image->format.bytesPerPixel == 1) BuildDirectPalette(&image->format);
   }
+  BaseImage layout{};
+  layout.format.compressedKind = kind;
+  layout.format.bytesPerPixel = image->format.bytesPerPixel;
+  layout.width = static_cast<std::int32_t>(width);
+  layout.height = static_cast<std::int32_t>(height);
+  layout.pitch = static_cast<std::uint32_t>(pitch);
+  const std::int64_t total = BaseImageLevelOffset(&layout, std::max<int>(1, static_cast<int>(mipCount)));
   // Nothing is allocated for data the file does not hold.
   if (StreamBytesLeft(source) < total) return -1;
   void* data = ALLOCATE_IMAGE_BLOCK(total);

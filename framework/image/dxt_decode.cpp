@@ -121,5 +121,7 @@ int DecompressBaseImage(BaseImage* image) {
   image->pixels = pixels;
   MakeColorFormatArgb32(&image->format);
   image->pitch = static_cast<std::uint32_t>(pitch);
+  // Only the first level is decoded; the others are gone with the blocks.
+  image->mipCount = 0;
   return 0;
 }

@@ -107,7 +107,9 @@ int CreateGraphFromImageInfo(BaseImage* image, BaseImage* alpha, int /*flag*/) {
   const int alphaChannel = image->format.alphaWidth != 0 || alpha != nullptr ? 1 : 0;
   const int colorKeyed = !alphaChannel && UseTransparentColor ? 1 : 0;
   const int mips = image->mipCount > 1 ? static_cast<int>(image->mipCount) : -1;
-  if (SetupGraphRecord(mips, handle, image->width, image->height, alphaChannel, colorKeyed) != 0) return -1;
+  if (SetupGraphRecord(mips, handle, image->width, image->height, alphaChannel, colorKeyed,
+                       image->format.compressedKind) != 0)
+    return -1;
   return handle;
 }
 

@@ -2,9 +2,11 @@
 // layout of the image they came from, for the restore after a rebuild.
 #include "graphics/graphs/graph_kept_picture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/base/tracked_allocator.h"
+#include "image/base_image.h"
 
 namespace {
 
@@ -15,10 +17,12 @@ void FreeKept(BaseImage** image) {
   *image = nullptr;
 }
 
-// A copy of the image (decompressed first); 0 or -1.
-int CopyPicture(BaseImage* image, BaseImage** kept) {
-  if (DecompressBaseImage(image) != 0) return -1;
-  const std::size_t bytes = static_cast<std::size_t>(image->pitch) * image->height;
+// A copy of the image as it stands, with the mip levels it carries: a
+// compressed picture stays compressed, so that a compressed texture takes
+// it again.
+int CopyPicture(const BaseImage* image, BaseImage** kept) {
+  const auto bytes =
+      static_cast<std::size_t>(BaseImageLevelOffset(image, std::max<int>(1, static_cast<int>(image->mipCount))));
   auto* copy = static_cast<BaseImage*>(TrackedAllocZero(sizeof(BaseImage), __FILE__, __LINE__));
   if (copy == nullptr) return -1;
   *copy = *image;
@@ -49,7 +53,7 @@ int MakeClearedPicture(const GraphImageInfo* info, const BaseImage* like, BaseIm
 }
 
 int KeepRect(const GraphImageInfo* info, BaseImage* image, BaseImage** kept, int x, int y) {
-  if (DecompressBaseImage(image) != 0) return -1;
+  if (DecompressBaseImage(image) != 0 || (*kept != nullptr && DecompressBaseImage(*kept) != 0)) return -1;
   if (*kept == nullptr && MakeClearedPicture(info, image, kept) != 0) return -1;
   return CopyBaseImageRect(0, 0, image->width, image->height, x, y, image, *kept);
 }

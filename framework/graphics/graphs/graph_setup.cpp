@@ -88,10 +88,11 @@ GraphImageInfo* AllocDeviceImageInfo(int width, int height) {
   return info;
 }
 
-int ClassifyImageInfo(const GraphImageInfo& info) {
+int ClassifyImageInfo(const GraphImageInfo& info, std::uint32_t compressedKind) {
   ColorFormat layout{};
   layout.bits = info.colorBits;
   layout.alphaWidth = info.alphaChannel ? 8 : 0;
+  layout.compressedKind = info.drawable ? 0 : compressedKind;
   return ClassifyColorFormat(&layout, info.alphaTest, info.drawable);
 }
 
@@ -144,7 +145,7 @@ int CreateGraphTextures(GraphImageInfo* info) {
     }
     if (info->drawable) {
       device->ColorFill(entry.surface, nullptr, 0);
-    } else if (info->formatIndex < kTexFormatDxt1 || info->formatIndex > kTexFormatDxt5) {
+    } else if (TextureFormatDxtKind(format) == 0) {
       ClearTextureLevels(entry.memoryTwin != nullptr ? entry.memoryTwin : entry.texture, entry.textureHeight);
       if (entry.memoryTwin != nullptr) device->UpdateTexture(entry.memoryTwin, entry.texture);
     }
@@ -184,10 +185,12 @@ int CreateSoftwareImage(GraphImageInfo* info, int colorBits) {
          -1;
 }
 
-int SetupGraphRecord(int mipLevels, int handle, int width, int height, int alphaFlag, int alphaTestFlag) {
+int SetupGraphRecord(int mipLevels, int handle, int width, int height, int alphaFlag, int alphaTestFlag,
+                     std::uint32_t compressedKind) {
   GraphRecord* record = FindGraphRecord(handle);
   if (record == nullptr) return -1;
   const bool device = HardwareRendererInUse();
+  const bool levelsGiven = mipLevels != -1;
   if (mipLevels == -1) mipLevels = GraphCreation().defaultMipLevels;
   if (mipLevels == -1) mipLevels = FullMipChain(width, height);
 
@@ -227,7 +230,10 @@ int SetupGraphRecord(int mipLevels, int handle, int width, int height, int alpha
   record->height = height;
 
   if (device) {
-    info->formatIndex = ClassifyImageInfo(*info);
+    info->formatIndex = ClassifyImageInfo(*info, compressedKind);
+    // Compressed levels cannot be made here: a compressed texture has only
+    // the levels its image brings.
+    if (!levelsGiven && TextureFormatDxtKind(Graphics().textureFormats[info->formatIndex]) != 0) info->mipLevels = 1;
     if (CreateGraphTextures(info) != 0) return FailSetup(handle, nullptr);
   } else if (CreateSoftwareImage(info, GraphCreation().colorBits ? GraphCreation().colorBits : screenBits) != 0) {
     return FailSetup(handle, nullptr);

@@ -5,9 +5,12 @@
 #include "graphics/graph_record.h"
 #include "graphics/graphs/graph_creation_settings.h"
 
-// Storage for a graph of the size; mipLevels -1 takes the default. -1 with
-// the graph deleted on failure.
-int SetupGraphRecord(int mipLevels, int handle, int width, int height, int alphaFlag, int alphaTestFlag);
+// Storage for a graph of the size; mipLevels -1 takes the default. A
+// compressed kind (1 to 5, from a DXT image) asks for a texture of that
+// compression where the device keeps one. -1 with the graph deleted on
+// failure.
+int SetupGraphRecord(int mipLevels, int handle, int width, int height, int alphaFlag, int alphaTestFlag,
+                     std::uint32_t compressedKind = 0);
 // The graph's pieces (device) or its view of the image (software).
 int CreateGraphTextureDrawInfo(int handle);
 int CreateGraphTextures(GraphImageInfo* info);

@@ -9,7 +9,8 @@
 // `alpha` companion) into the graph at (x, y): whole-image coordinates when
 // `wholeImage` is 1, else relative to the graph. The colour key becomes
 // transparent when `useTransparentColor` is set and the graph has alpha.
-// A compressed image is decompressed in place first on the device.
-// 0 (also for an empty rectangle) or -1.
+// A compressed texture takes only an image of its own compression, block
+// for block; any other compressed image is decompressed in place first.
+// 0 (also for an empty rectangle) or -1, logged.
 int TransferImageToGraph(int graph, const RECT& source, int x, int y, BaseImage* image, const BaseImage* alpha,
                          int useTransparentColor, int wholeImage);

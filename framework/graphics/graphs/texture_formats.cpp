@@ -65,6 +65,13 @@ int ClassifyColorFormat(const ColorFormat* format, int alphaTest, int drawable) 
   return kTexFormat16 + wide;
 }
 
+std::uint32_t TextureFormatDxtKind(D_D3DFORMAT format) {
+  constexpr D_D3DFORMAT kDxt[] = {D_D3DFMT_DXT1, D_D3DFMT_DXT2, D_D3DFMT_DXT3, D_D3DFMT_DXT4, D_D3DFMT_DXT5};
+  for (std::uint32_t kind = 1; kind <= 5; ++kind)
+    if (kDxt[kind - 1] == format) return kind;
+  return 0;
+}
+
 // Two equal last pieces never occur: a piece is widened only below the
 // device maximum, and only when the rest is smaller than the piece before.
 int ComputeTexturePieceSize(int size, int* sizes, int oneTexture) {

@@ -41,8 +41,9 @@ class Surface final : public DeviceResource<D_IDirect3DSurface9> {
   bool is_texture_level() const { return !owns_texture_; }
   const GlImage& image() const { return image_; }
   bool locked() const { return locked_; }
-  // A render target made without the lockable flag refuses LockRect, as in
-  // Direct3D: its pixels are read through GetRenderTargetData instead.
+  // A render target made without the lockable flag, and every level of a
+  // render-target texture, refuses LockRect, as in Direct3D: its pixels are
+  // read through GetRenderTargetData instead.
   void RefuseLocks() { lockable_ = false; }
   std::uint8_t* memory() { return memory_.data(); }
   int pitch() const { return pitch_; }

@@ -33,6 +33,9 @@ Texture* Texture::Create(D_IDirect3DDevice9* device, std::shared_ptr<const GlCon
                            static_cast<UINT>(std::max(1, height >> level))};
     texture->levels_.push_back(
         std::make_unique<Surface>(device, Ownership::kDevice, texture, gl, desc, format, GlImage{gl_texture, level}));
+    // As in Direct3D, a render-target texture is never locked: it is read
+    // through GetRenderTargetData and written through UpdateSurface.
+    if (usage & D_D3DUSAGE_RENDERTARGET) texture->levels_.back()->RefuseLocks();
   }
   return texture;
 }

@@ -115,7 +115,8 @@ TEST(DdsReaderTest, CompressedImagesStayCompressedUntilPixelsAreNeeded) {
 
 TEST(DdsReaderTest, MipLevelsAddToTheSizeReadOnlyWithTheMipCaps) {
   std::string top(65536, '\0');
-  std::size_t levels = 65536 + 16384 + 4096 + 1024 + 256 + 64 + 16 + 8 + 8;
+  // Levels below 4 x 4 still take one whole block each.
+  std::size_t levels = 65536 + 16384 + 4096 + 1024 + 256 + 64 + 16 + 16 + 16;
   ByteWriter file = DdsHeader(256, 256, 0x4, FourCc("DXT5"), 0, nullptr, 0x1007 | 0x20000, 0, 9, kCaps);
   std::string whole = file.bytes() + std::string(levels, '\0');
   BaseImage image{};

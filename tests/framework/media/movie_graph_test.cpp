@@ -10,6 +10,7 @@
 #include "core/base/tracked_allocator.h"
 #include "core/window/window_system_state.h"
 #include "graphics/graph_record.h"
+#include "graphics/graphics_state.h"
 #include "movie_fixture.h"
 #include "support/framework/log_order.h"
 #include "support/wqa_archive_builder.h"
@@ -31,14 +32,23 @@ int FrameIn(void* pixels, int pitch) {
 
 class MovieGraphTest : public MovieTest {
  protected:
-  // The frame the graph's texture holds.
+  // The frame the graph's texture holds: a render target, read back as
+  // Direct3D reads one, through a system-memory copy.
   static int GraphFrame(int graph) {
-    const GraphTextureEntry& entry = FindGraphRecord(graph)->image->entries[0];
-    D_IDirect3DTexture9* texture = entry.memoryTwin != nullptr ? entry.memoryTwin : entry.texture;
+    D_IDirect3DSurface9* level0 = FindGraphRecord(graph)->image->entries[0].surface;
+    D_D3DSURFACE_DESC desc{};
+    level0->GetDesc(&desc);
+    D_IDirect3DSurface9* copy = nullptr;
+    if (Device()->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D_D3DPOOL_SYSTEMMEM, &copy,
+                                              nullptr) != 0)
+      return -2;
     D_D3DLOCKED_RECT locked{};
-    if (texture->LockRect(0, &locked, nullptr, 0) != 0) return -2;
-    const int frame = FrameIn(locked.pBits, locked.Pitch);
-    texture->UnlockRect(0);
+    int frame = -2;
+    if (Device()->GetRenderTargetData(level0, copy) == 0 && copy->LockRect(&locked, nullptr, D_D3DLOCK_READONLY) == 0) {
+      frame = FrameIn(locked.pBits, locked.Pitch);
+      copy->UnlockRect();
+    }
+    copy->Release();
     return frame;
   }
   // The window's pixels after drawing the graph at the top left.

@@ -1,10 +1,12 @@
 // LockRect's rectangles: every pool refuses the ones that reach outside
 // the surface, are empty or inverted, or start at negative coordinates,
-// and locks the valid ones where they lie.
+// and locks the valid ones where they lie; render-target textures refuse
+// every lock.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "d3d9_test_support.h"
 
@@ -107,3 +109,36 @@ TEST_F(D3d9DeviceTest, CompressedLocksKeepToWholeBlocks) {
 }
 
 }  // namespace
+
+// A render-target texture is never locked, at any level, through the
+// texture or its surfaces; its pixels arrive through UpdateSurface.
+TEST_F(D3d9DeviceTest, RenderTargetTexturesRefuseLocksAndTakeUpdatedSurfaces) {
+  D_IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(kSide, kSide, 2, D_D3DUSAGE_RENDERTARGET, D_D3DFMT_X8R8G8B8, D_D3DPOOL_DEFAULT,
+                                   &texture, nullptr),
+            D_D3D_OK);
+  D_IDirect3DSurface9* level0 = nullptr;
+  ASSERT_EQ(texture->GetSurfaceLevel(0, &level0), D_D3D_OK);
+  D_D3DLOCKED_RECT locked{};
+  for (DWORD flags : {0u, D_D3DLOCK_READONLY, D_D3DLOCK_DISCARD}) {
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, flags), D_D3DERR_INVALIDCALL) << flags;
+    EXPECT_EQ(texture->LockRect(1, &locked, nullptr, flags), D_D3DERR_INVALIDCALL) << flags;
+    EXPECT_EQ(level0->LockRect(&locked, nullptr, flags), D_D3DERR_INVALIDCALL) << flags;
+  }
+
+  D_IDirect3DSurface9* staging = nullptr;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(4, 4, D_D3DFMT_X8R8G8B8, D_D3DPOOL_SYSTEMMEM, &staging, nullptr),
+            D_D3D_OK);
+  ASSERT_EQ(staging->LockRect(&locked, nullptr, D_D3DLOCK_DISCARD), D_D3D_OK);
+  wqtest::FillLocked(locked, 4, 4, 0xFF3060C0u);
+  staging->UnlockRect();
+  const POINT at{8, 4};
+  ASSERT_EQ(device_->UpdateSurface(staging, nullptr, level0, &at), D_D3D_OK);
+  const std::vector<std::uint32_t> pixels = ReadTarget(level0);
+  EXPECT_EQ(pixels[4 * kSide + 8], 0xFF3060C0u);
+  EXPECT_EQ(pixels[7 * kSide + 11], 0xFF3060C0u);
+  EXPECT_EQ(pixels[4 * kSide + 7], 0xFF000000u);
+  staging->Release();
+  level0->Release();
+  texture->Release();
+}
