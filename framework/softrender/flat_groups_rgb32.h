@@ -20,9 +20,6 @@ namespace rgb32 {
 template <int Mode>
 class FlatGroups {
  public:
-  static constexpr int kPixels = 4;
-  static constexpr bool kReadsDestination = Mode != 0;
-
   FlatGroups(std::uint32_t s, const PixelContext& c) {
     const std::uint32_t x = Mode == 10 ? ~s : s;
     const auto channel = [x](int shift) { return static_cast<int>((x >> shift) & 0xFF); };

@@ -21,9 +21,6 @@ namespace rgb565 {
 template <int Mode>
 class FlatGroups {
  public:
-  static constexpr int kPixels = 8;
-  static constexpr bool kReadsDestination = Mode != 0;
-
   FlatGroups(std::uint32_t s, const PixelContext& c) : param_(_mm_set1_epi16(static_cast<short>(c.param))) {
     if constexpr (Mode == 2 || Mode == 3) {
       const std::uint32_t t = PerField(

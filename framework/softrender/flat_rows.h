@@ -21,6 +21,7 @@ template <class Px, int Mode>
 class FlatRow {
   using Groups = std::conditional_t<Px::kBytes == 4, rgb32::FlatGroups<Mode>, rgb565::FlatGroups<Mode>>;
   static constexpr int kGroupBytes = 16;
+  static constexpr int kGroupPixels = kGroupBytes / Px::kBytes;
   // Rows shorter than this draw their groups where they fall: the single
   // pixels before a boundary cost them more than aligned groups save.
   static constexpr int kAlignedRowBytes = 256;
@@ -30,12 +31,12 @@ class FlatRow {
       : groups_(colour, context), colour_(colour), context_(context) {}
 
   void Draw(std::uint8_t* dp, int count) const {
-    if constexpr (!Groups::kReadsDestination) return Fill(dp, count);
+    if constexpr (Mode == 0) return Fill(dp, count);
     const int head = count * Px::kBytes >= kAlignedRowBytes ? PixelsToBoundary(dp) : 0;
     DrawSingles(dp, head);
     dp += head * Px::kBytes;
     int left = count - head;
-    for (; left >= Groups::kPixels; left -= Groups::kPixels, dp += kGroupBytes) {
+    for (; left >= kGroupPixels; left -= kGroupPixels, dp += kGroupBytes) {
       auto* group = reinterpret_cast<__m128i*>(dp);
       _mm_storeu_si128(group, groups_.Draw(_mm_loadu_si128(group)));
     }
@@ -54,10 +55,10 @@ class FlatRow {
   // overlap: the first and the last are stored where they fall, the ones
   // between at 16-byte boundaries, four at a time.
   void Fill(std::uint8_t* dp, int count) const {
-    if (count < Groups::kPixels) return DrawSingles(dp, count);
+    if (count < kGroupPixels) return DrawSingles(dp, count);
     const __m128i group = groups_.Draw(_mm_setzero_si128());
     const auto store = [&group](std::uint8_t* at) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), group); };
-    std::uint8_t* const last = dp + (count - Groups::kPixels) * Px::kBytes;
+    std::uint8_t* const last = dp + (count - kGroupPixels) * Px::kBytes;
     store(dp);
     std::uint8_t* at = dp + PixelsToBoundary(dp) * Px::kBytes;
     for (; at + 3 * kGroupBytes < last; at += 4 * kGroupBytes) {
