@@ -24,6 +24,7 @@ extern "C" {
 
 #include "core/files/file_access_table.h"
 #include "media/theora_context.h"
+#include "support/block_timing.h"
 
 namespace {
 
@@ -39,18 +40,6 @@ std::string MakeMovie() {
       file;
   if (std::system(command.c_str()) != 0) file.clear();
   return file;
-}
-
-double ProcessCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double WallSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 void SleepSeconds(double seconds) {
@@ -181,39 +170,15 @@ class PeerPlayer {
   theora_state decoder_{};
 };
 
-// Per-frame seconds of each block, wall and process CPU.
-struct Samples {
-  std::vector<double> wall, cpu;
-};
-
 template <typename Player>
-void RunBlock(Player& player, int frames, Samples* samples) {
-  const double wall = WallSeconds(), cpu = ProcessCpuSeconds();
-  for (int frame = 0; frame < frames; ++frame) player.ShowNextFrame();
-  if constexpr (std::is_same_v<Player, OurPlayer>) player.WaitUntilIdle();
-  samples->wall.push_back((WallSeconds() - wall) / frames);
-  samples->cpu.push_back((ProcessCpuSeconds() - cpu) / frames);
-}
-
-struct Spread {
-  double min, median, max;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return {values.front(), values[values.size() / 2], values.back()};
-}
-
-void PrintLine(const char* what, const Samples& ours, const Samples& peer) {
-  const Spread ourWall = SpreadOf(ours.wall), peerWall = SpreadOf(peer.wall);
-  const Spread ourCpu = SpreadOf(ours.cpu), peerCpu = SpreadOf(peer.cpu);
-  std::printf("%-30s ms/frame min / median / max\n", what);
-  std::printf("  ours  wall %6.3f / %6.3f / %6.3f   cpu %6.3f / %6.3f / %6.3f\n", ourWall.min * 1e3,
-              ourWall.median * 1e3, ourWall.max * 1e3, ourCpu.min * 1e3, ourCpu.median * 1e3, ourCpu.max * 1e3);
-  std::printf("  peer  wall %6.3f / %6.3f / %6.3f   cpu %6.3f / %6.3f / %6.3f\n", peerWall.min * 1e3,
-              peerWall.median * 1e3, peerWall.max * 1e3, peerCpu.min * 1e3, peerCpu.median * 1e3, peerCpu.max * 1e3);
-  std::printf("  ratio peer / ours (median): wall %.2fx   cpu %.2fx\n", peerWall.median / ourWall.median,
-              peerCpu.median / ourCpu.median);
+void RunBlock(Player& player, int frames, wqbench::Samples* samples) {
+  wqbench::TimeBlock(
+      frames,
+      [&] {
+        for (int frame = 0; frame < frames; ++frame) player.ShowNextFrame();
+        if constexpr (std::is_same_v<Player, OurPlayer>) player.WaitUntilIdle();
+      },
+      samples);
 }
 
 double RusageCpuSeconds() {
@@ -235,7 +200,7 @@ int main() {
   }
   const int frames = ours.Frames();
   ours.WaitUntilIdle();
-  Samples ourSamples, peerSamples, warmUp;
+  wqbench::Samples ourSamples, peerSamples, warmUp;
   RunBlock(ours, frames, &warmUp);
   RunBlock(peer, frames, &warmUp);
   for (int block = 0; block < kBlocks; ++block) {
@@ -243,13 +208,13 @@ int main() {
     RunBlock(peer, frames, &peerSamples);
   }
   std::printf("%d blocks of %d frames, 640 x 480, decoded and converted to BGRA\n", kBlocks, frames);
-  PrintLine("movie player vs libtheora + libswscale", ourSamples, peerSamples);
+  wqbench::PrintBlockComparison("movie player vs libtheora + libswscale", "frame", ourSamples, peerSamples);
 
   // Standing still with a full stock, the movie's thread waits for a request.
   ours.WaitUntilIdle();
-  const double cpu = RusageCpuSeconds(), wall = WallSeconds();
+  const double cpu = RusageCpuSeconds(), wall = wqbench::WallSeconds();
   SleepSeconds(2);
   std::printf("open movie standing still: %.3f%% of a core over %.1f s\n",
-              100 * (RusageCpuSeconds() - cpu) / (WallSeconds() - wall), WallSeconds() - wall);
+              100 * (RusageCpuSeconds() - cpu) / (wqbench::WallSeconds() - wall), wqbench::WallSeconds() - wall);
   return 0;
 }

@@ -4,20 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "WqLib.h"
 #include "platform/control/control.h"
+#include "support/block_timing.h"
 
 namespace wqbench {
-
-inline double ProcessCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // The process CPU time a frame since cpuStart, as the counter process_cpu_s.
 inline void SetCpuCounter(benchmark::State& state, double cpuStart) {

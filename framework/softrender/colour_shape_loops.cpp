@@ -1,12 +1,12 @@
 // The loops of the rectangle fill and the circles, one per drawn mode and
-// destination colour type, each pixel drawn by the flat triangle's colour
-// operation. The circles walk the integer midpoint circle: px grows by one
+// destination colour type, each row or span drawn by the flat triangle's
+// colour row. The circles walk the integer midpoint circle: px grows by one
 // per step, py drops by one on the steps whose decision value is 0 or more.
 #include <algorithm>
 
 #include "softrender/colour_shape_job.h"
+#include "softrender/flat_rows.h"
 #include "softrender/loop_table.h"
-#include "softrender/pixel_ops.h"
 
 namespace {
 
@@ -38,11 +38,9 @@ inline std::uint8_t* PixelAt(const ColourShapeJob& job, std::int64_t column, std
 template <class Px>
 template <Combo C>
 void RectFillKernel<Px>::Loop(const ColourShapeJob& job) {
-  for (int row = job.box.top; row < job.box.bottom; ++row) {
-    std::uint8_t* dp = PixelAt(job, job.box.left, row, Px::kBytes);
-    for (int i = job.box.left; i < job.box.right; ++i, dp += Px::kBytes)
-      DrawFlatColour<Px, C.mode>(dp, job.colour, job.pixel);
-  }
+  const FlatRow<Px, C.mode> fill(job.colour, job.pixel);
+  for (int row = job.box.top; row < job.box.bottom; ++row)
+    fill.Draw(PixelAt(job, job.box.left, row, Px::kBytes), job.box.Width());
 }
 
 // Each row is drawn by the first span that reaches it, which is its widest,
@@ -51,16 +49,15 @@ template <class Px>
 template <Combo C>
 void FilledCircleKernel<Px>::Loop(const ColourShapeJob& job) {
   const DrawBox& clip = job.box;
-  auto span = [&job, &clip](std::int64_t row, std::int64_t x0, std::int64_t x1) {
+  const FlatRow<Px, C.mode> fill(job.colour, job.pixel);
+  auto span = [&job, &clip, &fill](std::int64_t row, std::int64_t x0, std::int64_t x1) {
     if (row < clip.top || row >= clip.bottom || x1 < clip.left || x0 >= clip.right) return;
     std::uint8_t& done = job.rowDone[row - clip.top];
     if (done) return;
     done = 1;
     const std::int64_t first = std::max<std::int64_t>(x0, clip.left);
     const std::int64_t last = std::min<std::int64_t>(x1, clip.right - 1);
-    std::uint8_t* dp = PixelAt(job, first, row, Px::kBytes);
-    for (std::int64_t x = first; x <= last; ++x, dp += Px::kBytes)
-      DrawFlatColour<Px, C.mode>(dp, job.colour, job.pixel);
+    fill.Draw(PixelAt(job, first, row, Px::kBytes), static_cast<int>(last - first + 1));
   };
   WalkCircle(job.radius, [&](std::int64_t px, std::int64_t py, bool pyDrops) {
     span(job.y + px, job.x - py, job.x + py);

@@ -2,7 +2,9 @@
 // channel above the first is masked out of both operands, so that it
 // catches the carry (or borrow) of the channel below; that guard bit then
 // spreads into a mask that saturates the channel. The guard bits cost the
-// upper channels their lowest bit, which the add may OR back in.
+// upper channels their lowest bit, which the add may OR back in. Written
+// over the word type, so that a vector of 32-bit lanes runs the very same
+// steps on four pixels at once.
 #pragma once
 
 #include <cstdint>
@@ -16,17 +18,21 @@ struct PackedLayout {
 inline constexpr PackedLayout kPacked32{0x00FEFEFF, 0x01010100, 8, 0x00010100};
 inline constexpr PackedLayout kPacked565{0xF7DEF7DF, 0x08210820, 5, 0x0820};
 
-template <PackedLayout L, bool kLowBits>
-inline std::uint32_t SaturatingAdd(std::uint32_t d, std::uint32_t t) {
-  const std::uint32_t sum = (d & L.operand) + (t & L.operand);
-  const std::uint32_t carry = sum & L.guard;
-  const std::uint32_t low = kLowBits ? (d | t) & L.lowBits : 0;
-  return (carry - (carry >> L.shift)) | low | sum;
+// Four 32-bit words that the operators act on lane by lane.
+using Lanes32 = std::uint32_t __attribute__((vector_size(16)));
+
+template <PackedLayout L, bool kLowBits, class Word>
+inline Word SaturatingAdd(Word d, Word t) {
+  const Word sum = (d & L.operand) + (t & L.operand);
+  const Word carry = sum & L.guard;
+  Word result = (carry - (carry >> L.shift)) | sum;
+  if constexpr (kLowBits) result |= (d | t) & L.lowBits;
+  return result;
 }
 
-template <PackedLayout L>
-inline std::uint32_t SaturatingSubtract(std::uint32_t d, std::uint32_t t) {
-  const std::uint32_t difference = (d | L.guard) - (t & L.operand);
-  const std::uint32_t borrow = difference & L.guard;
+template <PackedLayout L, class Word>
+inline Word SaturatingSubtract(Word d, Word t) {
+  const Word difference = (d | L.guard) - (t & L.operand);
+  const Word borrow = difference & L.guard;
   return difference & (borrow - (borrow >> L.shift));
 }

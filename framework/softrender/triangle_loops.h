@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "softrender/flat_rows.h"
 #include "softrender/loop_table.h"
 #include "softrender/pixel_ops.h"
 #include "softrender/triangle_job.h"
@@ -71,8 +72,8 @@ void TriangleKernel<Px, Palette>::Loop(const TriangleJob& job) {
 template <class Px>
 template <Combo C>
 void FlatTriangleKernel<Px>::Loop(const TriangleJob& job) {
-  WalkTriangle(job, [&job](std::int32_t row, std::int32_t first, std::int32_t count) {
-    std::uint8_t* dp = job.destination + row * job.destinationPitch + static_cast<std::ptrdiff_t>(first) * Px::kBytes;
-    for (std::int32_t i = 0; i < count; ++i, dp += Px::kBytes) DrawFlatColour<Px, C.mode>(dp, job.colour, job.pixel);
+  const FlatRow<Px, C.mode> fill(job.colour, job.pixel);
+  WalkTriangle(job, [&job, &fill](std::int32_t row, std::int32_t first, std::int32_t count) {
+    fill.Draw(job.destination + row * job.destinationPitch + static_cast<std::ptrdiff_t>(first) * Px::kBytes, count);
   });
 }

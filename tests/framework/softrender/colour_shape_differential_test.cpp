@@ -4,7 +4,9 @@
 // the kernels and by the reference model onto both destination colour
 // types and a 32-bit one with alpha, for every blend mode 0 to 15, a range of parameters and
 // brightnesses, under random draw areas. Every byte of the whole image is
-// compared, the destination's poisoned surroundings included.
+// compared, the destination's poisoned surroundings included. Rows long
+// enough for several groups of the wide row code, at every parameter,
+// check that code's arithmetic, its start at any alignment and its tail.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -39,9 +41,9 @@ class ColourShapeDifferential : public testing::TestWithParam<Format> {
 
   int Between(int low, int high) { return low + static_cast<int>(random_() % (high - low + 1)); }
 
-  std::string DrawScene(Shape shape, std::uint32_t mode, std::uint32_t param, std::uint32_t bright) {
+  std::string DrawScene(Shape shape, std::uint32_t mode, std::uint32_t param, std::uint32_t bright, int maxWidth = 24) {
     GuardedImage dst;
-    dst.Create(Between(6, 24), Between(5, 20), 3, GetParam().colorType, 0, GetParam().alpha);
+    dst.Create(Between(6, maxWidth), Between(5, 20), 3, GetParam().colorType, 0, GetParam().alpha);
     FillRandom(dst, random_);
     ResetDrawState(dst.View());
     const int width = dst.View()->width, height = dst.View()->height;
@@ -82,6 +84,20 @@ TEST_P(ColourShapeDifferential, EveryShapeModeParameterAndBrightnessMatchesTheRe
                           << bright << std::dec << ": " << difference;
             if (++failures == 10) return;
           }
+}
+
+TEST_P(ColourShapeDifferential, LongRowsAtEveryParameterMatchTheReference) {
+  int failures = 0;
+  for (std::uint32_t mode = 0; mode < 12; ++mode)
+    for (std::uint32_t param = 0; param < 256; ++param) {
+      const auto shape = static_cast<Shape>(random_() % static_cast<int>(Shape::kCount));
+      const std::uint32_t bright = kBrights[random_() % std::size(kBrights)];
+      const std::string difference = DrawScene(shape, mode, param, bright, 80);
+      if (difference.empty()) continue;
+      ADD_FAILURE() << "shape " << static_cast<int>(shape) << " mode " << mode << " param " << param << " bright "
+                    << std::hex << bright << std::dec << ": " << difference;
+      if (++failures == 10) return;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ColourShapeDifferential, testing::ValuesIn(kFormats), CaseName);

@@ -1,0 +1,63 @@
+// Side-by-side timing in alternating blocks: our side and the peer's run
+// one block each in turn, so that both see the same machine load. Each
+// block's process CPU time (all threads) and wall time are kept per unit of
+// work and printed as min, median and max with the peer-over-ours ratio.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace wqbench {
+
+inline double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+inline double WallSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Seconds per unit of each block, wall and process CPU.
+struct Samples {
+  std::vector<double> wall, cpu;
+};
+
+// Runs block() once, which does `units` units of work, and keeps its times
+// per unit.
+template <typename Block>
+void TimeBlock(int units, Block block, Samples* samples) {
+  const double wall = WallSeconds(), cpu = ProcessCpuSeconds();
+  block();
+  samples->wall.push_back((WallSeconds() - wall) / units);
+  samples->cpu.push_back((ProcessCpuSeconds() - cpu) / units);
+}
+
+struct Spread {
+  double min, median, max;
+};
+
+inline Spread SpreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return {values.front(), values[values.size() / 2], values.back()};
+}
+
+// Times in milliseconds per `unit`, both sides, and the medians' ratio.
+inline void PrintBlockComparison(const char* what, const char* unit, const Samples& ours, const Samples& peer) {
+  const Spread ourWall = SpreadOf(ours.wall), peerWall = SpreadOf(peer.wall);
+  const Spread ourCpu = SpreadOf(ours.cpu), peerCpu = SpreadOf(peer.cpu);
+  std::printf("%-30s ms/%s min / median / max\n", what, unit);
+  std::printf("  ours  wall %6.3f / %6.3f / %6.3f   cpu %6.3f / %6.3f / %6.3f\n", ourWall.min * 1e3,
+              ourWall.median * 1e3, ourWall.max * 1e3, ourCpu.min * 1e3, ourCpu.median * 1e3, ourCpu.max * 1e3);
+  std::printf("  peer  wall %6.3f / %6.3f / %6.3f   cpu %6.3f / %6.3f / %6.3f\n", peerWall.min * 1e3,
+              peerWall.median * 1e3, peerWall.max * 1e3, peerCpu.min * 1e3, peerCpu.median * 1e3, peerCpu.max * 1e3);
+  std::printf("  ratio peer / ours (median): wall %.2fx   cpu %.2fx\n", peerWall.median / ourWall.median,
+              peerCpu.median / ourCpu.median);
+}
+
+}  // namespace wqbench
