@@ -1,18 +1,23 @@
-// Reading every file of a data set from a packed and from a stored archive
-// (streamed, the way the file layer opens archives) against reading the
-// same files from disk through the plain file set; and the archive
-// unpacker against zlib's on the same data. Both sides open what they read
-// once, before timing, as the file layer keeps an archive open: the timed
-// work is finding each file and reading it whole. The summary prints wall
-// and CPU time (the process's, as the archive's file has a reader thread)
-// with their ratios, and each unpacker's MB/s beside its compression ratio.
-#include <benchmark/benchmark.h>
+// Reading every file of a data set from disk, from a stored archive and from
+// a packed archive (streamed, the way the file layer opens archives), and
+// the archive unpacker against zlib's inflate on the same bytes.
+//
+// The three kinds of reading run in blocks, in a new random order in every
+// block, so that a slow spell of a shared machine falls on all of them alike.
+// Each side opens what it reads once, before timing, as the file layer keeps
+// an archive open: the timed work is finding each file and reading it whole.
+// Wall time and CPU time (the whole process's, so that the archive's reader
+// thread counts) are printed as min / median / max over the blocks, with
+// the ratios of the medians against plain files.
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,13 +25,15 @@
 #include "core/files/archive_reader.h"
 #include "core/files/plain_file.h"
 #include "lz_compressor.h"
-#include "support/summary_reporter.h"
 #include "wqa_writer.h"
 
 namespace {
 
 constexpr int kFiles = 48;
 constexpr std::size_t kFileSize = 64 * 1024;
+constexpr int kBlocks = 31;
+constexpr int kPassesPerSample = 4;
+constexpr std::size_t kUnpackSize = 4 << 20;
 
 // Text that repeats its words, as level and script files do.
 std::vector<std::uint8_t> TextLike(std::size_t size, unsigned seed) {
@@ -85,115 +92,158 @@ class DataSet {
   std::vector<std::string> names_;
 };
 
-const DataSet& Data() {
-  static const DataSet data;
-  return data;
+double Seconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The files stay open; each is read whole from its start.
-void BM_ReadFromDisk(benchmark::State& state) {
+// One contender: its name, one timed pass of work, and its samples.
+struct Contender {
+  std::string name;
+  std::function<void()> pass;
+  std::vector<double> wall = {};
+  std::vector<double> cpu = {};
+};
+
+void Sample(Contender& contender, int passes) {
+  const double wall = Seconds(CLOCK_MONOTONIC);
+  const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+  for (int i = 0; i < passes; ++i) contender.pass();
+  contender.cpu.push_back((Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) / passes);
+  contender.wall.push_back((Seconds(CLOCK_MONOTONIC) - wall) / passes);
+}
+
+// One warm-up block, then kBlocks blocks, each contender once per block in
+// a shuffled order.
+void RunInBlocks(std::vector<Contender*> contenders, int passes) {
+  for (Contender* contender : contenders) contender->pass();
+  std::mt19937 random(2024);
+  for (int block = 0; block < kBlocks; ++block) {
+    std::shuffle(contenders.begin(), contenders.end(), random);
+    for (Contender* contender : contenders) Sample(*contender, passes);
+  }
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void PrintTimes(const char* label, const std::vector<double>& values) {
+  std::printf("  %-5s min %9.1f  median %9.1f  max %9.1f us", label,
+              *std::min_element(values.begin(), values.end()) * 1e6, Median(values) * 1e6,
+              *std::max_element(values.begin(), values.end()) * 1e6);
+}
+
+void PrintContender(const Contender& contender, const Contender* peer) {
+  std::printf("%s\n", contender.name.c_str());
+  PrintTimes("wall", contender.wall);
+  if (peer != nullptr) std::printf("   %6.2fx", Median(contender.wall) / Median(peer->wall));
+  std::printf("\n");
+  PrintTimes("cpu", contender.cpu);
+  if (peer != nullptr) std::printf("   %6.2fx", Median(contender.cpu) / Median(peer->cpu));
+  std::printf("\n");
+}
+
+void CompareReading(const DataSet& data) {
   std::vector<PlainFile*> files;
-  for (const std::string& name : Data().names()) {
-    files.push_back(PlainFileOpen(Data().DiskPath(name).c_str(), 0, 1, 0));
-    if (files.back() == nullptr) {
-      state.SkipWithError("a file did not open");
-      break;
-    }
+  for (const std::string& name : data.names()) files.push_back(PlainFileOpen(data.DiskPath(name).c_str(), 0, 1, 0));
+  ArchiveState stored{};
+  ArchiveState packed{};
+  if (std::count(files.begin(), files.end(), nullptr) != 0 ||
+      OpenArchiveFileStreamed(&stored, data.ArchivePath(false).c_str(), "BenchKey") != 0 ||
+      OpenArchiveFileStreamed(&packed, data.ArchivePath(true).c_str(), "BenchKey") != 0) {
+    std::fprintf(stderr, "the data set did not open\n");
+    std::exit(1);
   }
   std::vector<std::uint8_t> buffer(kFileSize);
-  for (auto _ : state) {
-    for (PlainFile* file : files) {
-      PlainFileSeek(file, 0, 0);
-      benchmark::DoNotOptimize(PlainFileRead(buffer.data(), 1, file->size, file));
+  const auto readArchive = [&](ArchiveState* archive) {
+    for (const std::string& name : data.names()) {
+      const WqaFileRecord* record = FindArchiveFileRecord(name.c_str(), archive);
+      if (record == nullptr || LoadArchiveFileData(archive, record, buffer.data()) != 0) std::exit(1);
     }
-  }
-  for (PlainFile* file : files) {
-    if (file != nullptr) PlainFileClose(file);
-  }
-  state.SetBytesProcessed(state.iterations() * kFiles * kFileSize);
+  };
+  Contender disk{"plain files", [&] {
+                   for (PlainFile* file : files) {
+                     PlainFileSeek(file, 0, 0);
+                     if (PlainFileRead(buffer.data(), 1, file->size, file) != file->size) std::exit(1);
+                   }
+                 }};
+  Contender storedRead{"stored archive", [&] { readArchive(&stored); }};
+  Contender packedRead{"packed archive", [&] { readArchive(&packed); }};
+  RunInBlocks({&disk, &storedRead, &packedRead}, kPassesPerSample);
+
+  std::printf("Reading %d files of %zu KB (half text, half noise), per pass over all of them; %d blocks:\n", kFiles,
+              kFileSize / 1024, kBlocks);
+  PrintContender(disk, nullptr);
+  PrintContender(storedRead, &disk);
+  PrintContender(packedRead, &disk);
+  CloseArchive(&stored);
+  CloseArchive(&packed);
+  for (PlainFile* file : files) PlainFileClose(file);
 }
 
-// The archive stays open, as the file layer keeps it; each file is looked
-// up by name and read whole.
-void ReadFromArchive(benchmark::State& state, bool packed) {
-  ArchiveState archive{};
-  if (OpenArchiveFileStreamed(&archive, Data().ArchivePath(packed).c_str(), "BenchKey") != 0) {
-    state.SkipWithError("archive did not open");
-    return;
-  }
-  std::vector<std::uint8_t> buffer(kFileSize);
-  for (auto _ : state) {
-    for (const std::string& name : Data().names()) {
-      const WqaFileRecord* record = FindArchiveFileRecord(name.c_str(), &archive);
-      benchmark::DoNotOptimize(LoadArchiveFileData(&archive, record, buffer.data()));
-    }
-  }
-  CloseArchive(&archive);
-  state.SetBytesProcessed(state.iterations() * kFiles * kFileSize);
-}
-
-void BM_ReadFromStoredArchive(benchmark::State& state) { ReadFromArchive(state, false); }
-void BM_ReadFromPackedArchive(benchmark::State& state) { ReadFromArchive(state, true); }
-
-constexpr std::size_t kUnpackSize = 4 << 20;
-
-void BM_UnpackArchiveData(benchmark::State& state) {
+// Both unpackers make the same bytes out of their own packed forms. zlib's
+// side is a raw inflate, without the adler-32 check, since the archive's
+// unpacker checks nothing but its bounds; its state is reset, not made anew,
+// per run, as the archive's unpacker allocates nothing.
+void CompareUnpacking() {
   const std::vector<std::uint8_t> data = TextLike(kUnpackSize, 7);
-  const std::vector<std::uint8_t> packed = wqa::PackArchiveData(data);
+  const std::vector<std::uint8_t> ours = wqa::PackArchiveData(data);
+  std::vector<std::uint8_t> deflated(compressBound(data.size()));
+  z_stream deflater{};
+  deflateInit2(&deflater, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  deflater.next_in = const_cast<Bytef*>(data.data());
+  deflater.avail_in = static_cast<uInt>(data.size());
+  deflater.next_out = deflated.data();
+  deflater.avail_out = static_cast<uInt>(deflated.size());
+  deflate(&deflater, Z_FINISH);
+  deflated.resize(deflater.total_out);
+  deflateEnd(&deflater);
+
   std::vector<std::uint8_t> out(data.size());
-  for (auto _ : state) {
-    DWORD size = 0;
-    benchmark::DoNotOptimize(UnpackArchiveData(packed.data(), static_cast<DWORD>(packed.size()), out.data(),
-                                               static_cast<DWORD>(out.size()), &size));
+  z_stream inflater{};
+  inflateInit2(&inflater, -15);
+  Contender ourUnpacker{"archive unpacker", [&] {
+                          DWORD size = 0;
+                          if (UnpackArchiveData(ours.data(), static_cast<DWORD>(ours.size()), out.data(),
+                                                static_cast<DWORD>(out.size()), &size) != 0) {
+                            std::exit(1);
+                          }
+                        }};
+  Contender zlibInflate{"zlib raw inflate", [&] {
+                          inflateReset(&inflater);
+                          inflater.next_in = const_cast<Bytef*>(deflated.data());
+                          inflater.avail_in = static_cast<uInt>(deflated.size());
+                          inflater.next_out = out.data();
+                          inflater.avail_out = static_cast<uInt>(out.size());
+                          if (inflate(&inflater, Z_FINISH) != Z_STREAM_END) std::exit(1);
+                        }};
+  RunInBlocks({&ourUnpacker, &zlibInflate}, 1);
+  inflateEnd(&inflater);
+
+  std::printf(
+      "\nUnpacking %zu bytes of text, out of %zu packed bytes (archive LZ, %.1f%%) and %zu (deflate level 6, "
+      "%.1f%%):\n",
+      data.size(), ours.size(), 100.0 * ours.size() / data.size(), deflated.size(),
+      100.0 * deflated.size() / data.size());
+  PrintContender(ourUnpacker, &zlibInflate);
+  PrintContender(zlibInflate, nullptr);
+  for (const Contender* contender : {&ourUnpacker, &zlibInflate}) {
+    std::printf("  %-18s %6.0f MB/s out (median wall)\n", contender->name.c_str(),
+                kUnpackSize / 1e6 / Median(contender->wall));
   }
-  state.SetBytesProcessed(state.iterations() * kUnpackSize);
-  state.counters["ratio"] = static_cast<double>(packed.size()) / data.size();
-}
-
-void BM_ZlibUncompress(benchmark::State& state) {
-  const std::vector<std::uint8_t> data = TextLike(kUnpackSize, 7);
-  uLongf packedSize = compressBound(data.size());
-  std::vector<std::uint8_t> packed(packedSize);
-  compress2(packed.data(), &packedSize, data.data(), data.size(), Z_DEFAULT_COMPRESSION);
-  std::vector<std::uint8_t> out(data.size());
-  for (auto _ : state) {
-    uLongf size = out.size();
-    benchmark::DoNotOptimize(uncompress(out.data(), &size, packed.data(), packedSize));
-  }
-  state.SetBytesProcessed(state.iterations() * kUnpackSize);
-  state.counters["ratio"] = static_cast<double>(packedSize) / data.size();
-}
-
-// The archive's file is read by a thread of its own while the caller
-// waits: CPU time is the whole process's, so that thread's work counts.
-void TimeReads(benchmark::internal::Benchmark* benchmark) {
-  benchmark->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-}
-
-BENCHMARK(BM_ReadFromDisk)->Apply(TimeReads);
-BENCHMARK(BM_ReadFromStoredArchive)->Apply(TimeReads);
-BENCHMARK(BM_ReadFromPackedArchive)->Apply(TimeReads);
-BENCHMARK(BM_UnpackArchiveData)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
-
-// Each archive read against the disk, then each unpacker against zlib with
-// the compression ratio of each format.
-void PrintSummary(const wqbench::SummaryReporter& reporter) {
-  std::printf("\nReading %d files of %zu KB, ours vs the peer (below 1x is faster):\n", kFiles, kFileSize / 1024);
-  const std::string suffix = "/process_time/real_time";
-  const std::string disk = "BM_ReadFromDisk" + suffix;
-  wqbench::PrintComparison(reporter, "stored archive vs disk", "BM_ReadFromStoredArchive" + suffix, disk);
-  wqbench::PrintComparison(reporter, "packed archive vs disk", "BM_ReadFromPackedArchive" + suffix, disk);
-  std::printf("Unpacking %zu MB of text:\n", kUnpackSize >> 20);
-  wqbench::PrintComparison(reporter, "archive unpacker vs zlib", "BM_UnpackArchiveData", "BM_ZlibUncompress");
-  for (const char* name : {"BM_UnpackArchiveData", "BM_ZlibUncompress"}) {
-    const double seconds = reporter.SecondsPerIteration(name);
-    if (seconds <= 0) continue;
-    std::printf("  %-28s %6.0f MB/s, packed to %.1f%% of its size\n", name + 3, kUnpackSize / 1e6 / seconds,
-                100 * reporter.Counter(name, "ratio"));
-  }
+  std::printf(
+      "The archive's packing is its own format: byte-aligned LZ with an escape byte, no entropy coding;\n"
+      "deflate adds Huffman codes, so it packs smaller and spends more work per byte out.\n");
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return wqbench::RunWithSummary(argc, argv, PrintSummary); }
+int main() {
+  const DataSet data;
+  CompareReading(data);
+  CompareUnpacking();
+  return 0;
+}

@@ -6,7 +6,6 @@
 #include "core/base/tracked_allocator.h"
 #include "core/files/archive_tables.h"
 #include "core/files/plain_file.h"
-#include "platform/kernel32.h"
 
 namespace {
 
@@ -15,7 +14,9 @@ DWORD DataStart(const ArchiveFileState* file) {
 }
 
 void WaitUntilIdle(ArchiveFileState* file) {
-  while (ArchiveFileIdleCheck(file) == 0) Sleep(1);
+  if (file->pending == ARCHIVE_FILE_IDLE) return;
+  PlainFileWaitIdle(file->archive->file);
+  ArchiveFileIdleCheck(file);
 }
 
 void FinishPackedRead(ArchiveFileState* file) {

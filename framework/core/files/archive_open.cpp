@@ -7,7 +7,6 @@
 #include "core/files/archive_reader.h"
 #include "core/files/archive_tables.h"
 #include "core/files/plain_file.h"
-#include "platform/kernel32.h"
 
 namespace {
 
@@ -88,7 +87,7 @@ int ReadArchiveBytes(LONG position, void* destination, DWORD count, const BYTE* 
   }
   if (count == 0) return 0;
   const size_t items = PlainFileRead(destination, count, 1, file);
-  while (PlainFileIdleCheck(file) == 0) Sleep(0);
+  PlainFileWaitIdle(file);
   if (items != 1) return -1;
   ApplyArchiveKey(count, destination, static_cast<DWORD>(position), key);
   return 0;
@@ -108,9 +107,7 @@ int OpenArchiveFile(ArchiveState* state, const char* path, const char* keyString
     return -1;
   }
   state->loadPending = 1;
-  if (!asynchronous) {
-    while (PollArchiveLoad(state) == 0) Sleep(0);
-  }
+  if (!asynchronous) WaitArchiveLoad(state);
   return 0;
 }
 
@@ -159,7 +156,8 @@ int PollArchiveLoad(ArchiveState* state) {
 }
 
 BYTE* WaitArchiveLoad(ArchiveState* state) {
-  while (PollArchiveLoad(state) == 0) Sleep(0);
+  if (state->loadPending) PlainFileWaitIdle(state->file);
+  PollArchiveLoad(state);
   return state->inMemory ? state->image : nullptr;
 }
 

@@ -13,10 +13,8 @@ HANDLE OpenForReading(const char* path, DWORD shareMode) {
   return CreateFileA(path, GENERIC_READ, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-void WaitForThreadEnd(HANDLE thread) {
-  DWORD exitCode = STILL_ACTIVE;
-  while (GetExitCodeThread(thread, &exitCode) && exitCode == STILL_ACTIVE) Sleep(0);
-}
+// A thread handle is signalled when its thread has ended.
+void WaitForThreadEnd(HANDLE thread) { WaitForSingleObject(thread, INFINITE); }
 
 // Frees what a threaded file holds besides its thread.
 void ReleaseThreadResources(PlainFile* file) {
@@ -105,7 +103,10 @@ int PlainFileSeek(PlainFile* file, LONG offset, int origin) {
   const LONG target = base + offset;
   if (!file->threaded) {
     if (target < 0 || SetFilePointer(file->file, target, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return -1;
-  } else {
+  } else if (file->cache) {
+    // The thread's read-ahead starts where the caller now stands. Without
+    // a cache there is nothing to steer: every read request carries its own
+    // position, so a seek costs no trip to the thread.
     WaitPlainFileRequestDone(&file->thread);
     file->thread.seekPosition = static_cast<DWORD>(target);
     IssuePlainFileRequest(&file->thread, PLAIN_FILE_SEEK);
@@ -161,4 +162,8 @@ int PlainFileEof(PlainFile* file) { return file->end ? -1 : 0; }
 int PlainFileIdleCheck(PlainFile* file) {
   if (!file->threaded) return 1;
   return WaitForSingleObject(file->thread.doneEvent, 0) == WAIT_OBJECT_0 ? 1 : 0;
+}
+
+void PlainFileWaitIdle(PlainFile* file) {
+  if (file->threaded) WaitPlainFileRequestDone(&file->thread);
 }

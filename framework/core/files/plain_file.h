@@ -61,6 +61,9 @@ int PlainFileSeek(PlainFile* file, LONG offset, int origin);
 size_t PlainFileRead(void* destination, size_t itemSize, size_t count, PlainFile* file);
 int PlainFileEof(PlainFile* file);
 int PlainFileIdleCheck(PlainFile* file);
+// Blocks until the idle check would return 1, woken by the thread's done
+// event the moment the request finishes.
+void PlainFileWaitIdle(PlainFile* file);
 
 // The plain set's directory and find operations: the system's own results.
 int PlainSetCurrentDir(const char* path);

@@ -1,5 +1,7 @@
 // The archive key: the program's key string, its 12-byte preparation and
 // the keying of archive bytes by file offset.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "core/files/wqa_format.h"
@@ -57,21 +59,24 @@ void MakeArchiveKey(const char* keyString, BYTE* key) {
 
 void MakeFallbackArchiveKey(BYTE* key) { std::memset(key, kFallbackKeyByte, WQA_KEY_SIZE); }
 
+// 48 bytes are four key periods and three 16-byte vectors: the key, turned
+// to start at the buffer's phase, is XOR-ed a vector at a time, the tail a
+// byte at a time.
 void ApplyArchiveKey(DWORD count, void* buffer, DWORD position, const BYTE* key) {
+  using Vector = std::uint64_t __attribute__((vector_size(16)));
+  constexpr DWORD kVectors = 3;
+  constexpr DWORD kGroup = kVectors * sizeof(Vector);
   BYTE* bytes = static_cast<BYTE*>(buffer);
-  DWORD keyIndex = position % WQA_KEY_SIZE;
-  while (count > 0 && keyIndex != 0) {
-    *bytes++ ^= key[keyIndex];
-    keyIndex = (keyIndex + 1) % WQA_KEY_SIZE;
-    --count;
+  const DWORD phase = position % WQA_KEY_SIZE;
+  BYTE turned[kGroup];
+  for (DWORD i = 0; i < kGroup; ++i) turned[i] = key[(phase + i) % WQA_KEY_SIZE];
+  Vector keyVectors[kVectors];
+  std::memcpy(keyVectors, turned, sizeof(keyVectors));
+  for (; count >= kGroup; count -= kGroup, bytes += kGroup) {
+    Vector vectors[kVectors];
+    std::memcpy(vectors, bytes, sizeof(vectors));
+    for (DWORD i = 0; i < kVectors; ++i) vectors[i] ^= keyVectors[i];
+    std::memcpy(bytes, vectors, sizeof(vectors));
   }
-  DWORD keyWords[3];
-  std::memcpy(keyWords, key, sizeof(keyWords));
-  for (; count >= WQA_KEY_SIZE; count -= WQA_KEY_SIZE, bytes += WQA_KEY_SIZE) {
-    DWORD words[3];
-    std::memcpy(words, bytes, sizeof(words));
-    for (int i = 0; i < 3; ++i) words[i] ^= keyWords[i];
-    std::memcpy(bytes, words, sizeof(words));
-  }
-  for (DWORD i = 0; i < count; ++i) bytes[i] ^= key[i];
+  for (DWORD i = 0; i < count; ++i) bytes[i] ^= turned[i];
 }

@@ -21,6 +21,28 @@ void CopyMatch(BYTE* out, DWORD distance, DWORD length) {
   std::memcpy(out, source, length);
 }
 
+// A match at least a chunk back, with a chunk of room behind its end, is
+// copied in whole 16-byte chunks: each chunk's source is already written,
+// and the few bytes written past the match are overwritten by what follows.
+constexpr DWORD kChunk = 16;
+
+void CopyFarMatch(BYTE* out, DWORD distance, DWORD length) {
+  const BYTE* source = out - distance;
+  for (DWORD i = 0; i < length; i += kChunk) std::memcpy(out + i, source + i, kChunk);
+}
+
+// The distance field's bytes, little-endian; one load when four bytes remain.
+DWORD ReadDistance(const BYTE* in, const BYTE* inEnd, DWORD bytes) {
+  if (inEnd - in >= 4) {
+    DWORD word;
+    std::memcpy(&word, in, sizeof(word));
+    return word & (0xFFFFFFFFu >> (32 - 8 * bytes));
+  }
+  DWORD distance = 0;
+  for (DWORD i = 0; i < bytes; ++i) distance |= static_cast<DWORD>(in[i]) << (8 * i);
+  return distance;
+}
+
 }  // namespace
 
 int UnpackArchiveData(const void* packed, DWORD packedAvailable, void* destination, DWORD destinationCapacity,
@@ -59,13 +81,16 @@ int UnpackArchiveData(const void* packed, DWORD packedAvailable, void* destinati
     length += 4;
     const DWORD distanceBytes = (value & 3) + 1;
     if (distanceBytes > 3 || static_cast<DWORD>(inEnd - in) < distanceBytes) return -1;
-    DWORD distance = 0;
-    for (DWORD i = 0; i < distanceBytes; ++i) distance |= static_cast<DWORD>(in[i]) << (8 * i);
+    const DWORD distance = ReadDistance(in, inEnd, distanceBytes) + 1;
     in += distanceBytes;
-    distance += 1;
     if (distance > static_cast<DWORD>(out - outStart)) return -1;
-    if (length > static_cast<DWORD>(outEnd - out)) return -1;
-    CopyMatch(out, distance, length);
+    const DWORD room = static_cast<DWORD>(outEnd - out);
+    if (length > room) return -1;
+    if (distance >= kChunk && room - length >= kChunk) {
+      CopyFarMatch(out, distance, length);
+    } else {
+      CopyMatch(out, distance, length);
+    }
     out += length;
   }
   return out == outEnd ? 0 : -1;

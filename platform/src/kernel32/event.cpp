@@ -29,7 +29,11 @@ BOOL ChangeEvent(HANDLE handle, bool signalled) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  wqplat::ChangeWaitState([&] { event->Set(signalled); });
+  if (signalled) {
+    wqplat::ChangeWaitState([&] { event->Set(true); });
+  } else {
+    wqplat::WithdrawWaitState([&] { event->Set(false); });
+  }
   return TRUE;
 }
 

@@ -55,6 +55,8 @@ void ChangeWaitState(const std::function<void()>& change) {
   Hub().changed.notify_all();
 }
 
+void WithdrawWaitState(const std::function<void()>& change) { WithWaitLock(change); }
+
 bool WaitForState(const std::function<bool()>& ready, std::uint64_t timeout_us) {
   const bool virtual_clock = VirtualClockEnabled();
   WaitHub& hub = Hub();

@@ -16,6 +16,10 @@ inline constexpr std::uint64_t kWaitForever = UINT64_MAX;
 void WithWaitLock(const std::function<void()>& read);
 // Runs `change` under the wait lock, then wakes every waiter.
 void ChangeWaitState(const std::function<void()>& change);
+// Runs `change` under the wait lock and wakes no one: for changes that can
+// satisfy no wait (an event reset), where waking every waiter to look again
+// would only cost each of them a trip through the scheduler.
+void WithdrawWaitState(const std::function<void()>& change);
 
 // Waits until `ready` (called under the wait lock; it may consume what it
 // found, as an auto-reset event does) returns true, or the time-out passes.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include "core/files/wqa_format.h"
@@ -69,6 +71,73 @@ TEST(ArchiveKeyTest, KeyingDependsOnlyOnTheFileOffset) {
     EXPECT_EQ(pieces, whole) << "split at " << split;
     ApplyArchiveKey(100, pieces.data(), 5, key.data());
     EXPECT_EQ(pieces, original) << "split at " << split;
+  }
+}
+
+// The keying as the format states it, one byte at a time: byte i of a
+// buffer at file offset P is XOR-ed with key[(P + i) mod 12], the sum taken
+// without wrapping.
+void ReferenceKeying(std::vector<BYTE>& bytes, DWORD position, const Key& key) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] ^= key[(std::uint64_t{position} + i) % WQA_KEY_SIZE];
+}
+
+// The wide keying equals the byte-wise rule for every start phase, for
+// lengths around its word and group sizes, and for buffers that do not start
+// on an aligned address.
+TEST(ArchiveKeyTest, WideKeyingEqualsTheByteWiseRule) {
+  struct Case {
+    DWORD length;
+    DWORD position;
+    std::size_t misalignment;
+  };
+  const Case cases[] = {
+      {0, 0, 0},
+      {1, 11, 1},
+      {7, 5, 3},
+      {8, 0, 0},
+      {11, 1, 7},
+      {12, 12, 0},
+      {23, 13, 2},
+      {24, 6, 5},
+      {47, 3, 1},
+      {48, 0, 0},
+      {49, 47, 4},
+      {95, 9, 6},
+      {96, 10, 0},
+      {1000, 7, 3},
+      {65536, 0, 0},
+      {65536 + 13, 4, 1},
+      {300, 0xFFFFFFF0u, 2},
+      {97, 0xFFFFFFFFu, 5},
+  };
+  std::mt19937 random(12);
+  for (const Case& c : cases) {
+    for (const char* keyString : std::array<const char*, 3>{"GameKey", "k", nullptr}) {
+      const Key key = Prepared(keyString);
+      std::vector<BYTE> storage(c.length + c.misalignment);
+      for (BYTE& byte : storage) byte = static_cast<BYTE>(random());
+      std::vector<BYTE> expected(storage.begin() + static_cast<std::ptrdiff_t>(c.misalignment), storage.end());
+      ReferenceKeying(expected, c.position, key);
+      ApplyArchiveKey(c.length, storage.data() + c.misalignment, c.position, key.data());
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), storage.begin() + c.misalignment))
+          << "length " << c.length << " at " << c.position << " misaligned by " << c.misalignment;
+    }
+  }
+}
+
+// Random lengths and positions beyond the table's chosen ones.
+TEST(ArchiveKeyTest, WideKeyingEqualsTheByteWiseRuleOnRandomBuffers) {
+  std::mt19937 random(34);
+  const Key key = Prepared("Random");
+  for (int round = 0; round < 200; ++round) {
+    const DWORD length = random() % 700;
+    const DWORD position = static_cast<DWORD>(random());
+    std::vector<BYTE> bytes(length);
+    for (BYTE& byte : bytes) byte = static_cast<BYTE>(random());
+    std::vector<BYTE> expected = bytes;
+    ReferenceKeying(expected, position, key);
+    ApplyArchiveKey(length, bytes.data(), position, key.data());
+    ASSERT_EQ(bytes, expected) << "length " << length << " at " << position;
   }
 }
 

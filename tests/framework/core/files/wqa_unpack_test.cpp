@@ -63,6 +63,41 @@ TEST(UnpackArchiveDataTest, ExtendedLengthAndThreeDistanceBytes) {
   EXPECT_EQ(out, std::vector<BYTE>(40, 'k'));
 }
 
+// Matches far enough back are copied in wide chunks that may write past the
+// match while room remains; the result must still equal a forward byte copy,
+// whether the match repeats its source, ends at the output's end, or leaves
+// just under a chunk of room.
+TEST(UnpackArchiveDataTest, FarMatchesEqualAForwardByteCopy) {
+  struct Case {
+    DWORD distance;
+    DWORD length;  // 4 to 35, one distance byte
+    DWORD after;   // literals behind the match
+  };
+  const Case cases[] = {
+      {16, 35, 0}, {16, 35, 16}, {17, 20, 15}, {40, 35, 0}, {40, 33, 17}, {15, 35, 20}, {200, 4, 1}, {32, 32, 16},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> expected;
+    for (DWORD i = 0; i < c.distance; ++i) expected.push_back(static_cast<BYTE>('A' + i % 23));
+    std::vector<BYTE> codes = expected;
+    const DWORD field = c.length - 4;
+    // A code byte at or above the escape is written one higher.
+    const BYTE value = static_cast<BYTE>(((field & 31) << 3) | (field > 31 ? 4 : 0));
+    codes.insert(codes.end(), {kEscape, static_cast<BYTE>(value >= kEscape ? value + 1 : value)});
+    if (field > 31) codes.push_back(static_cast<BYTE>(field >> 5));
+    codes.push_back(static_cast<BYTE>(c.distance - 1));
+    for (DWORD i = 0; i < c.length; ++i) expected.push_back(expected[expected.size() - c.distance]);
+    for (DWORD i = 0; i < c.after; ++i) {
+      codes.push_back(static_cast<BYTE>('a' + i));
+      expected.push_back(static_cast<BYTE>('a' + i));
+    }
+    std::vector<BYTE> out(expected.size());
+    ASSERT_EQ(Unpack(Packed(static_cast<DWORD>(expected.size()), codes), out), 0)
+        << "distance " << c.distance << " length " << c.length;
+    EXPECT_EQ(out, expected) << "distance " << c.distance << " length " << c.length << " then " << c.after;
+  }
+}
+
 TEST(UnpackArchiveDataTest, ANullDestinationGivesTheSize) {
   const std::vector<BYTE> packed = Packed(1234, {});
   DWORD size = 0;
