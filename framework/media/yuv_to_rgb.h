@@ -22,8 +22,17 @@ struct YuvPictureArea {
   std::int32_t x, y, width, height;
 };
 
-// Builds the fixed-point tables (14 fraction bits) once; 0.
+// Builds the fixed-point tables (14 fraction bits) once and picks the
+// widest kernel the processor runs; 0.
 int BuildYuvToRgbTables();
+
+// The conversion's kernels, narrowest first: every one gives the same
+// bytes, which is how the tests hold each to the same model.
+enum class YuvKernel { kScalar, kSse2, kAvx2 };
+YuvKernel WidestYuvKernel();
+// Converts with `kernel` from now on, or with the widest one the processor
+// runs if that is narrower.
+void UseYuvKernel(YuvKernel kernel);
 
 // 1 when the picture starts and ends on whole 2 x 2 blocks.
 bool IsOnWholeBlocks(const YuvPictureArea& picture);

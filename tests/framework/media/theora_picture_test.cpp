@@ -114,14 +114,22 @@ TEST_F(TheoraTest, EveryFrameOfEveryLayoutShowsTheOutsideDecodersPictureExactly)
             << "luma row " << row;
 
       if (frame > 0) AdvanceTheoraMovie(context_, 1);
-      ASSERT_EQ(ConvertTheoraFrame(context_, 1, 0), frame == 0 ? 0 : 1);  // frame 0 came converted
       const std::vector<std::uint8_t> want = wqtest::ReferenceXrgb(planes, rect);
-      for (int row = 0; row < c.height; ++row) {
-        const auto* got = static_cast<const std::uint8_t*>(image.pixels) + row * image.pitch;
-        const auto differs = std::mismatch(got, got + 4 * c.width, want.begin() + 4 * c.width * row);
-        ASSERT_EQ(differs.first, got + 4 * c.width)
-            << "row " << row << " pixel " << (differs.first - got) / 4 << " byte " << (differs.first - got) % 4 << ": "
-            << int{*differs.first} << " against " << int{*differs.second};
+      // Every kernel the processor has converts the same frame, widest first;
+      // frame 0 came converted by the widest.
+      const int widest = static_cast<int>(WidestYuvKernel());
+      for (int kernel = widest; kernel >= 0; --kernel) {
+        SCOPED_TRACE("kernel " + std::to_string(kernel));
+        UseYuvKernel(static_cast<YuvKernel>(kernel));
+        if (kernel < widest) context_->imageConverted = 0;
+        ASSERT_EQ(ConvertTheoraFrame(context_, 1, 0), frame == 0 && kernel == widest ? 0 : 1);
+        for (int row = 0; row < c.height; ++row) {
+          const auto* got = static_cast<const std::uint8_t*>(image.pixels) + row * image.pitch;
+          const auto differs = std::mismatch(got, got + 4 * c.width, want.begin() + 4 * c.width * row);
+          ASSERT_EQ(differs.first, got + 4 * c.width)
+              << "row " << row << " pixel " << (differs.first - got) / 4 << " byte " << (differs.first - got) % 4
+              << ": " << int{*differs.first} << " against " << int{*differs.second};
+        }
       }
     }
     Close();

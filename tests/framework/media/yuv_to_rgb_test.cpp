@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "yuv_reference.h"
@@ -34,7 +35,26 @@ class YuvToRgbTest : public testing::Test {
   void SetUp() override { BuildYuvToRgbTables(); }
 };
 
-TEST_F(YuvToRgbTest, TableConversionHitsTheRangeEnds) {
+// The conversion cases run with every kernel the processor has: each must
+// give the model's bytes on its own, the vector steps and the scalar tail.
+class YuvKernelTest : public testing::TestWithParam<YuvKernel> {
+ protected:
+  void SetUp() override {
+    BuildYuvToRgbTables();
+    if (GetParam() > WidestYuvKernel()) GTEST_SKIP() << "the processor lacks this kernel";
+    UseYuvKernel(GetParam());
+  }
+};
+
+std::string KernelName(const testing::TestParamInfo<YuvKernel>& info) {
+  const char* names[] = {"Scalar", "Sse2", "Avx2"};
+  return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKernel, YuvKernelTest,
+                         testing::Values(YuvKernel::kScalar, YuvKernel::kSse2, YuvKernel::kAvx2), KernelName);
+
+TEST_P(YuvKernelTest, TableConversionHitsTheRangeEnds) {
   const struct {
     int y, u, v;
     int red, green, blue;
@@ -44,16 +64,16 @@ TEST_F(YuvToRgbTest, TableConversionHitsTheRangeEnds) {
       {255, 128, 255, 255, 174, 255},  // red (and blue) saturate
       {0, 0, 128, 0, 31, 0},           // blue's negative sum truncates toward zero, then clamps
   };
-  // 34 columns: sixteen-pixel steps and a scalar tail alike.
+  // 66 columns: whole vector steps of either width and a scalar tail.
   for (const auto& c : cases) {
-    Picture picture(34, 2, 17, 1);
+    Picture picture(66, 2, 33, 1);
     std::fill(picture.y.begin(), picture.y.end(), c.y);
     std::fill(picture.u.begin(), picture.u.end(), c.u);
     std::fill(picture.v.begin(), picture.v.end(), c.v);
-    Image out(34, 2);
+    Image out(66, 2);
     ConvertYuvToXrgb(picture.Planes(), picture.Whole(), &out.image);
-    for (int i = 0; i < 68; ++i) {
-      const std::uint8_t* pixel = out.Pixel(i % 34, i / 34);
+    for (int i = 0; i < 132; ++i) {
+      const std::uint8_t* pixel = out.Pixel(i % 66, i / 66);
       EXPECT_EQ(pixel[2], c.red) << c.y << "," << c.u << "," << c.v << " pixel " << i;
       EXPECT_EQ(pixel[1], c.green) << c.y << "," << c.u << "," << c.v << " pixel " << i;
       EXPECT_EQ(pixel[0], c.blue) << c.y << "," << c.u << "," << c.v << " pixel " << i;
@@ -64,10 +84,10 @@ TEST_F(YuvToRgbTest, TableConversionHitsTheRangeEnds) {
 
 // The conversion against the plain model, byte for byte, on random planes
 // of random sizes in every layout, whole and cropped at random offsets:
-// widths that leave every tail length after the sixteen-pixel steps, odd
+// widths that leave every tail length after the vector steps, odd
 // offsets that start between two columns of one chroma sample, and 4:2:0
 // planes of odd sizes, which take the floating-point factors.
-TEST_F(YuvToRgbTest, EveryLayoutSizeAndCropMatchesThePlainModelExactly) {
+TEST_P(YuvKernelTest, EveryLayoutSizeAndCropMatchesThePlainModelExactly) {
   std::mt19937 random(11);
   const struct {
     wqtest::ChromaLayout layout;
@@ -79,7 +99,7 @@ TEST_F(YuvToRgbTest, EveryLayoutSizeAndCropMatchesThePlainModelExactly) {
   for (const auto& c : cases) {
     for (int trial = 0; trial < 40; ++trial) {
       auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-      int width = between(1, 90), height = between(1, 40);
+      int width = between(1, 130), height = between(1, 40);
       if (c.evenPlanes) width += width % 2, height += height % 2;
       wqtest::PlanarPicture picture(width, height, c.layout);
       for (auto* plane : {&picture.y, &picture.u, &picture.v})

@@ -1,0 +1,108 @@
+// The vector operations the YUV-to-RGB kernel is written in, once for
+// SSE2 (sixteen pixels a step) and once for AVX2 (thirty-two). Both widths
+// work in 128-bit lanes: an AVX2 register is two SSE2 registers side by
+// side, so the same unpacks and packs keep each pixel in its place and only
+// the loads and the final stores order the two lanes.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace yuv_ops {
+
+// Two 16-bit lanes as the 32-bit lane that holds them, `even` below.
+constexpr std::int32_t PairOf16(std::int16_t even, std::int16_t odd) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(odd)) << 16 |
+                                   static_cast<std::uint16_t>(even));
+}
+
+struct Sse2Ops {
+  using Int = __m128i;
+  using Float = __m128;
+  static constexpr int kPixels = 16;
+
+  static Int Zero() { return _mm_setzero_si128(); }
+  static Int Set16(std::int16_t value) { return _mm_set1_epi16(value); }
+  static Int SetPair16(std::int16_t even, std::int16_t odd) { return _mm_set1_epi32(PairOf16(even, odd)); }
+  static Int SetBytes(std::uint8_t value) { return _mm_set1_epi8(static_cast<char>(value)); }
+  static Int Load(const std::uint8_t* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+  // Half a step of bytes as 16-bit lanes, in the order that the 16-bit
+  // unpacks of the result with itself give the two halves of a step.
+  static Int LoadHalf(const std::uint8_t* bytes) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)), _mm_setzero_si128());
+  }
+  static Int Add16(Int a, Int b) { return _mm_add_epi16(a, b); }
+  static Int Sub16(Int a, Int b) { return _mm_sub_epi16(a, b); }
+  static Int Add32(Int a, Int b) { return _mm_add_epi32(a, b); }
+  static Int MultiplyAdd16(Int a, Int b) { return _mm_madd_epi16(a, b); }
+  static Int ShiftRight32(Int a, int bits) { return _mm_srai_epi32(a, bits); }
+  static Int UnpackLow8(Int a, Int b) { return _mm_unpacklo_epi8(a, b); }
+  static Int UnpackHigh8(Int a, Int b) { return _mm_unpackhi_epi8(a, b); }
+  static Int UnpackLow16(Int a, Int b) { return _mm_unpacklo_epi16(a, b); }
+  static Int UnpackHigh16(Int a, Int b) { return _mm_unpackhi_epi16(a, b); }
+  static Int PackSigned32(Int a, Int b) { return _mm_packs_epi32(a, b); }
+  static Int PackUnsigned16(Int a, Int b) { return _mm_packus_epi16(a, b); }
+  static Float ToFloat(Int a) { return _mm_cvtepi32_ps(a); }
+  static Int Truncate(Float a) { return _mm_cvttps_epi32(a); }
+  static Float SetFloat(float value) { return _mm_set1_ps(value); }
+  static Float AddFloat(Float a, Float b) { return _mm_add_ps(a, b); }
+  static Float SubFloat(Float a, Float b) { return _mm_sub_ps(a, b); }
+  static Float MultiplyFloat(Float a, Float b) { return _mm_mul_ps(a, b); }
+  // Four registers of four 32-bit pixels each, in pixel order.
+  static void StorePixels(const Int quarters[4], std::uint8_t* out) {
+    for (int i = 0; i < 4; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i), quarters[i]);
+  }
+};
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+struct Avx2Ops {
+  using Int = __m256i;
+  using Float = __m256;
+  static constexpr int kPixels = 32;
+
+  static Int Zero() { return _mm256_setzero_si256(); }
+  static Int Set16(std::int16_t value) { return _mm256_set1_epi16(value); }
+  static Int SetPair16(std::int16_t even, std::int16_t odd) { return _mm256_set1_epi32(PairOf16(even, odd)); }
+  static Int SetBytes(std::uint8_t value) { return _mm256_set1_epi8(static_cast<char>(value)); }
+  static Int Load(const std::uint8_t* bytes) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)); }
+  // Bytes 0-7 in the low lane and 8-15 in the high one: doubled by the
+  // in-lane unpacks, they cover pixels 0-15 and 16-31 as a full step's
+  // lanes do.
+  static Int LoadHalf(const std::uint8_t* bytes) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+  }
+  static Int Add16(Int a, Int b) { return _mm256_add_epi16(a, b); }
+  static Int Sub16(Int a, Int b) { return _mm256_sub_epi16(a, b); }
+  static Int Add32(Int a, Int b) { return _mm256_add_epi32(a, b); }
+  static Int MultiplyAdd16(Int a, Int b) { return _mm256_madd_epi16(a, b); }
+  static Int ShiftRight32(Int a, int bits) { return _mm256_srai_epi32(a, bits); }
+  static Int UnpackLow8(Int a, Int b) { return _mm256_unpacklo_epi8(a, b); }
+  static Int UnpackHigh8(Int a, Int b) { return _mm256_unpackhi_epi8(a, b); }
+  static Int UnpackLow16(Int a, Int b) { return _mm256_unpacklo_epi16(a, b); }
+  static Int UnpackHigh16(Int a, Int b) { return _mm256_unpackhi_epi16(a, b); }
+  static Int PackSigned32(Int a, Int b) { return _mm256_packs_epi32(a, b); }
+  static Int PackUnsigned16(Int a, Int b) { return _mm256_packus_epi16(a, b); }
+  static Float ToFloat(Int a) { return _mm256_cvtepi32_ps(a); }
+  static Int Truncate(Float a) { return _mm256_cvttps_epi32(a); }
+  static Float SetFloat(float value) { return _mm256_set1_ps(value); }
+  static Float AddFloat(Float a, Float b) { return _mm256_add_ps(a, b); }
+  static Float SubFloat(Float a, Float b) { return _mm256_sub_ps(a, b); }
+  static Float MultiplyFloat(Float a, Float b) { return _mm256_mul_ps(a, b); }
+  // The quarters hold pixels 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27 and
+  // 12-15 | 28-31 (low lane | high lane): low lanes first, then high ones.
+  static void StorePixels(const Int quarters[4], std::uint8_t* out) {
+    for (int i = 0; i < 2; ++i) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * i),
+                          _mm256_permute2x128_si256(quarters[2 * i], quarters[2 * i + 1], 0x20));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64 + 32 * i),
+                          _mm256_permute2x128_si256(quarters[2 * i], quarters[2 * i + 1], 0x31));
+    }
+  }
+};
+
+#pragma GCC pop_options
+
+}  // namespace yuv_ops
