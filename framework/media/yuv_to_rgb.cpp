@@ -78,12 +78,11 @@ namespace sse2 {
 #include "media/yuv_kernel.inl"
 }  // namespace sse2
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+WQ_BEGIN_AVX2
 namespace avx2 {
 #include "media/yuv_kernel.inl"
 }  // namespace avx2
-#pragma GCC pop_options
+WQ_END_AVX2
 
 // Whole vector steps of a row; the pixels done.
 using StepsFunction = int (*)(const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t* v, int columnShift,

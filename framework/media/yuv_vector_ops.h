@@ -9,6 +9,16 @@
 
 #include <cstdint>
 
+// Code between these two is compiled for processors with AVX2, whatever
+// the build targets; it is called only where the processor has it.
+#if defined(__clang__)
+#define WQ_BEGIN_AVX2 _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define WQ_END_AVX2 _Pragma("clang attribute pop")
+#else
+#define WQ_BEGIN_AVX2 _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define WQ_END_AVX2 _Pragma("GCC pop_options")
+#endif
+
 namespace yuv_ops {
 
 // Two 16-bit lanes as the 32-bit lane that holds them, `even` below.
@@ -55,8 +65,7 @@ struct Sse2Ops {
   }
 };
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+WQ_BEGIN_AVX2
 
 struct Avx2Ops {
   using Int = __m256i;
@@ -103,6 +112,6 @@ struct Avx2Ops {
   }
 };
 
-#pragma GCC pop_options
+WQ_END_AVX2
 
 }  // namespace yuv_ops
