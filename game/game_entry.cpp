@@ -29,5 +29,6 @@ int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   RunFrameLoop();
 
   EndLibrary();
+  ForgetLoadedGraphs();
   return 0;
 }

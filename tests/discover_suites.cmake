@@ -7,7 +7,6 @@
 # A suite whose name ends in "FreshProcessTest" runs each case in a process
 # of its own: for the few cases that must see a process as it starts (a
 # setting read once at the first use, a state that cannot be taken back).
-# So do the suites that tests/CMakeLists.txt lists in WQ_CASE_PROCESS_SUITES.
 # An executable whose cases each take seconds (the game's replays) asks for
 # a process per case (process_per CASE): start-up is then nothing beside a
 # case, and the long suites spread over the parallel jobs.
@@ -18,7 +17,6 @@
 # the executable's cost for a case times its number of cases.
 
 function(wq_write_suite_tests executable working_dir case_timeout case_cost process_per ctest_file)
-  set(case_process_suites ${ARGN})
   execute_process(
     COMMAND "${executable}" --gtest_list_tests
     WORKING_DIRECTORY "${working_dir}"
@@ -65,8 +63,7 @@ function(wq_write_suite_tests executable working_dir case_timeout case_cost proc
     if(count EQUAL 0)
       continue()
     endif()
-    list(FIND case_process_suites "${suite}" listed)
-    if(process_per STREQUAL "CASE" OR suite MATCHES "FreshProcessTest$" OR NOT listed EQUAL -1)
+    if(process_per STREQUAL "CASE" OR suite MATCHES "FreshProcessTest$")
       foreach(case IN LISTS cases_${suite})
         string(APPEND script
           "add_test([==[${prefix}${suite}.${case}]==] [==[${executable}]==] [==[--gtest_filter=${suite}.${case}]==])\n"

@@ -80,10 +80,18 @@ void RemoveWindowClass() {
   WindowSystemState& state = WindowSystem();
   while (ProcessWindowMessages() == 0 && !state.quit && !state.windowDestroyed) {
   }
-  UnregisterClassA(state.className, state.instance);
+  const bool classRemoved = UnregisterClassA(state.className, state.instance) != 0;
   while (state.mainWindow != nullptr && FindWindowA(state.className, nullptr) == state.mainWindow) {
     DestroyWindow(state.mainWindow);
     Sleep(kDestroyRetryMs);
+  }
+  // After a quit the window still stood: a class with a window is not
+  // removed, and destroying the window here posted one more quit. Both
+  // would end the next start in this process; the quit is already known.
+  if (!classRemoved) {
+    UnregisterClassA(state.className, state.instance);
+    MSG quit{};
+    PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
   }
 }
 

@@ -3,12 +3,15 @@
 #include <WqLib.h>
 
 #include "common/game_state.h"
+#include "picture_cache.h"
 
 namespace {
 
 int LoadGameSound(const char* fileName) { return LoadSound(fileName, 3, -1); }
 
 constexpr int EXPLOSION_CELL_SIZE = 192;
+
+bool g_effectGraphsLoaded = false;
 
 }  // namespace
 
@@ -30,9 +33,13 @@ void LoadSounds() {
 
 // Cut once per run and kept for every later game, like every picture.
 void LoadEffectGraphs() {
-  static bool loaded = false;
-  if (loaded) return;
+  if (g_effectGraphsLoaded) return;
   LoadDivGraph("Pict/Effect/explosion1_1a.png", EXPLOSION_FRAME_COUNT, EXPLOSION_FRAME_COUNT, 1, EXPLOSION_CELL_SIZE,
                EXPLOSION_CELL_SIZE, explosionFrames, 0);
-  loaded = true;
+  g_effectGraphsLoaded = true;
+}
+
+void ForgetLoadedGraphs() {
+  g_effectGraphsLoaded = false;
+  ForgetPictures();
 }

@@ -34,3 +34,5 @@ int LoadPicture(const char* fileName) {
   }
   return graph;
 }
+
+void ForgetPictures() { g_pictureCount = 0; }

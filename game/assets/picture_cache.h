@@ -7,3 +7,7 @@
 // request and the same handle on every later one (also a failed load's -1,
 // so a missing file is reported once).
 int LoadPicture(const char* fileName);
+
+// Empties the table when the library has ended: its graphs ended with it,
+// and a later start of the library loads them anew.
+void ForgetPictures();

@@ -77,12 +77,13 @@ std::vector<int> SceneOrder() {
   return order;
 }
 
-// Runs the game's entry point in this process (each test has a process of
-// its own) in a data tree, on the virtual clock, with the script's keys.
+// Runs the game's entry point in this process in a data tree, on the
+// virtual clock, with the script's keys; the frames recorded are this run's.
 class SessionReplay : public testing::Test {
  protected:
   void Replay(const std::string& script) {
     tree_ = std::make_unique<gametest::GameDataTree>(gametest::DataSource::kPlainFiles);
+    g_frames.clear();
     exitCode_ = gametest::RunGameInProcess(*tree_, script, "", RecordFrame);
   }
 

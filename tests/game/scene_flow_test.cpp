@@ -77,6 +77,7 @@ struct ScenesInGame {
     scenes = std::move(sceneList);
     arrange = arrangeScene;
     read = readScene;
+    running = -2;
     const gametest::GameDataTree tree(gametest::DataSource::kPlainFiles);
     const std::string script = gametest::SpaceEvery(40, 400) + gametest::QuitAt(500);
     EXPECT_EQ(gametest::RunGameInProcess(tree, script, "", Hook), 0);

@@ -45,6 +45,11 @@ int main(int argc, char** argv) {
   ProcessIsolation isolation(wqtest::NamesChildProcess(argc, argv));
   int child_exit_code = 0;
   if (wqtest::RunChildProcessIfAsked(argc, argv, &child_exit_code)) return child_exit_code;
+  // A death test's child runs the executable anew: it starts as a process
+  // does (settings read at their first use), and a child forked from a
+  // process whose earlier tests left threads (audio, decoders, the X
+  // connection's) could wait for ever on a lock one of them held.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   testing::InitGoogleTest(&argc, argv);
   wqtest::InstallStateRestorers();
   return RUN_ALL_TESTS();

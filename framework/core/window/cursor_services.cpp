@@ -3,16 +3,10 @@
 #include "core/window/menu_toolbar.h"
 #include "core/window/window_system_state.h"
 
-namespace {
-
-struct ClickLog {
-  MouseClick clicks[kMaxLoggedClicks];
-  int count;
-};
-
-ClickLog g_clicks;
-
-}  // namespace
+MouseClickLog& MouseClicks() {
+  static MouseClickLog log;
+  return log;
+}
 
 void DriveCursorCounter(bool show) {
   if (show) {
@@ -54,15 +48,17 @@ int GetMousePosition(int* x, int* y) {
 }
 
 void RecordMouseClick(int button) {
-  if (g_clicks.count >= kMaxLoggedClicks) return;
-  MouseClick& click = g_clicks.clicks[g_clicks.count++];
+  MouseClickLog& log = MouseClicks();
+  if (log.count >= kMaxLoggedClicks) return;
+  MouseClick& click = log.clicks[log.count++];
   click.button = button;
   GetMousePosition(&click.x, &click.y);
 }
 
-int GetMouseClickCount() { return g_clicks.count; }
+int GetMouseClickCount() { return MouseClicks().count; }
 const MouseClick* GetMouseClick(int index) {
-  return index >= 0 && index < g_clicks.count ? &g_clicks.clicks[index] : nullptr;
+  const MouseClickLog& log = MouseClicks();
+  return index >= 0 && index < log.count ? &log.clicks[index] : nullptr;
 }
 
 int GetWindowClientScreenRect(RECT* rect) {

@@ -12,6 +12,14 @@ struct MouseClick {
   int y;
 };
 
+// The process's click log: kept across starts of the library, as nothing
+// in it clears the log.
+struct MouseClickLog {
+  MouseClick clicks[kMaxLoggedClicks];
+  int count;
+};
+MouseClickLog& MouseClicks();
+
 // Appends the click at the current mouse position while fewer than 32 are
 // logged.
 void RecordMouseClick(int button);

@@ -11,6 +11,7 @@
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graphics_state.h"
+#include "graphics/render_state.h"
 #include "recording_device.h"
 
 namespace {
@@ -22,6 +23,7 @@ class DeviceCacheTest : public testing::Test {
   void SetUp() override {
     Graphics().device = &device_;
     Graphics().useHardwareRenderer = 1;
+    ResetRenderState(nullptr, 0, 0);  // as a screen starts, whatever a test before left
     InitVertexBatchArrays();
     SelectBatchFormat(1);  // the textured quads these tests append
     FlushVertexBatch();    // the start-up point

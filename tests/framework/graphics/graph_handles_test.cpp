@@ -2,14 +2,13 @@
 // live graph's, check-value wrap-around and table exhaustion.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "graphics/graph_record.h"
 #include "graphics_fixture.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -71,17 +70,20 @@ TEST(GraphHandles, CheckValueWrapsAfter2048Allocations) {
 
 class GraphHandleLimitTest : public wqtest::GraphicsTest {};
 
+// Exits 3 when the last slot is not given, 4 when one more does not end the
+// program.
+WQ_CHILD_PROCESS(GraphTableOverflow) {
+  wqtest::StartLikeTheTest();
+  StartLibrary();
+  int handle = -1;
+  for (int n = 0; n < kGraphSlotCount; ++n) handle = AllocGraphHandle();
+  if ((handle & 0xFFFF) != kGraphSlotCount - 1 || FindGraphRecord(handle) == nullptr) return 3;
+  AllocGraphHandle();
+  return 4;
+}
+
 TEST_F(GraphHandleLimitTest, LastSlotIsGivenAndOneMoreEndsTheProgram) {
-  EXPECT_EXIT(
-      {
-        StartLibrary();
-        int handle = -1;
-        for (int n = 0; n < kGraphSlotCount; ++n) handle = AllocGraphHandle();
-        if ((handle & 0xFFFF) != kGraphSlotCount - 1 || FindGraphRecord(handle) == nullptr) _exit(3);
-        AllocGraphHandle();
-        _exit(4);
-      },
-      ::testing::ExitedWithCode(255), "");
+  EXPECT_EQ(RunLibraryChild("GraphTableOverflow"), 255);
   EXPECT_NE(ReadLog().find("グラフィックの数が許容量を越えました終了します"), std::string::npos);
 }
 

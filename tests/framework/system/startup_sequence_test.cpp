@@ -13,6 +13,7 @@
 #include "core/window/window_system_state.h"
 #include "graphics/screen/screen_mode.h"
 #include "platform/windows.h"
+#include "support/child_process.h"
 #include "support/framework/log_order.h"
 #include "support/framework/startup_test_support.h"
 
@@ -257,6 +258,18 @@ TEST_F(StartupSequenceTest, StartsAgainAfterEndingInTheSameProcess) {
   EXPECT_NE(ReadLog().find("Alloc num:0"), std::string::npos);
 }
 
+// A quit leaves the window standing when the class is unregistered; the
+// class goes with the window, so that the next start can register it.
+TEST_F(StartupSequenceTest, StartsAgainAfterAQuitInTheSameProcess) {
+  ASSERT_EQ(StartLibrary(), 0);
+  PostQuitMessage(0);
+  ASSERT_EQ(PumpMessages(), -1);
+  ASSERT_EQ(EndLibrary(), 0);
+
+  ASSERT_EQ(StartLibrary(), 0);
+  EXPECT_EQ(PumpMessages(), 0);
+}
+
 TEST_F(StartupSequenceTest, SecondStartIsANoOpAndEndBeforeStartTouchesNothing) {
   EXPECT_EQ(EndLibrary(), 0);
   EXPECT_FALSE(IsApiLockCreated());
@@ -323,17 +336,24 @@ TEST_F(StartupSequenceTest, AStartFailingAtTheWindowEndsWhatItStartedAndTheNextS
   ExpectAFullStartAndEnd();
 }
 
+// Exits 0 when a 24-bit screen refuses the start before the clocks are
+// read (which an earlier start in the same process would already have done)
+// and before the window is made.
+WQ_CHILD_PROCESS(StartWithA24BitScreen) {
+  wqtest::StartLikeTheTest();
+  // SetScreenMode refuses 24 bits itself; the start-up check guards a
+  // screen depth stored otherwise.
+  if (SetScreenMode(640, 480, 24, 60) != -1) return 1;
+  Screen().colorBits = 24;
+  if (StartLibrary() != -1) return 2;
+  return IsPerformanceCounterInUse() == 0 && GetMainWindow() == nullptr ? 0 : 3;
+}
+
 // The colour depth is checked right after the log opens: a 24-bit screen
 // ends the start before the clocks are read or anything else is started.
 TEST_F(StartupSequenceTest, A24BitScreenIsRefusedFirst) {
-  // SetScreenMode refuses 24 bits itself; the start-up check guards a
-  // screen depth stored otherwise.
-  EXPECT_EQ(SetScreenMode(640, 480, 24, 60), -1);
-  Screen().colorBits = 24;
-  EXPECT_EQ(StartLibrary(), -1);
+  EXPECT_EQ(RunLibraryChild("StartWithA24BitScreen"), 0);
   ExpectLogLines(ReadLog(), {"ＷＱライブラリは２４ビットカラーモードに対応していません"});
-  EXPECT_EQ(IsPerformanceCounterInUse(), 0);
-  EXPECT_EQ(GetMainWindow(), nullptr);
 }
 
 TEST_F(StartupSequenceTest, WindowModeBeforeStartOnlyRecordsTheChoice) {

@@ -129,7 +129,6 @@ TEST_F(VirtualClockTest, DatesStartAtTheFixedEpoch) {
 }
 
 TEST(VirtualClockEnvironmentTest, VariableSwitchesTheClockOnAtFirstUse) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process reads the variable
   setenv("WQ_VIRTUAL_CLOCK", "1", 1);
   EXPECT_EXIT(
       {

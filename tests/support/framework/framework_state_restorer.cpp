@@ -2,20 +2,24 @@
 // framework's process-wide settings and flags that tests change: the
 // library ended, graph handles taken without it freed, and as they were the
 // window and system state (settings made before start-up, the quit flag,
-// the main window an ended library still names), the renderer choice, the
-// screen mode and its background colour, the input switches and key map
-// that the framework keeps across starts, and the device state cache that
-// tests with a recording device read. Built into every framework test executable (an
-// interface source of the support library), so that it registers itself
-// before main.
+// the main window an ended library still names), the log's folder (which
+// the first start of a process fixes), the click log, the renderer choice,
+// the screen mode and its background colour, the input switches and key
+// map that the framework keeps across starts, and the device state cache
+// that tests with a recording device read. Built into every framework test
+// executable (an interface source of the support library), so that it
+// registers itself before main.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "WqLib.h"
+#include "core/base/log_file.h"
 #include "core/input/input_state.h"
+#include "core/window/cursor_services.h"
 #include "core/window/window_system_state.h"
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/graph_record.h"
@@ -58,6 +62,8 @@ class FrameworkStateRestorer : public testing::EmptyTestEventListener {
  public:
   void OnTestStart(const testing::TestInfo&) override {
     window_ = WindowSystem();
+    log_folder_ = GetLogFolder();
+    clicks_ = MouseClicks();
     hardware_renderer_ = GetUseHardwareRenderer();
     screen_ = Screen();
     background_ = GetScreenBackgroundColor();
@@ -69,6 +75,8 @@ class FrameworkStateRestorer : public testing::EmptyTestEventListener {
     EndLibrary();  // when a test stopped before its own end
     FreeGraphHandlesLeft();
     WindowSystem() = window_;
+    SetLogFolder(log_folder_.c_str());
+    MouseClicks() = clicks_;
     SetUseHardwareRenderer(hardware_renderer_);
     Screen() = screen_;
     SetScreenBackgroundColor(background_);
@@ -82,6 +90,8 @@ class FrameworkStateRestorer : public testing::EmptyTestEventListener {
   ScreenSettings screen_{};
   std::uint32_t background_ = 0;
   WindowSystemState window_{};
+  std::string log_folder_;
+  MouseClickLog clicks_{};
   InputSwitches input_{};
   JoypadKeyMap joypad_keys_{};
   DeviceStateCache device_cache_{};

@@ -24,6 +24,10 @@ class LibraryTest : public ::testing::Test {
   // The window's last presented pixels (0x00RRGGBB).
   std::vector<std::uint32_t> ReadWindow(int* width, int* height) const;
   const TempDir& folder() const { return folder_; }
+  // Runs the named helper process (WQ_CHILD_PROCESS) with this test's lock
+  // and log folders and the virtual clock: its exit status, or -1. The
+  // helper calls StartLikeTheTest first.
+  int RunLibraryChild(const char* name) const;
 
  private:
   TempDir folder_;
@@ -34,5 +38,9 @@ class StartedLibraryTest : public LibraryTest {
  protected:
   void SetUp() override;
 };
+
+// In a helper run by RunLibraryChild: window mode and the test's log folder,
+// as LibraryTest::SetUp gives the test itself.
+void StartLikeTheTest();
 
 }  // namespace wqtest
