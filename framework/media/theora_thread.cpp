@@ -78,6 +78,11 @@ bool KeepPlane(std::uint8_t** copy, const std::uint8_t* source, int stride, int 
   return true;
 }
 
+// Wakes the main thread when it waits for the current frame.
+void SignalStored(TheoraContext* c) {
+  if (c->mainWaiting) SetEvent(c->stored);
+}
+
 void FreePlane(std::uint8_t** plane) {
   if (*plane != nullptr) TrackedFree(*plane);
   *plane = nullptr;
@@ -103,7 +108,7 @@ void StoreDecodedPicture(TheoraContext* c, TheoraStockEntry* entry) {
     return;
   entry->frame = c->decodedFrame.load();
   entry->used = 1;
-  SetEvent(c->stored);
+  SignalStored(c);
 }
 
 // Seeks from a page that lies before the target's key frame: the nearest
@@ -122,7 +127,7 @@ void SeekToTarget(TheoraContext* c) {
   c->decodedFrame = target;
   c->endOfData = reached ? 0 : 1;
   c->seekRequest = 0;
-  SetEvent(c->stored);
+  SignalStored(c);
 }
 
 // Brings the decoder to the frame after the decoded one, or on to the
@@ -176,12 +181,11 @@ void RunCycle(TheoraContext* c) {
       FindStockEntry(c, decoded) == nullptr && current <= decoded && decoded < current + c->stockSize;
   if (!storeAtOnce && !DecodeAhead(c)) {
     c->endOfData = 1;
-    SetEvent(c->stored);
+    SignalStored(c);
     WaitForRequest(c);
     return;
   }
   StoreDecodedPicture(c, entry);
-  Sleep(0);
 }
 
 }  // namespace
@@ -218,6 +222,6 @@ DWORD WINAPI TheoraDecodeThread(LPVOID parameter) {
   auto* c = static_cast<TheoraContext*>(parameter);
   while (c->stopRequest == 0) RunCycle(c);
   c->threadState = kTheoraEnded;
-  SetEvent(c->stored);
+  SignalStored(c);
   return 0;
 }
