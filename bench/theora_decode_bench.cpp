@@ -19,8 +19,8 @@
 // library's own threads are not in its process CPU time. After each
 // comparison, the CPU that the movie costs while it stands still: the
 // player open with its stock full, then the started library with the
-// movie graph paused. The movie is made by ffmpeg when the
-// benchmark starts; the library needs a display (run under xvfb-run).
+// movie graph paused. The movie is made by ffmpeg when the benchmark
+// starts; the library needs a display (run under xvfb-run).
 extern "C" {
 #include <libswscale/swscale.h>
 }
@@ -129,7 +129,8 @@ class PublicMovie {
     record->playType = 2;
     record->playing = 1;
     ResumeAllMovies();
-    WqControlAdvanceVirtualClock(static_cast<std::uint64_t>(frameUs_ / 2));
+    advancedUs_ = static_cast<std::uint64_t>(frameUs_ / 2);
+    WqControlAdvanceVirtualClock(advancedUs_);
   }
   ~PublicMovie() {
     if (graph_ >= 0) DeleteGraph(graph_);
@@ -146,6 +147,8 @@ class PublicMovie {
   }
   void WaitUntilIdle() const { WaitUntilStocked(context_); }
   void Pause() const { PauseMovie(movie_, 0); }
+  // Whether the clock moved the movie on by exactly the frames drawn.
+  bool ShowedEveryFrame() const { return GetTheoraCurrentFrame(context_) == frames_ % context_->frameCount; }
 
  private:
   bool started_ = false;
@@ -318,6 +321,7 @@ int main() {
   movie.WaitUntilIdle();
   Compare("LoadGraph + DrawGraph vs the same + copy to screen", movie, drawingPeer, frames);
   std::printf("  (the public path also copies each converted frame into the graph's image)\n");
+  if (!movie.ShowedEveryFrame()) std::printf("  the public path did not show the frames one by one: not comparable\n");
   movie.Pause();
   movie.WaitUntilIdle();
   PrintStandingStill("started library with a paused movie graph");
