@@ -62,10 +62,13 @@ struct TheoraContext {
   // pause, a seek, a stop, a moved current frame); the thread waits on it
   // whenever it has nothing to do, instead of polling.
   HANDLE wake;
-  // Set by the thread whenever a waiter for the current frame may find
-  // what it waits for: a picture stored, a seek done, the end of the file,
-  // the thread's end; the main thread waits on it instead of polling.
+  // Set by the thread, while the main thread waits for the current frame
+  // on it, whenever the waiter may find what it waits for: a picture
+  // stored, a seek done, the end of the file, the thread's end. The waiter
+  // raises `mainWaiting` before it looks at the stock, so that whatever the
+  // thread stores after that look is signalled.
   HANDLE stored;
+  std::atomic<std::int32_t> mainWaiting;
   std::atomic<std::int32_t> cycles;  // the thread's cycles so far
 
   FileAccessTable files;

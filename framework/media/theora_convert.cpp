@@ -21,18 +21,31 @@ constexpr SurfaceFormat kSurfaceFormats[] = {
     {{'U', 'Y', 'V', 'Y'}, D_D3DFMT_UYVY, YuvSurfaceLayout::kUyvy},
 };
 
-// The stocked picture of the current frame, once the thread has it; null
-// when it cannot come (the thread ended, or the file ended first).
-const TheoraStockEntry* WaitForCurrentFrame(TheoraContext* c) {
-  for (;; WaitForSingleObject(c->stored, INFINITE)) {
-    // A seek asked for but not yet taken up still shows the old stock.
-    if (c->seekRequest || c->threadState == kTheoraSeeking) continue;
-    if (c->threadState == kTheoraEnded) return nullptr;
-    const int current = c->currentFrame;
-    for (int i = 0; i < c->stockSize; ++i)
-      if (c->stock[i].used && c->stock[i].frame == current) return &c->stock[i];
-    if (c->endOfData) return nullptr;
+// Whether the wait for the current frame is over, and with which picture
+// (null when it cannot come: the thread ended, or the file ended first).
+bool CurrentFrameSettled(const TheoraContext* c, const TheoraStockEntry** entry) {
+  *entry = nullptr;
+  // A seek asked for but not yet taken up still shows the old stock.
+  if (c->seekRequest || c->threadState == kTheoraSeeking) return false;
+  if (c->threadState == kTheoraEnded) return true;
+  const int current = c->currentFrame;
+  for (int i = 0; i < c->stockSize; ++i) {
+    if (c->stock[i].used && c->stock[i].frame == current) {
+      *entry = &c->stock[i];
+      return true;
+    }
   }
+  return c->endOfData != 0;
+}
+
+// The stocked picture of the current frame, once the thread has it, or
+// null when it cannot come.
+const TheoraStockEntry* WaitForCurrentFrame(TheoraContext* c) {
+  const TheoraStockEntry* entry = nullptr;
+  c->mainWaiting = 1;
+  while (!CurrentFrameSettled(c, &entry)) WaitForSingleObject(c->stored, INFINITE);
+  c->mainWaiting = 0;
+  return entry;
 }
 
 // Locks the surface, making it again after a failed lock, three tries.

@@ -3,7 +3,10 @@
 // through the page table, and otherwise decodes ahead of the current frame
 // into the stock (at most the stock's size ahead), wrapping to the start of
 // the file after the last frame so that looping movies never stall.
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/base/tracked_allocator.h"
@@ -66,6 +69,21 @@ void FreeStaleEntries(TheoraContext* c) {
   }
 }
 
+// Copies with stores that go to memory past this core's caches. The main
+// thread reads the copy on another core: a copy through the cache would
+// first fetch every line that that core last read, and then leave each
+// line dirty here for the reader to fetch again; streamed, the copy costs
+// a fraction and the reader takes it from memory at the same speed.
+void StreamBytes(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
+  const std::size_t head = std::min((16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16, bytes);
+  std::memcpy(to, from, head);
+  std::size_t done = head;
+  for (; done + 16 <= bytes; done += 16)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + done),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done)));
+  std::memcpy(to + done, from + done, bytes - done);
+}
+
 // Copies one plane row by row (the decoder's rows may run upward in memory).
 bool KeepPlane(std::uint8_t** copy, const std::uint8_t* source, int stride, int width, int height) {
   if (*copy == nullptr) {
@@ -73,9 +91,14 @@ bool KeepPlane(std::uint8_t** copy, const std::uint8_t* source, int stride, int 
     if (*copy == nullptr) return false;
   }
   for (int row = 0; row < height; ++row)
-    std::memcpy(*copy + static_cast<std::size_t>(row) * width, source + static_cast<std::ptrdiff_t>(row) * stride,
+    StreamBytes(*copy + static_cast<std::size_t>(row) * width, source + static_cast<std::ptrdiff_t>(row) * stride,
                 static_cast<std::size_t>(width));
   return true;
+}
+
+// Wakes the main thread when it waits for the current frame.
+void SignalStored(TheoraContext* c) {
+  if (c->mainWaiting) SetEvent(c->stored);
 }
 
 void FreePlane(std::uint8_t** plane) {
@@ -101,9 +124,10 @@ void StoreDecodedPicture(TheoraContext* c, TheoraStockEntry* entry) {
       !KeepPlane(&kept.u, yuv.u, yuv.uv_stride, yuv.uv_width, yuv.uv_height) ||
       !KeepPlane(&kept.v, yuv.v, yuv.uv_stride, yuv.uv_width, yuv.uv_height))
     return;
+  _mm_sfence();  // the streamed copies are whole before the entry counts as used
   entry->frame = c->decodedFrame.load();
   entry->used = 1;
-  SetEvent(c->stored);
+  SignalStored(c);
 }
 
 // Seeks from a page that lies before the target's key frame: the nearest
@@ -122,7 +146,7 @@ void SeekToTarget(TheoraContext* c) {
   c->decodedFrame = target;
   c->endOfData = reached ? 0 : 1;
   c->seekRequest = 0;
-  SetEvent(c->stored);
+  SignalStored(c);
 }
 
 // Brings the decoder to the frame after the decoded one, or on to the
@@ -176,12 +200,11 @@ void RunCycle(TheoraContext* c) {
       FindStockEntry(c, decoded) == nullptr && current <= decoded && decoded < current + c->stockSize;
   if (!storeAtOnce && !DecodeAhead(c)) {
     c->endOfData = 1;
-    SetEvent(c->stored);
+    SignalStored(c);
     WaitForRequest(c);
     return;
   }
   StoreDecodedPicture(c, entry);
-  Sleep(0);
 }
 
 }  // namespace
@@ -218,6 +241,6 @@ DWORD WINAPI TheoraDecodeThread(LPVOID parameter) {
   auto* c = static_cast<TheoraContext*>(parameter);
   while (c->stopRequest == 0) RunCycle(c);
   c->threadState = kTheoraEnded;
-  SetEvent(c->stored);
+  SignalStored(c);
   return 0;
 }

@@ -3,7 +3,8 @@
 // surface layouts. 4:2:0 pictures take the integer factors of 14 fraction
 // bits; the other layouts the single-precision factors. Both run in vector
 // steps (sixteen pixels in SSE2, thirty-two in AVX2 where the processor has
-// it) with a scalar tail that gives the same bytes.
+// it, and for the integer factors sixty-four in AVX-512BW where it has
+// that) with a scalar tail that gives the same bytes.
 #include "media/yuv_to_rgb.h"
 
 #include <algorithm>
@@ -84,12 +85,19 @@ namespace avx2 {
 }  // namespace avx2
 WQ_END_AVX2
 
+WQ_BEGIN_AVX512
+namespace avx512 {
+#include "media/yuv_kernel.inl"
+}  // namespace avx512
+WQ_END_AVX512
+
 // Whole vector steps of a row; the pixels done.
 using StepsFunction = int (*)(const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t* v, int columnShift,
                               int count, std::uint8_t* out);
 
 // Each kernel's steps for the integer and the single-precision factors;
-// the scalar kernel has none.
+// the scalar kernel has none, and the AVX-512 kernel takes AVX2's
+// single-precision steps (see Avx512Ops).
 struct KernelSteps {
   StepsFunction integer, floating;
 };
@@ -98,6 +106,8 @@ constexpr KernelSteps kKernelSteps[] = {
     {nullptr, nullptr},
     {sse2::ConvertSteps<yuv_ops::Sse2Ops, sse2::IntegerLanes>, sse2::ConvertSteps<yuv_ops::Sse2Ops, sse2::FloatLanes>},
     {avx2::ConvertSteps<yuv_ops::Avx2Ops, avx2::IntegerLanes>, avx2::ConvertSteps<yuv_ops::Avx2Ops, avx2::FloatLanes>},
+    {avx512::ConvertSteps<yuv_ops::Avx512Ops, avx512::IntegerLanes>,
+     avx2::ConvertSteps<yuv_ops::Avx2Ops, avx2::FloatLanes>},
 };
 
 YuvKernel g_kernel = YuvKernel::kScalar;
@@ -192,7 +202,10 @@ int BuildYuvToRgbTables() {
   return 0;
 }
 
-YuvKernel WidestYuvKernel() { return __builtin_cpu_supports("avx2") ? YuvKernel::kAvx2 : YuvKernel::kSse2; }
+YuvKernel WidestYuvKernel() {
+  if (__builtin_cpu_supports("avx512bw")) return YuvKernel::kAvx512;
+  return __builtin_cpu_supports("avx2") ? YuvKernel::kAvx2 : YuvKernel::kSse2;
+}
 
 void UseYuvKernel(YuvKernel kernel) { g_kernel = std::min(kernel, WidestYuvKernel()); }
 

@@ -28,7 +28,7 @@ int BuildYuvToRgbTables();
 
 // The conversion's kernels, narrowest first: every one gives the same
 // bytes, which is how the tests hold each to the same model.
-enum class YuvKernel { kScalar, kSse2, kAvx2 };
+enum class YuvKernel { kScalar, kSse2, kAvx2, kAvx512 };
 YuvKernel WidestYuvKernel();
 // Converts with `kernel` from now on, or with the widest one the processor
 // runs if that is narrower.

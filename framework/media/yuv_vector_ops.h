@@ -1,23 +1,28 @@
 // The vector operations the YUV-to-RGB kernel is written in, once for
-// SSE2 (sixteen pixels a step) and once for AVX2 (thirty-two). Both widths
-// work in 128-bit lanes: an AVX2 register is two SSE2 registers side by
-// side, so the same unpacks and packs keep each pixel in its place and only
-// the loads and the final stores order the two lanes.
+// SSE2 (sixteen pixels a step), once for AVX2 (thirty-two) and once for
+// AVX-512BW (sixty-four). All widths work in 128-bit lanes: a wider
+// register is SSE2 registers side by side, so the same unpacks and packs
+// keep each pixel in its place and only the loads and the final stores
+// order the lanes.
 #pragma once
 
 #include <immintrin.h>
 
 #include <cstdint>
 
-// Code between these two is compiled for processors with AVX2, whatever
-// the build targets; it is called only where the processor has it.
+// Code between these two is compiled for processors with AVX2 (AVX-512BW),
+// whatever the build targets; it is called only where the processor has it.
 #if defined(__clang__)
 #define WQ_BEGIN_AVX2 _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define WQ_BEGIN_AVX512 \
+  _Pragma("clang attribute push(__attribute__((target(\"avx512f,avx512bw\"))), apply_to = function)")
 #define WQ_END_AVX2 _Pragma("clang attribute pop")
 #else
 #define WQ_BEGIN_AVX2 _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define WQ_BEGIN_AVX512 _Pragma("GCC push_options") _Pragma("GCC target(\"avx512f,avx512bw\")")
 #define WQ_END_AVX2 _Pragma("GCC pop_options")
 #endif
+#define WQ_END_AVX512 WQ_END_AVX2
 
 namespace yuv_ops {
 
@@ -113,5 +118,55 @@ struct Avx2Ops {
 };
 
 WQ_END_AVX2
+
+WQ_BEGIN_AVX512
+
+// Integer steps only: with AVX-512 comes fused multiply-add, into which
+// GCC would contract the single-precision formula, rounding it otherwise
+// than the scalar one; those steps stay AVX2's.
+struct Avx512Ops {
+  using Int = __m512i;
+  static constexpr int kPixels = 64;
+  static constexpr __mmask16 kAll = 0xFFFF;    // every 32-bit lane
+  static constexpr __mmask8 kAllPairs = 0xFF;  // every 64-bit lane
+
+  static Int Zero() { return _mm512_setzero_si512(); }
+  static Int Set16(std::int16_t value) { return _mm512_set1_epi16(value); }
+  static Int SetPair16(std::int16_t even, std::int16_t odd) { return _mm512_set1_epi32(PairOf16(even, odd)); }
+  static Int SetBytes(std::uint8_t value) { return _mm512_set1_epi8(static_cast<char>(value)); }
+  static Int Load(const std::uint8_t* bytes) { return _mm512_loadu_si512(bytes); }
+  // Bytes 8k to 8k + 7 in lane k: doubled by the in-lane unpacks, they
+  // cover pixels 16k to 16k + 15 as a full step's lanes do.
+  static Int LoadHalf(const std::uint8_t* bytes) {
+    return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)));
+  }
+  static Int Add16(Int a, Int b) { return _mm512_add_epi16(a, b); }
+  static Int Sub16(Int a, Int b) { return _mm512_sub_epi16(a, b); }
+  static Int Add32(Int a, Int b) { return _mm512_add_epi32(a, b); }
+  static Int MultiplyAdd16(Int a, Int b) { return _mm512_madd_epi16(a, b); }
+  // The zero-masked forms: GCC's unmasked ones start from an undefined
+  // register that -Wmaybe-uninitialized reports.
+  static Int ShiftRight32(Int a, int bits) { return _mm512_maskz_srai_epi32(kAll, a, static_cast<unsigned>(bits)); }
+  static Int UnpackLow8(Int a, Int b) { return _mm512_unpacklo_epi8(a, b); }
+  static Int UnpackHigh8(Int a, Int b) { return _mm512_unpackhi_epi8(a, b); }
+  static Int UnpackLow16(Int a, Int b) { return _mm512_unpacklo_epi16(a, b); }
+  static Int UnpackHigh16(Int a, Int b) { return _mm512_unpackhi_epi16(a, b); }
+  static Int PackSigned32(Int a, Int b) { return _mm512_packs_epi32(a, b); }
+  static Int PackUnsigned16(Int a, Int b) { return _mm512_packus_epi16(a, b); }
+  // Quarter q holds pixels 16k + 4q to 16k + 4q + 3 in lane k: the output's
+  // register k is lane k of the four quarters, a 4 x 4 transpose of lanes.
+  static void StorePixels(const Int quarters[4], std::uint8_t* out) {
+    const Int low01 = _mm512_maskz_shuffle_i64x2(kAllPairs, quarters[0], quarters[1], 0x44);
+    const Int low23 = _mm512_maskz_shuffle_i64x2(kAllPairs, quarters[2], quarters[3], 0x44);
+    const Int high01 = _mm512_maskz_shuffle_i64x2(kAllPairs, quarters[0], quarters[1], 0xEE);
+    const Int high23 = _mm512_maskz_shuffle_i64x2(kAllPairs, quarters[2], quarters[3], 0xEE);
+    _mm512_storeu_si512(out, _mm512_maskz_shuffle_i64x2(kAllPairs, low01, low23, 0x88));
+    _mm512_storeu_si512(out + 64, _mm512_maskz_shuffle_i64x2(kAllPairs, low01, low23, 0xDD));
+    _mm512_storeu_si512(out + 128, _mm512_maskz_shuffle_i64x2(kAllPairs, high01, high23, 0x88));
+    _mm512_storeu_si512(out + 192, _mm512_maskz_shuffle_i64x2(kAllPairs, high01, high23, 0xDD));
+  }
+};
+
+WQ_END_AVX512
 
 }  // namespace yuv_ops

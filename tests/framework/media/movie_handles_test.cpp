@@ -186,9 +186,17 @@ TEST_F(MovieTest, DecodingThreadWaitsWhileThereIsNothingToDecode) {
   const int movie = OpenTestMovie(TestMovie::kSilent);
   ASSERT_GE(movie, 0);
   const TheoraContext* context = GetMovieRecord(movie)->theoraContext;
+  // The stock holds the window from the current frame on and the thread
+  // says so; a full stock of an earlier window is the thread not yet woken
+  // by the last move.
   auto stockFull = [&] {
-    for (int i = 0; i < context->stockSize; ++i)
-      if (!context->stock[i].used) return false;
+    for (int ahead = 0; ahead < context->stockSize; ++ahead) {
+      const int frame = static_cast<int>((context->currentFrame + ahead) % context->frameCount);
+      bool stocked = false;
+      for (int i = 0; i < context->stockSize; ++i)
+        stocked |= context->stock[i].used && context->stock[i].frame == frame;
+      if (!stocked) return false;
+    }
     return context->threadState == kTheoraStockFull;
   };
   ASSERT_TRUE(wqtest::WaitUntil(stockFull));

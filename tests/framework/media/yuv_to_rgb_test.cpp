@@ -47,12 +47,13 @@ class YuvKernelTest : public testing::TestWithParam<YuvKernel> {
 };
 
 std::string KernelName(const testing::TestParamInfo<YuvKernel>& info) {
-  const char* names[] = {"Scalar", "Sse2", "Avx2"};
+  const char* names[] = {"Scalar", "Sse2", "Avx2", "Avx512"};
   return names[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKernel, YuvKernelTest,
-                         testing::Values(YuvKernel::kScalar, YuvKernel::kSse2, YuvKernel::kAvx2), KernelName);
+                         testing::Values(YuvKernel::kScalar, YuvKernel::kSse2, YuvKernel::kAvx2, YuvKernel::kAvx512),
+                         KernelName);
 
 TEST_P(YuvKernelTest, TableConversionHitsTheRangeEnds) {
   const struct {

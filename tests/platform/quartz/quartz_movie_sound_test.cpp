@@ -1,6 +1,7 @@
 // Movies with sound played through the filter graph: the sound reaches the
-// process's sound device, captured by SDL's disk driver, at its pitch and
-// length, ending with the picture, at the graph's volume.
+// process's sound device, captured by SDL's disk driver, at its pitch,
+// ending within a frame of the end of the last picture the graph showed,
+// at the graph's volume.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,8 +17,8 @@
 namespace {
 
 using wqtest::Query;
+using wqtest::TestSink;
 
-constexpr double kSeconds = 3.0;
 constexpr double kTone = 440.0;
 constexpr double kFrameSeconds = 0.04;  // 25 pictures a second
 // lavfi's sine is 1/8 of full scale: this RMS in 16 bits.
@@ -61,9 +62,15 @@ Heard Listen(const std::vector<unsigned char>& bytes, int channels, int rate) {
 class QuartzMovieSound : public wqtest::DirectSoundFixture {
  protected:
   // Plays `path` from `from` to its end through a graph that RenderFile
-  // built, at `volume`, and lets the graph go.
+  // built, at `volume`, with the pictures going to a renderer of the test's,
+  // and lets the graph go. How long the pictures were shown, from the first
+  // one's time to the end of the last one's, is kept in pictures_seconds_:
+  // the sound must end with the picture at the end, not with the movie's
+  // nominal length.
   void PlayMovie(const std::string& path, LONG volume, LONGLONG from = 0) {
     D_IGraphBuilder* graph = wqtest::CreateGraph();
+    auto* pictures = new TestSink(wqtest::Rgb24Video);
+    graph->AddFilter(pictures, u"Pictures");
     ASSERT_EQ(graph->RenderFile(wqtest::WindowsPath(path).c_str(), nullptr), S_OK);
     D_IBaseFilter* renderer = nullptr;
     EXPECT_EQ(graph->FindFilterByName(u"Default Audio Renderer", &renderer), S_OK);
@@ -80,10 +87,15 @@ class QuartzMovieSound : public wqtest::DirectSoundFixture {
     seeking->Release();
     wqtest::RunToCompletion(graph);
     EXPECT_EQ(graph->Release(), 0u);
+    const std::vector<wqtest::ReceivedSample> shown = pictures->Received();
+    EXPECT_EQ(pictures->Release(), 0u);
     CoUninitialize();
+    ASSERT_FALSE(shown.empty());
+    pictures_seconds_ = static_cast<double>(shown.back().stop - shown.front().start) / 1e7;
   }
 
   wqtest::MediaFolder folder_;
+  double pictures_seconds_ = 0;
 };
 
 const struct {
@@ -103,7 +115,7 @@ std::string MakeToneMovie(const wqtest::MediaFolder& folder, const char* argumen
 }
 
 // On the device DirectSound opened (the framework's), in its mixing format.
-TEST_F(QuartzMovieSound, PlaysOnTheProcessDeviceAtPitchForTheMoviesLengthAndVolume) {
+TEST_F(QuartzMovieSound, PlaysOnTheProcessDeviceAtPitchAsLongAsThePicturesAndAtVolume) {
   for (const auto& movie : kMovies) {
     SCOPED_TRACE(movie.what);
     const std::string path = MakeToneMovie(folder_, movie.arguments, movie.name);
@@ -117,7 +129,7 @@ TEST_F(QuartzMovieSound, PlaysOnTheProcessDeviceAtPitchForTheMoviesLengthAndVolu
     }
     const Heard heard = Listen(captured, 2, 44100);
     EXPECT_NEAR(heard.frequency, kTone, 4.0);
-    EXPECT_NEAR(heard.seconds, kSeconds, kFrameSeconds);
+    EXPECT_NEAR(heard.seconds, pictures_seconds_, kFrameSeconds);
     EXPECT_NEAR(heard.rms / kToneRms, std::pow(10.0, movie.volume / 2000.0), 0.08);
   }
 }
@@ -136,7 +148,7 @@ TEST_F(QuartzMovieSound, WithoutADeviceOfTheProcessOpensOneInTheStreamsFormat) {
   }
   const Heard heard = Listen(captured, 1, 48000);  // lavfi's sine is mono
   EXPECT_NEAR(heard.frequency, kTone, 4.0);
-  EXPECT_NEAR(heard.seconds, kSeconds, kFrameSeconds);
+  EXPECT_NEAR(heard.seconds, pictures_seconds_, kFrameSeconds);
 }
 
 // A seek restarts the sound with the picture, from the new position.
@@ -152,7 +164,7 @@ TEST_F(QuartzMovieSound, SoundPlaysFromTheSoughtPosition) {
   }
   const Heard heard = Listen(captured, 2, 44100);
   EXPECT_NEAR(heard.frequency, kTone, 4.0);
-  EXPECT_NEAR(heard.seconds, kSeconds - 2.0, kFrameSeconds);
+  EXPECT_NEAR(heard.seconds, pictures_seconds_, kFrameSeconds);
 }
 
 }  // namespace
