@@ -55,6 +55,8 @@ int KeepPcmInBuffers(int handle, const WAVEFORMATEX& format, void* pcm, std::uin
   if (format.nAvgBytesPerSec == 0 || pcmBytes / format.nAvgBytesPerSec > kLongestBufferedSeconds) return -1;
   if (CreateSoundHandleBuffers(-1, &format, pcmBytes, 0, count, handle, pcm) != 0) return -1;
   SoundRecord* record = FindSoundRecord(handle);
+  // A count below 1 makes no buffer to take the PCM: nothing would read it.
+  if (record->bufferCount < 1) TrackedFree(pcm);
   record->frequency = static_cast<std::int32_t>(format.nSamplesPerSec);
   record->format = format;
   record->pcmBytes = pcmBytes;

@@ -1,6 +1,7 @@
 // What a sound held in buffers costs in memory: its samples once, however
-// many buffers play them, counted over the framework's tracked blocks and
-// the platform's own buffer storage, and all of it gone with the handle.
+// many buffers play them (none without a buffer), counted over the
+// framework's tracked blocks and the platform's own buffer storage, and all
+// of it gone with the handle.
 #include "WqLib.h"
 #include "core/base/tracked_allocator.h"
 #include "support/framework/sound_fixture.h"
@@ -26,7 +27,7 @@ TEST_P(SoundHeldBytesTest, SamplesAreHeldOnceAndFreedWithTheHandle) {
   constexpr std::int64_t kFrames = 5 * wqtest::kMixRate;
   const std::string image = wqtest::PcmWave(
       c.channels, wqtest::kMixRate, std::vector<std::int16_t>(static_cast<std::size_t>(kFrames * c.channels), 1234));
-  const std::int64_t pcmBytes = kFrames * c.channels * 2;
+  const std::int64_t pcmBytes = c.buffers < 1 ? 0 : kFrames * c.channels * 2;
 
   const std::int64_t before = BytesHeld();
   const int sound = c.fromMemory ? LoadSoundFromMemory(image.data(), static_cast<int>(image.size()), c.buffers, -1)
@@ -38,14 +39,17 @@ TEST_P(SoundHeldBytesTest, SamplesAreHeldOnceAndFreedWithTheHandle) {
   EXPECT_LT(held, pcmBytes + kRecordAllowance);
 
   // Still played from those bytes.
-  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
-  EXPECT_EQ(Mix(4)[0], 1234);
+  if (c.buffers > 0) {
+    ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+    EXPECT_EQ(Mix(4)[0], 1234);
+  }
 
   ASSERT_EQ(DeleteSoundHandle(sound, 0), 0);
   EXPECT_EQ(BytesHeld(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, SoundHeldBytesTest,
-                         testing::Values(HeldCase{1, 1, false}, HeldCase{2, 3, false}, HeldCase{2, 10, true}));
+                         testing::Values(HeldCase{1, 1, false}, HeldCase{2, 3, false}, HeldCase{2, 10, true},
+                                         HeldCase{1, 0, true}));
 
 }  // namespace
