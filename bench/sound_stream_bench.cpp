@@ -1,19 +1,21 @@
-// Sound decoding and streaming against vorbisfile's own read loop.
+// Sound decoding and streaming against vorbisfile's own read loop, timed
+// in alternating blocks (process CPU, all threads, and wall time).
 // 1. A 3-minute Ogg Vorbis file decoded whole through the sound handle path
 //    (LoadSoundFromMemory, then the handle deleted) against an ov_read loop
-//    over the same image in memory.
-// 2. Eight looping stream sounds of that file played for a few seconds of
-//    real time while a device mixes them: the CPU time the streaming thread
-//    spends keeping them fed, against the CPU time ov_read needs to decode
-//    the same amount of sound.
-// The Ogg file is made once by sox and oggenc.
-#include <benchmark/benchmark.h>
+//    over the same image in memory into one block.
+// 2. Eight looping stream sounds of that file playing for a few seconds on
+//    the silent device (its cursors follow the clock; nothing is mixed):
+//    the CPU the process spends keeping them fed, streaming thread
+//    included, against the CPU ov_read needs to decode the same amount of
+//    sound. Our side plays in real time, so only its CPU compares.
+// The Ogg file is made once by sox and oggenc in a private temporary folder.
+#include <stdlib.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,40 +28,31 @@
 #include "platform/control/control.h"
 #include "platform/ole32.h"
 #include "sound/sound_system.h"
-#include "support/summary_reporter.h"
+#include "support/block_timing.h"
 
 namespace {
 
+constexpr int kDecodeBlocks = 7;
+constexpr int kStreamBlocks = 5;
 constexpr int kStreams = 8;
 constexpr int kStreamSeconds = 3;
-constexpr std::uint32_t kMixFrames = 441;  // 10 ms at 44.1 kHz
 
-const std::string& OggImage() {
-  static const std::string image = [] {
-    const std::string base = "/tmp/wq_sound_stream_bench";
-    const std::string command = "sox -n -r 44100 -c 2 -b 16 " + base +
-                                ".wav synth 180 sine 220 sine 330 vol 0.4"
-                                " && oggenc -Q -q 3 -o " +
-                                base + ".ogg " + base + ".wav";
-    if (std::system(command.c_str()) != 0) return std::string();
+std::string MakeOggImage() {
+  std::string folder = (std::filesystem::temp_directory_path() / "wq_sound_stream_bench_XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) return std::string();
+  const std::string base = folder + "/tone";
+  const std::string command = "sox -n -r 44100 -c 2 -b 16 " + base +
+                              ".wav synth 180 sine 220 sine 330 vol 0.4"
+                              " && oggenc -Q -q 3 -o " +
+                              base + ".ogg " + base + ".wav";
+  std::string bytes;
+  if (std::system(command.c_str()) == 0) {
     std::ifstream file(base + ".ogg", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::remove((base + ".wav").c_str());
-    std::remove((base + ".ogg").c_str());
-    return bytes;
-  }();
-  return image;
-}
-
-double CpuSeconds(clockid_t clock) {
-  timespec now{};
-  clock_gettime(clock, &now);
-  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
-}
-
-void SetCpuPerIteration(benchmark::State& state, double start) {
-  state.counters["cpu_seconds"] =
-      (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start) / static_cast<double>(state.iterations());
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return bytes;
 }
 
 struct MemoryOgg {
@@ -106,7 +99,6 @@ std::size_t DecodeWholeWithOvRead(const std::string& image) {
     if (read <= 0) break;
     filled += static_cast<std::size_t>(read);
   }
-  benchmark::DoNotOptimize(pcm.data());
   ov_clear(&file);
   return filled;
 }
@@ -123,17 +115,16 @@ void DecodeStreamPiece(OggVorbis_File* file, std::size_t bytes) {
       ov_raw_seek(file, 0);
       continue;
     }
-    benchmark::DoNotOptimize(piece);
     bytes -= static_cast<std::size_t>(read);
   }
 }
 
-// The sound subsystem on the manual device, started with the streaming
+// The sound subsystem on the silent device, started with the streaming
 // thread (two processors), and ended again.
 class StartedSound {
  public:
   StartedSound() {
-    WqControlSetSoundDevice(WqSoundDevice::kManual);
+    WqControlSetSoundDevice(WqSoundDevice::kSilent);
     SetCharSetClass(1);
     SetLogDisabled(1);
     LoadEarlyRuntimeLibraries();
@@ -148,103 +139,72 @@ class StartedSound {
   }
 };
 
-void BM_LoadSoundOgg(benchmark::State& state) {
-  const std::string& image = OggImage();
-  if (image.empty()) return state.SkipWithError("sox or oggenc missing");
-  StartedSound sound;
-  const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-  for (auto _ : state) {
+void CompareWholeDecodes(const std::string& image) {
+  wqbench::Samples ours, peer, warmUp;
+  bool loaded = true;
+  const auto load = [&] {
     const int handle = LoadSoundFromMemory(image.data(), static_cast<int>(image.size()), 1, -1);
-    if (handle == -1) return state.SkipWithError("the load failed");
+    loaded = loaded && handle != -1;
     DeleteSoundHandle(handle, 0);
+  };
+  const auto ovRead = [&] { loaded = loaded && DecodeWholeWithOvRead(image) != 0; };
+  wqbench::TimeBlock(1, load, &warmUp);
+  wqbench::TimeBlock(1, ovRead, &warmUp);
+  for (int block = 0; block < kDecodeBlocks; ++block) {
+    wqbench::TimeBlock(1, load, &ours);
+    wqbench::TimeBlock(1, ovRead, &peer);
   }
-  SetCpuPerIteration(state, start);
+  if (!loaded) std::printf("a decode failed: the times below are not comparable\n");
+  std::printf("%d blocks, one 3-minute Ogg Vorbis file decoded whole each\n", kDecodeBlocks);
+  wqbench::PrintBlockComparison("LoadSoundFromMemory vs ov_read", "file", ours, peer);
 }
 
-void BM_OvReadLoop(benchmark::State& state) {
-  const std::string& image = OggImage();
-  if (image.empty()) return state.SkipWithError("sox or oggenc missing");
-  const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-  for (auto _ : state) benchmark::DoNotOptimize(DecodeWholeWithOvRead(image));
-  SetCpuPerIteration(state, start);
-}
-
-// CPU seconds per second of sound each side spends on eight streams.
-void BM_StreamingThread(benchmark::State& state) {
-  const std::string& image = OggImage();
-  if (image.empty()) return state.SkipWithError("sox or oggenc missing");
-  StartedSound sound;
+// Each unit is one second of sound for every stream.
+void CompareStreaming(const std::string& image) {
   SetSoundCreateMode(2);
   int handles[kStreams];
-  for (int& handle : handles) {
-    handle = LoadSoundFromMemory(image.data(), static_cast<int>(image.size()), 1, -1);
-    PlaySoundHandle(handle, 3, 1);
-  }
-  std::vector<std::int16_t> mixed(2 * kMixFrames);
-  double threadCpu = 0;
-  for (auto _ : state) {
-    const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    const double mainStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    for (int tick = 0; tick < kStreamSeconds * 100; ++tick) {
-      WqControlMixSound(mixed.data(), kMixFrames);
-      Sleep(10);
-    }
-    threadCpu +=
-        (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) - (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart);
-  }
-  for (int handle : handles) DeleteSoundHandle(handle, 0);
-  SetSoundCreateMode(0);
-  const double soundSeconds = static_cast<double>(state.iterations()) * kStreamSeconds;
-  state.counters["cpu_per_sound_second"] = threadCpu / soundSeconds;
-  state.counters["core_share_percent"] = 100.0 * threadCpu / soundSeconds;
-}
-
-void BM_OvReadEightStreams(benchmark::State& state) {
-  const std::string& image = OggImage();
-  if (image.empty()) return state.SkipWithError("sox or oggenc missing");
-  // Opened beforehand, as the stream sounds are opened by their load.
+  for (int& handle : handles) handle = LoadSoundFromMemory(image.data(), static_cast<int>(image.size()), 1, -1);
+  // Stopped and played again with from-top 0, a stream resumes where it
+  // stood: each block decodes only what it plays.
+  const auto stream = [&] {
+    for (int handle : handles) PlaySoundHandle(handle, 3, 0);
+    Sleep(kStreamSeconds * 1000);
+    for (int handle : handles) StopSoundHandle(handle);
+  };
   MemoryOgg sources[kStreams];
   OggVorbis_File files[kStreams];
-  for (int stream = 0; stream < kStreams; ++stream) {
-    sources[stream] = MemoryOgg{&image, 0};
-    if (!OpenMemoryOgg(&sources[stream], &files[stream])) return state.SkipWithError("vorbisfile refused the file");
+  for (int i = 0; i < kStreams; ++i) {
+    sources[i] = MemoryOgg{&image, 0};
+    if (!OpenMemoryOgg(&sources[i], &files[i])) return;
   }
-  double cpu = 0;
-  for (auto _ : state) {
-    const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  const auto ovRead = [&] {
     for (OggVorbis_File& file : files) DecodeStreamPiece(&file, std::size_t{44100} * 4 * kStreamSeconds);
-    cpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+  };
+  wqbench::Samples ours, peer, warmUp;
+  wqbench::TimeBlock(kStreamSeconds, stream, &warmUp);
+  wqbench::TimeBlock(kStreamSeconds, ovRead, &warmUp);
+  for (int block = 0; block < kStreamBlocks; ++block) {
+    wqbench::TimeBlock(kStreamSeconds, stream, &ours);
+    wqbench::TimeBlock(kStreamSeconds, ovRead, &peer);
   }
   for (OggVorbis_File& file : files) ov_clear(&file);
-  state.counters["cpu_per_sound_second"] = cpu / (static_cast<double>(state.iterations()) * kStreamSeconds);
-}
-
-BENCHMARK(BM_LoadSoundOgg)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OvReadLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StreamingThread)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_OvReadEightStreams)->Unit(benchmark::kMillisecond);
-
-void PrintSummary(const wqbench::SummaryReporter& reporter) {
-  const double load = reporter.SecondsPerIteration("BM_LoadSoundOgg");
-  const double ovRead = reporter.SecondsPerIteration("BM_OvReadLoop");
-  if (load > 0 && ovRead > 0) {
-    const double loadCpu = reporter.Counter("BM_LoadSoundOgg", "cpu_seconds");
-    const double ovReadCpu = reporter.Counter("BM_OvReadLoop", "cpu_seconds");
-    std::printf("\n3-minute Ogg Vorbis, decoded whole (wall, CPU):\n");
-    std::printf("  LoadSoundFromMemory:  %8.1f ms  %8.1f ms\n", load * 1000, loadCpu * 1000);
-    std::printf("  ov_read loop:         %8.1f ms  %8.1f ms\n", ovRead * 1000, ovReadCpu * 1000);
-    std::printf("  load / ov_read:       %8.2f     %8.2f\n", load / ovRead, ovReadCpu > 0 ? loadCpu / ovReadCpu : 0.0);
-  }
-  const double thread = reporter.Counter("BM_StreamingThread/iterations:1/real_time", "cpu_per_sound_second");
-  const double peer = reporter.Counter("BM_OvReadEightStreams", "cpu_per_sound_second");
-  if (thread > 0 && peer > 0) {
-    std::printf("\n%d looping streams, CPU seconds per second of sound:\n", kStreams);
-    std::printf("  streaming thread:     %8.4f (%.2f%% of a core)\n", thread, thread * 100);
-    std::printf("  ov_read alone:        %8.4f (%.2f%% of a core)\n", peer, peer * 100);
-    std::printf("  thread / ov_read:     %8.2f\n", thread / peer);
-  }
+  for (int handle : handles) DeleteSoundHandle(handle, 0);
+  SetSoundCreateMode(0);
+  std::printf("\n%d blocks of %d looping streams for %d s each\n", kStreamBlocks, kStreams, kStreamSeconds);
+  wqbench::PrintBlockComparison("stream sounds vs ov_read", "sound second", ours, peer);
+  std::printf("  (our side plays in real time: its wall time is the sound's length, only CPU compares)\n");
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return wqbench::RunWithSummary(argc, argv, PrintSummary); }
+int main() {
+  const std::string image = MakeOggImage();
+  if (image.empty()) {
+    std::fprintf(stderr, "sox or oggenc missing\n");
+    return 1;
+  }
+  StartedSound sound;
+  CompareWholeDecodes(image);
+  CompareStreaming(image);
+  return 0;
+}

@@ -1,10 +1,20 @@
 // SoundBuffer: one playable DirectSound buffer of a sound record.
+#include "core/base/tracked_allocator.h"
 #include "sound/sound_record.h"
 #include "sound/sound_state.h"
 
-int CreateSoundBuffer(SoundBuffer* buffer, const D_DSBUFFERDESC* description) {
+namespace {
+
+void FreeHandedPcm(LPVOID pcm) { TrackedFree(pcm); }
+
+}  // namespace
+
+int CreateSoundBuffer(SoundBuffer* buffer, const D_DSBUFFERDESC* description, void* pcm) {
   if (buffer->valid) return -1;
-  if (SoundSystem().directSound->CreateSoundBuffer(description, &buffer->buffer, nullptr) != D_DS_OK) return -1;
+  D_IDirectSound* sound = SoundSystem().directSound;
+  const HRESULT made = pcm != nullptr ? sound->CreateSoundBufferOver(description, pcm, &FreeHandedPcm, &buffer->buffer)
+                                      : sound->CreateSoundBuffer(description, &buffer->buffer, nullptr);
+  if (made != D_DS_OK) return -1;
   buffer->valid = 1;
   return 0;
 }

@@ -13,20 +13,21 @@ constexpr DWORD kPcmBufferFlags =
     D_DSBCAPS_STATIC | D_DSBCAPS_CTRLFREQUENCY | D_DSBCAPS_CTRLPAN | D_DSBCAPS_CTRLVOLUME | D_DSBCAPS_GLOBALFOCUS;
 constexpr DWORD kPlainBufferFlags = D_DSBCAPS_STATIC | D_DSBCAPS_CTRLPAN | D_DSBCAPS_CTRLVOLUME;
 
-int CreateWithFlags(SoundBuffer* buffer, const WAVEFORMATEX* format, std::uint32_t bytes, DWORD flags) {
+int CreateWithFlags(SoundBuffer* buffer, const WAVEFORMATEX* format, std::uint32_t bytes, DWORD flags,
+                    void* pcm = nullptr) {
   WAVEFORMATEX copy = *format;
   D_DSBUFFERDESC description{};
   description.dwSize = sizeof description;
   description.dwFlags = flags;
   description.dwBufferBytes = bytes;
   description.lpwfxFormat = &copy;
-  return CreateSoundBuffer(buffer, &description);
+  return CreateSoundBuffer(buffer, &description, pcm);
 }
 
 // Created with every control, else once more without the frequency control.
-int CreatePcmBuffer(SoundBuffer* buffer, const WAVEFORMATEX* format, std::uint32_t bytes) {
-  if (CreateWithFlags(buffer, format, bytes, kPcmBufferFlags) == 0) return 0;
-  return CreateWithFlags(buffer, format, bytes, kPlainBufferFlags);
+int CreatePcmBuffer(SoundBuffer* buffer, const WAVEFORMATEX* format, std::uint32_t bytes, void* pcm) {
+  if (CreateWithFlags(buffer, format, bytes, kPcmBufferFlags, pcm) == 0) return 0;
+  return CreateWithFlags(buffer, format, bytes, kPlainBufferFlags, pcm);
 }
 
 }  // namespace
@@ -38,7 +39,7 @@ std::uint32_t StreamRingBytes(const WAVEFORMATEX& format) {
 }
 
 int CreateSoundHandleBuffers(int sourceHandle, const WAVEFORMATEX* format, std::uint32_t bytes, int stream, int count,
-                             int handle) {
+                             int handle, void* pcm) {
   SoundRecord* record = FindSoundRecord(handle);
   if (record == nullptr) return -1;
   SoundRecord* source = nullptr;
@@ -58,12 +59,12 @@ int CreateSoundHandleBuffers(int sourceHandle, const WAVEFORMATEX* format, std::
     for (; made < count; ++made) {
       SoundBuffer* buffer = &record->buffers[made];
       if (made == 0 && source == nullptr) {
-        if (CreatePcmBuffer(buffer, format, bytes) != 0) {
+        if (CreatePcmBuffer(buffer, format, bytes, pcm) != 0) {
           return LogWrite("DirectSoundBuffer の作成に失敗しました\n");
         }
       } else if (DuplicateSoundBuffer(buffer, &original->buffers[0]) != 0) {
         if (made != 0) break;
-        if (CreatePcmBuffer(buffer, format, bytes) != 0) {
+        if (CreatePcmBuffer(buffer, format, bytes, nullptr) != 0) {
           return LogWrite("DirectSoundBuffer の作成に失敗しました\n");
         }
       }

@@ -187,6 +187,10 @@ int DecodeSoundToMemory(SoundDecoder* decoder, WAVEFORMATEX* format, void** bloc
   }
   // Whole blocks only: a file cut inside a block ends at the block before.
   if (decoder->format.nBlockAlign != 0) delivered -= delivered % decoder->format.nBlockAlign;
+  // A file that claimed more than it held keeps no unused tail.
+  if (delivered != 0 && delivered < capacity) {
+    if (void* fitted = TrackedRealloc(pcm, delivered, __FILE__, __LINE__)) pcm = static_cast<BYTE*>(fitted);
+  }
   *format = decoder->format;
   *block = pcm;
   *bytes = delivered;

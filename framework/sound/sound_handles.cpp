@@ -26,16 +26,11 @@ int FreeSlot() {
   return -1;
 }
 
+// The PCM goes with the last buffer released.
 void ReleasePcmRecord(SoundRecord* record) {
   for (SoundBuffer& buffer : record->buffers) {
     if (buffer.valid) ReleaseSoundBuffer(&buffer);
   }
-  if (record->pcmReferences != nullptr && --*record->pcmReferences == 0) {
-    TrackedFree(record->pcm);
-    TrackedFree(record->pcmReferences);
-  }
-  record->pcm = nullptr;
-  record->pcmReferences = nullptr;
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 
 namespace {
 
-// Copies the PCM into every buffer of the record.
-int FillPcmBuffers(SoundRecord* record) {
+// Locks every buffer of the record over the PCM; a buffer whose region is
+// not the handed-over block itself gets it copied in.
+int FillPcmBuffers(SoundRecord* record, const void* pcm) {
   for (int i = 0; i < record->bufferCount; ++i) {
     void* region1 = nullptr;
     void* region2 = nullptr;
@@ -20,9 +21,11 @@ int FillPcmBuffers(SoundRecord* record) {
     DWORD bytes2 = 0;
     if (LockSoundBuffer(&record->buffers[i], 0, record->pcmBytes, &region1, &bytes1, &region2, &bytes2) != 0)
       return LogWrite("サウンドデータの転送に失敗しました_1");
-    const auto* pcm = static_cast<const BYTE*>(record->pcm);
-    std::copy(pcm, pcm + bytes1, static_cast<BYTE*>(region1));
-    if (region2 != nullptr) std::copy(pcm + bytes1, pcm + bytes1 + bytes2, static_cast<BYTE*>(region2));
+    if (region1 != pcm) {
+      const auto* samples = static_cast<const BYTE*>(pcm);
+      std::copy(samples, samples + bytes1, static_cast<BYTE*>(region1));
+      if (region2 != nullptr) std::copy(samples + bytes1, samples + bytes1 + bytes2, static_cast<BYTE*>(region2));
+    }
     if (UnlockSoundBuffer(&record->buffers[i], region1, bytes1, region2, bytes2) != 0)
       return LogWrite("サウンドデータの転送に失敗しました_2");
   }
@@ -47,19 +50,16 @@ int DecodeImage(const void* image, std::uint32_t size, WAVEFORMATEX* format, voi
   return result;
 }
 
-// Holds the PCM in the record's buffers; -1 leaves the PCM with the caller.
+// Hands the PCM to the record's buffers; -1 leaves it with the caller.
 int KeepPcmInBuffers(int handle, const WAVEFORMATEX& format, void* pcm, std::uint32_t pcmBytes, int count) {
   if (format.nAvgBytesPerSec == 0 || pcmBytes / format.nAvgBytesPerSec > kLongestBufferedSeconds) return -1;
-  if (CreateSoundHandleBuffers(-1, &format, pcmBytes, 0, count, handle) != 0) return -1;
+  if (CreateSoundHandleBuffers(-1, &format, pcmBytes, 0, count, handle, pcm) != 0) return -1;
   SoundRecord* record = FindSoundRecord(handle);
+  // A count below 1 makes no buffer to take the PCM: nothing would read it.
+  if (record->bufferCount < 1) TrackedFree(pcm);
   record->frequency = static_cast<std::int32_t>(format.nSamplesPerSec);
-  record->pcmReferences = static_cast<std::int32_t*>(TrackedAlloc(sizeof(std::int32_t), __FILE__, __LINE__));
-  if (record->pcmReferences == nullptr)
-    return LogWrite("サウンドデータの参照数を保存するメモリ領域の確保に失敗しました");
-  *record->pcmReferences = 1;
   record->format = format;
   record->pcmBytes = pcmBytes;
-  record->pcm = pcm;
   return 0;
 }
 
@@ -100,7 +100,7 @@ int LoadSoundFromMemory(const void* image, int size, int count, int shareHandle)
       return -1;
     }
     if (KeepPcmInBuffers(handle, format, pcm, pcmBytes, count) == 0) {
-      if (FillPcmBuffers(FindSoundRecord(handle)) != 0) {
+      if (FillPcmBuffers(FindSoundRecord(handle), pcm) != 0) {
         DeleteSoundHandleRecord(handle);
         return -1;
       }
@@ -108,14 +108,6 @@ int LoadSoundFromMemory(const void* image, int size, int count, int shareHandle)
     }
     // Too long for buffers, or none could be made: it streams instead.
     TrackedFree(pcm);
-    SoundRecord* record = FindSoundRecord(handle);
-    for (SoundBuffer& buffer : record->buffers) {
-      if (buffer.valid) ReleaseSoundBuffer(&buffer);
-    }
-    TrackedFree(record->pcmReferences);
-    record->pcmReferences = nullptr;
-    record->pcm = nullptr;
-    record->bufferCount = 0;
     sound.createMode = kSourceFileImage;
   }
   const int added = AddStreamSoundMemory(image, bytes, 0, handle, sound.createMode, shareHandle);

@@ -76,9 +76,9 @@ struct SoundRecord {
   std::uint32_t cursorAtEnd;
   std::uint32_t restartMark;
   ListNode streamNode;
+  // The PCM held in the buffers: the decoded block itself belongs to them
+  // and goes with the last of them.
   std::uint32_t pcmBytes;
-  void* pcm;
-  std::int32_t* pcmReferences;
   std::int32_t bufferFlags[kMaxSoundBuffers];
   std::int32_t bufferCount;
   std::int32_t nextBuffer;
@@ -95,15 +95,20 @@ int AddSoundData(int requestedHandle);
 int DeleteSoundHandleRecord(int handle);
 // The number of live sound handles.
 int SoundHandleCount();
+// `pcm`, a tracked block of `bytes` decoded samples, becomes the samples of
+// the first buffer made (and of its duplicates) instead of being copied in;
+// it stays with the caller when the call fails.
 int CreateSoundHandleBuffers(int sourceHandle, const WAVEFORMATEX* format, std::uint32_t bytes, int stream, int count,
-                             int handle);
+                             int handle, void* pcm = nullptr);
 // A stream sound's ring: one second of the format in whole blocks.
 std::uint32_t StreamRingBytes(const WAVEFORMATEX& format);
 int LoadFileImage(const char* name, void** image, std::uint32_t* size);
 
 // SoundBuffer operations; -1 when the buffer is not (or, for the two
-// creations, already) valid.
-int CreateSoundBuffer(SoundBuffer* buffer, const D_DSBUFFERDESC* description);
+// creations, already) valid. A creation given `pcm` (a tracked block of the
+// description's size) hands it to the buffer, which frees it when it and
+// its duplicates are all released; on failure it stays with the caller.
+int CreateSoundBuffer(SoundBuffer* buffer, const D_DSBUFFERDESC* description, void* pcm = nullptr);
 int DuplicateSoundBuffer(SoundBuffer* buffer, const SoundBuffer* source);
 int ReleaseSoundBuffer(SoundBuffer* buffer);
 int PlaySoundBuffer(SoundBuffer* buffer, int loop);

@@ -151,6 +151,9 @@ class D_IDirectSoundBuffer : public IUnknown {
 };
 using D_LPDIRECTSOUNDBUFFER = D_IDirectSoundBuffer*;
 
+// Gives back samples handed to CreateSoundBufferOver.
+using D_LPDSRELEASESAMPLES = void (*)(LPVOID samples);
+
 class D_IDirectSound : public IUnknown {
  public:
   virtual HRESULT CreateSoundBuffer(D_LPCDSBUFFERDESC description, D_LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer) = 0;
@@ -163,6 +166,14 @@ class D_IDirectSound : public IUnknown {
   // the system has none, a silent device stands in whose cursors still
   // advance with the clock.
   virtual HRESULT Initialize(LPCGUID device) = 0;
+  // This layer's own addition: a secondary buffer as CreateSoundBuffer
+  // makes it, whose samples are the caller's `samples` (dwBufferBytes
+  // bytes, whole frames) instead of silence to be overwritten through
+  // Lock, so that a sound decoded in memory is held once. On success the
+  // buffer and its duplicates own the block and the last of them to go
+  // calls `release(samples)`; on failure it stays with the caller.
+  virtual HRESULT CreateSoundBufferOver(D_LPCDSBUFFERDESC description, LPVOID samples, D_LPDSRELEASESAMPLES release,
+                                        D_LPDIRECTSOUNDBUFFER* buffer) = 0;
 
  protected:
   ~D_IDirectSound() = default;

@@ -22,6 +22,12 @@ constexpr DWORD kAllFormatsAndChannels = D_DSCAPS_PRIMARYMONO | D_DSCAPS_PRIMARY
                                          D_DSCAPS_PRIMARY16BIT | D_DSCAPS_CONTINUOUSRATE | D_DSCAPS_SECONDARYMONO |
                                          D_DSCAPS_SECONDARYSTEREO | D_DSCAPS_SECONDARY8BIT | D_DSCAPS_SECONDARY16BIT;
 
+// Descriptions of either size with a known dwSize.
+bool DescriptionReadable(D_LPCDSBUFFERDESC description) {
+  return description != nullptr &&
+         (description->dwSize == sizeof(D_DSBUFFERDESC) || description->dwSize == kShortDescriptionBytes);
+}
+
 }  // namespace
 
 DirectSoundObject::~DirectSoundObject() {
@@ -65,10 +71,7 @@ HRESULT DirectSoundObject::CreateSoundBuffer(D_LPCDSBUFFERDESC description, D_LP
   *buffer = nullptr;
   if (!device_) return D_DSERR_UNINITIALIZED;
   if (outer != nullptr) return D_DSERR_NOAGGREGATION;
-  if (description == nullptr ||
-      (description->dwSize != sizeof(D_DSBUFFERDESC) && description->dwSize != kShortDescriptionBytes)) {
-    return D_DSERR_INVALIDPARAM;
-  }
+  if (!DescriptionReadable(description)) return D_DSERR_INVALIDPARAM;
   if ((description->dwFlags & D_DSBCAPS_PRIMARYBUFFER) == 0) return CreateSecondaryBuffer(*description, buffer);
   if (description->dwBufferBytes != 0 || description->lpwfxFormat != nullptr) return D_DSERR_INVALIDPARAM;
   if (primary_ == nullptr) {
@@ -80,23 +83,48 @@ HRESULT DirectSoundObject::CreateSoundBuffer(D_LPCDSBUFFERDESC description, D_LP
   return D_DS_OK;
 }
 
-HRESULT DirectSoundObject::CreateSecondaryBuffer(const D_DSBUFFERDESC& description, D_LPDIRECTSOUNDBUFFER* buffer) {
+HRESULT DirectSoundObject::CreateSoundBufferOver(D_LPCDSBUFFERDESC description, LPVOID samples,
+                                                 D_LPDSRELEASESAMPLES release, D_LPDIRECTSOUNDBUFFER* buffer) {
+  if (buffer == nullptr) return D_DSERR_INVALIDPARAM;
+  *buffer = nullptr;
+  if (!device_) return D_DSERR_UNINITIALIZED;
+  if (!DescriptionReadable(description) || samples == nullptr || release == nullptr) return D_DSERR_INVALIDPARAM;
+  VoiceFormat format{};
+  const HRESULT checked = CheckSecondaryBuffer(*description, &format);
+  if (FAILED(checked)) return checked;
+  // Handed-over samples cannot grow to whole frames.
+  if (description->dwBufferBytes % format.BlockAlign() != 0) return D_DSERR_INVALIDPARAM;
+  SampleBytes store;
+  try {
+    store = std::make_shared<SampleStore>(samples, description->dwBufferBytes, release);
+  } catch (const std::bad_alloc&) {
+    return D_DSERR_OUTOFMEMORY;
+  }
+  *buffer = new SecondarySoundBuffer(device_, std::move(store), format, description->dwFlags);
+  return D_DS_OK;
+}
+
+HRESULT DirectSoundObject::CheckSecondaryBuffer(const D_DSBUFFERDESC& description, VoiceFormat* format) const {
   if ((description.dwFlags & ~kSecondaryControls) != 0 || description.dwBufferBytes < D_DSBSIZE_MIN ||
       description.dwBufferBytes > D_DSBSIZE_MAX) {
     return D_DSERR_INVALIDPARAM;
   }
-  VoiceFormat format{};
-  const HRESULT checked = CheckPlayableFormat(description.lpwfxFormat, &format);
+  const HRESULT checked = CheckPlayableFormat(description.lpwfxFormat, format);
   if (FAILED(checked)) return checked;
-  const HRESULT limited = CheckSoundBufferLimits(description);
-  if (FAILED(limited)) return limited;
+  return CheckSoundBufferLimits(description);
+}
+
+HRESULT DirectSoundObject::CreateSecondaryBuffer(const D_DSBUFFERDESC& description, D_LPDIRECTSOUNDBUFFER* buffer) {
+  VoiceFormat format{};
+  const HRESULT checked = CheckSecondaryBuffer(description, &format);
+  if (FAILED(checked)) return checked;
   // The size grows to whole frames.
   const DWORD block = format.BlockAlign();
   const DWORD bytes = (description.dwBufferBytes + block - 1) / block * block;
   SampleBytes samples;
   try {
     // Silence to start with: 128 for unsigned 8-bit samples.
-    samples = std::make_shared<std::vector<BYTE>>(bytes, format.bits == 8 ? 0x80 : 0);
+    samples = std::make_shared<SampleStore>(bytes, format.bits == 8 ? 0x80 : 0);
   } catch (const std::bad_alloc&) {
     return D_DSERR_OUTOFMEMORY;
   }

@@ -18,8 +18,13 @@ class DirectSoundObject final : public ComObject<D_IDirectSound, IID_IDirectSoun
   HRESULT DuplicateSoundBuffer(D_LPDIRECTSOUNDBUFFER original, D_LPDIRECTSOUNDBUFFER* duplicate) override;
   HRESULT SetCooperativeLevel(HWND window, DWORD level) override;
   HRESULT Initialize(LPCGUID device) override;
+  HRESULT CreateSoundBufferOver(D_LPCDSBUFFERDESC description, LPVOID samples, D_LPDSRELEASESAMPLES release,
+                                D_LPDIRECTSOUNDBUFFER* buffer) override;
 
  private:
+  // The checks of a secondary buffer's description: D_DS_OK with `format`
+  // filled, else the error.
+  HRESULT CheckSecondaryBuffer(const D_DSBUFFERDESC& description, VoiceFormat* format) const;
   HRESULT CreateSecondaryBuffer(const D_DSBUFFERDESC& description, D_LPDIRECTSOUNDBUFFER* buffer);
 
   std::shared_ptr<SoundDevice> device_;    // null until initialised

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 
+#include "dsound/sample_store.h"
 #include "platform/mmsystem.h"
 
 namespace wqplat {
@@ -27,7 +27,7 @@ struct VoiceFormat {
 // or byte rate that do not fit.
 HRESULT CheckPlayableFormat(const WAVEFORMATEX* format, VoiceFormat* voice);
 
-using SampleBytes = std::shared_ptr<std::vector<BYTE>>;
+using SampleBytes = std::shared_ptr<SampleStore>;
 
 // Cursor positions are frames in 32.32 fixed point, so resampling steps
 // keep their fraction from one mix to the next.

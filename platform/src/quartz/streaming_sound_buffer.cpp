@@ -12,8 +12,7 @@ std::unique_ptr<StreamingSoundBuffer> StreamingSoundBuffer::Create(std::shared_p
                                                                    const WAVEFORMATEX& format, DWORD frames) {
   VoiceFormat voice{};
   if (FAILED(CheckPlayableFormat(&format, &voice)) || frames < 2) return nullptr;
-  auto samples = std::make_shared<std::vector<BYTE>>(static_cast<size_t>(frames) * voice.BlockAlign(),
-                                                     voice.bits == 8 ? 0x80 : 0);  // silence
+  auto samples = std::make_shared<SampleStore>(frames * voice.BlockAlign(), voice.bits == 8 ? 0x80 : 0);  // silence
   auto* buffer = new SecondarySoundBuffer(std::move(device), std::move(samples), voice,
                                           D_DSBCAPS_CTRLVOLUME | D_DSBCAPS_CTRLPAN | D_DSBCAPS_GETCURRENTPOSITION2);
   return std::unique_ptr<StreamingSoundBuffer>(new StreamingSoundBuffer(buffer, frames, voice));

@@ -34,3 +34,7 @@ std::size_t WqControlMixSound(void* output, std::uint32_t frames);
 // gets DSERR_CONTROLUNAVAIL, one of more than `max_bytes` bytes
 // DSERR_OUTOFMEMORY (0: no limit). (0, 0) lifts both.
 void WqControlLimitSoundBuffers(std::uint32_t flags, std::uint32_t max_bytes);
+
+// Bytes of secondary-buffer samples the layer allocated itself and still
+// holds (samples handed over through CreateSoundBufferOver not counted).
+std::uint64_t WqControlSoundSampleBytes();

@@ -1,0 +1,34 @@
+// The PCM of a secondary buffer and its duplicates: bytes the layer
+// allocates itself, or a block the caller hands over so that its samples
+// are not copied in a second time.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/dsound.h"
+
+namespace wqplat {
+
+class SampleStore {
+ public:
+  // `bytes` bytes of `fill`, owned by the layer.
+  SampleStore(DWORD bytes, BYTE fill);
+  // The caller's `block` of `bytes` bytes; `release(block)` runs when the
+  // store goes.
+  SampleStore(LPVOID block, DWORD bytes, D_LPDSRELEASESAMPLES release);
+  ~SampleStore();
+  SampleStore(const SampleStore&) = delete;
+  SampleStore& operator=(const SampleStore&) = delete;
+
+  BYTE* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::vector<BYTE> own_;
+  BYTE* data_;
+  std::size_t size_;
+  D_LPDSRELEASESAMPLES release_ = nullptr;
+};
+
+}  // namespace wqplat
