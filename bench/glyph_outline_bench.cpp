@@ -3,7 +3,6 @@
 // the same characters of the same face at the same size. The ratio is the
 // cost of the GDI layer: code-page decoding, format conversion, copies.
 #include <benchmark/benchmark.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/windows.h"
+#include "support/japanese_face.h"
 #include "support/summary_reporter.h"
 
 namespace {
@@ -62,25 +62,10 @@ void BM_GetGlyphOutlineA(benchmark::State& state) {
   DeleteDC(dc);
 }
 
-// The face fontconfig gives for Japanese text: the one GDI realises too.
-std::string JapaneseFaceFile() {
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  std::string path;
-  FcChar8* file = nullptr;
-  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) path = reinterpret_cast<char*>(file);
-  if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  return path;
-}
-
 void BM_FreeTypeLoadChar(benchmark::State& state) {
   FT_Library library;
   FT_Face face;
-  if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, JapaneseFaceFile().c_str(), 0, &face) != 0) {
+  if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, wqbench::JapaneseFaceFile().c_str(), 0, &face) != 0) {
     state.SkipWithError("no face");
     return;
   }

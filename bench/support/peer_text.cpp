@@ -1,28 +1,13 @@
 #include "support/peer_text.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+#include "support/japanese_face.h"
 
 namespace wqbench {
 
 namespace {
-
-// The face fontconfig gives for Japanese text: the one the library's text
-// comes out in too.
-std::string JapaneseFaceFile() {
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  std::string path;
-  FcChar8* file = nullptr;
-  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) path = reinterpret_cast<char*>(file);
-  if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  return path;
-}
 
 // The rendered glyph as an a8 image (rows padded to 4 bytes, as pixman
 // wants them); the cache keeps its own copy.
@@ -42,7 +27,7 @@ struct PeerText::Face {
   FT_Face face = nullptr;
 };
 
-PeerText::PeerText() : face_(new Face), cache_(pixman_glyph_cache_create()) {
+PeerText::PeerText() : face_(std::make_unique<Face>()), cache_(pixman_glyph_cache_create()) {
   if (FT_Init_FreeType(&face_->library) != 0 ||
       FT_New_Face(face_->library, JapaneseFaceFile().c_str(), 0, &face_->face) != 0)
     face_->face = nullptr;
@@ -53,7 +38,6 @@ PeerText::~PeerText() {
   pixman_glyph_cache_destroy(cache_);
   if (face_->face) FT_Done_Face(face_->face);
   if (face_->library) FT_Done_FreeType(face_->library);
-  delete face_;
 }
 
 bool PeerText::AddLine(const std::string& text, int pixelSize, int x, int y, std::uint32_t rgb) {

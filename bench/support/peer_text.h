@@ -6,6 +6,7 @@
 #include <pixman.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ class PeerText {
     std::vector<pixman_glyph_t> glyphs;
   };
   struct Face;
-  Face* face_;
+  std::unique_ptr<Face> face_;
   pixman_glyph_cache_t* cache_;
   std::vector<Line> lines_;
 };
