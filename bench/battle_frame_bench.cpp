@@ -6,21 +6,22 @@
 // the process and outlives a library session. The state is put back before
 // every timed frame, so all of them are the same frame.
 //
-// Beside them pixman composites the same pictures at the same places, as
-// many, alpha-blended (scaled and turned with the nearest filter where the
-// game scales or turns them) into an 882 x 820 buffer cleared first; it
-// draws no text, where the game draws the score and the boss's marker.
-// Drawing counts the draws, the present and the clear of the next frame.
-// Per frame the summary prints wall time, the process's CPU time (the
-// OpenGL driver's threads included) and the CPU time of the game's thread,
-// and the ratios of each drawing to pixman's.
-#include <pixman.h>
+// Beside them a user of pixman draws the same picture (support/
+// pixman_battle.h): the same sprites, the same two lines of text, the frame
+// presented to a window as the software screen presents its own. Drawing
+// counts the draws, the present and the clear of the next frame on every
+// side. The three sides run in alternating blocks of frames; per frame the
+// summary prints wall time, the process's CPU time (all its threads, the
+// OpenGL driver's included) and the CPU time of the drawing thread as min,
+// median and max over the blocks, the ratios pixman / ours of the medians
+// (above 1: we are faster), and the device's CPU over the software
+// screen's.
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include <WqLib.h>
@@ -35,12 +36,15 @@
 #include "graphics/screen/graphics_start.h"
 #include "scene_machine.h"
 #include "screens/title_menu.h"
+#include "support/block_timing.h"
 #include "support/frame_bench.h"
 #include "support/heaviest_battle.h"
+#include "support/pixman_battle.h"
 
 namespace {
 
-constexpr int kFrames = 200;
+constexpr int kBlocks = 7;
+constexpr int kFramesPerBlock = 30;
 constexpr int kWarmUpFrames = 10;
 
 // ---- Clocks ----
@@ -51,7 +55,7 @@ double Seconds(clockid_t clock) {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Seconds spent, summed over the timed frames.
+// Seconds spent, summed over a block's frames.
 struct Cost {
   double wall = 0, process = 0, thread = 0;
 };
@@ -79,16 +83,13 @@ void PresentAndClear() {
   ClearDrawTarget(nullptr);
 }
 
-bool RunSession(bool hardware, SessionCosts* costs) {
-  const wqbench::ScratchFolder folder(hardware ? "wq_battle_frame_device" : "wq_battle_frame_software");
+bool StartSession(bool hardware) {
   if (chdir(GAME_DATA_DIR) != 0) return false;
   SetUseHardwareRenderer(hardware ? 1 : 0);
   SetWaitVSync(0);
   if (StartLibrary() != 0 || SelectDrawTarget(-2) != 0 || SetScreenMode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 60) != 0 ||
-      IsDirect3DRendererInUse() != (hardware ? 1 : 0)) {
-    EndLibrary();
+      IsDirect3DRendererInUse() != (hardware ? 1 : 0))
     return false;
-  }
   // What the title and stage 1's loading scene load.
   LoadTitle();
   ResetPlayer();
@@ -98,201 +99,194 @@ bool RunSession(bool hardware, SessionCosts* costs) {
   LoadEffectGraphs();
   wqbench::SetUpHeaviestBattle();
   CircleSetup({0, 1});
-  const wqbench::SavedBattle saved;
-  // The first frames load the glyphs and ready the shaders.
-  for (int frame = -kWarmUpFrames; frame < kFrames; ++frame) {
-    const bool timed = frame >= 0;
+  return true;
+}
+
+// `frames` frames, timed into `costs` when given.
+void RunFrames(const wqbench::SavedBattle& saved, int frames, SessionCosts* costs) {
+  for (int frame = 0; frame < frames; ++frame) {
     saved.Restore();
-    Time(timed ? &costs->logic : nullptr, wqbench::RunBattleLogic);
+    Time(costs ? &costs->logic : nullptr, wqbench::RunBattleLogic);
     saved.Restore();
-    Time(timed ? &costs->draw : nullptr, [] {
+    Time(costs ? &costs->draw : nullptr, [] {
       wqbench::DrawBattle();
       PresentAndClear();
     });
     saved.Restore();
-    Time(timed ? &costs->whole : nullptr, [] {
+    Time(costs ? &costs->whole : nullptr, [] {
       RunScene();
       PresentAndClear();
     });
   }
-  EndLibrary();
-  return true;
 }
 
-// Runs the session in a child process and reads its costs back; false when
-// the renderer did not start or the child failed.
-bool MeasureInChild(bool hardware, SessionCosts* costs) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return false;
-  std::fflush(stdout);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeEnds[0]);
-    SessionCosts measured;
-    const bool ran = RunSession(hardware, &measured);
-    const bool sent = ran && write(pipeEnds[1], &measured, sizeof measured) == sizeof measured;
-    _exit(sent ? 0 : 1);
-  }
-  close(pipeEnds[1]);
-  const bool read = child > 0 && ::read(pipeEnds[0], costs, sizeof *costs) == sizeof *costs;
-  close(pipeEnds[0]);
-  int status = 0;
-  if (child > 0) waitpid(child, &status, 0);
-  return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// ---- pixman ----
-
-// A picture of the game's data as a premultiplied pixman image.
-class PeerPicture {
+// A renderer's session in a child process: it starts, warms up (the first
+// frames load the glyphs and ready the shaders) and then runs one block of
+// frames each time the parent asks, sending the block's costs back.
+class SessionChild {
  public:
-  PeerPicture(const BaseImage& image, int left, int width) : width_(width), height_(image.height) {
-    pixels_.resize(static_cast<std::size_t>(width_) * height_);
-    for (int y = 0; y < height_; ++y) {
-      for (int x = 0; x < width_; ++x) {
-        const std::uint32_t argb = GetBaseImagePixelArgb(&image, left + x, y), alpha = argb >> 24;
-        auto premultiplied = [&](int shift) { return ((argb >> shift & 0xFF) * alpha + 127) / 255 << shift; };
-        pixels_[static_cast<std::size_t>(y) * width_ + x] =
-            alpha << 24 | premultiplied(16) | premultiplied(8) | premultiplied(0);
-      }
-    }
-    image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, pixels_.data(), width_ * 4);
-    pixman_image_set_filter(image_, PIXMAN_FILTER_NEAREST, nullptr, 0);
-  }
-  PeerPicture(const PeerPicture&) = delete;
-  PeerPicture& operator=(const PeerPicture&) = delete;
-  ~PeerPicture() { pixman_image_unref(image_); }
-
-  // Composites the picture over `screen`, as the sprite places it.
-  void Draw(pixman_image_t* screen, const wqbench::Sprite& sprite) const {
-    if (!sprite.centred) {
-      pixman_image_set_transform(image_, nullptr);
-      pixman_image_composite32(PIXMAN_OP_OVER, image_, nullptr, screen, 0, 0, 0, 0, sprite.x, sprite.y, width_,
-                               height_);
+  explicit SessionChild(bool hardware) {
+    int toChild[2], fromChild[2];
+    if (pipe(toChild) != 0) return;
+    if (pipe(fromChild) != 0) {
+      close(toChild[0]);
+      close(toChild[1]);
       return;
     }
-    // The screen's pixels map back through the centre, the turn and the
-    // scale into the picture; the composite covers the turned box.
-    const double c = std::cos(sprite.angle), s = std::sin(sprite.angle);
-    const double halfWidth = (std::fabs(c) * width_ + std::fabs(s) * height_) * sprite.scale / 2;
-    const double halfHeight = (std::fabs(s) * width_ + std::fabs(c) * height_) * sprite.scale / 2;
-    const int left = static_cast<int>(std::floor(sprite.x - halfWidth));
-    const int top = static_cast<int>(std::floor(sprite.y - halfHeight));
-    pixman_f_transform toPicture;
-    pixman_f_transform_init_translate(&toPicture, -sprite.x, -sprite.y);
-    pixman_f_transform_scale(&toPicture, nullptr, 1 / sprite.scale, 1 / sprite.scale);
-    pixman_f_transform_rotate(&toPicture, nullptr, c, -s);
-    pixman_f_transform_translate(&toPicture, nullptr, width_ / 2.0, height_ / 2.0);
-    pixman_transform fixed;
-    pixman_transform_from_pixman_f_transform(&fixed, &toPicture);
-    pixman_image_set_transform(image_, &fixed);
-    pixman_image_composite32(PIXMAN_OP_OVER, image_, nullptr, screen, left, top, 0, 0, left, top,
-                             static_cast<int>(std::ceil(2 * halfWidth)) + 1,
-                             static_cast<int>(std::ceil(2 * halfHeight)) + 1);
+    std::fflush(stdout);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(toChild[1]);
+      close(fromChild[0]);
+      _exit(Serve(hardware, toChild[0], fromChild[1]));
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    commands_ = toChild[1];
+    results_ = fromChild[0];
+    if (pid_ < 0) return;
+    char ready = 0;
+    ready_ = read(results_, &ready, 1) == 1 && ready == 1;
+  }
+  SessionChild(const SessionChild&) = delete;
+  SessionChild& operator=(const SessionChild&) = delete;
+  ~SessionChild() {
+    // The child's cue to end; closing is not enough, as a later child
+    // holds a copy of this end too.
+    if (commands_ >= 0) {
+      const char end = 0;
+      if (ready_) ready_ = write(commands_, &end, 1) == 1;
+      close(commands_);
+    }
+    if (results_ >= 0) close(results_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+
+  bool ready() const { return ready_; }
+
+  // One block's costs; false when the child failed.
+  bool RunBlock(SessionCosts* costs) {
+    const char run = 1;
+    ready_ = ready_ && write(commands_, &run, 1) == 1 && read(results_, costs, sizeof *costs) == sizeof *costs;
+    return ready_;
   }
 
  private:
-  int width_, height_;
-  std::vector<std::uint32_t> pixels_;
-  pixman_image_t* image_;
-};
-
-// Every picture of the frame, and each cell of the explosion strip.
-struct PeerPictures {
-  std::vector<std::unique_ptr<PeerPicture>> pictures;
-  std::vector<std::unique_ptr<PeerPicture>> explosionCells;
-
-  bool Load() {
-    for (int i = 0; i < static_cast<int>(wqbench::Picture::kCount); ++i) {
-      const auto picture = static_cast<wqbench::Picture>(i);
-      BaseImage image{};
-      if (LoadBaseImage(wqbench::PictureFile(picture), nullptr, 0, 0, &image, 0) != 0) return false;
-      DecompressBaseImage(&image);
-      if (picture == wqbench::Picture::kExplosionStrip) {
-        for (int cell = 0; cell < EXPLOSION_FRAME_COUNT; ++cell) {
-          explosionCells.push_back(
-              std::make_unique<PeerPicture>(image, cell * wqbench::kExplosionCell, wqbench::kExplosionCell));
-        }
-      }
-      pictures.push_back(std::make_unique<PeerPicture>(image, 0, image.width));
-      ReleaseBaseImage(&image);
+  static int Serve(bool hardware, int commands, int results) {
+    const wqbench::ScratchFolder folder(hardware ? "wq_battle_frame_device" : "wq_battle_frame_software");
+    const char ready = StartSession(hardware) ? 1 : 0;
+    if (write(results, &ready, 1) != 1 || !ready) {
+      EndLibrary();
+      return 1;
     }
-    return true;
+    const wqbench::SavedBattle saved;
+    RunFrames(saved, kWarmUpFrames, nullptr);
+    char command = 0;
+    while (read(commands, &command, 1) == 1 && command == 1) {
+      SessionCosts costs;
+      RunFrames(saved, kFramesPerBlock, &costs);
+      if (write(results, &costs, sizeof costs) != sizeof costs) break;
+    }
+    EndLibrary();
+    return 0;
   }
 
-  const PeerPicture& For(const wqbench::Sprite& sprite) const {
-    return sprite.picture == wqbench::Picture::kExplosionStrip ? *explosionCells[sprite.cell]
-                                                               : *pictures[static_cast<int>(sprite.picture)];
-  }
+  pid_t pid_ = -1;
+  int commands_ = -1, results_ = -1;
+  bool ready_ = false;
 };
-
-bool MeasurePixman(Cost* cost) {
-  if (chdir(GAME_DATA_DIR) != 0) return false;
-  PeerPictures peer;
-  if (!peer.Load()) return false;
-  wqbench::SetUpHeaviestBattle();
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT);
-  pixman_image_t* screen =
-      pixman_image_create_bits(PIXMAN_x8r8g8b8, SCREEN_WIDTH, SCREEN_HEIGHT, pixels.data(), SCREEN_WIDTH * 4);
-  const pixman_color_t black{0, 0, 0, 0xFFFF};
-  const pixman_rectangle16_t whole{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
-  for (int frame = -kWarmUpFrames; frame < kFrames; ++frame) {
-    Time(frame >= 0 ? cost : nullptr, [&] {
-      pixman_image_fill_rectangles(PIXMAN_OP_SRC, screen, &black, 1, &whole);
-      for (const wqbench::Sprite& sprite : wqbench::HeaviestBattleSprites()) peer.For(sprite).Draw(screen, sprite);
-    });
-  }
-  pixman_image_unref(screen);
-  return true;
-}
 
 // ---- The summary ----
 
-void PrintLine(const char* label, const Cost& cost) {
-  std::printf("  %-24s %9.3f %14.3f %13.3f\n", label, cost.wall / kFrames * 1e3, cost.process / kFrames * 1e3,
-              cost.thread / kFrames * 1e3);
+// Per-frame milliseconds of every block of one line of the summary.
+struct Series {
+  std::vector<double> wall, process, thread;
+  void Add(const Cost& block) {
+    wall.push_back(block.wall / kFramesPerBlock * 1e3);
+    process.push_back(block.process / kFramesPerBlock * 1e3);
+    thread.push_back(block.thread / kFramesPerBlock * 1e3);
+  }
+  bool empty() const { return wall.empty(); }
+};
+
+struct SessionSeries {
+  Series logic, draw, whole;
+  void Add(const SessionCosts& block) {
+    logic.Add(block.logic);
+    draw.Add(block.draw);
+    whole.Add(block.whole);
+  }
+};
+
+double Median(const std::vector<double>& values) { return wqbench::SpreadOf(values).median; }
+
+void PrintLine(const char* label, const Series& series) {
+  if (series.empty()) return;
+  const auto spread = [](const std::vector<double>& values) {
+    const wqbench::Spread s = wqbench::SpreadOf(values);
+    char text[40];
+    std::snprintf(text, sizeof text, "%6.2f /%6.2f /%6.2f", s.min, s.median, s.max);
+    return std::string(text);
+  };
+  std::printf("  %-22s %s  %s  %s\n", label, spread(series.wall).c_str(), spread(series.process).c_str(),
+              spread(series.thread).c_str());
 }
 
-void PrintSession(const char* renderer, bool ran, const SessionCosts& costs) {
+void PrintSession(const char* renderer, bool ran, const SessionSeries& series) {
   if (!ran) {
-    std::printf("  %s: the renderer did not start\n", renderer);
+    std::printf("  %s: the renderer did not start or failed\n", renderer);
     return;
   }
   const std::string prefix = std::string(renderer) + ", ";
-  PrintLine((prefix + "logic").c_str(), costs.logic);
-  PrintLine((prefix + "drawing").c_str(), costs.draw);
-  PrintLine((prefix + "whole frame").c_str(), costs.whole);
+  PrintLine((prefix + "logic").c_str(), series.logic);
+  PrintLine((prefix + "drawing").c_str(), series.draw);
+  PrintLine((prefix + "whole frame").c_str(), series.whole);
 }
 
-void PrintRatio(const char* label, const Cost& ours, const Cost& peer, double aimMs) {
-  std::printf("  %-24s wall %5.2fx  CPU %5.2fx (process) %5.2fx (thread); aim under %.0f ms CPU: %s\n", label,
-              ours.wall / peer.wall, ours.process / peer.process, ours.thread / peer.process, aimMs,
-              ours.process / kFrames * 1e3 < aimMs ? "met" : "missed");
+void PrintRatio(const char* label, const Series& ours, const Series& pixman) {
+  std::printf("  %-30s wall %5.2fx  CPU %5.2fx (process)\n", label, Median(pixman.wall) / Median(ours.wall),
+              Median(pixman.process) / Median(ours.process));
 }
 
 }  // namespace
 
 int main() {
-  SessionCosts device{}, software{};
-  const bool deviceRan = MeasureInChild(true, &device);
-  const bool softwareRan = MeasureInChild(false, &software);
-  Cost pixman{};
-  const bool pixmanRan = MeasurePixman(&pixman);
+  SessionChild device(true), software(false);
+  if (chdir(GAME_DATA_DIR) != 0) return 1;
+  const std::unique_ptr<wqbench::PixmanBattle> pixman = wqbench::PixmanBattle::Create();
+  if (pixman == nullptr) {
+    std::printf("pixman: the pictures, the glyphs or the window did not load\n");
+    return 1;
+  }
+  for (int frame = 0; frame < kWarmUpFrames; ++frame) pixman->DrawFrame();
+
+  SessionSeries deviceSeries, softwareSeries;
+  Series pixmanSeries;
+  for (int block = 0; block < kBlocks; ++block) {
+    SessionCosts costs;
+    if (device.ready() && device.RunBlock(&costs)) deviceSeries.Add(costs);
+    if (software.ready() && software.RunBlock(&costs)) softwareSeries.Add(costs);
+    Cost pixmanCost;
+    for (int frame = 0; frame < kFramesPerBlock; ++frame) Time(&pixmanCost, [&] { pixman->DrawFrame(); });
+    pixmanSeries.Add(pixmanCost);
+  }
 
   std::printf(
       "\nStage 1's heaviest battle frame at %d x %d: 4 x %d enemy bullets, 2 x %d shots, 2 circles, %d explosions,\n"
-      "HUD and background; %d frames, each put back to the same state; per frame:\n"
-      "  %-24s %9s %14s %13s\n",
-      SCREEN_WIDTH, SCREEN_HEIGHT, ENEMY_POOL_SIZE, SHOT_POOL_SIZE, EXPLOSION_COUNT, kFrames, "", "wall ms",
-      "process CPU ms", "thread CPU ms");
-  PrintSession("device", deviceRan, device);
-  PrintSession("software", softwareRan, software);
-  if (!pixmanRan) {
-    std::printf("  pixman: the pictures did not load\n");
-    return 1;
+      "HUD, text and background; %d interleaved blocks of %d frames, each frame put back to the same state;\n"
+      "ms per frame, min / median / max over the blocks:\n"
+      "  %-22s %-22s  %-22s  %-22s\n",
+      SCREEN_WIDTH, SCREEN_HEIGHT, ENEMY_POOL_SIZE, SHOT_POOL_SIZE, EXPLOSION_COUNT, kBlocks, kFramesPerBlock, "",
+      "wall", "process CPU", "thread CPU");
+  PrintSession("device", device.ready(), deviceSeries);
+  PrintSession("software", software.ready(), softwareSeries);
+  PrintLine("pixman drawing", pixmanSeries);
+  std::printf("ratios of the medians, pixman / ours (above 1: we are faster):\n");
+  if (device.ready()) PrintRatio("pixman / device drawing", deviceSeries.draw, pixmanSeries);
+  if (software.ready()) PrintRatio("pixman / software drawing", softwareSeries.draw, pixmanSeries);
+  if (device.ready() && software.ready()) {
+    std::printf("  device / software drawing, process CPU (median): %.2fx (aim at most 1.50x)\n",
+                Median(deviceSeries.draw.process) / Median(softwareSeries.draw.process));
   }
-  PrintLine("pixman", pixman);
-  if (deviceRan) PrintRatio("device drawing / pixman", device.draw, pixman, 2);
-  if (softwareRan) PrintRatio("software drawing / pixman", software.draw, pixman, 4);
-  return deviceRan && softwareRan ? 0 : 1;
+  return device.ready() && software.ready() ? 0 : 1;
 }

@@ -1,9 +1,9 @@
 // Glyph rasterising through GetGlyphOutlineA (size query, then the bits, as
 // the font cache asks) beside FreeType's own FT_Load_Char with rendering, for
-// the same characters of the same face at the same size. The ratio is the
-// cost of the GDI layer: code-page decoding, format conversion, copies.
-#include <benchmark/benchmark.h>
-#include <fontconfig/fontconfig.h>
+// the same characters of the same face at the same size, in alternating
+// blocks. Each block's process CPU and wall time per pass over the text are
+// printed as min, median and max with the ratio FreeType / GDI layer: the
+// GDI layer adds code-page decoding, format conversion and copies.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "platform/windows.h"
-#include "support/summary_reporter.h"
+#include "support/block_timing.h"
+#include "support/japanese_face.h"
 
 namespace {
 
 constexpr int kCellHeight = 16;
+constexpr int kBlocks = 15;
+constexpr int kPassesPerBlock = 200;
 
 // The same text twice: in code page 932 for GDI, in UTF-32 for FreeType.
 const char kTextCp932[] = "漢字とかなカナ、文字列の描画速度を測ります。ABCxyz0123ｱｲｳｴｵ";
@@ -35,80 +38,95 @@ std::vector<UINT> Cp932Codes() {
   return codes;
 }
 
-void BM_GetGlyphOutlineA(benchmark::State& state) {
-  const std::vector<UINT> codes = Cp932Codes();
-  HDC dc = CreateCompatibleDC(nullptr);
-  HFONT font = CreateFontA(kCellHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, ANTIALIASED_QUALITY,
-                           FIXED_PITCH, "ＭＳ ゴシック");
-  HGDIOBJ previous = SelectObject(dc, font);
-  const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
-  std::vector<BYTE> buffer(64 * 64);
-  for (auto _ : state) {
-    for (UINT code : codes) {
+// The GDI side: a font selected into a memory DC.
+class GdiGlyphs {
+ public:
+  GdiGlyphs() : codes_(Cp932Codes()), dc_(CreateCompatibleDC(nullptr)), buffer_(64 * 64) {
+    font_ = CreateFontA(kCellHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, ANTIALIASED_QUALITY,
+                        FIXED_PITCH, "ＭＳ ゴシック");
+    previous_ = SelectObject(dc_, font_);
+  }
+  ~GdiGlyphs() {
+    SelectObject(dc_, previous_);
+    DeleteObject(font_);
+    DeleteDC(dc_);
+  }
+  GdiGlyphs(const GdiGlyphs&) = delete;
+  GdiGlyphs& operator=(const GdiGlyphs&) = delete;
+  int count() const { return static_cast<int>(codes_.size()); }
+
+  // Every character once, as the font cache asks: the size, then the bits.
+  // False when a glyph failed or would not fit the buffer.
+  bool Pass() {
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    for (UINT code : codes_) {
       GLYPHMETRICS gm;
-      const DWORD size = GetGlyphOutlineA(dc, code, GGO_GRAY8_BITMAP, &gm, 0, nullptr, &identity);
-      if (size == GDI_ERROR || size > buffer.size()) {
-        // No bits call with a buffer too small for them; the run ends here.
-        state.SkipWithError("glyph failed");
-        break;
-      }
-      GetGlyphOutlineA(dc, code, GGO_GRAY8_BITMAP, &gm, size, buffer.data(), &identity);
-      benchmark::DoNotOptimize(buffer.data());
+      const DWORD size = GetGlyphOutlineA(dc_, code, GGO_GRAY8_BITMAP, &gm, 0, nullptr, &identity);
+      if (size == GDI_ERROR || size > buffer_.size()) return false;
+      GetGlyphOutlineA(dc_, code, GGO_GRAY8_BITMAP, &gm, size, buffer_.data(), &identity);
     }
+    return true;
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(codes.size()));
-  SelectObject(dc, previous);
-  DeleteObject(font);
-  DeleteDC(dc);
-}
 
-// The face fontconfig gives for Japanese text: the one GDI realises too.
-std::string JapaneseFaceFile() {
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  std::string path;
-  FcChar8* file = nullptr;
-  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) path = reinterpret_cast<char*>(file);
-  if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  return path;
-}
+ private:
+  std::vector<UINT> codes_;
+  HDC dc_;
+  HFONT font_;
+  HGDIOBJ previous_;
+  std::vector<BYTE> buffer_;
+};
 
-void BM_FreeTypeLoadChar(benchmark::State& state) {
-  FT_Library library;
-  FT_Face face;
-  if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, JapaneseFaceFile().c_str(), 0, &face) != 0) {
-    state.SkipWithError("no face");
-    return;
+// The peer: FreeType on the face fontconfig picks.
+class FreeTypeGlyphs {
+ public:
+  FreeTypeGlyphs() : text_(kTextUtf32) {
+    if (FT_Init_FreeType(&library_) != 0) return;
+    if (FT_New_Face(library_, wqbench::JapaneseFaceFile().c_str(), 0, &face_) != 0) face_ = nullptr;
+    else FT_Set_Pixel_Sizes(face_, 0, kCellHeight);
   }
-  FT_Set_Pixel_Sizes(face, 0, kCellHeight);
-  const std::u32string text = kTextUtf32;
-  for (auto _ : state) {
-    for (char32_t code_point : text) {
-      FT_Load_Char(face, code_point, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP);
-      benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
-    }
+  ~FreeTypeGlyphs() {
+    if (face_) FT_Done_Face(face_);
+    if (library_) FT_Done_FreeType(library_);
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
-}
+  FreeTypeGlyphs(const FreeTypeGlyphs&) = delete;
+  FreeTypeGlyphs& operator=(const FreeTypeGlyphs&) = delete;
+  bool ok() const { return face_ != nullptr; }
 
-BENCHMARK(BM_GetGlyphOutlineA);
-BENCHMARK(BM_FreeTypeLoadChar);
+  void Pass() {
+    for (char32_t codePoint : text_) FT_Load_Char(face_, codePoint, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP);
+  }
 
-// Glyphs per second of each side and their ratio.
-void PrintSummary(const wqbench::SummaryReporter& reporter) {
-  const double gdi = reporter.Counter("BM_GetGlyphOutlineA", "items_per_second");
-  const double peer = reporter.Counter("BM_FreeTypeLoadChar", "items_per_second");
-  if (gdi <= 0 || peer <= 0) return;
-  std::printf("\nglyphs per second: GetGlyphOutlineA %.0f, FT_Load_Char %.0f; time ratio %.2fx (lower is better)\n",
-              gdi, peer, peer / gdi);
-}
+ private:
+  std::u32string text_;
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+};
 
 }  // namespace
 
-int main(int argc, char** argv) { return wqbench::RunWithSummary(argc, argv, PrintSummary); }
+int main() {
+  GdiGlyphs gdi;
+  FreeTypeGlyphs freeType;
+  if (!freeType.ok() || !gdi.Pass()) {
+    std::printf("no face, or a glyph failed\n");
+    return 1;
+  }
+  bool failed = false;
+  const auto ours = [&] {
+    for (int pass = 0; pass < kPassesPerBlock; ++pass) failed = !gdi.Pass() || failed;
+  };
+  const auto peer = [&] {
+    for (int pass = 0; pass < kPassesPerBlock; ++pass) freeType.Pass();
+  };
+  wqbench::Samples ourSamples, peerSamples, warmUp;
+  wqbench::TimeBlock(kPassesPerBlock, ours, &warmUp);
+  wqbench::TimeBlock(kPassesPerBlock, peer, &warmUp);
+  for (int block = 0; block < kBlocks; ++block) {
+    wqbench::TimeBlock(kPassesPerBlock, ours, &ourSamples);
+    wqbench::TimeBlock(kPassesPerBlock, peer, &peerSamples);
+  }
+  std::printf("%d blocks of %d passes over %d characters at %d pixels; ours GetGlyphOutlineA, peer FT_Load_Char\n",
+              kBlocks, kPassesPerBlock, gdi.count(), kCellHeight);
+  wqbench::PrintBlockComparison("glyph rasterising", "pass", ourSamples, peerSamples);
+  return failed ? 1 : 0;
+}

@@ -43,8 +43,7 @@ void ImageBlitKernel<Px, Palette>::Loop(const BlitJob& job) {
   using Source = SourcePixels<Px, Palette, C.alpha>;
   constexpr bool kRowCopy = C.mode == 0 && !C.blend && !C.tint && !C.keyed && !Palette && Source::kBytes == Px::kBytes;
   constexpr bool kPairs = Px::kBytes == 2 && C.param == ParamCase::kFull && BlitPolicy::kPairs565;
-  constexpr bool kKeyedAlphaCopy =
-      Px::kBytes == 4 && !Palette && C.mode == 0 && C.alpha && C.keyed && !C.blend && !C.tint;
+  constexpr bool kKeyedAlphaCopy = kDrawsKeyedAlphaGroups<Px::kBytes, Palette, C>;
   const std::uint8_t* sourceRow = job.source;
   const std::uint8_t* blendRow = job.blend;
   std::uint8_t* destinationRow = job.destination;

@@ -59,7 +59,7 @@ void StartColourShapeJob(MEMIMG* dst, std::uint32_t colour, ColourShapeJob& job)
 
 // A destination the rectangle fill draws into: neither palettised nor
 // carrying alpha.
-bool CanFillColour(const MEMIMG* dst);
+inline bool CanFillColour(const MEMIMG* dst) { return dst->data->paletteFlag != 1 && dst->data->alphaFlag != 1; }
 // A destination the circles draw into. They address a pixel by colour type
 // alone (4 or 2 bytes), so a 32-bit destination with alpha is drawn like
 // any other; a palettised one or an RGB565 one with alpha (1 or 3 bytes a

@@ -47,11 +47,9 @@ void StartColourShapeJob(MEMIMG* dst, std::uint32_t colour, ColourShapeJob& job)
   if (rgb565) colour &= 0xFFFF;
   job.destination = dst->pixels;
   job.pitch = dst->data->pitch;
-  job.pixel = MakePixelContext(nullptr);
+  SetPixelContext(job.pixel, nullptr);
   job.colour = job.pixel.tint ? ShiftTint(colour, rgb565) : colour;
 }
-
-bool CanFillColour(const MEMIMG* dst) { return dst->data->paletteFlag != 1 && dst->data->alphaFlag != 1; }
 
 bool CanDrawCircleInto(const MEMIMG* dst) {
   const MemImgData* data = dst->data;

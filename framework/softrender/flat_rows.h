@@ -36,9 +36,12 @@ class FlatRow {
     DrawSingles(dp, head);
     dp += head * Px::kBytes;
     int left = count - head;
+    // A copy of the constants the compiler may keep in registers: as far as
+    // it knows, the stores through dp could change the members.
+    const Groups groups = groups_;
     for (; left >= kGroupPixels; left -= kGroupPixels, dp += kGroupBytes) {
       auto* group = reinterpret_cast<__m128i*>(dp);
-      _mm_storeu_si128(group, groups_.Draw(_mm_loadu_si128(group)));
+      _mm_storeu_si128(group, groups.Draw(_mm_loadu_si128(group)));
     }
     DrawSingles(dp, left);
   }

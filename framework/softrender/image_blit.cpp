@@ -48,6 +48,6 @@ void MemImgBlit(MEMIMG* dst, const MEMIMG* src, int x, int y, int transparent, c
   job.width = box.Width();
   job.height = box.Height();
   job.runs = src->data->runLengths;
-  job.pixel = MakePixelContext(src);
+  SetPixelContext(job.pixel, src);
   loop(job);
 }

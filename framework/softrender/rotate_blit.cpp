@@ -80,6 +80,6 @@ void MemImgRotateBlit(MEMIMG* dst, const MEMIMG* src, int x, int y, float angle,
   job.rowV = mapping->rowV;
   job.uLimit = src->width * kFixedOne;
   job.vLimit = src->height * kFixedOne;
-  job.pixel = MakePixelContext(src);
+  SetPixelContext(job.pixel, src);
   loop(job);
 }

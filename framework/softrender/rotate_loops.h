@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "softrender/alpha_rows_sse2.h"
 #include "softrender/kernel_loops.h"
 #include "softrender/loop_table.h"
 #include "softrender/pixel_ops.h"
@@ -59,10 +60,50 @@ inline void Narrow(std::int64_t start, std::int64_t step, std::int64_t limit, st
 
 }  // namespace rotate_span
 
+namespace rotate_groups {
+
+// Keyed alpha pixels through a mapping that keeps rows (no turn beyond
+// mirroring: stepV and rowU are 0), as most sprites are drawn: every row
+// of the box takes the same columns of one source row, so the columns'
+// offsets are worked out once and each row gathers its texels four at a
+// time. False (nothing drawn) for another mapping or a box too wide for
+// the table.
+template <class Px, bool Palette, Combo C>
+bool DrawRowKeepingKeyedAlpha32(const RotateJob& job) {
+  constexpr int kMaxWidth = 1024;
+  if (job.stepV != 0 || job.rowU != 0 || job.width > kMaxWidth) return false;
+  std::int64_t first = 0, last = job.width - 1;
+  rotate_span::Narrow(job.u0, job.stepU, job.uLimit, first, last);
+  const int count = static_cast<int>(last - first + 1);
+  if (count <= 0) return true;
+  std::int32_t offsets[kMaxWidth];
+  std::int64_t u = job.u0 + first * job.stepU;
+  for (int i = 0; i < count; ++i, u += job.stepU) offsets[i] = static_cast<std::int32_t>((u >> kFixedShift) * 4);
+  std::uint8_t* destinationRow = job.destination + first * Px::kBytes;
+  std::int64_t v = job.v0;
+  for (int row = 0; row < job.height; ++row, v += job.rowV, destinationRow += job.destinationPitch) {
+    if (v < 0 || v >= job.vLimit) continue;
+    const std::uint8_t* sourceRow = job.sourceRows[v >> kFixedShift];
+    const auto at = [&](int i) { return static_cast<int>(LoadU32(sourceRow + offsets[i])); };
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+      DrawKeyedAlphaGroup32(_mm_setr_epi32(at(i), at(i + 1), at(i + 2), at(i + 3)), destinationRow + i * Px::kBytes);
+    for (; i < count; ++i)
+      DrawSourcePixel<Px, Palette, C, TrianglePolicy>(sourceRow + offsets[i], nullptr, destinationRow + i * Px::kBytes,
+                                                      job.pixel);
+  }
+  return true;
+}
+
+}  // namespace rotate_groups
+
 template <class Px, bool Palette>
 template <Combo C>
 void RotateBlitKernel<Px, Palette>::Loop(const RotateJob& job) {
   using Source = SourcePixels<Px, Palette, C.alpha>;
+  constexpr bool kKeyedAlphaCopy = kDrawsKeyedAlphaGroups<Px::kBytes, Palette, C>;
+  if constexpr (kKeyedAlphaCopy)
+    if (rotate_groups::DrawRowKeepingKeyedAlpha32<Px, Palette, C>(job)) return;
   std::int64_t rowU = job.u0, rowV = job.v0;
   std::uint8_t* destinationRow = job.destination;
   for (int row = 0; row < job.height;
@@ -72,9 +113,20 @@ void RotateBlitKernel<Px, Palette>::Loop(const RotateJob& job) {
     rotate_span::Narrow(rowV, job.stepV, job.vLimit, first, last);
     std::int64_t u = rowU + first * job.stepU, v = rowV + first * job.stepV;
     std::uint8_t* dp = destinationRow + first * Px::kBytes;
-    for (std::int64_t i = first; i <= last; ++i, u += job.stepU, v += job.stepV, dp += Px::kBytes) {
+    const auto texel = [&](std::int64_t atU, std::int64_t atV) {
+      return job.sourceRows[atV >> kFixedShift] + (atU >> kFixedShift) * Source::kBytes;
+    };
+    std::int64_t i = first;
+    if constexpr (kKeyedAlphaCopy) {
+      // Four texels gathered, then drawn as the plain blit draws a group.
+      for (; i + 3 <= last; i += 4, u += 4 * job.stepU, v += 4 * job.stepV, dp += 4 * Px::kBytes) {
+        const auto at = [&](int k) { return static_cast<int>(LoadU32(texel(u + k * job.stepU, v + k * job.stepV))); };
+        DrawKeyedAlphaGroup32(_mm_setr_epi32(at(0), at(1), at(2), at(3)), dp);
+      }
+    }
+    for (; i <= last; ++i, u += job.stepU, v += job.stepV, dp += Px::kBytes) {
       const std::int64_t column = u >> kFixedShift, sourceRow = v >> kFixedShift;
-      const std::uint8_t* sp = job.sourceRows[sourceRow] + column * Source::kBytes;
+      const std::uint8_t* sp = texel(u, v);
       const std::uint8_t* bp = C.blend ? job.blendRows[sourceRow] + column : nullptr;
       DrawSourcePixel<Px, Palette, C, TrianglePolicy>(sp, bp, dp, job.pixel);
     }

@@ -104,6 +104,6 @@ void MemImgStretchBlit(MEMIMG* dst, const MEMIMG* src, const RECT* corners, int 
   job.columnSteps = ColumnSteps(across, job.width);
   job.yRatio = down.ratio;
   job.yErrorStart = down.error;
-  job.pixel = MakePixelContext(src);
+  SetPixelContext(job.pixel, src);
   loop(job);
 }

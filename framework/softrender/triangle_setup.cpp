@@ -189,7 +189,7 @@ void MemImgDrawTriangle(MEMIMG* dst, const MEMIMG* src, const TriVertex* vertice
   if (job.clip.Empty()) return;
   job.destination = dst->pixels;
   job.destinationPitch = dst->data->pitch;
-  job.pixel = MakePixelContext(src);
+  SetPixelContext(job.pixel, src);
   if (src != nullptr) SetUpTexture(src, blend, job);
   else job.colour = TintFlatColour(colour, dst->data->colorType == kMemImgRgb565, job.pixel);
   loop(job);
