@@ -1,20 +1,24 @@
-// Reading every file of a data set from disk, from a stored archive and from
-// a packed archive (streamed, the way the file layer opens archives), and
-// the archive unpacker against zlib's inflate on the same bytes.
+// Reading every file of a data set through the framework's file path (the
+// file-access thunks every reader of the framework opens files with, on the
+// archive-aware set: open, read whole, close) from a stored and from a
+// packed WQA archive made by the wqa tool's writer, against plain files read
+// with fopen / fread / fclose, the same bytes from the disk. The framework's
+// path over the same disk files runs beside them, so that what the archive
+// costs shows apart from what the file layer costs. Then the archive's
+// unpacker against zlib's inflate making the same bytes out of the same
+// text, each from its own packed form.
 //
-// The three kinds of reading run in blocks, in a new random order in every
-// block, so that a slow spell of a shared machine falls on all of them alike.
-// Each side opens what it reads once, before timing, as the file layer keeps
-// an archive open: the timed work is finding each file and reading it whole.
-// Wall time and CPU time (the whole process's, so that the archive's reader
-// thread counts) are printed as min / median / max over the blocks, with
-// the ratios of the medians against plain files.
+// The kinds of reading run in blocks, in a new random order in every block,
+// so that a slow spell of a shared machine falls on all of them alike. Wall
+// time and CPU time (the whole process's, so that the archive's reader
+// thread counts) are printed as min / median / max over the blocks, with the
+// ratio of the medians, peer over ours (above 1: ours is faster).
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,13 +26,16 @@
 #include <string>
 #include <vector>
 
-#include "core/files/archive_reader.h"
-#include "core/files/plain_file.h"
+#include "core/files/file_access_table.h"
+#include "core/files/vfs_archive_table.h"
+#include "core/files/wqa_format.h"
 #include "lz_compressor.h"
+#include "support/block_timing.h"
 #include "wqa_writer.h"
 
 namespace {
 
+constexpr char kKey[] = "BenchKey";
 constexpr int kFiles = 48;
 constexpr std::size_t kFileSize = 64 * 1024;
 constexpr int kBlocks = 31;
@@ -53,26 +60,25 @@ std::vector<std::uint8_t> Noise(std::size_t size, unsigned seed) {
   return bytes;
 }
 
-std::string WindowsPath(const std::filesystem::path& path) { return "C:" + path.string(); }
-
-// The data set on disk and as a stored and a packed archive beside it.
+// The data set in a folder DISK, and as STORED.WQA and PACKED.WQA beside
+// it: the archive-aware file set reads ".../STORED/F0.DAT" from STORED.WQA.
 class DataSet {
  public:
   DataSet() : folder_(std::filesystem::temp_directory_path() / ("wq-archive-bench-" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(folder_ / "files");
+    std::filesystem::create_directories(folder_ / "DISK");
     wqa::TreeEntry root;
     root.directory = true;
     for (int i = 0; i < kFiles; ++i) {
       wqa::TreeEntry file;
       file.name = std::string("F").append(std::to_string(i)).append(".DAT");
       file.data = i % 2 == 0 ? TextLike(kFileSize, i) : Noise(kFileSize, i);
-      Write(folder_ / "files" / file.name, file.data);
+      Write(folder_ / "DISK" / file.name, file.data);
       names_.push_back(file.name);
       root.children.push_back(std::move(file));
     }
     for (bool pack : {false, true}) {
       wqa::WriteOptions options;
-      options.key = wqa::KeyForArchive("BenchKey");
+      options.key = wqa::KeyForArchive(kKey);
       options.pack = pack;
       Write(folder_ / (pack ? "PACKED.WQA" : "STORED.WQA"), wqa::BuildArchiveImage(root, options));
     }
@@ -80,8 +86,12 @@ class DataSet {
   ~DataSet() { std::filesystem::remove_all(folder_); }
 
   const std::vector<std::string>& names() const { return names_; }
-  std::string DiskPath(const std::string& name) const { return WindowsPath(folder_ / "files" / name); }
-  std::string ArchivePath(bool packed) const { return WindowsPath(folder_ / (packed ? "PACKED.WQA" : "STORED.WQA")); }
+  // The file as a Linux path, and as the framework names it in one of the
+  // three folders (DISK, STORED, PACKED).
+  std::string LinuxPath(const std::string& name) const { return (folder_ / "DISK" / name).string(); }
+  std::string WindowsPath(const char* folder, const std::string& name) const {
+    return "C:" + (folder_ / folder / name).string();
+  }
 
  private:
   static void Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -92,102 +102,82 @@ class DataSet {
   std::vector<std::string> names_;
 };
 
-double Seconds(clockid_t clock) {
-  timespec now{};
-  clock_gettime(clock, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+[[noreturn]] void Fail(const char* what, const std::string& path) {
+  std::fprintf(stderr, "%s failed: %s\n", what, path.c_str());
+  std::exit(1);
 }
 
-// One contender: its name, one timed pass of work, and its samples.
+// One contender: one timed pass of work, and its samples.
 struct Contender {
-  std::string name;
   std::function<void()> pass;
-  std::vector<double> wall = {};
-  std::vector<double> cpu = {};
+  wqbench::Samples samples = {};
 };
 
-void Sample(Contender& contender, int passes) {
-  const double wall = Seconds(CLOCK_MONOTONIC);
-  const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
-  for (int i = 0; i < passes; ++i) contender.pass();
-  contender.cpu.push_back((Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) / passes);
-  contender.wall.push_back((Seconds(CLOCK_MONOTONIC) - wall) / passes);
-}
-
-// One warm-up block, then kBlocks blocks, each contender once per block in
-// a shuffled order.
+// One warm-up pass each, then kBlocks blocks, each contender once per block
+// in a shuffled order.
 void RunInBlocks(std::vector<Contender*> contenders, int passes) {
   for (Contender* contender : contenders) contender->pass();
   std::mt19937 random(2024);
   for (int block = 0; block < kBlocks; ++block) {
     std::shuffle(contenders.begin(), contenders.end(), random);
-    for (Contender* contender : contenders) Sample(*contender, passes);
+    for (Contender* contender : contenders) {
+      wqbench::TimeBlock(
+          passes,
+          [&] {
+            for (int i = 0; i < passes; ++i) contender->pass();
+          },
+          &contender->samples);
+    }
   }
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-void PrintTimes(const char* label, const std::vector<double>& values) {
-  std::printf("  %-5s min %9.1f  median %9.1f  max %9.1f us", label,
-              *std::min_element(values.begin(), values.end()) * 1e6, Median(values) * 1e6,
-              *std::max_element(values.begin(), values.end()) * 1e6);
-}
-
-void PrintContender(const Contender& contender, const Contender* peer) {
-  std::printf("%s\n", contender.name.c_str());
-  PrintTimes("wall", contender.wall);
-  if (peer != nullptr) std::printf("   %6.2fx", Median(contender.wall) / Median(peer->wall));
-  std::printf("\n");
-  PrintTimes("cpu", contender.cpu);
-  if (peer != nullptr) std::printf("   %6.2fx", Median(contender.cpu) / Median(peer->cpu));
-  std::printf("\n");
 }
 
 void CompareReading(const DataSet& data) {
-  std::vector<PlainFile*> files;
-  for (const std::string& name : data.names()) files.push_back(PlainFileOpen(data.DiskPath(name).c_str(), 0, 1, 0));
-  ArchiveState stored{};
-  ArchiveState packed{};
-  if (std::count(files.begin(), files.end(), nullptr) != 0 ||
-      OpenArchiveFileStreamed(&stored, data.ArchivePath(false).c_str(), "BenchKey") != 0 ||
-      OpenArchiveFileStreamed(&packed, data.ArchivePath(true).c_str(), "BenchKey") != 0) {
-    std::fprintf(stderr, "the data set did not open\n");
-    std::exit(1);
-  }
+  SetArchiveKey(kKey);
+  SetupFileAccessTable(nullptr);
   std::vector<std::uint8_t> buffer(kFileSize);
-  const auto readArchive = [&](ArchiveState* archive) {
+  // Every reader of the framework opens a file with (path, 0, 1, 0): no
+  // cache, not asynchronous, and reads it whole.
+  const auto readThroughFramework = [&](const char* folder) {
     for (const std::string& name : data.names()) {
-      const WqaFileRecord* record = FindArchiveFileRecord(name.c_str(), archive);
-      if (record == nullptr || LoadArchiveFileData(archive, record, buffer.data()) != 0) std::exit(1);
+      const std::string path = data.WindowsPath(folder, name);
+      const FileHandle file = FileAccessOpen(path.c_str(), 0, 1, 0);
+      if (file == 0) Fail("FileAccessOpen", path);
+      if (FileAccessRead(buffer.data(), 1, kFileSize, file) != static_cast<std::int64_t>(kFileSize)) {
+        Fail("FileAccessRead", path);
+      }
+      FileAccessClose(file);
     }
   };
-  Contender disk{"plain files", [&] {
-                   for (PlainFile* file : files) {
-                     PlainFileSeek(file, 0, 0);
-                     if (PlainFileRead(buffer.data(), 1, file->size, file) != file->size) std::exit(1);
-                   }
-                 }};
-  Contender storedRead{"stored archive", [&] { readArchive(&stored); }};
-  Contender packedRead{"packed archive", [&] { readArchive(&packed); }};
-  RunInBlocks({&disk, &storedRead, &packedRead}, kPassesPerSample);
+  Contender stdio{[&] {
+    for (const std::string& name : data.names()) {
+      const std::string path = data.LinuxPath(name);
+      FILE* file = std::fopen(path.c_str(), "rb");
+      if (file == nullptr) Fail("fopen", path);
+      if (std::fread(buffer.data(), 1, kFileSize, file) != kFileSize) Fail("fread", path);
+      std::fclose(file);
+    }
+  }};
+  Contender disk{[&] { readThroughFramework("DISK"); }};
+  Contender stored{[&] { readThroughFramework("STORED"); }};
+  Contender packed{[&] { readThroughFramework("PACKED"); }};
+  RunInBlocks({&stdio, &disk, &stored, &packed}, kPassesPerSample);
+  CleanupArchives();
+  SetArchiveKey(nullptr);
 
-  std::printf("Reading %d files of %zu KB (half text, half noise), per pass over all of them; %d blocks:\n", kFiles,
-              kFileSize / 1024, kBlocks);
-  PrintContender(disk, nullptr);
-  PrintContender(storedRead, &disk);
-  PrintContender(packedRead, &disk);
-  CloseArchive(&stored);
-  CloseArchive(&packed);
-  for (PlainFile* file : files) PlainFileClose(file);
+  std::printf(
+      "Reading %d files of %zu KB (half text, half noise), each opened, read whole and closed; per pass over all\n"
+      "of them, %d blocks; ours: the framework's file-access thunks (archive-aware set), peer: fopen / fread /\n"
+      "fclose of the same bytes on disk:\n",
+      kFiles, kFileSize / 1024, kBlocks);
+  wqbench::PrintBlockComparison("disk files", "pass", disk.samples, stdio.samples);
+  wqbench::PrintBlockComparison("stored archive", "pass", stored.samples, stdio.samples);
+  wqbench::PrintBlockComparison("packed archive", "pass", packed.samples, stdio.samples);
 }
 
-// Both unpackers make the same bytes out of their own packed forms. zlib's
-// side is a raw inflate, without the adler-32 check, since the archive's
-// unpacker checks nothing but its bounds; its state is reset, not made anew,
-// per run, as the archive's unpacker allocates nothing.
+// Both unpackers make the same bytes out of their own packed forms of the
+// same text. zlib's side is a raw inflate, without the adler-32 check, since
+// the archive's unpacker checks nothing but its bounds; its state is reset,
+// not made anew, per run, as the archive's unpacker allocates nothing.
 void CompareUnpacking() {
   const std::vector<std::uint8_t> data = TextLike(kUnpackSize, 7);
   const std::vector<std::uint8_t> ours = wqa::PackArchiveData(data);
@@ -205,35 +195,34 @@ void CompareUnpacking() {
   std::vector<std::uint8_t> out(data.size());
   z_stream inflater{};
   inflateInit2(&inflater, -15);
-  Contender ourUnpacker{"archive unpacker", [&] {
-                          DWORD size = 0;
-                          if (UnpackArchiveData(ours.data(), static_cast<DWORD>(ours.size()), out.data(),
-                                                static_cast<DWORD>(out.size()), &size) != 0) {
-                            std::exit(1);
-                          }
-                        }};
-  Contender zlibInflate{"zlib raw inflate", [&] {
-                          inflateReset(&inflater);
-                          inflater.next_in = const_cast<Bytef*>(deflated.data());
-                          inflater.avail_in = static_cast<uInt>(deflated.size());
-                          inflater.next_out = out.data();
-                          inflater.avail_out = static_cast<uInt>(out.size());
-                          if (inflate(&inflater, Z_FINISH) != Z_STREAM_END) std::exit(1);
-                        }};
+  Contender ourUnpacker{[&] {
+    DWORD size = 0;
+    if (UnpackArchiveData(ours.data(), static_cast<DWORD>(ours.size()), out.data(), static_cast<DWORD>(out.size()),
+                          &size) != 0 ||
+        size != data.size()) {
+      Fail("UnpackArchiveData", "text");
+    }
+  }};
+  Contender zlibInflate{[&] {
+    inflateReset(&inflater);
+    inflater.next_in = const_cast<Bytef*>(deflated.data());
+    inflater.avail_in = static_cast<uInt>(deflated.size());
+    inflater.next_out = out.data();
+    inflater.avail_out = static_cast<uInt>(out.size());
+    if (inflate(&inflater, Z_FINISH) != Z_STREAM_END) Fail("inflate", "text");
+  }};
   RunInBlocks({&ourUnpacker, &zlibInflate}, 1);
   inflateEnd(&inflater);
 
   std::printf(
-      "\nUnpacking %zu bytes of text, out of %zu packed bytes (archive LZ, %.1f%%) and %zu (deflate level 6, "
-      "%.1f%%):\n",
+      "\nUnpacking the same %zu bytes of text, out of %zu packed bytes (archive LZ, %.1f%%) and %zu (raw deflate\n"
+      "level 6, %.1f%%); ours: the archive's unpacker, peer: zlib's inflate:\n",
       data.size(), ours.size(), 100.0 * ours.size() / data.size(), deflated.size(),
       100.0 * deflated.size() / data.size());
-  PrintContender(ourUnpacker, &zlibInflate);
-  PrintContender(zlibInflate, nullptr);
-  for (const Contender* contender : {&ourUnpacker, &zlibInflate}) {
-    std::printf("  %-18s %6.0f MB/s out (median wall)\n", contender->name.c_str(),
-                kUnpackSize / 1e6 / Median(contender->wall));
-  }
+  wqbench::PrintBlockComparison("unpacking", "4 MB out", ourUnpacker.samples, zlibInflate.samples);
+  std::printf("  bytes out per second (median wall): ours %.0f MB/s, zlib %.0f MB/s\n",
+              kUnpackSize / 1e6 / wqbench::SpreadOf(ourUnpacker.samples.wall).median,
+              kUnpackSize / 1e6 / wqbench::SpreadOf(zlibInflate.samples.wall).median);
   std::printf(
       "The archive's packing is its own format: byte-aligned LZ with an escape byte, no entropy coding;\n"
       "deflate adds Huffman codes, so it packs smaller and spends more work per byte out.\n");

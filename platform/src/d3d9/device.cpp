@@ -6,6 +6,7 @@
 
 #include "d3d9/adapter.h"
 #include "d3d9/d3d9_controls.h"
+#include "d3d9/first_picture_exit.h"
 #include "d3d9/swap_chain.h"
 #include "d3d9/texture.h"
 #include "ddraw/vertical_blank.h"
@@ -249,6 +250,8 @@ HRESULT Device::PresentBackBuffer(const RECT* source, const RECT* dest) {
   // The target stays as it was attached, and the viewport untouched: only
   // the binding needs restoring.
   if (bound_framebuffer_) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, bound_framebuffer_);
+  ExitIfFirstPicture(picture_since_present_);
+  picture_since_present_ = false;
   if (parameters_.PresentationInterval != D_D3DPRESENT_INTERVAL_IMMEDIATE) {
     WaitForNextVerticalBlank();
   }

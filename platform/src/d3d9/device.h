@@ -164,6 +164,9 @@ class Device final : public ComObject<D_IDirect3DDevice9, IID_IDirect3DDevice9> 
   GlStateCache gl_state_;
   bool in_scene_ = false;
   bool lost_ = false;
+  // A textured draw into the back buffer since the last present, for
+  // first_picture_exit.h.
+  bool picture_since_present_ = false;
   bool anisotropy_available_ = false;
   std::vector<float> vertex_shader_constants_;
   std::vector<float> pixel_shader_constants_;

@@ -313,6 +313,7 @@ HRESULT Device::Draw(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* 
   }
   render_target_->MarkGpuNewer();
   if (depth_stencil_) depth_stencil_->MarkGpuNewer();
+  if (render_target_ == back_buffer_.get() && stage_bindings_[0] != nullptr) picture_since_present_ = true;
   return D_D3D_OK;
 }
 
