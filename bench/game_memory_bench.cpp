@@ -3,16 +3,15 @@
 // device, driven by an input script into stage 1's battle (the player
 // standing under the boss's fire), and its VmRSS and VmHWM are read from
 // /proc as soon as two captured frames appear: the title, and the battle
-// (the heaviest frame the battle benchmarks take). The baseline
-// opens a window with an OpenGL 3.3 core context, as the platform does, and
-// presents. Each run starts everything afresh in a private folder; the
+// (the heaviest frame the battle benchmarks take). The baseline,
+// bench_bare_gl_window, opens a window with an OpenGL 3.3 core context, as
+// the platform does, and presents. Each run starts everything afresh in a private folder; the
 // runs give min / median / max.
 //
 //   bench_game_memory_bench [--runs N] [--game PATH]
 //
-// PATH defaults to the build's game beside this benchmark; the data comes
-// from the build's data folder. Needs a display (xvfb-run).
-#include <SDL2/SDL.h>
+// PATH defaults to the build's game; the data comes from the build's data
+// folder. Needs a display (xvfb-run).
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -187,48 +186,16 @@ GameMemory MeasureGame(const fs::path& game, const fs::path& data) {
   return result;
 }
 
-// The baseline process: a window with an OpenGL 3.3 core context that
-// clears and presents until it is ended; it says "ready" on stdout after
-// sixty presents.
-int RunBaselineWindow() {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_Window* window = SDL_CreateWindow("baseline", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-  if (window == nullptr) return 1;
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (context == nullptr) return 1;
-  using ClearColor = void (*)(float, float, float, float);
-  using Clear = void (*)(unsigned);
-  auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));
-  auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
-  constexpr unsigned kColourBufferBit = 0x4000;
-  for (int frame = 0;; ++frame) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-    }
-    clearColor(0.1f, 0.2f, static_cast<float>(frame % 60) / 60.0f, 1.0f);
-    clear(kColourBufferBit);
-    SDL_GL_SwapWindow(window);
-    if (frame == 60) {
-      std::puts("ready");
-      std::fflush(stdout);
-    }
-  }
-}
-
-Memory MeasureBaseline(const fs::path& self) {
+Memory MeasureBaseline() {
   PrivateFolder folder;
   const fs::path ready = folder.path() / "ready";
-  const std::string command = self.string();
+  const std::string command = BARE_GL_WINDOW_PATH;
   // The child's stdout goes to a file, so that "ready" can be polled.
   const pid_t pid = [&] {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, ready.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv{const_cast<char*>(command.c_str()), const_cast<char*>("--baseline-window"), nullptr};
+    std::vector<char*> argv{const_cast<char*>(command.c_str()), const_cast<char*>("--keep-presenting"), nullptr};
     pid_t child = -1;
     if (posix_spawn(&child, command.c_str(), &actions, nullptr, argv.data(), environ) != 0) child = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -259,17 +226,14 @@ void PrintLine(const char* what, const std::vector<Memory>& runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "--baseline-window") return RunBaselineWindow();
-  const fs::path self = fs::read_symlink("/proc/self/exe");
-  const fs::path build = self.parent_path().parent_path();
-  fs::path game = build / "game" / "game";
+  fs::path game = GAME_EXECUTABLE_PATH;
   int runs = 3;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
     if (option == "--game") game = fs::absolute(argv[i + 1]);
   }
-  const fs::path data = build / "data";
+  const fs::path data = GAME_DATA_DIR;
   if (!fs::exists(game) || !fs::exists(data)) {
     std::fprintf(stderr, "needs %s and %s\n", game.c_str(), data.c_str());
     return 1;
@@ -277,7 +241,7 @@ int main(int argc, char** argv) {
   std::vector<Memory> baseline, title, battle;
   // Interleaved, so that both see the same machine.
   for (int run = 0; run < runs; ++run) {
-    baseline.push_back(MeasureBaseline(self));
+    baseline.push_back(MeasureBaseline());
     const GameMemory measured = MeasureGame(game, data);
     if (!measured.ok) {
       std::fprintf(stderr, "run %d: the game did not reach both frames\n", run + 1);

@@ -1,15 +1,23 @@
-// The start-up benchmark's peer: the least a program can do to put a first
-// OpenGL frame on screen with SDL2, with the same kind of window and context
-// as the game's device (3.3 core, double-buffered). It opens the window,
-// clears, presents once and, as the game does under WQ_EXIT_AT_FIRST_PICTURE,
-// says so on stderr and ends at once.
+// The benchmarks' bare peer: the least a program does to put OpenGL frames
+// on screen with SDL2, with the same kind of window and context as the
+// game's device (3.3 core, double-buffered, 882 x 820).
+//
+//   bench_bare_gl_window              presents once and, as the game does
+//                                     under WQ_EXIT_AT_FIRST_PICTURE, says so
+//                                     on stderr and ends at once (start-up)
+//   bench_bare_gl_window --keep-presenting
+//                                     presents until it is ended, saying
+//                                     "ready" on stdout after sixty frames
+//                                     (resident memory)
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  const bool keepPresenting = argc > 1 && std::strcmp(argv[1], "--keep-presenting") == 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare_gl_window: %s\n", SDL_GetError());
     return 1;
@@ -25,10 +33,21 @@ int main(int, char**) {
     std::fprintf(stderr, "bare_gl_window: %s\n", SDL_GetError());
     return 1;
   }
-  glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  SDL_GL_SwapWindow(window);
-  static constexpr char kLine[] = "first picture presented\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
-  _exit(0);
+  for (int frame = 0;; ++frame) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    glClearColor(0.2f, 0.3f, static_cast<float>(frame % 60) / 60.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+    if (!keepPresenting) {
+      static constexpr char kLine[] = "first picture presented\n";
+      [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+      _exit(0);
+    }
+    if (frame == 60) {
+      std::puts("ready");
+      std::fflush(stdout);
+    }
+  }
 }
