@@ -68,20 +68,6 @@ std::uint32_t FrontPixel(int x, int y) { return ((x + y) / 32 % 2 ? 0xC0u : 0x40
 
 // ---- The framework ----
 
-int MakeGraph(int width, int height, std::uint32_t (*pixel)(int, int)) {
-  BaseImage image{};
-  CreateArgbBaseImage(width, height, &image);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = pixel(x, y);
-      SetBaseImagePixel(&image, x, y, p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF, p >> 24);
-    }
-  }
-  const int graph = CreateGraphFromGraphImage(&image, nullptr, 0, 0, 0);
-  ReleaseBaseImage(&image);
-  return graph;
-}
-
 void FrameworkFrames(benchmark::State& state, bool hardware) {
   static wqbench::ScratchFolder folder("wq_draw_frame_bench");
   SetUseHardwareRenderer(hardware ? 1 : 0);
@@ -92,9 +78,9 @@ void FrameworkFrames(benchmark::State& state, bool hardware) {
     EndLibrary();
     return;
   }
-  const int back = MakeGraph(kScreenWidth, kScreenHeight, BackPixel);
-  const int front = MakeGraph(kScreenWidth, kScreenHeight, FrontPixel);
-  const int bullet = MakeGraph(kBullet, kBullet, BulletPixel);
+  const int back = wqbench::MakeArgbGraph(kScreenWidth, kScreenHeight, BackPixel);
+  const int front = wqbench::MakeArgbGraph(kScreenWidth, kScreenHeight, FrontPixel);
+  const int bullet = wqbench::MakeArgbGraph(kBullet, kBullet, BulletPixel);
   const std::vector<Bullet> bullets = Bullets();
   auto drawFrame = [&] {
     ClearDrawTarget(nullptr);

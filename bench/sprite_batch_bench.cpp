@@ -1,79 +1,155 @@
-// Sprite throughput: thousands of 16 x 16 alpha-blended textured sprites a
-// frame, drawn by the Direct3D 9 device through DrawPrimitiveUP in batches,
-// against SDL's own renderer (SDL_RenderCopy on its OpenGL driver, with its
-// command batching on) drawing the same sprites into a window of the same
-// size. Each side does the whole work of a frame inside the timed loop: the
-// device side writes the sprites' vertices, as a game does every frame, and
-// SDL builds its own from the rectangles; both clear, draw and present
-// without waiting for vertical blanks, the same number of frames after one
-// untimed frame that readies the shaders. The summary prints, for both, the
-// wall time and the process CPU time a frame (the software OpenGL under Xvfb
-// rasterises on threads of its own, which the process time includes),
-// sprites per second and the ratios.
+// Sprite throughput: N 16 x 16 alpha sprites a frame at scattered places
+// on a window of the game's size, drawn three ways, each presenting every
+// frame without waiting for the vertical blank:
+//   - the framework: StartLibrary with a window, one alpha graph, DrawGraph
+//     for every sprite, PresentScreen;
+//   - SDL's renderer on its OpenGL driver with command batching on
+//     (SDL_RenderCopy for every sprite, SDL_RenderPresent), the peer;
+//   - the bare platform device: the same quads written into batches of the
+//     framework's batch size, one DrawPrimitiveUP each, Present; this shows
+//     what the framework adds over the device it drives. It has no depth
+//     buffer, while the framework's device has one (cleared with the
+//     target), which keeps the software OpenGL off its linear fast path.
+// Every run of a side is a process of its own (the benchmark starts itself
+// again with "--side"), so that no side inherits another's GL context or
+// driver state; the runs of the three sides take turns, round after round,
+// so that all see the same machine load. A run readies its shaders and
+// buffers in untimed frames, then times its frames by wall clock and by
+// the process CPU clock, which counts every thread (the software OpenGL
+// rasterises on threads of its own). The summary prints, for each sprite
+// count, min / median / max per frame of every side and the ratios of the
+// medians (above 1: the framework is faster).
 #include <SDL.h>
-#include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "WqLib.h"
+#include "graphics/screen/graphics_start.h"
 #include "platform/d3d9.h"
 #include "platform/windows.h"
 #include "support/bare_device.h"
-#include "support/summary_reporter.h"
+#include "support/block_timing.h"
+#include "support/frame_bench.h"
+#include "support/game_screen.h"
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+using wqbench::kScreenHeight;
+using wqbench::kScreenWidth;
 constexpr int kSprite = 16;
-constexpr int kSpritesPerFrame = 4000;
-constexpr int kSpritesPerBatch = 500;
-constexpr int kFrames = 300;
+constexpr int kWarmUpFrames = 10;
+constexpr int kDefaultRounds = 5;
+// As many sprites as one batch of the framework holds (2,340 vertices of
+// 28 bytes, a quad being six of them, flushed before the batch is full).
+constexpr int kSpritesPerBatch = 389;
+
+struct SpriteCount {
+  int sprites;
+  int frames;  // timed frames of one run
+};
+constexpr SpriteCount kCounts[] = {{500, 400}, {2000, 200}, {8000, 80}, {16000, 40}};
 
 struct SpritePlace {
   int x, y;
 };
 
-std::vector<SpritePlace> Places() {
+std::vector<SpritePlace> Places(int count) {
   std::mt19937 random(7);
-  std::vector<SpritePlace> places(kSpritesPerFrame);
+  std::vector<SpritePlace> places(static_cast<std::size_t>(count));
   for (SpritePlace& place : places) {
-    place.x = static_cast<int>(random() % (kWidth - kSprite));
-    place.y = static_cast<int>(random() % (kHeight - kSprite));
+    place.x = static_cast<int>(random() % (kScreenWidth - kSprite));
+    place.y = static_cast<int>(random() % (kScreenHeight - kSprite));
   }
   return places;
 }
 
-// A round sprite whose edge fades out, as 0xAARRGGBB texels.
+// A round sprite whose edge fades out, as 0xAARRGGBB.
+std::uint32_t SpriteTexel(int x, int y) {
+  const int dx = 2 * x - kSprite + 1, dy = 2 * y - kSprite + 1, distance = dx * dx + dy * dy;
+  const std::uint32_t alpha = distance >= kSprite * kSprite ? 0 : 255 - distance * 255 / (kSprite * kSprite);
+  return alpha << 24 | 0xFFC040u;
+}
+
 std::vector<std::uint32_t> SpriteTexels() {
   std::vector<std::uint32_t> texels(kSprite * kSprite);
-  for (int y = 0; y < kSprite; ++y) {
-    for (int x = 0; x < kSprite; ++x) {
-      int dx = 2 * x - kSprite + 1, dy = 2 * y - kSprite + 1;
-      int distance = dx * dx + dy * dy;
-      std::uint32_t alpha = distance >= kSprite * kSprite ? 0 : 255 - distance * 255 / (kSprite * kSprite);
-      texels[y * kSprite + x] = alpha << 24 | 0xFFC040u;
-    }
-  }
+  for (int y = 0; y < kSprite; ++y)
+    for (int x = 0; x < kSprite; ++x) texels[y * kSprite + x] = SpriteTexel(x, y);
   return texels;
 }
 
-double ProcessCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+// Draws the untimed frames, then the timed ones, and prints the wall and
+// CPU seconds a timed frame for the parent to read.
+int TimeFrames(int frames, const std::function<void()>& drawFrame) {
+  for (int i = 0; i < kWarmUpFrames; ++i) drawFrame();
+  wqbench::Samples samples;
+  wqbench::TimeBlock(
+      frames,
+      [&] {
+        for (int i = 0; i < frames; ++i) drawFrame();
+      },
+      &samples);
+  std::printf("%.9f %.9f\n", samples.wall[0], samples.cpu[0]);
+  return 0;
 }
 
-// Sprites per second in wall time, and the process CPU time a frame, which
-// the timed loop measured from `cpu_start`.
-void SetCounters(benchmark::State& state, double cpu_start) {
-  double frames = static_cast<double>(state.iterations());
-  state.counters["sprites_per_s"] = benchmark::Counter(frames * kSpritesPerFrame, benchmark::Counter::kIsRate);
-  state.counters["process_cpu_s"] = benchmark::Counter((ProcessCpuSeconds() - cpu_start) / frames);
+// ---- The three sides, each the whole of a child process ----
+
+int FrameworkSprites(int sprites, int frames) {
+  static wqbench::ScratchFolder folder("wq_sprite_batch_bench");
+  SetUseHardwareRenderer(1);
+  SetWaitVSync(0);
+  if (StartLibrary() != 0 || SelectDrawTarget(-2) != 0 || SetScreenMode(kScreenWidth, kScreenHeight, 32, 60) != 0 ||
+      IsDirect3DRendererInUse() != 1)
+    return EndLibrary(), 1;
+  const int graph = wqbench::MakeArgbGraph(kSprite, kSprite, SpriteTexel);
+  const std::vector<SpritePlace> places = Places(sprites);
+  const int result = TimeFrames(frames, [&] {
+    ClearDrawTarget(nullptr);
+    for (const SpritePlace& place : places) DrawGraph(place.x, place.y, graph, 1);
+    PresentScreen();
+  });
+  EndLibrary();
+  return result;
+}
+
+int SdlSprites(int sprites, int frames) {
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  // Naming a driver switches SDL's command batching off; ask for it back.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_Window* window = SDL_CreateWindow("sprites", 0, 0, kScreenWidth, kScreenHeight, SDL_WINDOW_SHOWN);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (!renderer) return 1;
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSprite, kSprite);
+  const std::vector<std::uint32_t> texels = SpriteTexels();
+  SDL_UpdateTexture(texture, nullptr, texels.data(), kSprite * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  const std::vector<SpritePlace> places = Places(sprites);
+  const int result = TimeFrames(frames, [&] {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0xFF);
+    SDL_RenderClear(renderer);
+    for (const SpritePlace& place : places) {
+      const SDL_Rect dest{place.x, place.y, kSprite, kSprite};
+      SDL_RenderCopy(renderer, texture, nullptr, &dest);
+    }
+    SDL_RenderPresent(renderer);
+  });
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return result;
 }
 
 struct Vertex {
@@ -82,19 +158,16 @@ struct Vertex {
   float u, v;
 };
 
-void BM_Direct3DSprites(benchmark::State& state) {
-  wqbench::BareDevice bare = wqbench::CreateBareDevice("WqSpriteBench", kWidth, kHeight, 0);
+int BareDeviceSprites(int sprites, int frames) {
+  wqbench::BareDevice bare =
+      wqbench::CreateBareDevice("WqSpriteBench", kScreenWidth, kScreenHeight, D_D3DCREATE_SOFTWARE_VERTEXPROCESSING);
   D_IDirect3DDevice9* device = bare.device;
-  if (device == nullptr) {
-    state.SkipWithError("no Direct3D device");
-    wqbench::ReleaseBareDevice(&bare);
-    return;
-  }
+  if (device == nullptr) return wqbench::ReleaseBareDevice(&bare), 1;
   D_IDirect3DTexture9* texture = nullptr;
   device->CreateTexture(kSprite, kSprite, 1, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_MANAGED, &texture, nullptr);
   D_D3DLOCKED_RECT locked{};
   texture->LockRect(0, &locked, nullptr, 0);
-  std::vector<std::uint32_t> texels = SpriteTexels();
+  const std::vector<std::uint32_t> texels = SpriteTexels();
   for (int row = 0; row < kSprite; ++row) {
     std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + row * locked.Pitch, texels.data() + row * kSprite,
                 kSprite * 4);
@@ -107,100 +180,115 @@ void BM_Direct3DSprites(benchmark::State& state) {
   device->SetRenderState(D_D3DRS_ALPHABLENDENABLE, TRUE);
   device->SetRenderState(D_D3DRS_SRCBLEND, D_D3DBLEND_SRCALPHA);
   device->SetRenderState(D_D3DRS_DESTBLEND, D_D3DBLEND_INVSRCALPHA);
-
-  std::vector<SpritePlace> places = Places();
-  std::vector<Vertex> vertices(kSpritesPerFrame * 6);
-  auto draw_frame = [&] {
+  const std::vector<SpritePlace> places = Places(sprites);
+  std::vector<Vertex> vertices(static_cast<std::size_t>(sprites) * 6);
+  const int result = TimeFrames(frames, [&] {
+    // The vertices are written every frame, as a game's sprites move.
     Vertex* vertex = vertices.data();
     for (const SpritePlace& place : places) {
-      float left = static_cast<float>(place.x) - 0.5f, top = static_cast<float>(place.y) - 0.5f;
-      float right = left + kSprite, bottom = top + kSprite;
-      vertex[0] = {left, top, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f};
-      vertex[1] = {right, top, 0.5f, 1.0f, 0xFFFFFFFFu, 1.0f, 0.0f};
-      vertex[2] = {left, bottom, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 1.0f};
-      vertex[3] = vertex[2];
-      vertex[4] = vertex[1];
-      vertex[5] = {right, bottom, 0.5f, 1.0f, 0xFFFFFFFFu, 1.0f, 1.0f};
+      const float left = static_cast<float>(place.x) - 0.5f, top = static_cast<float>(place.y) - 0.5f;
+      const float right = left + kSprite, bottom = top + kSprite;
+      vertex[0] = {left, top, 0.2f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f};
+      vertex[1] = {right, top, 0.2f, 1.0f, 0xFFFFFFFFu, 1.0f, 0.0f};
+      vertex[2] = {left, bottom, 0.2f, 1.0f, 0xFFFFFFFFu, 0.0f, 1.0f};
+      vertex[3] = {right, bottom, 0.2f, 1.0f, 0xFFFFFFFFu, 1.0f, 1.0f};
+      vertex[4] = vertex[2];
+      vertex[5] = vertex[1];
       vertex += 6;
     }
-    device->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0xFF000020u, 1.0f, 0);
+    device->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
     device->BeginScene();
-    for (int first = 0; first < kSpritesPerFrame; first += kSpritesPerBatch) {
-      device->DrawPrimitiveUP(D_D3DPT_TRIANGLELIST, kSpritesPerBatch * 2, &vertices[first * 6], sizeof(Vertex));
+    for (int first = 0; first < sprites; first += kSpritesPerBatch) {
+      const int count = std::min(kSpritesPerBatch, sprites - first);
+      device->DrawPrimitiveUP(D_D3DPT_TRIANGLELIST, static_cast<UINT>(count * 2), &vertices[first * 6], sizeof(Vertex));
     }
     device->EndScene();
     device->Present(nullptr, nullptr, nullptr, nullptr);
-  };
-  draw_frame();  // compiles the shaders outside the timing
-  double cpu_start = ProcessCpuSeconds();
-  for (auto _ : state) draw_frame();
-  SetCounters(state, cpu_start);
+  });
   device->SetTexture(0, nullptr);
   texture->Release();
   wqbench::ReleaseBareDevice(&bare);
+  return result;
 }
 
-void BM_SdlRendererSprites(benchmark::State& state) {
-  SDL_InitSubSystem(SDL_INIT_VIDEO);
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-  // Naming a driver switches SDL's command batching off; ask for it back.
-  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_Window* window = SDL_CreateWindow("sprites", 0, 0, kWidth, kHeight, SDL_WINDOW_SHOWN);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-  if (!renderer) {
-    state.SkipWithError("no SDL OpenGL renderer");
-    return;
-  }
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSprite, kSprite);
-  std::vector<std::uint32_t> texels = SpriteTexels();
-  SDL_UpdateTexture(texture, nullptr, texels.data(), kSprite * 4);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  std::vector<SpritePlace> places = Places();
-  auto draw_frame = [&] {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0x20, 0xFF);
-    SDL_RenderClear(renderer);
-    for (const SpritePlace& place : places) {
-      SDL_Rect dest{place.x, place.y, kSprite, kSprite};
-      SDL_RenderCopy(renderer, texture, nullptr, &dest);
+// ---- The parent: runs the sides in turn and prints the summary ----
+
+struct Side {
+  const char* name;   // as given after --side
+  const char* label;  // in the summary
+  int (*run)(int sprites, int frames);
+};
+constexpr Side kSides[] = {{"framework", "DrawGraph", FrameworkSprites},
+                           {"sdl", "SDL renderer", SdlSprites},
+                           {"bare", "bare device", BareDeviceSprites}};
+constexpr int kSideCount = static_cast<int>(std::size(kSides));
+
+// One run of a side in a child process, its per-frame times added to
+// `samples`; false when the child failed.
+bool RunChild(const std::string& self, const Side& side, const SpriteCount& count, wqbench::Samples* samples) {
+  const std::string command = "'" + self + "' --side " + side.name + " " + std::to_string(count.sprites) + " " +
+                              std::to_string(count.frames) + " 2>/dev/null";
+  FILE* child = popen(command.c_str(), "r");
+  if (child == nullptr) return false;
+  double wall = 0, cpu = 0;
+  char line[256];
+  bool read = false;
+  while (std::fgets(line, sizeof line, child) != nullptr) read = read || std::sscanf(line, "%lf %lf", &wall, &cpu) == 2;
+  if (pclose(child) != 0 || !read) return false;
+  samples->wall.push_back(wall);
+  samples->cpu.push_back(cpu);
+  return true;
+}
+
+void PrintSide(const char* label, const wqbench::Samples& samples) {
+  const wqbench::Spread wall = wqbench::SpreadOf(samples.wall), cpu = wqbench::SpreadOf(samples.cpu);
+  std::printf("  %-13s wall %7.3f / %7.3f / %7.3f   cpu %7.3f / %7.3f / %7.3f\n", label, wall.min * 1e3,
+              wall.median * 1e3, wall.max * 1e3, cpu.min * 1e3, cpu.median * 1e3, cpu.max * 1e3);
+}
+
+void PrintRatio(const char* label, const wqbench::Samples& ours, const wqbench::Samples& other) {
+  std::printf("  %-26s wall %5.2fx   cpu %5.2fx\n", label,
+              wqbench::SpreadOf(other.wall).median / wqbench::SpreadOf(ours.wall).median,
+              wqbench::SpreadOf(other.cpu).median / wqbench::SpreadOf(ours.cpu).median);
+}
+
+int RunAll(const std::string& self, int rounds) {
+  std::printf("%d x %d window, %d x %d alpha sprites, %d runs a side, each its own process, in turn\n", kScreenWidth,
+              kScreenHeight, kSprite, kSprite, rounds);
+  for (const SpriteCount& count : kCounts) {
+    wqbench::Samples samples[kSideCount];
+    for (int round = 0; round < rounds; ++round) {
+      // Each round starts with the next side, so that no side always
+      // follows the same one.
+      for (int i = 0; i < kSideCount; ++i) {
+        const int side = (round + i) % kSideCount;
+        if (!RunChild(self, kSides[side], count, &samples[side])) {
+          std::fprintf(stderr, "the %s run failed\n", kSides[side].name);
+          return 1;
+        }
+      }
     }
-    SDL_RenderPresent(renderer);
-  };
-  draw_frame();  // compiles the shaders outside the timing
-  double cpu_start = ProcessCpuSeconds();
-  for (auto _ : state) draw_frame();
-  SetCounters(state, cpu_start);
-  SDL_DestroyTexture(texture);
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
-}
-
-// Both sides draw the same number of frames.
-BENCHMARK(BM_Direct3DSprites)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SdlRendererSprites)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Both sides' times a frame, sprites per second and the ratios (above 1:
-// the device is faster).
-void PrintSummary(const wqbench::SummaryReporter& reporter) {
-  const std::string run = "/iterations:" + std::to_string(kFrames) + "/real_time";
-  const std::string kOurs = "BM_Direct3DSprites" + run;
-  const std::string kSdl = "BM_SdlRendererSprites" + run;
-  const double ours_wall = reporter.SecondsPerIteration(kOurs);
-  const double sdl_wall = reporter.SecondsPerIteration(kSdl);
-  const double ours_cpu = reporter.Counter(kOurs, "process_cpu_s");
-  const double sdl_cpu = reporter.Counter(kSdl, "process_cpu_s");
-  if (ours_wall <= 0 || sdl_wall <= 0 || ours_cpu <= 0 || sdl_cpu <= 0) return;
-  std::printf("\n%d frames of %d sprites of %d x %d in batches of %d, %d x %d window:\n", kFrames, kSpritesPerFrame,
-              kSprite, kSprite, kSpritesPerBatch, kWidth, kHeight);
-  std::printf("                      wall ms/frame  CPU ms/frame     sprites/s\n");
-  std::printf("  Direct3D 9 device:  %13.3f  %12.3f  %12.0f\n", ours_wall * 1e3, ours_cpu * 1e3,
-              kSpritesPerFrame / ours_wall);
-  std::printf("  SDL renderer:       %13.3f  %12.3f  %12.0f\n", sdl_wall * 1e3, sdl_cpu * 1e3,
-              kSpritesPerFrame / sdl_wall);
-  std::printf("  SDL / device:       %13.2f  %12.2f\n", sdl_wall / ours_wall, sdl_cpu / ours_cpu);
+    std::printf("\n%d sprites a frame, %d frames a run        ms/frame min / median / max\n", count.sprites,
+                count.frames);
+    for (int side = 0; side < kSideCount; ++side) PrintSide(kSides[side].label, samples[side]);
+    PrintRatio("SDL / DrawGraph (median):", samples[0], samples[1]);
+    PrintRatio("bare / DrawGraph (median):", samples[0], samples[2]);
+    std::fflush(stdout);
+  }
+  return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return wqbench::RunWithSummary(argc, argv, PrintSummary); }
+// bench_sprite_batch_bench [rounds]: the whole comparison.
+// bench_sprite_batch_bench --side NAME SPRITES FRAMES: one run of one side.
+int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "--side") == 0) {
+    for (const Side& side : kSides) {
+      if (std::strcmp(argv[2], side.name) == 0) return side.run(std::atoi(argv[3]), std::atoi(argv[4]));
+    }
+    return 1;
+  }
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
+  return RunAll(std::filesystem::read_symlink("/proc/self/exe").string(), rounds);
+}

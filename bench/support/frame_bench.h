@@ -1,9 +1,11 @@
 // What the whole-frame benchmarks share: the process CPU clock and its
-// per-frame counter, and a scratch folder for the library's log and lock.
+// per-frame counter, a scratch folder for the library's log and lock, and
+// graphs made from a pixel function.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -29,5 +31,21 @@ struct ScratchFolder {
     ChangeWindowMode(1);
   }
 };
+
+// A graph of width x height whose pixel (x, y) is pixel(x, y) as
+// 0xAARRGGBB, with its alpha; the handle or -1.
+inline int MakeArgbGraph(int width, int height, std::uint32_t (*pixel)(int, int)) {
+  BaseImage image{};
+  if (CreateArgbBaseImage(width, height, &image) != 0) return -1;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = pixel(x, y);
+      SetBaseImagePixel(&image, x, y, p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF, p >> 24);
+    }
+  }
+  const int graph = CreateGraphFromGraphImage(&image, nullptr, 0, 0, 0);
+  ReleaseBaseImage(&image);
+  return graph;
+}
 
 }  // namespace wqbench
