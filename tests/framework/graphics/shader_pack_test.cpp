@@ -116,7 +116,7 @@ TEST_F(ShaderPackTest, DamagedPacksLoadNothingAndKeepNothing) {
   PackContents overrun;
   overrun.pixel[{6911, 5}] = Blob(9, 16);
   std::vector<std::uint8_t> overrunFile = MakePackFile(overrun);
-  overrunFile.resize(overrunFile.size() - 1);  // the last blob is one byte short
+  overrunFile.pop_back();  // the last blob is one byte short
 
   std::vector<std::uint8_t> shortTable(kShaderPackCodeOffset - 2, 0);
   std::vector<std::uint8_t> good = MakeBlock(MakePackFile({}));
