@@ -118,13 +118,8 @@ int main() {
   const auto peer = [&] {
     for (int pass = 0; pass < kPassesPerBlock; ++pass) freeType.Pass();
   };
-  wqbench::Samples ourSamples, peerSamples, warmUp;
-  wqbench::TimeBlock(kPassesPerBlock, ours, &warmUp);
-  wqbench::TimeBlock(kPassesPerBlock, peer, &warmUp);
-  for (int block = 0; block < kBlocks; ++block) {
-    wqbench::TimeBlock(kPassesPerBlock, ours, &ourSamples);
-    wqbench::TimeBlock(kPassesPerBlock, peer, &peerSamples);
-  }
+  wqbench::Samples ourSamples, peerSamples;
+  wqbench::TimeInTurns(kPassesPerBlock, kBlocks, ours, peer, &ourSamples, &peerSamples);
   std::printf("%d blocks of %d passes over %d characters at %d pixels; ours GetGlyphOutlineA, peer FT_Load_Char\n",
               kBlocks, kPassesPerBlock, gdi.count(), kCellHeight);
   wqbench::PrintBlockComparison("glyph rasterising", "pass", ourSamples, peerSamples);

@@ -82,13 +82,8 @@ void Compare(const FillCase& fill) {
       for (int i = 0; i < fillsPerFrame; ++i)
         pixman_image_fill_rectangles(op, peerImage.image(), &peerColour, 1, &whole);
   };
-  wqbench::Samples ourSamples, peerSamples, warmUp;
-  wqbench::TimeBlock(fill.framesPerBlock, ours, &warmUp);
-  wqbench::TimeBlock(fill.framesPerBlock, peer, &warmUp);
-  for (int block = 0; block < kBlocks; ++block) {
-    wqbench::TimeBlock(fill.framesPerBlock, ours, &ourSamples);
-    wqbench::TimeBlock(fill.framesPerBlock, peer, &peerSamples);
-  }
+  wqbench::Samples ourSamples, peerSamples;
+  wqbench::TimeInTurns(fill.framesPerBlock, kBlocks, ours, peer, &ourSamples, &peerSamples);
   wqbench::PrintBlockComparison(fill.name, "frame", ourSamples, peerSamples);
   SetBlendMode(0, 0);
   DeleteGraph(graph);

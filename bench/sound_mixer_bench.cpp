@@ -171,17 +171,10 @@ void Compare(DWORD rate, const char* what) {
     std::printf("%s: SDL could not make its streams: %s\n", what, SDL_GetError());
     return;
   }
-  wqbench::Samples ourSamples, peerSamples, warmUp;
-  wqbench::TimeBlock(
-      kCallsPerBlock, [&] { ours.Mix(kCallsPerBlock); }, &warmUp);
-  wqbench::TimeBlock(
-      kCallsPerBlock, [&] { peer.Mix(kCallsPerBlock); }, &warmUp);
-  for (int block = 0; block < kBlocks; ++block) {
-    wqbench::TimeBlock(
-        kCallsPerBlock, [&] { ours.Mix(kCallsPerBlock); }, &ourSamples);
-    wqbench::TimeBlock(
-        kCallsPerBlock, [&] { peer.Mix(kCallsPerBlock); }, &peerSamples);
-  }
+  wqbench::Samples ourSamples, peerSamples;
+  wqbench::TimeInTurns(
+      kCallsPerBlock, kBlocks, [&] { ours.Mix(kCallsPerBlock); }, [&] { peer.Mix(kCallsPerBlock); }, &ourSamples,
+      &peerSamples);
   wqbench::PrintBlockComparison(what, "call", ourSamples, peerSamples);
   const double callSeconds = static_cast<double>(kFramesPerCall) / kDeviceRate;
   std::printf("  seconds of sound mixed per CPU second (median): ours %.0f, SDL %.0f\n",

@@ -140,7 +140,7 @@ class StartedSound {
 };
 
 void CompareWholeDecodes(const std::string& image) {
-  wqbench::Samples ours, peer, warmUp;
+  wqbench::Samples ours, peer;
   bool loaded = true;
   const auto load = [&] {
     const int handle = LoadSoundFromMemory(image.data(), static_cast<int>(image.size()), 1, -1);
@@ -148,12 +148,7 @@ void CompareWholeDecodes(const std::string& image) {
     DeleteSoundHandle(handle, 0);
   };
   const auto ovRead = [&] { loaded = loaded && DecodeWholeWithOvRead(image) != 0; };
-  wqbench::TimeBlock(1, load, &warmUp);
-  wqbench::TimeBlock(1, ovRead, &warmUp);
-  for (int block = 0; block < kDecodeBlocks; ++block) {
-    wqbench::TimeBlock(1, load, &ours);
-    wqbench::TimeBlock(1, ovRead, &peer);
-  }
+  wqbench::TimeInTurns(1, kDecodeBlocks, load, ovRead, &ours, &peer);
   if (!loaded) std::printf("a decode failed: the times below are not comparable\n");
   std::printf("%d blocks, one 3-minute Ogg Vorbis file decoded whole each\n", kDecodeBlocks);
   wqbench::PrintBlockComparison("LoadSoundFromMemory vs ov_read", "file", ours, peer);
@@ -180,13 +175,8 @@ void CompareStreaming(const std::string& image) {
   const auto ovRead = [&] {
     for (OggVorbis_File& file : files) DecodeStreamPiece(&file, std::size_t{44100} * 4 * kStreamSeconds);
   };
-  wqbench::Samples ours, peer, warmUp;
-  wqbench::TimeBlock(kStreamSeconds, stream, &warmUp);
-  wqbench::TimeBlock(kStreamSeconds, ovRead, &warmUp);
-  for (int block = 0; block < kStreamBlocks; ++block) {
-    wqbench::TimeBlock(kStreamSeconds, stream, &ours);
-    wqbench::TimeBlock(kStreamSeconds, ovRead, &peer);
-  }
+  wqbench::Samples ours, peer;
+  wqbench::TimeInTurns(kStreamSeconds, kStreamBlocks, stream, ovRead, &ours, &peer);
   for (OggVorbis_File& file : files) ov_clear(&file);
   for (int handle : handles) DeleteSoundHandle(handle, 0);
   SetSoundCreateMode(0);

@@ -255,27 +255,20 @@ class PeerPlayer {
   theora_state decoder_{};
 };
 
+// Shows `frames` frames and waits for the player's threads to settle.
 template <typename Player>
-void RunBlock(Player& player, int frames, wqbench::Samples* samples) {
-  wqbench::TimeBlock(
-      frames,
-      [&] {
-        for (int frame = 0; frame < frames; ++frame) player.ShowNextFrame();
-        player.WaitUntilIdle();
-      },
-      samples);
+auto FramesOf(Player& player, int frames) {
+  return [&player, frames] {
+    for (int frame = 0; frame < frames; ++frame) player.ShowNextFrame();
+    player.WaitUntilIdle();
+  };
 }
 
 // Alternating blocks of `ours` and `peer`, after one block of each to warm up.
 template <typename Ours, typename Peer>
 void Compare(const char* what, Ours& ours, Peer& peer, int frames) {
-  wqbench::Samples ourSamples, peerSamples, warmUp;
-  RunBlock(ours, frames, &warmUp);
-  RunBlock(peer, frames, &warmUp);
-  for (int block = 0; block < kBlocks; ++block) {
-    RunBlock(ours, frames, &ourSamples);
-    RunBlock(peer, frames, &peerSamples);
-  }
+  wqbench::Samples ourSamples, peerSamples;
+  wqbench::TimeInTurns(frames, kBlocks, FramesOf(ours, frames), FramesOf(peer, frames), &ourSamples, &peerSamples);
   wqbench::PrintBlockComparison(what, "frame", ourSamples, peerSamples);
 }
 

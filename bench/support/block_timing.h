@@ -38,6 +38,19 @@ void TimeBlock(int units, Block block, Samples* samples) {
   samples->cpu.push_back((ProcessCpuSeconds() - cpu) / units);
 }
 
+// One untimed block of each side first (caches, lazy set-up), then
+// `blocks` blocks of each side in turn.
+template <typename Ours, typename Peer>
+void TimeInTurns(int units, int blocks, Ours ours, Peer peer, Samples* ourSamples, Samples* peerSamples) {
+  Samples warmUp;
+  TimeBlock(units, ours, &warmUp);
+  TimeBlock(units, peer, &warmUp);
+  for (int block = 0; block < blocks; ++block) {
+    TimeBlock(units, ours, ourSamples);
+    TimeBlock(units, peer, peerSamples);
+  }
+}
+
 struct Spread {
   double min, median, max;
 };
