@@ -1,13 +1,36 @@
+// SDL's audio devices for the sound objects, one per opened voice mix.
 #include "dsound/sdl_audio_output.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
 
 namespace wqplat {
 namespace {
 
 constexpr Uint16 kDeviceFrames = 1024;  // about 23 ms at 44.1 kHz
 
+// The ALSA library that SDL loads prints every failure to open a device on
+// stderr, a dozen lines on a machine without a sound card. The failure
+// reaches the program as a device that does not open, which is all a
+// Windows program would see; the library's own handler is silenced once.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaErrors() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;  // kept loaded: the handler must outlive every device
+    using SetErrorHandler = int (*)(decltype(&IgnoreAlsaError));
+    auto set_handler = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set_handler) set_handler(&IgnoreAlsaError);
+  });
+}
+
 }  // namespace
 
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(const VoiceFormat& format, RenderFunction render, void* context) {
+  SilenceAlsaErrors();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   std::unique_ptr<SdlAudioOutput> output(new SdlAudioOutput(render, context));
   SDL_AudioSpec wanted{};

@@ -238,17 +238,38 @@ TEST_F(DirectSoundDeviceTest, SilentDeviceCursorsFollowTheClock) {
 }
 
 // Where SDL opens no device, Initialize fails as on a machine without
-// sound, and the object stays unusable.
-TEST_F(DirectSoundDeviceTest, WithoutAnAudioDeviceInitializeFindsNoDriver) {
+// sound, quietly, and the object stays unusable: with a driver SDL does not
+// have, and with ALSA asked for a device it does not have (ALSA's own
+// messages would otherwise fill the terminal).
+struct MissingAudioDevice {
+  const char* name;
+  const char* driver;
+  const char* device;  // AUDIODEV, or null
+};
+
+class DirectSoundWithoutDeviceTest : public wqtest::DirectSoundFixture,
+                                     public testing::WithParamInterface<MissingAudioDevice> {};
+
+TEST_P(DirectSoundWithoutDeviceTest, InitializeFindsNoDriverAndPrintsNothing) {
   CreateObject(WqSoundDevice::kSystem);
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  setenv("SDL_AUDIODRIVER", GetParam().driver, 1);
+  if (GetParam().device) setenv("AUDIODEV", GetParam().device, 1);
+  testing::internal::CaptureStderr();
   const HRESULT initialised = sound_->Initialize(nullptr);
+  const std::string printed = testing::internal::GetCapturedStderr();
   unsetenv("SDL_AUDIODRIVER");
+  unsetenv("AUDIODEV");
   EXPECT_EQ(initialised, D_DSERR_NODRIVER);
+  EXPECT_EQ(printed, "");
   D_DSCAPS caps{};
   caps.dwSize = sizeof caps;
   EXPECT_EQ(sound_->GetCaps(&caps), D_DSERR_UNINITIALIZED);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DirectSoundWithoutDeviceTest,
+                         testing::Values(MissingAudioDevice{"UnknownDriver", "no-such-driver", nullptr},
+                                         MissingAudioDevice{"AlsaWithoutTheDevice", "alsa", "no-such-pcm"}),
+                         [](const testing::TestParamInfo<MissingAudioDevice>& info) { return info.param.name; });
 
 // In real time, the silent device's cursors move as fast as real time and
 // no faster.
