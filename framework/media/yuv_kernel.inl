@@ -64,6 +64,9 @@ struct IntegerLanes {
     const Int greenV = Ops::SetPair16(kVToGreen, 0);
     const Int blue = Ops::SetPair16(kLuma, kUToBlue / 2);
     Channels<Ops> out;
+    // Unrolled, the halves stay in registers; as a loop GCC keeps them in
+    // arrays on the stack, which costs a third of the step.
+#pragma GCC unroll 2
     for (int half = 0; half < 2; ++half) {
       out.red[half] = Dot(in.y[half], in.v[half], red);
       out.green[half] = Dot3(in.y[half], in.u[half], in.v[half], green, greenV);
@@ -82,8 +85,10 @@ struct FloatLanes {
 
   static Channels<Ops> Convert(const Lanes<Ops>& in) {
     Channels<Ops> out;
+#pragma GCC unroll 2
     for (int half = 0; half < 2; ++half) {
       Float red[2], green[2], blue[2];
+#pragma GCC unroll 2
       for (int quarter = 0; quarter < 2; ++quarter) {
         // Sign-extends a quarter's 16-bit lanes to floats.
         auto widen = [quarter](Int lanes) {

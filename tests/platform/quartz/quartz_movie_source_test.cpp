@@ -1,4 +1,8 @@
+// The platform's movie source in a filter graph: the frames it delivers,
+// whole and exact, and seeking through the graph.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "quartz_media_files.h"
 #include "quartz_test_filters.h"
@@ -124,6 +128,53 @@ TEST(QuartzMovieSource, EveryColumnOfAnyWidthArrives) {
         const unsigned char* pixel = &frames[0].bytes[pitch * row + 3 * column];
         ASSERT_GT(pixel[blue ? 0 : 2], 200) << "row " << row << " column " << column;
         ASSERT_LT(pixel[blue ? 2 : 0], 60) << "row " << row << " column " << column;
+      }
+    }
+  }
+}
+
+// Every frame of a moving colour picture, in both filter-graph codecs and at
+// widths that are not whole blocks, is byte for byte the outside decoder's
+// BGR24 picture (upside down, rows padded to 4 bytes). MPEG-1 at 854 is left
+// out for now: its program stream stamps only some packets, the container
+// guesses the movie three frames long, and the source stops there.
+TEST(QuartzMovieSource, EveryFrameIsTheOutsideDecodersPictureExactly) {
+  wqtest::MediaFolder folder;
+  constexpr int kRows = 18;
+  const struct {
+    const char* codec;
+    const char* file;
+    int width;
+  } cases[] = {
+      {"-c:v mpeg4 -q:v 3", ".mp4", 100},
+      {"-c:v mpeg4 -q:v 3", ".mp4", 102},
+      {"-c:v mpeg4 -q:v 3", ".mp4", 854},
+      {"-c:v mpeg1video -q:v 3 -f mpeg", ".mpg", 100},
+      {"-c:v mpeg1video -q:v 3 -f mpeg", ".mpg", 102},
+  };
+  for (const auto& c : cases) {
+    const std::string name = "movie" + std::to_string(c.width) + c.file;
+    SCOPED_TRACE(name);
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(kRows);
+    const std::string path =
+        folder.Make("-f lavfi -i testsrc=size=" + size + ":rate=25 -frames:v 6 -pix_fmt yuv420p " + c.codec, name);
+    const std::vector<unsigned char> want = wqtest::ReadWholeFile(
+        folder.Make("-i '" + path + "' -sws_flags bilinear -f rawvideo -pix_fmt bgr24", name + ".bgr"));
+    MovieGraph movie;
+    ASSERT_EQ(movie.graph->RenderFile(wqtest::WindowsPath(path).c_str(), nullptr), S_OK);
+    EXPECT_EQ(movie.RunToCompletion(), D_EC_COMPLETE);
+    const auto frames = movie.sink->Received();
+    const size_t row = static_cast<size_t>(c.width) * 3;
+    const size_t pitch = (row + 3) & ~size_t{3};
+    ASSERT_EQ(want.size(), 6 * row * kRows);
+    ASSERT_EQ(frames.size(), 6u);
+    for (size_t frame = 0; frame < frames.size(); ++frame) {
+      ASSERT_EQ(frames[frame].bytes.size(), pitch * kRows);
+      for (int y = 0; y < kRows; ++y) {
+        const unsigned char* got = &frames[frame].bytes[pitch * (kRows - 1 - y)];
+        const unsigned char* expected = &want[(frame * kRows + y) * row];
+        const auto differs = std::mismatch(got, got + row, expected);
+        ASSERT_EQ(differs.first, got + row) << "frame " << frame << " row " << y << " byte " << differs.first - got;
       }
     }
   }
