@@ -2,6 +2,7 @@
 #include "WqLib.h"
 #include "core/base/tracked_allocator.h"
 #include "sound/handle_slots.h"
+#include "sound/sound_load_queue.h"
 #include "sound/sound_record.h"
 #include "sound/sound_state.h"
 
@@ -36,6 +37,7 @@ void ReleasePcmRecord(SoundRecord* record) {
 }  // namespace
 
 SoundRecord* FindSoundRecord(int handle) {
+  CompleteQueuedSoundLoad(handle);
   return FindSlotRecord(g_sounds.slots, kSoundSlotCount, kSoundHandleKind, handle);
 }
 
@@ -114,6 +116,7 @@ int DeleteSoundHandle(int handle, int /*unused*/) {
 }
 
 int DeleteAllSoundHandles() {
+  CompleteAllQueuedSoundLoads();
   SoundLockGuard lock;
   for (int slot = 0; slot < kSoundSlotCount; ++slot) {
     SoundRecord* record = g_sounds.slots[slot];

@@ -6,6 +6,7 @@
 #include "core/base/tracked_allocator.h"
 #include "core/files/file_access_table.h"
 #include "core/files/stream_memory.h"
+#include "sound/sound_load_queue.h"
 #include "sound/sound_record.h"
 #include "sound/sound_state.h"
 
@@ -32,20 +33,26 @@ int FillPcmBuffers(SoundRecord* record, const void* pcm) {
   return 0;
 }
 
+// Opens the image as a memory stream and sets a decoder up over it; on
+// failure nothing stays open.
+int OpenImageDecoder(const void* image, std::uint32_t size, StreamHandle* memory, SoundDecoder* decoder) {
+  *memory = OpenMemoryStream(image, static_cast<LONG>(size));
+  if (*memory == 0) return -1;
+  StreamSource source{*GetMemoryStreamFunctions(), *memory};
+  if (SetupSoundDecoder(&source, decoder) == 0) return 0;
+  CloseMemoryStream(*memory);
+  return LogWrite("音声ファイルのＰＣＭへの変換に失敗しました");
+}
+
+int ReportDecodeFailure() { return LogWrite("音声ファイルを格納するメモリ領域の確保に失敗しました"); }
+
 // Decodes the image whole; the decoder and memory stream are closed again.
 int DecodeImage(const void* image, std::uint32_t size, WAVEFORMATEX* format, void** pcm, std::uint32_t* pcmBytes) {
-  const StreamHandle memory = OpenMemoryStream(image, static_cast<LONG>(size));
-  if (memory == 0) return -1;
-  StreamSource source{*GetMemoryStreamFunctions(), memory};
+  StreamHandle memory = 0;
   SoundDecoder decoder{};
-  int result = 0;
-  if (SetupSoundDecoder(&source, &decoder) != 0) {
-    result = LogWrite("音声ファイルのＰＣＭへの変換に失敗しました");
-  } else {
-    if (DecodeSoundToMemory(&decoder, format, pcm, pcmBytes) != 0)
-      result = LogWrite("音声ファイルを格納するメモリ領域の確保に失敗しました");
-    CloseSoundDecoder(&decoder);
-  }
+  if (OpenImageDecoder(image, size, &memory, &decoder) != 0) return -1;
+  const int result = DecodeSoundToMemory(&decoder, format, pcm, pcmBytes) != 0 ? ReportDecodeFailure() : 0;
+  CloseSoundDecoder(&decoder);
   CloseMemoryStream(memory);
   return result;
 }
@@ -61,6 +68,61 @@ int KeepPcmInBuffers(int handle, const WAVEFORMATEX& format, void* pcm, std::uin
   record->format = format;
   record->pcmBytes = pcmBytes;
   return 0;
+}
+
+// The record becomes a stream sound over the image, in the create mode set.
+int StreamFromImage(int handle, const void* image, std::uint32_t bytes, int shareHandle) {
+  if (AddStreamSoundMemory(image, bytes, 0, handle, SoundSystem().createMode, shareHandle) != 0 ||
+      PrefillStreamSound(handle) != 0) {
+    DeleteSoundHandleRecord(handle);
+    return -1;
+  }
+  return handle;
+}
+
+// The decoded PCM goes into the record's buffers; a sound too long for them,
+// or one no buffer could be made for, streams from the image instead. The
+// handle, or -1 with the record deleted.
+int KeepDecodedSound(int handle, const void* image, std::uint32_t bytes, int count, int shareHandle,
+                     const WAVEFORMATEX& format, void* pcm, std::uint32_t pcmBytes) {
+  SoundLockGuard lock;
+  if (KeepPcmInBuffers(handle, format, pcm, pcmBytes, count) == 0) {
+    if (FillPcmBuffers(FindSoundRecord(handle), pcm) != 0) {
+      DeleteSoundHandleRecord(handle);
+      return -1;
+    }
+    return handle;
+  }
+  TrackedFree(pcm);
+  SoundSystemState& sound = SoundSystem();
+  const int savedMode = sound.createMode;
+  sound.createMode = kSourceFileImage;
+  const int result = StreamFromImage(handle, image, bytes, shareHandle);
+  sound.createMode = savedMode;
+  return result;
+}
+
+int ReportLoadFailure(const char* name) {
+  return LogWriteFormat("右記の音声ファイルのロードに失敗しました_2：%s", name);
+}
+
+// A record for the image whose decode the queue runs; the image is the
+// queue's from here on. The handle, or -1 (image freed, failure logged).
+int QueueFileImageLoad(const char* name, void* image, std::uint32_t size, int count) {
+  const int handle = count > kMaxSoundBuffers ? -1 : AddSoundData(-1);
+  if (handle == -1) {
+    TrackedFree(image);
+    return -1;
+  }
+  auto* load = new QueuedSoundLoad{handle, count, name, image, size, 0, {}, 0, {}, nullptr, 0};
+  if (OpenImageDecoder(image, size, &load->memory, &load->decoder) != 0) {
+    DeleteSoundHandleRecord(handle);
+    TrackedFree(image);
+    delete load;
+    return -1;
+  }
+  QueueSoundLoad(load);
+  return handle;
 }
 
 }  // namespace
@@ -90,8 +152,7 @@ int LoadSoundFromMemory(const void* image, int size, int count, int shareHandle)
   const int handle = AddSoundData(-1);
   if (handle == -1) return -1;
   const auto bytes = static_cast<std::uint32_t>(size);
-  const int savedMode = sound.createMode;
-  if (savedMode == 0) {
+  if (sound.createMode == 0) {
     WAVEFORMATEX format{};
     void* pcm = nullptr;
     std::uint32_t pcmBytes = 0;
@@ -99,24 +160,9 @@ int LoadSoundFromMemory(const void* image, int size, int count, int shareHandle)
       DeleteSoundHandleRecord(handle);
       return -1;
     }
-    if (KeepPcmInBuffers(handle, format, pcm, pcmBytes, count) == 0) {
-      if (FillPcmBuffers(FindSoundRecord(handle), pcm) != 0) {
-        DeleteSoundHandleRecord(handle);
-        return -1;
-      }
-      return handle;
-    }
-    // Too long for buffers, or none could be made: it streams instead.
-    TrackedFree(pcm);
-    sound.createMode = kSourceFileImage;
+    return KeepDecodedSound(handle, image, bytes, count, shareHandle, format, pcm, pcmBytes);
   }
-  const int added = AddStreamSoundMemory(image, bytes, 0, handle, sound.createMode, shareHandle);
-  sound.createMode = savedMode;
-  if (added != 0 || PrefillStreamSound(handle) != 0) {
-    DeleteSoundHandleRecord(handle);
-    return -1;
-  }
-  return handle;
+  return StreamFromImage(handle, image, bytes, shareHandle);
 }
 
 int LoadSound(const char* name, int count, int shareHandle) {
@@ -136,8 +182,21 @@ int LoadSound(const char* name, int count, int shareHandle) {
   std::uint32_t size = 0;
   if (LoadFileImage(name, &image, &size) != 0)
     return LogWriteFormat("右記の音声ファイルのロードに失敗しました_1：%s", name);
-  const int handle = LoadSoundFromMemory(image, static_cast<int>(size), std::min(count, kMaxSoundBuffers), -1);
-  TrackedFree(image);
-  if (handle == -1) return LogWriteFormat("右記の音声ファイルのロードに失敗しました_2：%s", name);
+  const int handle = QueueFileImageLoad(name, image, size, std::min(count, kMaxSoundBuffers));
+  if (handle == -1) return ReportLoadFailure(name);
   return handle;
+}
+
+void StoreQueuedSoundLoad(QueuedSoundLoad* load) {
+  int stored = -1;
+  if (load->decodeResult != 0) {
+    ReportDecodeFailure();
+    DeleteSoundHandleRecord(load->handle);
+  } else {
+    stored = KeepDecodedSound(load->handle, load->image, load->imageBytes, load->bufferCount, -1, load->format,
+                              load->pcm, load->pcmBytes);
+  }
+  if (stored == -1) ReportLoadFailure(load->fileName.c_str());
+  TrackedFree(load->image);
+  delete load;
 }

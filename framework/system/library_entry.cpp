@@ -7,6 +7,7 @@
 #include "core/base/string_utils.h"
 #include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
+#include "system/system_report.h"
 
 namespace {
 constexpr std::size_t kFatalMessageSize = 1024;
@@ -37,6 +38,7 @@ int PumpMessages() {
 }
 
 void TerminateAndExit(const char* message) {
+  FinishSystemReport();
   LogWrite(message);
   LogWrite("\n");
   TerminateLibrary();

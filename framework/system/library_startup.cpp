@@ -145,7 +145,9 @@ int InitializeLibrary() {
   SetRestoreGraphCallback(nullptr);
   StartCom();
 
-  if (!StartWindowAndDevices()) {
+  const bool started = StartWindowAndDevices();
+  FinishSystemReport();
+  if (!started) {
     ShutDownStartedParts();
     state.starting = 0;
     return -1;

@@ -25,6 +25,10 @@ struct LogState {
   int indent = 0;
   int midLine = 0;
   DWORD startTime = 0;
+  // Lines held behind one whose text is not known yet, with their stamps.
+  int held = 0;
+  std::string heldLinePrefix;
+  std::string heldText;
 };
 
 LogState g_log;
@@ -88,7 +92,7 @@ void WritePiece(HANDLE file, const char* piece, std::size_t length) {
   OutputDebugStringA(piece);
 }
 
-void WriteLinePrefix(HANDLE file) {
+std::string LinePrefix() {
   std::string prefix;
   if (!g_log.timeStampOff) {
     char stamp[16];
@@ -97,21 +101,32 @@ void WriteLinePrefix(HANDLE file) {
     prefix = stamp;
   }
   prefix.append(static_cast<std::size_t>(g_log.indent), '\t');
-  if (!prefix.empty()) WritePiece(file, prefix.c_str(), prefix.size());
+  return prefix;
 }
 
-void WriteConverted(const char* text, std::size_t length) {
-  if (g_log.disabled || g_log.folder[0] == '\0') return;
+bool LogWritten() { return !g_log.disabled && g_log.folder[0] != '\0'; }
+
+void WriteToFile(const std::string& piece) {
   char path[MAX_PATH * 2];
   BuildLogPath(path, sizeof(path));
   HANDLE file = g_log.fileWithheld
                     ? INVALID_HANDLE_VALUE
                     : CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) SetFilePointer(file, 0, nullptr, FILE_END);
-  if (!g_log.midLine) WriteLinePrefix(file);
-  WritePiece(file, text, length);
-  g_log.midLine = (length == 0 || text[length - 1] != '\n') ? 1 : 0;
+  WritePiece(file, piece.data(), piece.size());
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
+void WriteConverted(const char* text, std::size_t length) {
+  if (!LogWritten()) return;
+  std::string piece = g_log.midLine ? std::string() : LinePrefix();
+  piece.append(text, length);
+  g_log.midLine = (length == 0 || text[length - 1] != '\n') ? 1 : 0;
+  if (g_log.held) {
+    g_log.heldText += piece;
+  } else {
+    WriteToFile(piece);
+  }
 }
 
 }  // namespace
@@ -135,6 +150,8 @@ int OpenLogFile() {
   }
   g_log.indent = 0;
   g_log.midLine = 0;
+  g_log.held = 0;
+  g_log.heldText.clear();
   g_log.startTime = timeGetTime();
   return 0;
 }
@@ -191,3 +208,23 @@ const char* GetLogFolder() { return g_log.folder; }
 void SetLogDisabled(int disabled) { g_log.disabled = disabled; }
 void SetLogDateNamedFile(int dateNamed) { g_log.dateNamedFile = dateNamed; }
 void SetLogTimeStampOff(int off) { g_log.timeStampOff = off; }
+
+void HoldLogBehindLine() {
+  g_log.held = 1;
+  g_log.heldLinePrefix = LinePrefix();
+  g_log.heldText.clear();
+}
+
+void WriteHeldLogLine(const char* text) {
+  if (!g_log.held) {
+    LogWrite(text);
+    return;
+  }
+  g_log.held = 0;
+  if (!LogWritten()) return;
+  const std::size_t length = std::strlen(text);
+  std::string converted(length * 2 + 1, '\0');
+  converted.resize(ConvertLineFeeds(text, length, converted.data()));
+  WriteToFile(g_log.heldLinePrefix + converted + g_log.heldText);
+  g_log.heldText.clear();
+}

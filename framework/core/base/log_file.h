@@ -17,3 +17,9 @@ int LogWriteThunk(const char* text);
 // LogWriteFormat with an argument list.
 int LogWriteFormatV(const char* format, va_list args);
 const char* GetLogFolder();
+// Lines written from here on wait in memory (stamped when written) behind
+// one line whose text is not known yet, such as a measurement that runs on
+// while start-up goes on: WriteHeldLogLine writes that line, stamped when it
+// was held, and then the waiting lines. Without a hold it writes the line.
+void HoldLogBehindLine();
+void WriteHeldLogLine(const char* text);

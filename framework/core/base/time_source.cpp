@@ -121,13 +121,44 @@ std::uint64_t ReadTimeStampCounter() {
 #endif
 }
 
-std::uint64_t MeasureCpuCyclesPerSecond() {
-  const std::uint64_t startCycles = ReadTimeStampCounter();
-  const int startMs = GetTimeMs();
-  // Masked 31-bit difference, so a wrap of the masked clock is harmless.
-  while (((GetTimeMs() - startMs) & 0x7FFFFFFF) < kCalibrationMs) {
+namespace {
+
+struct CycleCount {
+  std::uint64_t startCycles = 0;
+  int startMs = 0;
+};
+
+CycleCount g_cycleCount;
+
+// Masked 31-bit difference, so a wrap of the masked clock is harmless.
+int MsSince(int startMs) { return (GetTimeMs() - startMs) & 0x7FFFFFFF; }
+
+// Waits for the next tick of the millisecond clock and returns it.
+int NextMsTick() {
+  const int last = GetTimeMs();
+  int now = last;
+  while (now == last) now = GetTimeMs();
+  return now;
+}
+
+}  // namespace
+
+void StartCpuCycleCount() {
+  // Counted from a tick of the millisecond clock to a tick, so that the
+  // count covers whole milliseconds.
+  g_cycleCount.startMs = NextMsTick();
+  g_cycleCount.startCycles = ReadTimeStampCounter();
+}
+
+std::uint64_t FinishCpuCycleCount() {
+  const int left = kCalibrationMs - 1 - MsSince(g_cycleCount.startMs);
+  if (left > 0) Sleep(static_cast<DWORD>(left));
+  while (MsSince(g_cycleCount.startMs) < kCalibrationMs - 1) {
   }
-  return (ReadTimeStampCounter() - startCycles) * 10;
+  const int endMs = NextMsTick();
+  const std::uint64_t cycles = ReadTimeStampCounter() - g_cycleCount.startCycles;
+  const auto elapsedMs = static_cast<std::uint64_t>((endMs - g_cycleCount.startMs) & 0x7FFFFFFF);
+  return cycles * 1000 / elapsedMs;
 }
 
 void SetCpuCyclesPerSecond(std::uint64_t cyclesPerSecond) { g_clock.cpuCyclesPerSecond = cyclesPerSecond; }

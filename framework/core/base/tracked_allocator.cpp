@@ -96,13 +96,13 @@ void ReportOperation(const char* label, const TrackedBlockHeader* header, bool c
   if (checkNow && state.checkAll) CheckAllocation();
 }
 
-}  // namespace
-
-void* TrackedAlloc(std::size_t size, const char* file, int line) {
+// HEAP_ZERO_MEMORY in `heapFlags` has the heap hand out zeroed memory, which
+// for a large block means fresh pages instead of a pass writing zeros.
+void* AllocateTracked(std::size_t size, DWORD heapFlags, const char* file, int line) {
   AllocatorLock lock;
   AllocatorState& state = State();
   auto* header = size <= kMaxBlockSize
-                     ? static_cast<TrackedBlockHeader*>(HeapAlloc(GetProcessHeap(), 0, size + kHeaderSize))
+                     ? static_cast<TrackedBlockHeader*>(HeapAlloc(GetProcessHeap(), heapFlags, size + kHeaderSize))
                      : nullptr;
   if (header == nullptr) {
     DumpAllocations();
@@ -126,10 +126,12 @@ void* TrackedAlloc(std::size_t size, const char* file, int line) {
   return DataOf(header);
 }
 
+}  // namespace
+
+void* TrackedAlloc(std::size_t size, const char* file, int line) { return AllocateTracked(size, 0, file, line); }
+
 void* TrackedAllocZero(std::size_t size, const char* file, int line) {
-  void* data = TrackedAlloc(size, file, line);
-  if (data != nullptr && size > 0) std::memset(data, 0, size);
-  return data;
+  return AllocateTracked(size, HEAP_ZERO_MEMORY, file, line);
 }
 
 void TrackedFree(void* data) {

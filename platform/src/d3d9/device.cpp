@@ -76,6 +76,9 @@ Device::Device(D_IDirect3D9* direct3d, const D_D3DPRESENT_PARAMETERS& parameters
     : direct3d_(direct3d), parameters_(parameters), gl_(std::move(gl)) {
   direct3d_->AddRef();
   swap_chain_ = std::make_unique<SwapChain>(this);
+  std::shared_ptr<void>& kept = gl_->presenter().context_objects();
+  if (!kept) kept = std::make_shared<StageProgramCache>();
+  programs_ = std::static_pointer_cast<StageProgramCache>(kept);
   anisotropy_available_ = ProbeGlDriver().anisotropy;
   SetupGl();
   RegisterDevice(this);

@@ -153,7 +153,8 @@ class Device final : public ComObject<D_IDirect3DDevice9, IID_IDirect3DDevice9> 
   std::array<DeviceChildCount*, D_D3DMAXTEXTURESTAGES> stage_bindings_{};
   std::array<Texture*, D_D3DMAXTEXTURESTAGES> textures_{};  // null for a volume texture
   DeviceState state_;
-  std::unique_ptr<StageProgramCache> programs_ = std::make_unique<StageProgramCache>();
+  // The window's context keeps them for the next device.
+  std::shared_ptr<StageProgramCache> programs_;
   GLuint vertex_array_ = 0;
   GLuint vertex_buffer_ = 0;
   GLuint index_buffer_ = 0;

@@ -10,6 +10,7 @@
 #include "d3d9/device_child.h"
 #include "d3d9/gl_context_link.h"
 #include "d3d9/pixel_format.h"
+#include "d3d9/zeroed_allocator.h"
 
 namespace wqplat {
 
@@ -73,7 +74,8 @@ class Surface final : public DeviceResource<D_IDirect3DSurface9> {
   bool owns_texture_;
   GLuint framebuffer_ = 0;
   int pitch_;
-  std::vector<std::uint8_t> memory_;
+  // Most surfaces are never locked: their pages stay untouched.
+  std::vector<std::uint8_t, ZeroedAllocator<std::uint8_t>> memory_;
   bool gpu_newer_ = false;
   // The union of the memory image's writes not yet passed on.
   RECT written_{};

@@ -188,6 +188,18 @@ void WindowPresenter::ReadPixelsLocked(std::vector<std::uint32_t>* pixels, int* 
 bool WindowPresenter::AttachGl() {
   std::lock_guard lock(mutex_);
   if (GlAttachedLocked()) return SDL_GL_MakeCurrent(window_, gl_context_) == 0;
+  if (gl_context_) {
+    // Kept from the window's previous device.
+    if (SDL_GL_MakeCurrent(window_, gl_context_) != 0) return false;
+  } else if (!CreateGlContextLocked()) {
+    return false;
+  }
+  gl_attached_ = true;
+  AllocateGlFrameLocked();
+  return true;
+}
+
+bool WindowPresenter::CreateGlContextLocked() {
   if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL)) return false;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -197,14 +209,13 @@ bool WindowPresenter::AttachGl() {
   if (!gl_context_) return false;
   // The display clock paces presents; a swap that waits would pace twice.
   SDL_GL_SetSwapInterval(0);
-  AllocateGlFrameLocked();
   return true;
 }
 
 void WindowPresenter::DetachGl() {
   std::lock_guard lock(mutex_);
   SyncPixelsFromGlLocked();
-  ReleaseGlLocked();
+  gl_attached_ = false;
   PresentLocked();
 }
 
@@ -274,6 +285,7 @@ void WindowPresenter::AllocateGlFrameLocked() {
 void WindowPresenter::ReleaseGlLocked() {
   if (!gl_context_) return;
   SDL_GL_MakeCurrent(window_, gl_context_);
+  context_objects_.reset();
   glDeleteFramebuffers(1, &frame_framebuffer_);
   glDeleteTextures(1, &frame_texture_);
   frame_framebuffer_ = 0;
@@ -281,6 +293,7 @@ void WindowPresenter::ReleaseGlLocked() {
   SDL_GL_MakeCurrent(window_, nullptr);
   SDL_GL_DeleteContext(gl_context_);
   gl_context_ = nullptr;
+  gl_attached_ = false;
   frame_newer_than_pixels_ = false;
 }
 

@@ -60,8 +60,14 @@ class WindowPresenter {
   // system has no such OpenGL. While attached, every presenter call must come
   // from that one thread (the device's).
   bool AttachGl();
-  // Back to software presentation; the pixels shown are kept.
+  // Back to software presentation; the pixels shown are kept, and so are the
+  // context and the frame, for the next device on the window.
   void DetachGl();
+  // Objects of the device layer that live as long as the context (compiled
+  // programs), so that the next device on the window finds them built. They
+  // go, with the context current, just before the context does. For the
+  // thread that has the context attached.
+  std::shared_ptr<void>& context_objects() { return context_objects_; }
   // Presents for the device: copies rectangle `from` of its framebuffer
   // object `source` (rows top-down) onto rectangle `to` of the window's
   // frame, scaling where the sizes differ, and shows the frame. Called with
@@ -75,9 +81,10 @@ class WindowPresenter {
   // Counts a new frame shown for the replay captures (frame_capture.h).
   void CountPresentedFrameLocked();
   void ReadPixelsLocked(std::vector<std::uint32_t>* pixels, int* width, int* height);
-  bool GlAttachedLocked() const { return gl_context_ != nullptr; }
+  bool GlAttachedLocked() const { return gl_attached_; }
   // The pixels read back from the frame once the device has drawn into it.
   void SyncPixelsFromGlLocked();
+  bool CreateGlContextLocked();
   void AllocateGlFrameLocked();
   void ReleaseGlLocked();
   // Shows the frame, keeping the GL bindings of whoever else draws.
@@ -92,6 +99,8 @@ class WindowPresenter {
   int height_;
   std::vector<std::uint32_t> pixels_;
   SDL_GLContext gl_context_ = nullptr;
+  bool gl_attached_ = false;
+  std::shared_ptr<void> context_objects_;
   unsigned frame_texture_ = 0;
   unsigned frame_framebuffer_ = 0;
   bool frame_newer_than_pixels_ = false;

@@ -115,12 +115,30 @@ TEST(TimeStampCounterTest, MicrosecondsScaleTheCounterWithoutOverflow) {
 
 TEST_F(LogCapture, CalibrationCountsCyclesOverATenthOfASecond) {
   const std::uint64_t startMs = timeGetTime();
-  const std::uint64_t cycles = MeasureCpuCyclesPerSecond();
+  StartCpuCycleCount();
+  const std::uint64_t cycles = FinishCpuCycleCount();
   EXPECT_GE(timeGetTime() - startMs, 100u);
 #if defined(__x86_64__) || defined(__i386__)
   EXPECT_GT(cycles, 0u);
-  EXPECT_EQ(cycles % 10, 0u);
 #endif
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+TEST_F(LogCapture, CalibrationFinishedLateGivesTheSameRate) {
+  // The counter runs in real time: so must the millisecond clock.
+  const bool virtualClock = WqControlGetVirtualClockUs() != 0;
+  WqControlEnableVirtualClock(false);
+  StartCpuCycleCount();
+  const std::uint64_t prompt = FinishCpuCycleCount();
+  StartCpuCycleCount();
+  // Start-up goes on for a while before it asks for the rate.
+  const DWORD startMs = timeGetTime();
+  while (timeGetTime() - startMs < 350) {
+  }
+  const std::uint64_t late = FinishCpuCycleCount();
+  EXPECT_NEAR(static_cast<double>(late), static_cast<double>(prompt), 0.05 * static_cast<double>(prompt));
+  WqControlEnableVirtualClock(virtualClock);
+}
+#endif
 
 }  // namespace
