@@ -12,6 +12,12 @@ GLuint CreateGlTexture(const PixelFormat& format, int width, int height, int lev
   GLuint texture = 0;
   glGenTextures(1, &texture);
   BindTextureOutsideDraws(texture);
+  // Told its levels and its filter before the first level is defined, the
+  // driver lays the chain out once as it will be used; told afterwards, the
+  // software driver held a third more memory for the game's pictures.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   for (int level = 0; level < levels; ++level) {
     int level_width = std::max(1, width >> level);
     int level_height = std::max(1, height >> level);
@@ -27,12 +33,9 @@ GLuint CreateGlTexture(const PixelFormat& format, int width, int height, int lev
                    nullptr);
     }
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
   if (format.kind == FormatKind::kColor && !format.has_alpha) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   if (glGetError() != GL_NO_ERROR) {
     glDeleteTextures(1, &texture);
     return 0;

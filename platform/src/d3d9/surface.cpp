@@ -20,7 +20,7 @@ Surface::Surface(D_IDirect3DDevice9* device, Ownership ownership, DeviceChildCou
       image_(image),
       owns_texture_(container == nullptr),
       pitch_(RowPitch(format, static_cast<int>(desc.Width))),
-      memory_(static_cast<std::size_t>(pitch_) * RowCount(format, static_cast<int>(desc.Height))),
+      memory_(MemorySize()),
       // A new system-memory texture counts as written throughout, so that
       // its first UpdateTexture copies all of it.
       written_(image.texture == 0 ? RECT{0, 0, width(), height()} : RECT{}) {}
@@ -61,7 +61,7 @@ HRESULT Surface::LockRect(D_D3DLOCKED_RECT* locked, const RECT* rect, DWORD flag
   int block = format_.kind == FormatKind::kBlock ? 4 : 1;
   locked->Pitch = pitch_;
   locked->pBits =
-      memory_.data() + static_cast<std::ptrdiff_t>(area.top / block) * pitch_ + (area.left / block) * format_.bytes;
+      memory() + static_cast<std::ptrdiff_t>(area.top / block) * pitch_ + (area.left / block) * format_.bytes;
   locked_ = true;
   locked_read_only_ = (flags & D_D3DLOCK_READONLY) != 0;
   locked_rect_ = area;
@@ -133,7 +133,43 @@ void Surface::Upload(const RECT& area) {
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
+std::uint8_t* Surface::memory() {
+  if (memory_let_go_) ReadBackLetGoMemory();
+  return memory_.data();
+}
+
+std::size_t Surface::MemorySize() const {
+  return static_cast<std::size_t>(pitch_) * static_cast<std::size_t>(RowCount(format_, height()));
+}
+
+bool Surface::MemoryCanBeLetGo() const {
+  // The GL side of an X1R5G5B5 level drops the X bit, which a read back
+  // could not give back as it was written.
+  return on_gpu() && is_texture_level() && lockable_ && !locked_ && !keeps_memory_ && !memory_let_go_ &&
+         desc_.Pool == D_D3DPOOL_MANAGED && format_.kind == FormatKind::kColor && format_.format != D_D3DFMT_X1R5G5B5 &&
+         RectIsEmpty(written_);
+}
+
+void Surface::LetMemoryGoIfUnused() {
+  if (!MemoryCanBeLetGo()) return;
+  memory_.Release();
+  memory_let_go_ = true;
+}
+
+void Surface::ReadBackLetGoMemory() {
+  memory_let_go_ = false;
+  keeps_memory_ = true;
+  memory_.Allocate(MemorySize());
+  gl_->MakeCurrent();
+  BindTextureOutsideDraws(image_.texture);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, pitch_ / format_.bytes);
+  glGetTexImage(GL_TEXTURE_2D, image_.level, format_.upload_format, format_.upload_type, memory_.data());
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+}
+
 void Surface::ReadBackIfStale() {
+  if (memory_let_go_) ReadBackLetGoMemory();
   if (!gpu_newer_ || format_.kind != FormatKind::kColor) return;
   gpu_newer_ = false;
   gl_->MakeCurrent();

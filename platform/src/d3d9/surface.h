@@ -5,12 +5,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "d3d9/device_child.h"
 #include "d3d9/gl_context_link.h"
+#include "d3d9/page_block.h"
 #include "d3d9/pixel_format.h"
-#include "d3d9/zeroed_allocator.h"
 
 namespace wqplat {
 
@@ -46,7 +45,8 @@ class Surface final : public DeviceResource<D_IDirect3DSurface9> {
   // render-target texture, refuses LockRect, as in Direct3D: its pixels are
   // read through GetRenderTargetData instead.
   void RefuseLocks() { lockable_ = false; }
-  std::uint8_t* memory() { return memory_.data(); }
+  // The memory image, read back from the GL side first when it was let go.
+  std::uint8_t* memory();
   int pitch() const { return pitch_; }
 
   // A framebuffer object with this surface as its colour (or depth)
@@ -63,9 +63,17 @@ class Surface final : public DeviceResource<D_IDirect3DSurface9> {
   // Brings the stale side up to date.
   void UploadIfStale();
   void ReadBackIfStale();
+  // A managed texture level being sampled has its pixels on the GL side:
+  // its memory image is let go until a lock, a copy or a read needs it
+  // again, and one that comes back is kept from then on, as such a level
+  // is written while in use (a glyph cache).
+  void LetMemoryGoIfUnused();
 
  private:
   void Upload(const RECT& area);
+  std::size_t MemorySize() const;
+  bool MemoryCanBeLetGo() const;
+  void ReadBackLetGoMemory();
 
   std::shared_ptr<const GlContextLink> gl_;
   D_D3DSURFACE_DESC desc_;
@@ -75,8 +83,10 @@ class Surface final : public DeviceResource<D_IDirect3DSurface9> {
   GLuint framebuffer_ = 0;
   int pitch_;
   // Most surfaces are never locked: their pages stay untouched.
-  std::vector<std::uint8_t, ZeroedAllocator<std::uint8_t>> memory_;
+  PageBlock memory_;
   bool gpu_newer_ = false;
+  bool memory_let_go_ = false;
+  bool keeps_memory_ = false;
   // The union of the memory image's writes not yet passed on.
   RECT written_{};
   bool lockable_ = true;

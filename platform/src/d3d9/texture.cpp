@@ -74,7 +74,10 @@ HRESULT Texture::UnlockRect(UINT level) {
 }
 
 void Texture::PrepareForSampling() {
-  for (auto& level : levels_) level->UploadIfStale();
+  for (auto& level : levels_) {
+    level->UploadIfStale();
+    level->LetMemoryGoIfUnused();
+  }
 }
 
 }  // namespace wqplat

@@ -26,7 +26,8 @@ class Texture final : public DeviceResource<D_IDirect3DTexture9> {
   GLuint gl_texture() const { return gl_texture_; }
   const PixelFormat& format() const { return format_; }
   Surface& level(std::size_t index) { return *levels_[index]; }
-  // Uploads levels whose memory image was written since.
+  // Uploads levels whose memory image was written since, then lets the
+  // memory images of managed levels go.
   void PrepareForSampling();
 
  private:

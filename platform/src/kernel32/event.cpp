@@ -30,7 +30,8 @@ BOOL ChangeEvent(HANDLE handle, bool signalled) {
     return FALSE;
   }
   if (signalled) {
-    wqplat::ChangeWaitState([&] { event->Set(true); });
+    const wqplat::WaitableObject* waited = event.get();
+    wqplat::ChangeObjectWaitState(waited, [&] { event->Set(true); });
   } else {
     wqplat::WithdrawWaitState([&] { event->Set(false); });
   }

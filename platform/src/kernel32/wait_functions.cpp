@@ -1,5 +1,6 @@
 // WaitForSingleObject and WaitForMultipleObjects over events and threads.
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -73,9 +74,12 @@ DWORD WaitForObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD mi
     }
   }
   WaitList objects;
+  // What an event's signal is matched against, so that it wakes this wait.
+  std::array<const void*, MAXIMUM_WAIT_OBJECTS> waited{};
   for (DWORD i = 0; i < count; ++i) {
     auto object = LookupKernelObjectAs<WaitableObject>(handles[i]);
     if (!object) return Fail(ERROR_INVALID_HANDLE);
+    waited[i] = static_cast<const WaitableObject*>(object.get());
     objects.push_back(std::move(object));
   }
   DWORD index = 0;
@@ -87,7 +91,7 @@ DWORD WaitForObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD mi
         index = count;
         return also_ready();
       },
-      TimeoutUs(milliseconds));
+      TimeoutUs(milliseconds), std::span<const void* const>(waited.data(), count));
   return satisfied ? WAIT_OBJECT_0 + index : WAIT_TIMEOUT;
 }
 

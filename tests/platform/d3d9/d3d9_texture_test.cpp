@@ -441,6 +441,46 @@ TEST_F(D3d9TextureTest, LockingPartOfATextureKeepsAnEarlierCopyIntoIt) {
   staging->Release();
 }
 
+// A managed texture that has been drawn holds its pixels on the GL side
+// alone; locking it again must give back every byte as it was written, and
+// a texel written then must leave its neighbours as they were.
+TEST_F(D3d9TextureTest, ADrawnTextureLockedAgainKeepsEveryTexelInEachFormat) {
+  const std::vector<std::uint32_t> texels = {0x80FF0000u, 0xFF00FF00u, 0x400000FFu, 0xC0C08040u};
+  const RECT last{1, 1, 2, 2};
+  for (std::size_t f = 0; f < std::size(kColourFormats); ++f) {
+    const D_D3DFORMAT format = kColourFormats[f].format;
+    D_IDirect3DTexture9* texture = MakeTexture(2, 2, format, texels);
+    ASSERT_NE(texture, nullptr);
+    D_D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D_D3DLOCK_READONLY), D_D3D_OK);
+    const auto* bytes = static_cast<const std::uint8_t*>(locked.pBits);
+    const std::vector<std::uint8_t> written(bytes, bytes + 2 * locked.Pitch);
+    ASSERT_EQ(texture->UnlockRect(0), D_D3D_OK);
+    device_->SetTexture(0, texture);
+    DrawQuad(static_cast<int>(f) * 2, 4, 2, 2, 0xFFFFFFFFu);
+
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D_D3DLOCK_READONLY), D_D3D_OK);
+    bytes = static_cast<const std::uint8_t*>(locked.pBits);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 2 * locked.Pitch), written) << format;
+    ASSERT_EQ(texture->UnlockRect(0), D_D3D_OK);
+    ASSERT_EQ(texture->LockRect(0, &locked, &last, 0), D_D3D_OK);
+    wqtest::WriteTexels(locked, 1, 1, format, {0xFFFFFFFFu});
+    ASSERT_EQ(texture->UnlockRect(0), D_D3D_OK);
+    DrawQuad(static_cast<int>(f) * 2, 0, 2, 2, 0xFFFFFFFFu);
+    device_->SetTexture(0, nullptr);
+    texture->Release();
+  }
+  std::vector<std::uint32_t> pixels = ReadTarget(target_);
+  for (std::size_t f = 0; f < std::size(kColourFormats); ++f) {
+    for (int texel = 0; texel < 4; ++texel) {
+      const std::uint32_t expected = SampledAs(kColourFormats[f], texel == 3 ? 0xFFFFFFFFu : texels[texel]);
+      const std::uint32_t actual = pixels[(texel / 2) * kWidth + f * 2 + texel % 2];
+      EXPECT_EQ(actual, expected) << "format " << kColourFormats[f].format << " texel " << texel << std::hex << ": "
+                                  << actual;
+    }
+  }
+}
+
 TEST_F(D3d9TextureTest, TheBackBufferLocksInPlaceAndColorFillPaintsARectangle) {
   D_IDirect3DSurface9* back_buffer = nullptr;
   device_->GetBackBuffer(0, 0, D_D3DBACKBUFFER_TYPE_MONO, &back_buffer);
