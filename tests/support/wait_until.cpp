@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -19,6 +20,15 @@ bool ThreadIsBlocked(pid_t thread) {
   if (name_end == std::string::npos || name_end + 2 >= line.size()) return false;
   const char state = line[name_end + 2];
   return state == 'S' || state == 'D';
+}
+
+bool OtherThreadsBlocked() {
+  const std::string self = std::to_string(CurrentThreadId());
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    const std::string thread = entry.path().filename().string();
+    if (thread != self && !ThreadIsBlocked(std::stoi(thread))) return false;
+  }
+  return true;
 }
 
 }  // namespace wqtest

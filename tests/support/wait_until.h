@@ -32,4 +32,9 @@ pid_t CurrentThreadId();
 // entered the wait it is about to end.
 bool ThreadIsBlocked(pid_t thread);
 
+// Whether every thread of this process but the calling one is asleep: what
+// the process had to do is done until a wait of its ends (how a test that
+// drives time itself lets the other threads catch up before each step).
+bool OtherThreadsBlocked();
+
 }  // namespace wqtest

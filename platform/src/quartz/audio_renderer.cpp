@@ -1,8 +1,10 @@
 // The default audio renderer: PCM plays on the process's own sound device
 // (the one DirectSound opened, else one opened for it in the stream's
 // format) through one streaming buffer, each sample written at the place
-// its time stamp gives, ahead of the play cursor. Its clock runs with what
-// has been heard, and the graph takes it, so pictures keep with the sound.
+// its time stamp gives, ahead of the play cursor; while paused the samples
+// are queued in the stopped buffer, so that a run starts with sound in
+// place. Its clock runs with what has been heard, and the graph takes it,
+// so pictures keep with the sound.
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
@@ -113,6 +115,7 @@ class AudioRenderer final : public RendererFilter, public D_IBasicAudio {
     clock_base_ = last_time_;
     written_end_ = 0;
     anchored_ = false;
+    fresh_ = false;
     return S_OK;
   }
   bool SchedulesByClock() const override { return false; }
@@ -156,13 +159,20 @@ class AudioRenderer final : public RendererFilter, public D_IBasicAudio {
     last_time_ = std::max(last_time_, clock_base_ + heard);
     return last_time_;
   }
-  // The first sound of a fresh stream goes as soon as the mixer lets it,
-  // and the clock goes on from there.
+  // The first sound of a fresh stream goes as soon as the mixer lets it
+  // (while paused: where the stopped buffer will start), and the clock goes
+  // on from there.
   void AnchorAt(D_REFERENCE_TIME sample_start) {
     ClockTime();
-    origin_ = static_cast<int64_t>(ring_->WritableFrom()) - FrameOf(sample_start);
-    clock_base_ = run_start_ - origin_ * kUnitsPerSecond / ring_->rate();
+    anchored_ = true;
+    fresh_ = true;
     awaiting_sound_ = false;
+    PlaceStreamStart(static_cast<int64_t>(ring_->WritableFrom()) - FrameOf(sample_start));
+  }
+  // Where stream time 0 falls in the ring; while running the clock follows.
+  void PlaceStreamStart(int64_t origin) {
+    origin_ = origin;
+    if (state() == D_State_Running) clock_base_ = run_start_ - origin_ * kUnitsPerSecond / ring_->rate();
   }
   int64_t FrameOf(D_REFERENCE_TIME time) const { return time * static_cast<int64_t>(ring_->rate()) / kUnitsPerSecond; }
   // Drops what was written and not yet heard.
@@ -172,6 +182,7 @@ class AudioRenderer final : public RendererFilter, public D_IBasicAudio {
     ring_->Clear();
     written_end_ = ring_->heard();
     anchored_ = false;
+    fresh_ = false;
     awaiting_sound_ = false;
   }
   // Keeps the cursor, the clock's requests and the waiting writer going.
@@ -193,9 +204,11 @@ class AudioRenderer final : public RendererFilter, public D_IBasicAudio {
   // The clock: clock_base_ at frame 0 of the ring, on by the frames heard.
   D_REFERENCE_TIME clock_base_ = 0;
   D_REFERENCE_TIME last_time_ = 0;
-  // Where stream time 0 falls in the ring, once running.
+  // Where stream time 0 falls in the ring, once a sample set it.
   int64_t origin_ = 0;
   bool anchored_ = false;
+  // Nothing written since the stream was anchored: its place may still move.
+  bool fresh_ = false;
   // A fresh stream runs: stream time 0 is set by its first sound, and the
   // clock (so the pictures too) waits for it.
   bool awaiting_sound_ = false;
@@ -203,22 +216,22 @@ class AudioRenderer final : public RendererFilter, public D_IBasicAudio {
   uint64_t written_end_ = 0;  // one past the last frame written
 };
 
-// A fresh stream (after a stop or a flush, or with all it had heard) waits
-// for its first sound to set where stream time 0 falls, so that a decoder
-// slow to start loses none of it. A stream resumed with sound still waiting
-// keeps its place in the ring, and the clock moves on to the graph's new
-// start instead.
+// Sound queued while paused keeps its place in the ring, and stream time 0
+// falls on the graph's start. A fresh stream with nothing queued (after a
+// stop or a flush, or with all it had heard) waits for its first sound to
+// set where stream time 0 falls, so that a decoder slow to start loses none
+// of it.
 HRESULT AudioRenderer::OnRun(D_REFERENCE_TIME start) {
   {
     std::lock_guard hold(ring_lock_);
     if (ring_) {
       ClockTime();
       run_start_ = start;
-      if (!anchored_ || written_end_ <= ring_->heard()) {
-        anchored_ = true;
-        awaiting_sound_ = true;
+      if (anchored_ && written_end_ > ring_->heard()) {
+        PlaceStreamStart(origin_);
       } else {
-        clock_base_ = std::max(clock_base_, start - origin_ * kUnitsPerSecond / ring_->rate());
+        anchored_ = false;
+        awaiting_sound_ = true;
       }
       ring_->Play();
     }
@@ -226,8 +239,10 @@ HRESULT AudioRenderer::OnRun(D_REFERENCE_TIME start) {
   return RendererFilter::OnRun(start);
 }
 
-// Sound whose place has already gone by is dropped; sound further ahead
-// than the ring holds waits for room.
+// Sound whose place has already gone by is dropped, but for the first of a
+// fresh stream, which moves on with stream time 0 when the mixer passed its
+// place before it was written; sound further ahead than the ring holds
+// waits for room.
 HRESULT AudioRenderer::Render(D_IMediaSample* sample) {
   BYTE* data = nullptr;
   sample->GetPointer(&data);
@@ -238,12 +253,16 @@ HRESULT AudioRenderer::Render(D_IMediaSample* sample) {
   if (ring_ == nullptr) return S_OK;
   const DWORD block = ring_->block();
   uint64_t frames = static_cast<uint64_t>(std::max<LONG>(sample->GetActualDataLength(), 0)) / block;
-  if (awaiting_sound_) AnchorAt(timed ? start : 0);
+  if (!anchored_) AnchorAt(timed ? start : 0);
   int64_t at = timed ? origin_ + FrameOf(start) : static_cast<int64_t>(written_end_);
   while (frames > 0) {
     if (StreamingInterrupted()) return S_OK;
     ring_->Update();
     const auto from = static_cast<int64_t>(ring_->WritableFrom());
+    if (at < from && fresh_) {
+      PlaceStreamStart(origin_ + (from - at));
+      at = from;
+    }
     if (at < from) {
       const uint64_t late = std::min<uint64_t>(frames, static_cast<uint64_t>(from - at));
       at += static_cast<int64_t>(late);
@@ -258,6 +277,7 @@ HRESULT AudioRenderer::Render(D_IMediaSample* sample) {
     }
     const uint64_t count = std::min<uint64_t>(frames, static_cast<uint64_t>(room));
     ring_->Write(static_cast<uint64_t>(at), data, count);
+    fresh_ = false;
     at += static_cast<int64_t>(count);
     data += count * block;
     frames -= count;

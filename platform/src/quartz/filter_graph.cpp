@@ -15,6 +15,9 @@ namespace {
 
 // Time given to the filters between Run and the first sample's due time.
 constexpr D_REFERENCE_TIME kRunLatency = 100'000;
+// How long a run waits for each renderer to hold its first sample; a
+// source that delivers nothing in that time is run all the same.
+constexpr DWORD kCueTimeoutMs = 5'000;
 
 }  // namespace
 
@@ -285,6 +288,15 @@ HRESULT FilterGraph::Pause() {
   return result;
 }
 
+void FilterGraph::AwaitCue() {
+  for (D_IBaseFilter* filter : Filters()) {
+    D_FILTER_STATE state{};
+    filter->GetState(kCueTimeoutMs, &state);
+  }
+}
+
+// From stopped the graph pauses first, and stream time starts only once the
+// renderers hold their first samples, so that nothing is late at the start.
 HRESULT FilterGraph::Run() {
   if (FilterGraphCallFails("Run")) return E_FAIL;
   std::lock_guard hold(lock_);
@@ -292,6 +304,7 @@ HRESULT FilterGraph::Run() {
   if (state_ == D_State_Stopped) {
     const HRESULT paused = Pause();
     if (FAILED(paused)) return paused;
+    AwaitCue();
   }
   start_time_ = StartTimeFromNow();
   const HRESULT result = RunFilters(start_time_);

@@ -138,6 +138,9 @@ class FilterGraph final : public ComObject<D_IFilterGraph2>,
   void DistributeClock();
   HRESULT PauseFilters();
   HRESULT RunFilters(D_REFERENCE_TIME start);
+  // Waits until every paused filter has finished its change (a renderer:
+  // holds its first sample), each for a bounded time.
+  void AwaitCue();
   D_REFERENCE_TIME ClockTime() const;
   // The start to give Run: stream time goes on from where it was paused.
   D_REFERENCE_TIME StartTimeFromNow() const;

@@ -149,7 +149,7 @@ HRESULT FilterGraph::ConvertTimeFormat(LONGLONG* target, const GUID* target_form
 }
 
 // A running graph is paused around the seek and then runs from the new
-// position at stream time 0.
+// position at stream time 0, once its renderers hold the new first samples.
 HRESULT FilterGraph::SetPositions(LONGLONG* current, DWORD current_flags, LONGLONG* stop, DWORD stop_flags) {
   std::lock_guard hold(lock_);
   const D_FILTER_STATE was = state_;
@@ -168,6 +168,7 @@ HRESULT FilterGraph::SetPositions(LONGLONG* current, DWORD current_flags, LONGLO
     if (was != D_State_Stopped) ResetCompletion();
   }
   if (was == D_State_Running) {
+    AwaitCue();
     start_time_ = StartTimeFromNow();
     RunFilters(start_time_);
   }

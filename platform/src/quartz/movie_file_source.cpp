@@ -211,7 +211,12 @@ class MovieFileSource final : public QuartzFilter {
   // The frame's PCM within the segment, from the segment's start on.
   bool DeliverAudio(const AVFrame& frame, int64_t* position, bool* first);
   // False when the stream should end (stop, flush or a refused sample).
-  bool DeliverFrame(const AVFrame& frame, bool* first);
+  // `next` is where the frame after this one begins.
+  bool DeliverFrame(const AVFrame& frame, D_REFERENCE_TIME* next, bool* first);
+  // Where delivery ends: the stop the graph set, else the end of the file,
+  // for the container's length may be a guess (MPEG program streams stamp
+  // only some packets, and ffmpeg often guesses them short).
+  D_REFERENCE_TIME DeliveryStop() const { return stop_set_ ? stop_ : INT64_MAX; }
   // The frame as bottom-up BGR rows of the output's pitch.
   void ConvertPicture(const AVFrame& frame, BYTE* buffer);
 
@@ -229,7 +234,9 @@ class MovieFileSource final : public QuartzFilter {
   D_REFERENCE_TIME frame_duration_ = 400'000;
   D_REFERENCE_TIME duration_ = 0;
   D_REFERENCE_TIME start_ = 0;  // where the current segment begins
-  D_REFERENCE_TIME stop_ = 0;
+  D_REFERENCE_TIME stop_ = 0;   // as reported: the container's length until the graph sets one
+  bool stop_set_ = false;
+  D_REFERENCE_TIME delivered_end_ = 0;  // where the last frame delivered ends
   std::atomic<D_REFERENCE_TIME> current_{0};
 };
 
@@ -332,9 +339,10 @@ HRESULT MovieFileSource::Seek(LONGLONG* current, DWORD current_flags, LONGLONG* 
   }
   if (stop_mode == D_AM_SEEKING_AbsolutePositioning) stop_ = *stop;
   if (stop_mode == D_AM_SEEKING_RelativePositioning) stop_ += *stop;
+  if (stop_mode != D_AM_SEEKING_NoPositioning) stop_set_ = true;
   if (current_mode != D_AM_SEEKING_NoPositioning) {
     start_ = current_mode == D_AM_SEEKING_AbsolutePositioning ? *current : current_ + *current;
-    start_ = std::clamp<D_REFERENCE_TIME>(start_, 0, duration_);
+    start_ = std::max<D_REFERENCE_TIME>(start_, 0);  // the length may be a guess: no end to clamp to
     current_ = start_;
     SeekStreams();
   }
@@ -342,13 +350,15 @@ HRESULT MovieFileSource::Seek(LONGLONG* current, DWORD current_flags, LONGLONG* 
   return S_OK;
 }
 
-bool MovieFileSource::DeliverFrame(const AVFrame& frame, bool* first) {
+// A frame without a time stamp follows the one before it.
+bool MovieFileSource::DeliverFrame(const AVFrame& frame, D_REFERENCE_TIME* next, bool* first) {
   const AVStream* stream = format_->streams[stream_index_];
   const int64_t pts = frame.best_effort_timestamp;
   const D_REFERENCE_TIME time =
-      pts == AV_NOPTS_VALUE ? current_.load() : ToReferenceTime(pts, stream->time_base) - FileStart(*format_);
+      pts == AV_NOPTS_VALUE ? *next : ToReferenceTime(pts, stream->time_base) - FileStart(*format_);
+  *next = time + frame_duration_;
   if (time + frame_duration_ <= start_) return true;  // decoded up to the sought position
-  if (time >= stop_) return false;
+  if (time >= DeliveryStop()) return false;
   D_IMediaSample* sample = nullptr;
   if (FAILED(pin_.GetDeliveryBuffer(&sample))) return false;
   BYTE* buffer = nullptr;
@@ -364,6 +374,7 @@ bool MovieFileSource::DeliverFrame(const AVFrame& frame, bool* first) {
   const HRESULT delivered = pin_.Deliver(sample);
   sample->Release();
   current_ = time;
+  delivered_end_ = time + frame_duration_;
   return delivered == S_OK;
 }
 
@@ -387,22 +398,26 @@ void MovieFileSource::ConvertPicture(const AVFrame& frame, BYTE* buffer) {
   }
 }
 
-// At the stop position, or at the end of the file, the stream ends.
+// At the stop position, or at the end of the file, the stream ends; a movie
+// that runs on past the container's guess of its length ends where its last
+// frame does.
 void MovieFileSource::Stream() {
   pin_.DeliverNewSegment(start_, stop_, 1.0);
+  D_REFERENCE_TIME next = start_;
   bool first = true;
+  delivered_end_ = start_;
   DecodeStream(
       format_, decoder_, stream_index_, [this] { return thread_.stopping(); },
-      [&](const AVFrame& frame) { return DeliverFrame(frame, &first); });
+      [&](const AVFrame& frame) { return DeliverFrame(frame, &next, &first); });
   if (!thread_.stopping()) {
-    current_ = stop_;
+    current_ = std::max(stop_, delivered_end_);
     pin_.DeliverEndOfStream();
   }
 }
 
-// Sound before the segment's start is cut off, and so is sound past its
-// stop, so that it ends with the picture. After the first frame the PCM
-// runs on without gaps from where the last frame ended.
+// Sound before the segment's start is cut off, and so is sound past a stop
+// the graph set, so that it ends with the picture. After the first frame
+// the PCM runs on without gaps from where the last frame ended.
 bool MovieFileSource::DeliverAudio(const AVFrame& frame, int64_t* position, bool* first) {
   const WAVEFORMATEX& format = audio_.converter.format();
   std::span<const uint8_t> pcm = audio_.converter.Convert(frame);
@@ -413,10 +428,13 @@ bool MovieFileSource::DeliverAudio(const AVFrame& frame, int64_t* position, bool
         pts == AV_NOPTS_VALUE ? start_ : ToReferenceTime(pts, stream->time_base) - FileStart(*audio_.format);
     *position = av_rescale(time - start_, format.nSamplesPerSec, kUnitsPerSecond);
   }
-  const int64_t end = av_rescale(stop_ - start_, format.nSamplesPerSec, kUnitsPerSecond);
   const auto frames = static_cast<int64_t>(pcm.size() / format.nBlockAlign);
   const int64_t skipped = std::clamp<int64_t>(-*position, 0, frames);
-  const int64_t kept = std::clamp<int64_t>(end - (*position + skipped), 0, frames - skipped);
+  int64_t kept = frames - skipped;
+  if (stop_set_) {
+    const int64_t end = av_rescale(stop_ - start_, format.nSamplesPerSec, kUnitsPerSecond);
+    kept = std::clamp<int64_t>(end - (*position + skipped), 0, kept);
+  }
   *position += skipped;
   if (kept > 0 && !DeliverPcm(audio_pin_,
                               pcm.subspan(static_cast<size_t>(skipped) * format.nBlockAlign,

@@ -81,6 +81,8 @@ HRESULT RendererFilter::Receive(D_IMediaSample* sample) {
   {
     std::lock_guard hold(wait_lock_);
     if (end_of_stream_) return E_UNEXPECTED;
+    cued_ = true;
+    wake_.notify_all();
   }
   if (!WaitForRenderTime(sample)) return S_OK;
   return Render(sample);
@@ -93,6 +95,7 @@ bool RendererFilter::WaitForRenderTime(D_IMediaSample* sample) {
   std::unique_lock hold(wait_lock_);
   for (;;) {
     if (state() == D_State_Stopped || flushing_) return false;
+    if (!SchedulesByClock()) return true;
     if (state() == D_State_Paused) {
       wake_.wait_for(hold, std::chrono::milliseconds(10));
       continue;
@@ -119,6 +122,22 @@ void RendererFilter::DeliverEndOfStreamIfDue() {
   if (send) NotifyEvent(D_EC_COMPLETE, S_OK, reinterpret_cast<LONG_PTR>(static_cast<D_IBaseFilter*>(this)));
 }
 
+bool RendererFilter::Cued() const {
+  return state() != D_State_Paused || cued_ || end_of_stream_ || !pin_->IsConnected();
+}
+
+HRESULT RendererFilter::GetState(DWORD timeout_ms, D_FILTER_STATE* state) {
+  if (state == nullptr) return E_POINTER;
+  std::unique_lock hold(wait_lock_);
+  if (timeout_ms == INFINITE) {
+    wake_.wait(hold, [this] { return Cued(); });
+  } else {
+    wake_.wait_for(hold, std::chrono::milliseconds(timeout_ms), [this] { return Cued(); });
+  }
+  *state = this->state();
+  return Cued() ? S_OK : D_VFW_S_STATE_INTERMEDIATE;
+}
+
 bool RendererFilter::StreamingInterrupted() {
   std::lock_guard hold(wait_lock_);
   return state() == D_State_Stopped || flushing_;
@@ -130,6 +149,7 @@ HRESULT RendererFilter::EndOfStream() {
     std::lock_guard hold(wait_lock_);
     if (state() == D_State_Stopped || flushing_) return S_OK;  // the wait was cut short
     end_of_stream_ = true;
+    wake_.notify_all();
   }
   DeliverEndOfStreamIfDue();
   return S_OK;
@@ -139,6 +159,7 @@ void RendererFilter::Flush(bool begin) {
   std::lock_guard hold(wait_lock_);
   flushing_ = begin;
   if (begin) {
+    cued_ = false;
     end_of_stream_ = false;
     complete_sent_ = false;
   }
@@ -166,6 +187,7 @@ HRESULT RendererFilter::OnRun(D_REFERENCE_TIME) {
 
 void RendererFilter::OnStop() {
   std::lock_guard hold(wait_lock_);
+  cued_ = false;
   end_of_stream_ = false;
   complete_sent_ = false;
   wake_.notify_all();

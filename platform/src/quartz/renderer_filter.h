@@ -1,6 +1,8 @@
 // The base of the layer's renderers: one input pin; a sample is held while
 // the filter is paused and rendered when its start time comes on the
-// graph's clock (at once without a clock); end of stream becomes
+// graph's clock (at once without a clock); a pause is complete once the
+// renderer holds a sample (or the end of the stream), so that a graph runs
+// only when every renderer has something to show; end of stream becomes
 // EC_COMPLETE once the filter runs; seeking passes upstream through the
 // system's seeking pass-through, aggregated.
 #pragma once
@@ -22,6 +24,8 @@ class RendererFilter : public QuartzFilter, public D_IAMFilterMiscFlags {
   ULONG Release() override { return QuartzFilter::Release(); }
   ULONG GetMiscFlags() override { return D_AM_FILTER_MISC_FLAGS_IS_RENDERER; }
 
+  // Intermediate while paused and waiting for the first sample.
+  HRESULT GetState(DWORD timeout_ms, D_FILTER_STATE* state) override;
   int PinCount() override { return 1; }
   QuartzPin* Pin(int index) override;
 
@@ -32,7 +36,8 @@ class RendererFilter : public QuartzFilter, public D_IAMFilterMiscFlags {
   // A failure refuses the connection.
   virtual HRESULT OnConnected(const D_AM_MEDIA_TYPE&) { return S_OK; }
   // False for a renderer that keeps time itself: its samples are rendered
-  // as soon as it runs.
+  // as they come, also while paused (a renderer of sound queues them ahead
+  // of its play position).
   virtual bool SchedulesByClock() const { return true; }
   // Called on the streaming thread at the end of the stream, before the
   // end is reported: a renderer still playing what it took waits here.
@@ -54,11 +59,14 @@ class RendererFilter : public QuartzFilter, public D_IAMFilterMiscFlags {
   // ends the wait.
   bool WaitForRenderTime(D_IMediaSample* sample);
   void DeliverEndOfStreamIfDue();
+  // With the wait lock held: the pause has what it waits for.
+  bool Cued() const;
 
   std::unique_ptr<InputPin> pin_;
   IUnknown* seeking_ = nullptr;  // the aggregated pass-through's inner unknown
   std::mutex wait_lock_;
   std::condition_variable wake_;
+  bool cued_ = false;  // a sample came since the stop or flush
   bool end_of_stream_ = false;
   bool complete_sent_ = false;
   bool flushing_ = false;

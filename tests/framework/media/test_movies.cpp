@@ -14,6 +14,14 @@ namespace {
 // The frame number in the top 24 rows, flat grey below.
 const char kPattern[] = "geq=lum='if(lt(Y\\,8)\\,if(bitand(N\\,pow(2\\,floor(X/8)))\\,235\\,16)\\,128)':cb=128:cr=128";
 
+const char* SoundSeconds(TestMovie movie) {
+  switch (movie) {
+    case TestMovie::kWithSound: return "4";
+    case TestMovie::kShortSound: return "1";
+    default: return "3";
+  }
+}
+
 std::string EncoderCommand(TestMovie movie, const std::string& out) {
   const std::string quiet = "ffmpeg -nostdin -hide_banner -loglevel error -y ";
   const std::string theora = " -c:v libtheora -q:v 10 -g 30 -keyint_min 30 -page_duration 100000 -f ogg ";
@@ -22,9 +30,9 @@ std::string EncoderCommand(TestMovie movie, const std::string& out) {
       return quiet + "-f lavfi -i \"color=c=gray:s=128x96:r=30:d=3,format=yuv420p," + kPattern + "\"" + theora + out;
     case TestMovie::kWithSound:
     case TestMovie::kShortSound:
+    case TestMovie::kToneSound:
       return quiet + "-f lavfi -i \"color=c=gray:s=128x96:r=30:d=3,format=yuv420p," + kPattern +
-             "\" -f lavfi -i sine=frequency=440:duration=" + (movie == TestMovie::kWithSound ? "4" : "1") + theora +
-             "-c:a libvorbis " + out;
+             "\" -f lavfi -i sine=frequency=440:duration=" + SoundSeconds(movie) + theora + "-c:a libvorbis " + out;
     case TestMovie::kVorbisOnly:
       return quiet + "-f lavfi -i sine=frequency=440:duration=1 -c:a libvorbis -f ogg " + out;
     case TestMovie::kLarge: return quiet + "-f lavfi -i \"testsrc=s=640x480:r=30:d=2,format=yuv420p\"" + theora + out;
@@ -40,6 +48,7 @@ const char* FileName(TestMovie movie) {
     case TestMovie::kSilent: return "silent.ogv";
     case TestMovie::kWithSound: return "sound.ogv";
     case TestMovie::kShortSound: return "short_sound.ogv";
+    case TestMovie::kToneSound: return "tone_sound.ogv";
     case TestMovie::kVorbisOnly: return "vorbis.ogg";
     case TestMovie::kLarge: return "large.ogv";
     case TestMovie::kMpeg4: return "silent.mp4";

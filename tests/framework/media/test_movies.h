@@ -15,6 +15,7 @@ enum class TestMovie {
   kSilent,      // 128 x 96, 30 fps, 90 frames, key frames 0, 30 and 60, ~3 frames a page
   kWithSound,   // the same with a 4-second Vorbis track
   kShortSound,  // the same with a 1-second Vorbis track, which ends first
+  kToneSound,   // the same with a 3-second Vorbis tone, as long as the pictures
   kVorbisOnly,  // an Ogg file with a Vorbis stream and nothing else
   kLarge,       // 640 x 480, 30 fps, 60 frames, for the benchmark
   kMpeg4,       // the frames of kSilent as MPEG-4 video in an MP4 file

@@ -195,6 +195,31 @@ TEST(QuartzFilterGraph, ReconnectAskedDuringAConnectionRunsAfterItReturns) {
   CoUninitialize();
 }
 
+// A renderer's pause is complete once it holds a sample or the end of the
+// stream; until then its state is intermediate.
+TEST(QuartzFilterGraph, ARenderersPauseCompletesWithItsFirstSampleOrTheEnd) {
+  for (const int samples : {3, 0}) {
+    SCOPED_TRACE(samples);
+    D_IGraphBuilder* graph = CreateGraph();
+    auto* source = new TestSource(samples, 16);
+    auto* sink = new TestSink(wqtest::AnyType);
+    graph->AddFilter(source, u"Source");
+    graph->AddFilter(sink, u"Sink");
+    ASSERT_EQ(graph->Render(source->output()), S_OK);
+    EXPECT_EQ(sink->Pause(), S_OK);
+    D_FILTER_STATE state{};
+    EXPECT_EQ(sink->GetState(0, &state), D_VFW_S_STATE_INTERMEDIATE);
+    EXPECT_EQ(state, D_State_Paused);
+    EXPECT_EQ(source->Pause(), S_OK);  // starts pushing
+    EXPECT_EQ(sink->GetState(20'000, &state), S_OK);
+    EXPECT_EQ(sink->Stop(), S_OK);
+    EXPECT_EQ(source->Stop(), S_OK);
+    graph->Release();
+    for (IUnknown* filter : std::initializer_list<D_IBaseFilter*>{source, sink}) EXPECT_EQ(filter->Release(), 0u);
+    CoUninitialize();
+  }
+}
+
 TEST(QuartzFilterGraph, StateChangesReachEveryFilter) {
   D_IGraphBuilder* graph = CreateGraph();
   auto* source = new TestSource(1000, 16);
@@ -219,7 +244,7 @@ TEST(QuartzFilterGraph, StateChangesReachEveryFilter) {
       EXPECT_EQ(StateOf(filter), step.state);
     }
     D_OAFilterState state = -1;
-    EXPECT_EQ(control->GetState(0, &state), S_OK);
+    EXPECT_EQ(control->GetState(20'000, &state), S_OK);  // a pause completes with the first sample
     EXPECT_EQ(state, step.state);
     D_FILTER_STATE filter_state{};
     EXPECT_EQ(as_filter->GetState(0, &filter_state), S_OK);

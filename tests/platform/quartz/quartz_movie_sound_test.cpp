@@ -1,7 +1,8 @@
 // Movies with sound played through the filter graph: the sound reaches the
-// process's sound device, captured by SDL's disk driver, at its pitch,
-// ending within a frame of the end of the last picture the graph showed,
-// at the graph's volume.
+// process's sound device, captured through the manual device (time moves
+// only as the test mixes, so a loaded machine cannot make sound late), at
+// its pitch, ending within a frame of the end of the last picture the graph
+// showed, at the graph's volume.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +13,7 @@
 #include "quartz_media_files.h"
 #include "quartz_test_filters.h"
 #include "support/direct_sound_fixture.h"
-#include "support/disk_audio_driver.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -20,9 +21,11 @@ using wqtest::Query;
 using wqtest::TestSink;
 
 constexpr double kTone = 440.0;
+constexpr double kMovieSeconds = 3.0;
 constexpr double kFrameSeconds = 0.04;  // 25 pictures a second
 // lavfi's sine is 1/8 of full scale: this RMS in 16 bits.
 constexpr double kToneRms = 32768.0 / 8 / std::sqrt(2.0);
+constexpr LONGLONG kNoStop = -1;
 
 struct Heard {
   double seconds;    // from the first sound to the last
@@ -61,13 +64,18 @@ Heard Listen(const std::vector<unsigned char>& bytes, int channels, int rate) {
 
 class QuartzMovieSound : public wqtest::DirectSoundFixture {
  protected:
-  // Plays `path` from `from` to its end through a graph that RenderFile
-  // built, at `volume`, with the pictures going to a renderer of the test's,
-  // and lets the graph go. How long the pictures were shown, from the first
-  // one's time to the end of the last one's, is kept in pictures_seconds_:
-  // the sound must end with the picture at the end, not with the movie's
-  // nominal length.
-  void PlayMovie(const std::string& path, LONG volume, LONGLONG from = 0) {
+  // Plays `path` from `from` to `stop` (kNoStop: its end) through a graph
+  // that RenderFile built, at `volume`, with the pictures going to a
+  // renderer of the test's, mixing the manual device (`channels` at `rate`)
+  // into captured_ until the graph completes, and lets the graph go. Each
+  // step mixes 10 ms, then waits for the pictures due by then and for the
+  // streaming threads to have nothing left to do, as a device playing in
+  // real time gives them the time to keep up however loaded the machine.
+  // How long the pictures were shown, from the first one's time to the end
+  // of the last one's, is kept in pictures_seconds_: the sound must end
+  // with the picture at the end, not with the movie's nominal length.
+  void PlayMovie(const std::string& path, LONG volume, int channels, int rate, LONGLONG from = 0,
+                 LONGLONG stop = kNoStop) {
     D_IGraphBuilder* graph = wqtest::CreateGraph();
     auto* pictures = new TestSink(wqtest::Rgb24Video);
     graph->AddFilter(pictures, u"Pictures");
@@ -82,19 +90,43 @@ class QuartzMovieSound : public wqtest::DirectSoundFixture {
     EXPECT_EQ(read_back, volume);
     audio->Release();
     auto* seeking = Query<D_IMediaSeeking>(graph, D_IID_IMediaSeeking);
-    EXPECT_EQ(seeking->SetPositions(&from, D_AM_SEEKING_AbsolutePositioning, nullptr, D_AM_SEEKING_NoPositioning),
+    EXPECT_EQ(seeking->SetPositions(&from, D_AM_SEEKING_AbsolutePositioning, &stop,
+                                    stop == kNoStop ? D_AM_SEEKING_NoPositioning : D_AM_SEEKING_AbsolutePositioning),
               S_OK);
     seeking->Release();
-    wqtest::RunToCompletion(graph);
+
+    const double end = static_cast<double>(stop == kNoStop ? kMovieSeconds * 1e7 : stop);
+    const auto pictures_in_all =
+        static_cast<size_t>(std::lround((end - static_cast<double>(from)) / 1e7 / kFrameSeconds));
+    auto* control = Query<D_IMediaControl>(graph, D_IID_IMediaControl);
+    auto* events = Query<D_IMediaEvent>(graph, D_IID_IMediaEvent);
+    EXPECT_EQ(control->Run(), S_OK);
+    const int step = rate / 100;
+    std::vector<unsigned char> mixed(static_cast<size_t>(step) * channels * 2);
+    LONG code = 0;
+    for (int steps = 0; events->WaitForCompletion(0, &code) != S_OK; ++steps) {
+      ASSERT_LT(steps, 1000) << "the graph did not complete within 10 s of sound";
+      const size_t bytes = WqControlMixSound(mixed.data(), static_cast<std::uint32_t>(step));
+      ASSERT_EQ(bytes, mixed.size());
+      captured_.insert(captured_.end(), mixed.begin(), mixed.end());
+      const auto due = std::min(pictures_in_all, static_cast<size_t>((steps + 1) / 4));
+      ASSERT_TRUE(wqtest::WaitUntil([&] { return pictures->ReceivedCount() >= due && wqtest::OtherThreadsBlocked(); }))
+          << "picture " << due;
+    }
+    EXPECT_EQ(code, D_EC_COMPLETE);
+    EXPECT_EQ(control->Stop(), S_OK);
+    events->Release();
+    control->Release();
     EXPECT_EQ(graph->Release(), 0u);
     const std::vector<wqtest::ReceivedSample> shown = pictures->Received();
     EXPECT_EQ(pictures->Release(), 0u);
     CoUninitialize();
-    ASSERT_FALSE(shown.empty());
+    ASSERT_EQ(shown.size(), pictures_in_all);
     pictures_seconds_ = static_cast<double>(shown.back().stop - shown.front().start) / 1e7;
   }
 
   wqtest::MediaFolder folder_;
+  std::vector<unsigned char> captured_;
   double pictures_seconds_ = 0;
 };
 
@@ -119,15 +151,11 @@ TEST_F(QuartzMovieSound, PlaysOnTheProcessDeviceAtPitchAsLongAsThePicturesAndAtV
   for (const auto& movie : kMovies) {
     SCOPED_TRACE(movie.what);
     const std::string path = MakeToneMovie(folder_, movie.arguments, movie.name);
-    std::vector<unsigned char> captured;
-    {
-      wqtest::DiskAudioDriver driver;
-      ASSERT_NO_FATAL_FAILURE(Open(WqSoundDevice::kSystem, wqtest::PcmFormat(2, 16, 44100)));
-      PlayMovie(path, movie.volume);
-      Close();
-      captured = wqtest::ReadWholeFile(driver.capture());
-    }
-    const Heard heard = Listen(captured, 2, 44100);
+    captured_.clear();
+    ASSERT_NO_FATAL_FAILURE(Open(WqSoundDevice::kManual, wqtest::PcmFormat(2, 16, 44100)));
+    PlayMovie(path, movie.volume, 2, 44100);
+    Close();
+    const Heard heard = Listen(captured_, 2, 44100);
     EXPECT_NEAR(heard.frequency, kTone, 4.0);
     EXPECT_NEAR(heard.seconds, pictures_seconds_, kFrameSeconds);
     EXPECT_NEAR(heard.rms / kToneRms, std::pow(10.0, movie.volume / 2000.0), 0.08);
@@ -139,32 +167,38 @@ TEST_F(QuartzMovieSound, PlaysOnTheProcessDeviceAtPitchAsLongAsThePicturesAndAtV
 TEST_F(QuartzMovieSound, WithoutADeviceOfTheProcessOpensOneInTheStreamsFormat) {
   const std::string path = MakeToneMovie(folder_, kMovies[0].arguments, kMovies[0].name);
   CoInitialize(nullptr);  // the fixture's teardown ends it
-  std::vector<unsigned char> captured;
-  {
-    wqtest::DiskAudioDriver driver;
-    WqControlSetSoundDevice(WqSoundDevice::kSystem);
-    PlayMovie(path, 0);
-    captured = wqtest::ReadWholeFile(driver.capture());
-  }
-  const Heard heard = Listen(captured, 1, 48000);  // lavfi's sine is mono
+  WqControlSetSoundDevice(WqSoundDevice::kManual);
+  PlayMovie(path, 0, 1, 48000);  // lavfi's sine is mono
+  const Heard heard = Listen(captured_, 1, 48000);
   EXPECT_NEAR(heard.frequency, kTone, 4.0);
   EXPECT_NEAR(heard.seconds, pictures_seconds_, kFrameSeconds);
 }
 
-// A seek restarts the sound with the picture, from the new position.
-TEST_F(QuartzMovieSound, SoundPlaysFromTheSoughtPosition) {
-  const std::string path = MakeToneMovie(folder_, kMovies[0].arguments, kMovies[0].name);
-  std::vector<unsigned char> captured;
-  {
-    wqtest::DiskAudioDriver driver;
-    ASSERT_NO_FATAL_FAILURE(Open(WqSoundDevice::kSystem, wqtest::PcmFormat(2, 16, 44100)));
-    PlayMovie(path, 0, 20'000'000);
+// A seek restarts the sound with the picture, from the new position, and a
+// stop set through the graph ends both together (also where the container
+// guesses the length).
+TEST_F(QuartzMovieSound, SoundPlaysFromTheSoughtPositionToTheStop) {
+  const struct {
+    const char* what;
+    int movie;
+    LONGLONG from;
+    LONGLONG stop;
+  } cases[] = {
+      {"from 2 s", 0, 20'000'000, kNoStop},
+      {"MPEG-1 to 2 s", 1, 0, 20'000'000},
+      {"from 0.4 s to 2 s", 0, 4'000'000, 20'000'000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = MakeToneMovie(folder_, kMovies[c.movie].arguments, kMovies[c.movie].name);
+    captured_.clear();
+    ASSERT_NO_FATAL_FAILURE(Open(WqSoundDevice::kManual, wqtest::PcmFormat(2, 16, 44100)));
+    PlayMovie(path, 0, 2, 44100, c.from, c.stop);
     Close();
-    captured = wqtest::ReadWholeFile(driver.capture());
+    const Heard heard = Listen(captured_, 2, 44100);
+    EXPECT_NEAR(heard.frequency, kTone, 4.0);
+    EXPECT_NEAR(heard.seconds, pictures_seconds_, kFrameSeconds);
   }
-  const Heard heard = Listen(captured, 2, 44100);
-  EXPECT_NEAR(heard.frequency, kTone, 4.0);
-  EXPECT_NEAR(heard.seconds, pictures_seconds_, kFrameSeconds);
 }
 
 }  // namespace

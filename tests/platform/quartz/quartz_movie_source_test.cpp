@@ -135,9 +135,10 @@ TEST(QuartzMovieSource, EveryColumnOfAnyWidthArrives) {
 
 // Every frame of a moving colour picture, in both filter-graph codecs and at
 // widths that are not whole blocks, is byte for byte the outside decoder's
-// BGR24 picture (upside down, rows padded to 4 bytes). MPEG-1 at 854 is left
-// out for now: its program stream stamps only some packets, the container
-// guesses the movie three frames long, and the source stops there.
+// BGR24 picture (upside down, rows padded to 4 bytes). MPEG-1 program
+// streams stamp only some packets, and ffmpeg guesses them short (the
+// 6-frame one at 854 at 0.12 s, the 25-frame one at 0.56 s): every frame
+// still arrives.
 TEST(QuartzMovieSource, EveryFrameIsTheOutsideDecodersPictureExactly) {
   wqtest::MediaFolder folder;
   constexpr int kRows = 18;
@@ -145,19 +146,23 @@ TEST(QuartzMovieSource, EveryFrameIsTheOutsideDecodersPictureExactly) {
     const char* codec;
     const char* file;
     int width;
+    int frames;
   } cases[] = {
-      {"-c:v mpeg4 -q:v 3", ".mp4", 100},
-      {"-c:v mpeg4 -q:v 3", ".mp4", 102},
-      {"-c:v mpeg4 -q:v 3", ".mp4", 854},
-      {"-c:v mpeg1video -q:v 3 -f mpeg", ".mpg", 100},
-      {"-c:v mpeg1video -q:v 3 -f mpeg", ".mpg", 102},
+      {"-c:v mpeg4 -q:v 3", ".mp4", 100, 6},
+      {"-c:v mpeg4 -q:v 3", ".mp4", 102, 6},
+      {"-c:v mpeg4 -q:v 3", ".mp4", 854, 6},
+      {"-c:v mpeg1video -q:v 3 -f mpeg", ".mpg", 100, 6},
+      {"-c:v mpeg1video -q:v 3 -f mpeg", ".mpg", 102, 6},
+      {"-c:v mpeg1video -q:v 3 -f mpeg", ".mpg", 854, 6},
+      {"-c:v mpeg1video -q:v 3 -f mpeg", ".mpg", 100, 25},
   };
   for (const auto& c : cases) {
-    const std::string name = "movie" + std::to_string(c.width) + c.file;
+    const std::string name = "movie" + std::to_string(c.width) + "x" + std::to_string(c.frames) + c.file;
     SCOPED_TRACE(name);
     const std::string size = std::to_string(c.width) + "x" + std::to_string(kRows);
-    const std::string path =
-        folder.Make("-f lavfi -i testsrc=size=" + size + ":rate=25 -frames:v 6 -pix_fmt yuv420p " + c.codec, name);
+    const std::string path = folder.Make("-f lavfi -i testsrc=size=" + size + ":rate=25 -frames:v " +
+                                             std::to_string(c.frames) + " -pix_fmt yuv420p " + c.codec,
+                                         name);
     const std::vector<unsigned char> want = wqtest::ReadWholeFile(
         folder.Make("-i '" + path + "' -sws_flags bilinear -f rawvideo -pix_fmt bgr24", name + ".bgr"));
     MovieGraph movie;
@@ -166,9 +171,10 @@ TEST(QuartzMovieSource, EveryFrameIsTheOutsideDecodersPictureExactly) {
     const auto frames = movie.sink->Received();
     const size_t row = static_cast<size_t>(c.width) * 3;
     const size_t pitch = (row + 3) & ~size_t{3};
-    ASSERT_EQ(want.size(), 6 * row * kRows);
-    ASSERT_EQ(frames.size(), 6u);
+    ASSERT_EQ(want.size(), c.frames * row * kRows);
+    ASSERT_EQ(frames.size(), static_cast<size_t>(c.frames));
     for (size_t frame = 0; frame < frames.size(); ++frame) {
+      EXPECT_EQ(frames[frame].start, static_cast<LONGLONG>(frame) * 400'000) << "frame " << frame;
       ASSERT_EQ(frames[frame].bytes.size(), pitch * kRows);
       for (int y = 0; y < kRows; ++y) {
         const unsigned char* got = &frames[frame].bytes[pitch * (kRows - 1 - y)];
@@ -210,6 +216,26 @@ TEST(QuartzMovieSource, SeekingThroughTheGraphRestartsFromTheNewPosition) {
   EXPECT_EQ(code, D_EC_COMPLETE);
   EXPECT_EQ(movie.sink->ReceivedCount(), 5u + kFrames);
   EXPECT_EQ(movie.control->Stop(), S_OK);
+}
+
+// A stop set through the graph holds, also past where the container guessed
+// the movie ends (0.56 s for these 25 frames).
+TEST(QuartzMovieSource, AStopSetThroughTheGraphHolds) {
+  wqtest::MediaFolder folder;
+  const std::string path =
+      folder.Make("-f lavfi -i testsrc=size=100x18:rate=25 -frames:v 25 -c:v mpeg1video -f mpeg", "movie.mpg");
+  MovieGraph movie;
+  ASSERT_EQ(movie.graph->RenderFile(wqtest::WindowsPath(path).c_str(), nullptr), S_OK);
+  LONGLONG stop = 8'000'000;
+  EXPECT_EQ(movie.seeking->SetPositions(nullptr, D_AM_SEEKING_NoPositioning, &stop, D_AM_SEEKING_AbsolutePositioning),
+            S_OK);
+  EXPECT_EQ(movie.RunToCompletion(), D_EC_COMPLETE);
+  const auto frames = movie.sink->Received();
+  ASSERT_EQ(frames.size(), 20u);
+  EXPECT_EQ(frames.back().start, 7'600'000);
+  LONGLONG reported = 0;
+  EXPECT_EQ(movie.seeking->GetStopPosition(&reported), S_OK);
+  EXPECT_EQ(reported, stop);
 }
 
 TEST(QuartzMovieSource, WithoutARendererOfTheCallersTheVideoEndsInTheDefaultOne) {
