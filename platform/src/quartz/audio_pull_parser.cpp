@@ -139,6 +139,7 @@ HRESULT AudioPullParser::Open(D_IPin* peer) {
     reader_ = nullptr;
     return E_NOINTERFACE;
   }
+  QuietFfmpegLog();
   io_ = std::make_unique<ReaderIo>(ReaderIo{reader_});
   auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
   avio_ = avio_alloc_context(buffer, kIoBufferBytes, 0, io_.get(), &ReaderIo::Read, nullptr, &ReaderIo::Seek);

@@ -5,9 +5,14 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 }
 
 namespace wqplat {
+
+// FFmpeg's own log lines (a damaged frame where a seek landed, say) would
+// reach the player's terminal; the filters report failures by their results.
+inline void QuietFfmpegLog() { av_log_set_level(AV_LOG_QUIET); }
 
 // A decoder opened for the stream, or null.
 inline AVCodecContext* OpenStreamDecoder(const AVStream& stream) {

@@ -17,7 +17,9 @@ extern "C" {
 #include "kernel32/path_mapping.h"
 #include "kernel32/wide_text.h"
 #include "quartz/ffmpeg_decode_loop.h"
+#include "quartz/ffmpeg_time.h"
 #include "quartz/filter_catalog.h"
+#include "quartz/movie_length.h"
 #include "quartz/output_pin.h"
 #include "quartz/pcm_conversion.h"
 #include "quartz/quartz_filter.h"
@@ -29,8 +31,6 @@ namespace {
 // {5B8E3F2A-7C41-4D0E-9A63-2F1D8C4B7E90}: the layer's own class.
 constexpr CLSID kMovieFileSourceClsid = {0x5B8E3F2A, 0x7C41, 0x4D0E, {0x9A, 0x63, 0x2F, 0x1D, 0x8C, 0x4B, 0x7E, 0x90}};
 
-constexpr D_REFERENCE_TIME kUnitsPerSecond = 10'000'000;
-
 // Containers that hold pictures, not movies.
 bool IsPictureFormat(const AVFormatContext& format, const AVStream& stream) {
   const char* name = format.iformat->name;
@@ -39,15 +39,6 @@ bool IsPictureFormat(const AVFormatContext& format, const AVStream& stream) {
     return true;
   }
   return (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
-}
-
-D_REFERENCE_TIME ToReferenceTime(int64_t value, AVRational base) {
-  return av_rescale_q(value, base, AVRational{1, static_cast<int>(kUnitsPerSecond)});
-}
-
-// Where the file's time begins: MPEG program streams begin later than 0.
-D_REFERENCE_TIME FileStart(const AVFormatContext& format) {
-  return format.start_time == AV_NOPTS_VALUE ? 0 : av_rescale(format.start_time, kUnitsPerSecond, AV_TIME_BASE);
 }
 
 class MovieFileSource final : public QuartzFilter {
@@ -206,6 +197,12 @@ class MovieFileSource final : public QuartzFilter {
   void StartStreaming();
   void StopStreaming();
   void SeekStreams();
+  // To `time`, or the key position before it, with the decoder emptied.
+  static void SeekStream(AVFormatContext* format, AVCodecContext* decoder, int index, D_REFERENCE_TIME time);
+  // Decodes one stream from the segment's start into `on_frame`.
+  template <class OnFrame>
+  void DecodeFromStart(AVFormatContext* format, AVCodecContext* decoder, int index, const StreamingThread& thread,
+                       OnFrame on_frame);
   void Stream();
   void StreamAudio();
   // The frame's PCM within the segment, from the segment's start on.
@@ -231,7 +228,7 @@ class MovieFileSource final : public QuartzFilter {
   int stream_index_ = -1;
   int width_ = 0;
   int height_ = 0;
-  D_REFERENCE_TIME frame_duration_ = 400'000;
+  D_REFERENCE_TIME frame_duration_ = kUnitsPerSecond / kDefaultFramesPerSecond;
   D_REFERENCE_TIME duration_ = 0;
   D_REFERENCE_TIME start_ = 0;  // where the current segment begins
   D_REFERENCE_TIME stop_ = 0;   // as reported: the container's length until the graph sets one
@@ -241,6 +238,7 @@ class MovieFileSource final : public QuartzFilter {
 };
 
 HRESULT MovieFileSource::Open(const std::string& path) {
+  QuietFfmpegLog();
   if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0) return D_VFW_E_UNKNOWN_FILE_TYPE;
   if (avformat_find_stream_info(format_, nullptr) < 0) return D_VFW_E_INVALID_FILE_FORMAT;
   stream_index_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -255,11 +253,12 @@ HRESULT MovieFileSource::Open(const std::string& path) {
   const AVRational rate = av_guess_frame_rate(format_, stream, nullptr);
   if (rate.num > 0 && rate.den > 0) frame_duration_ = av_rescale(kUnitsPerSecond, rate.den, rate.num);
   if (stream->duration != AV_NOPTS_VALUE) duration_ = ToReferenceTime(stream->duration, stream->time_base);
-  // Some containers only guess a stream's length (MPEG program streams,
-  // from the bit rate, often short): the file's, when longer, stands.
+  // The file's length, when longer, stands (its sound may run on); where
+  // the container only guesses, the pictures are counted.
   if (format_->duration != AV_NOPTS_VALUE) {
     duration_ = std::max(duration_, av_rescale(format_->duration, kUnitsPerSecond, AV_TIME_BASE));
   }
+  if (LengthIsGuessed(*format_)) duration_ = std::max(duration_, ScanVideoLength(path));
   stop_ = duration_;
   OpenAudio(path);
   return S_OK;
@@ -308,15 +307,49 @@ void MovieFileSource::StopStreaming() {
 }
 
 void MovieFileSource::SeekStreams() {
-  const auto seek = [this](AVFormatContext* format, AVCodecContext* decoder, int index) {
-    const AVStream* stream = format->streams[index];
-    const int64_t target =
-        av_rescale_q(start_ + FileStart(*format), AVRational{1, static_cast<int>(kUnitsPerSecond)}, stream->time_base);
-    avformat_seek_file(format, index, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(decoder);
-  };
-  seek(format_, decoder_, stream_index_);
-  if (audio_.decoder) seek(audio_.format, audio_.decoder, audio_.index);
+  SeekStream(format_, decoder_, stream_index_, start_);
+  if (audio_.decoder) SeekStream(audio_.format, audio_.decoder, audio_.index, start_);
+}
+
+void MovieFileSource::SeekStream(AVFormatContext* format, AVCodecContext* decoder, int index, D_REFERENCE_TIME time) {
+  const int64_t target = av_rescale_q(time + FileStart(*format), AVRational{1, static_cast<int>(kUnitsPerSecond)},
+                                      format->streams[index]->time_base);
+  avformat_seek_file(format, index, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD);
+  avcodec_flush_buffers(decoder);
+}
+
+// Files without an index (MPEG program streams) seek by the stamps they
+// find: the place found can lie past the key picture the decoder needs, or
+// in the middle of a sound frame, and the first frame decoded then begins
+// after the segment's start. The stream is then sought again, twice as far
+// back each time, until its first frame covers the start or it is read from
+// the file's beginning; frames before the start are skipped on delivery.
+// A stream with nothing left after the place found is sought back too.
+template <class OnFrame>
+void MovieFileSource::DecodeFromStart(AVFormatContext* format, AVCodecContext* decoder, int index,
+                                      const StreamingThread& thread, OnFrame on_frame) {
+  // Containers that know their length (from an index) seek exactly.
+  D_REFERENCE_TIME back = start_ > 0 && LengthIsGuessed(*format) ? kUnitsPerSecond / 2 : 0;
+  for (;;) {
+    bool checked = back == 0;
+    bool too_late = false;
+    DecodeStream(
+        format, decoder, index, [&thread] { return thread.stopping(); },
+        [&](const AVFrame& frame) {
+          if (!checked) {
+            checked = true;
+            const int64_t time = FrameTime(*format, index, frame);
+            too_late = time != AV_NOPTS_VALUE && time > start_;
+            if (too_late) return false;
+          }
+          return on_frame(frame);
+        });
+    // A seek can also land past the last picture.
+    if (!checked && !thread.stopping()) too_late = true;
+    if (!too_late) return;
+    SeekStream(format, decoder, index, std::max<D_REFERENCE_TIME>(start_ - back, 0));
+    back = start_ - back <= 0 ? 0 : back * 2;
+  }
 }
 
 HRESULT MovieFileSource::Seek(LONGLONG* current, DWORD current_flags, LONGLONG* stop, DWORD stop_flags) {
@@ -352,10 +385,8 @@ HRESULT MovieFileSource::Seek(LONGLONG* current, DWORD current_flags, LONGLONG* 
 
 // A frame without a time stamp follows the one before it.
 bool MovieFileSource::DeliverFrame(const AVFrame& frame, D_REFERENCE_TIME* next, bool* first) {
-  const AVStream* stream = format_->streams[stream_index_];
-  const int64_t pts = frame.best_effort_timestamp;
-  const D_REFERENCE_TIME time =
-      pts == AV_NOPTS_VALUE ? *next : ToReferenceTime(pts, stream->time_base) - FileStart(*format_);
+  const int64_t stamped = FrameTime(*format_, stream_index_, frame);
+  const D_REFERENCE_TIME time = stamped == AV_NOPTS_VALUE ? *next : stamped;
   *next = time + frame_duration_;
   if (time + frame_duration_ <= start_) return true;  // decoded up to the sought position
   if (time >= DeliveryStop()) return false;
@@ -364,8 +395,9 @@ bool MovieFileSource::DeliverFrame(const AVFrame& frame, D_REFERENCE_TIME* next,
   BYTE* buffer = nullptr;
   sample->GetPointer(&buffer);
   ConvertPicture(frame, buffer);
+  // The picture showing at the start begins with the segment.
   D_REFERENCE_TIME begin = std::max<D_REFERENCE_TIME>(time - start_, 0);
-  D_REFERENCE_TIME end = begin + frame_duration_;
+  D_REFERENCE_TIME end = time + frame_duration_ - start_;
   sample->SetTime(&begin, &end);
   sample->SetActualDataLength(FrameBytes());
   sample->SetSyncPoint(TRUE);
@@ -406,9 +438,8 @@ void MovieFileSource::Stream() {
   D_REFERENCE_TIME next = start_;
   bool first = true;
   delivered_end_ = start_;
-  DecodeStream(
-      format_, decoder_, stream_index_, [this] { return thread_.stopping(); },
-      [&](const AVFrame& frame) { return DeliverFrame(frame, &next, &first); });
+  DecodeFromStart(format_, decoder_, stream_index_, thread_,
+                  [&](const AVFrame& frame) { return DeliverFrame(frame, &next, &first); });
   if (!thread_.stopping()) {
     current_ = std::max(stop_, delivered_end_);
     pin_.DeliverEndOfStream();
@@ -422,10 +453,8 @@ bool MovieFileSource::DeliverAudio(const AVFrame& frame, int64_t* position, bool
   const WAVEFORMATEX& format = audio_.converter.format();
   std::span<const uint8_t> pcm = audio_.converter.Convert(frame);
   if (*position < 0) {
-    const AVStream* stream = audio_.format->streams[audio_.index];
-    const int64_t pts = frame.best_effort_timestamp;
-    const D_REFERENCE_TIME time =
-        pts == AV_NOPTS_VALUE ? start_ : ToReferenceTime(pts, stream->time_base) - FileStart(*audio_.format);
+    const int64_t stamped = FrameTime(*audio_.format, audio_.index, frame);
+    const D_REFERENCE_TIME time = stamped == AV_NOPTS_VALUE ? start_ : stamped;
     *position = av_rescale(time - start_, format.nSamplesPerSec, kUnitsPerSecond);
   }
   const auto frames = static_cast<int64_t>(pcm.size() / format.nBlockAlign);
@@ -449,9 +478,8 @@ void MovieFileSource::StreamAudio() {
   audio_pin_.DeliverNewSegment(start_, stop_, 1.0);
   int64_t position = -1;
   bool first = true;
-  DecodeStream(
-      audio_.format, audio_.decoder, audio_.index, [this] { return audio_.thread.stopping(); },
-      [&](const AVFrame& frame) { return DeliverAudio(frame, &position, &first); });
+  DecodeFromStart(audio_.format, audio_.decoder, audio_.index, audio_.thread,
+                  [&](const AVFrame& frame) { return DeliverAudio(frame, &position, &first); });
   if (!audio_.thread.stopping()) audio_pin_.DeliverEndOfStream();
 }
 

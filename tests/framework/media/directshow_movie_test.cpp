@@ -69,47 +69,61 @@ class DirectShowMovieTest : public wqtest::MovieTest {
   bool archiveOpen_ = false;
 };
 
-TEST_F(DirectShowMovieTest, AnMpeg4MovieOpensThroughTheGraphWithItsSizeAndLength) {
-  int width = 0;
-  int height = 0;
-  const int movie =
-      OpenMovie(wqtest::WindowsPathOf(wqtest::TestMoviePath(TestMovie::kMpeg4)).c_str(), &width, &height, 0);
-  ASSERT_NE(movie, -1) << ReadLog();
-  EXPECT_EQ(width, 128);
-  EXPECT_EQ(height, 96);
-  MovieRecord* record = GetMovieRecord(movie);
-  EXPECT_EQ(record->theora, 0);
-  EXPECT_NE(record->renderer, nullptr);
-  EXPECT_EQ(record->temporaryFile, 0) << "the graph opened the file by name";
-  EXPECT_EQ(record->stopPosition, 30000000);
-  EXPECT_EQ(record->paused, 1);
-  EXPECT_EQ(record->playing, 0);
-  EXPECT_EQ(CloseMovie(movie), 0);
+// An MPEG-1 program stream stamps only some packets, and its container's
+// guess of its length runs short: the movie still has its pictures' length
+// and shows them to the last.
+const struct {
+  const char* what;
+  TestMovie movie;
+} kGraphMovies[] = {{"MPEG-4", TestMovie::kMpeg4}, {"MPEG-1", TestMovie::kMpeg1}};
+
+TEST_F(DirectShowMovieTest, AMovieOpensThroughTheGraphWithItsSizeAndLength) {
+  for (const auto& [what, kind] : kGraphMovies) {
+    SCOPED_TRACE(what);
+    int width = 0;
+    int height = 0;
+    const int movie = OpenMovie(wqtest::WindowsPathOf(wqtest::TestMoviePath(kind)).c_str(), &width, &height, 0);
+    ASSERT_NE(movie, -1) << ReadLog();
+    EXPECT_EQ(width, 128);
+    EXPECT_EQ(height, 96);
+    MovieRecord* record = GetMovieRecord(movie);
+    EXPECT_EQ(record->theora, 0);
+    EXPECT_NE(record->renderer, nullptr);
+    EXPECT_EQ(record->temporaryFile, 0) << "the graph opened the file by name";
+    EXPECT_EQ(record->stopPosition, 30000000);
+    EXPECT_EQ(record->paused, 1);
+    EXPECT_EQ(record->playing, 0);
+    EXPECT_EQ(CloseMovie(movie), 0);
+  }
 }
 
-TEST_F(DirectShowMovieTest, ARunningMovieHandsItsFramesToTheCallback) {
-  const int movie = OpenTestMovie(TestMovie::kMpeg4);
-  ASSERT_NE(movie, -1) << ReadLog();
-  ASSERT_EQ(SetMovieUpdateCallback(movie, &RecordFrame, 0), 0);
-  Play(movie, 1);
-  EXPECT_EQ(GetMovieRecord(movie)->paused, 0);
-  ASSERT_TRUE(wqtest::WaitUntil([&] {
-    UpdateMovie(movie, 0);
-    Sleep(5);
-    return g_frames.calls > 0 && g_frames.number > 0;
-  })) << "frames seen: "
-      << g_frames.calls;
-  EXPECT_EQ(g_frames.width, 128);
-  EXPECT_EQ(g_frames.height, 96);
-  // The movie ends by itself; without the loop bit it stops there.
-  ASSERT_TRUE(wqtest::WaitUntil([&] {
-    UpdateMovie(movie, 0);
-    Sleep(20);
-    return GetMovieRecord(movie)->playing == 0;
-  }));
-  EXPECT_EQ(GetMovieRecord(movie)->paused, 1);
-  EXPECT_GE(g_frames.number, 80) << "the last frames were shown";
-  EXPECT_EQ(CloseMovie(movie), 0);
+TEST_F(DirectShowMovieTest, ARunningMovieHandsItsFramesToTheCallbackToTheLast) {
+  for (const auto& [what, kind] : kGraphMovies) {
+    SCOPED_TRACE(what);
+    g_frames = FrameLog{};
+    const int movie = OpenTestMovie(kind);
+    ASSERT_NE(movie, -1) << ReadLog();
+    ASSERT_EQ(SetMovieUpdateCallback(movie, &RecordFrame, 0), 0);
+    Play(movie, 1);
+    EXPECT_EQ(GetMovieRecord(movie)->paused, 0);
+    ASSERT_TRUE(wqtest::WaitUntil([&] {
+      UpdateMovie(movie, 0);
+      Sleep(5);
+      return g_frames.calls > 0 && g_frames.number > 0;
+    })) << "frames seen: "
+        << g_frames.calls;
+    EXPECT_EQ(g_frames.width, 128);
+    EXPECT_EQ(g_frames.height, 96);
+    // The movie ends by itself; without the loop bit it stops there.
+    ASSERT_TRUE(wqtest::WaitUntil([&] {
+      UpdateMovie(movie, 0);
+      Sleep(20);
+      return GetMovieRecord(movie)->playing == 0;
+    }));
+    EXPECT_EQ(GetMovieRecord(movie)->paused, 1);
+    EXPECT_GE(g_frames.number, 80) << "the last frames were shown; frames seen: " << g_frames.calls;
+    EXPECT_EQ(CloseMovie(movie), 0);
+  }
 }
 
 TEST_F(DirectShowMovieTest, AnMpeg4FileLoadsAsAGraphThatFollowsTheMovie) {

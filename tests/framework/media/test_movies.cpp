@@ -39,6 +39,9 @@ std::string EncoderCommand(TestMovie movie, const std::string& out) {
     case TestMovie::kMpeg4:
       return quiet + "-f lavfi -i \"color=c=gray:s=128x96:r=30:d=3,format=yuv420p," + kPattern +
              "\" -c:v mpeg4 -q:v 1 -g 30 -f mp4 " + out;
+    case TestMovie::kMpeg1:
+      return quiet + "-f lavfi -i \"color=c=gray:s=128x96:r=30:d=3,format=yuv420p," + kPattern +
+             "\" -c:v mpeg1video -q:v 1 -mbd rd -g 30 -f mpeg " + out;
   }
   return {};
 }
@@ -52,6 +55,7 @@ const char* FileName(TestMovie movie) {
     case TestMovie::kVorbisOnly: return "vorbis.ogg";
     case TestMovie::kLarge: return "large.ogv";
     case TestMovie::kMpeg4: return "silent.mp4";
+    case TestMovie::kMpeg1: return "silent.mpg";
   }
   return "";
 }

@@ -19,6 +19,7 @@ enum class TestMovie {
   kVorbisOnly,  // an Ogg file with a Vorbis stream and nothing else
   kLarge,       // 640 x 480, 30 fps, 60 frames, for the benchmark
   kMpeg4,       // the frames of kSilent as MPEG-4 video in an MP4 file
+  kMpeg1,       // the frames of kSilent as MPEG-1 video in a program stream, which stamps only some packets
 };
 
 inline constexpr int kTestMovieFrames = 90;

@@ -121,7 +121,16 @@ class QuartzMovieSound : public wqtest::DirectSoundFixture {
     const std::vector<wqtest::ReceivedSample> shown = pictures->Received();
     EXPECT_EQ(pictures->Release(), 0u);
     CoUninitialize();
-    ASSERT_EQ(shown.size(), pictures_in_all);
+    // The pictures run on without a gap from the one showing at the sought
+    // position to the stop. MPEG program streams begin their pictures a
+    // little after their sound: the one showing at a sought position then
+    // comes first, cut short, and one more picture reaches the stop.
+    ASSERT_GE(shown.size(), pictures_in_all);
+    ASSERT_LE(shown.size(), pictures_in_all + 1);
+    EXPECT_LT(shown.front().start, shown.front().stop);
+    EXPECT_LT(shown.front().start, 400'000);
+    for (size_t i = 1; i < shown.size(); ++i) ASSERT_EQ(shown[i].start, shown[i - 1].stop) << "picture " << i;
+    EXPECT_LE(static_cast<double>(shown.back().start), end - static_cast<double>(from));
     pictures_seconds_ = static_cast<double>(shown.back().stop - shown.front().start) / 1e7;
   }
 
@@ -176,7 +185,8 @@ TEST_F(QuartzMovieSound, WithoutADeviceOfTheProcessOpensOneInTheStreamsFormat) {
 
 // A seek restarts the sound with the picture, from the new position, and a
 // stop set through the graph ends both together (also where the container
-// guesses the length).
+// guesses the length). An MPEG program stream's seek lands in the middle of
+// a sound frame: nothing of the decoder's complaint reaches the terminal.
 TEST_F(QuartzMovieSound, SoundPlaysFromTheSoughtPositionToTheStop) {
   const struct {
     const char* what;
@@ -187,13 +197,17 @@ TEST_F(QuartzMovieSound, SoundPlaysFromTheSoughtPositionToTheStop) {
       {"from 2 s", 0, 20'000'000, kNoStop},
       {"MPEG-1 to 2 s", 1, 0, 20'000'000},
       {"from 0.4 s to 2 s", 0, 4'000'000, 20'000'000},
+      {"MPEG-1 from 0.4 s to 2 s", 1, 4'000'000, 20'000'000},
+      {"MPEG-1 from 1.3 s", 1, 13'000'000, kNoStop},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = MakeToneMovie(folder_, kMovies[c.movie].arguments, kMovies[c.movie].name);
     captured_.clear();
     ASSERT_NO_FATAL_FAILURE(Open(WqSoundDevice::kManual, wqtest::PcmFormat(2, 16, 44100)));
+    testing::internal::CaptureStderr();
     PlayMovie(path, 0, 2, 44100, c.from, c.stop);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     Close();
     const Heard heard = Listen(captured_, 2, 44100);
     EXPECT_NEAR(heard.frequency, kTone, 4.0);

@@ -133,12 +133,28 @@ TEST(QuartzMovieSource, EveryColumnOfAnyWidthArrives) {
   }
 }
 
+// A delivered frame (bottom-up, rows padded to 4 bytes) against picture
+// `index` of the outside decoder's top-down BGR24 output.
+void ExpectPicture(const wqtest::ReceivedSample& frame, const std::vector<unsigned char>& want, size_t index,
+                   int width, int rows) {
+  const size_t row = static_cast<size_t>(width) * 3;
+  const size_t pitch = (row + 3) & ~size_t{3};
+  ASSERT_EQ(frame.bytes.size(), pitch * rows);
+  ASSERT_LE((index + 1) * row * rows, want.size());
+  for (int y = 0; y < rows; ++y) {
+    const unsigned char* got = &frame.bytes[pitch * (rows - 1 - y)];
+    const unsigned char* expected = &want[(index * rows + y) * row];
+    const auto differs = std::mismatch(got, got + row, expected);
+    ASSERT_EQ(differs.first, got + row) << "row " << y << " byte " << differs.first - got;
+  }
+}
+
 // Every frame of a moving colour picture, in both filter-graph codecs and at
 // widths that are not whole blocks, is byte for byte the outside decoder's
-// BGR24 picture (upside down, rows padded to 4 bytes). MPEG-1 program
-// streams stamp only some packets, and ffmpeg guesses them short (the
-// 6-frame one at 854 at 0.12 s, the 25-frame one at 0.56 s): every frame
-// still arrives.
+// BGR24 picture. MPEG-1 program streams stamp only some packets, and ffmpeg
+// guesses their length short (the 6-frame one at 854 at 0.12 s, the
+// 25-frame one at 0.56 s): every frame still arrives, and the length is the
+// pictures' own.
 TEST(QuartzMovieSource, EveryFrameIsTheOutsideDecodersPictureExactly) {
   wqtest::MediaFolder folder;
   constexpr int kRows = 18;
@@ -167,21 +183,16 @@ TEST(QuartzMovieSource, EveryFrameIsTheOutsideDecodersPictureExactly) {
         folder.Make("-i '" + path + "' -sws_flags bilinear -f rawvideo -pix_fmt bgr24", name + ".bgr"));
     MovieGraph movie;
     ASSERT_EQ(movie.graph->RenderFile(wqtest::WindowsPath(path).c_str(), nullptr), S_OK);
+    LONGLONG duration = 0;
+    EXPECT_EQ(movie.seeking->GetDuration(&duration), S_OK);
+    EXPECT_EQ(duration, c.frames * 400'000);
     EXPECT_EQ(movie.RunToCompletion(), D_EC_COMPLETE);
     const auto frames = movie.sink->Received();
-    const size_t row = static_cast<size_t>(c.width) * 3;
-    const size_t pitch = (row + 3) & ~size_t{3};
-    ASSERT_EQ(want.size(), c.frames * row * kRows);
+    ASSERT_EQ(want.size(), static_cast<size_t>(c.frames) * c.width * 3 * kRows);
     ASSERT_EQ(frames.size(), static_cast<size_t>(c.frames));
     for (size_t frame = 0; frame < frames.size(); ++frame) {
       EXPECT_EQ(frames[frame].start, static_cast<LONGLONG>(frame) * 400'000) << "frame " << frame;
-      ASSERT_EQ(frames[frame].bytes.size(), pitch * kRows);
-      for (int y = 0; y < kRows; ++y) {
-        const unsigned char* got = &frames[frame].bytes[pitch * (kRows - 1 - y)];
-        const unsigned char* expected = &want[(frame * kRows + y) * row];
-        const auto differs = std::mismatch(got, got + row, expected);
-        ASSERT_EQ(differs.first, got + row) << "frame " << frame << " row " << y << " byte " << differs.first - got;
-      }
+      ASSERT_NO_FATAL_FAILURE(ExpectPicture(frames[frame], want, frame, c.width, kRows)) << "frame " << frame;
     }
   }
 }
@@ -218,8 +229,40 @@ TEST(QuartzMovieSource, SeekingThroughTheGraphRestartsFromTheNewPosition) {
   EXPECT_EQ(movie.control->Stop(), S_OK);
 }
 
-// A stop set through the graph holds, also past where the container guessed
-// the movie ends (0.56 s for these 25 frames).
+// An MPEG program stream has no index: its seek lands where the stamps it
+// finds say, which can be past the key picture the decoder needs (one in
+// twelve here). The pictures still begin at the sought position, each the
+// outside decoder's own.
+TEST(QuartzMovieSource, AnMpegProgramStreamSeeksToTheRightPicture) {
+  wqtest::MediaFolder folder;
+  constexpr int kColumns = 100;
+  constexpr int kRows = 18;
+  constexpr size_t kPictures = 50;
+  const std::string path = folder.Make(
+      "-f lavfi -i testsrc=size=100x18:rate=25 -frames:v 50 -pix_fmt yuv420p -g 12 -c:v mpeg1video -q:v 3 -f mpeg",
+      "movie.mpg");
+  const std::vector<unsigned char> want =
+      wqtest::ReadWholeFile(folder.Make("-i '" + path + "' -sws_flags bilinear -f rawvideo -pix_fmt bgr24", "movie.bgr"));
+  for (const size_t first : {size_t{10}, size_t{25}, size_t{49}}) {
+    SCOPED_TRACE("from picture " + std::to_string(first));
+    MovieGraph movie;
+    ASSERT_EQ(movie.graph->RenderFile(wqtest::WindowsPath(path).c_str(), nullptr), S_OK);
+    LONGLONG position = static_cast<LONGLONG>(first) * 400'000;
+    EXPECT_EQ(
+        movie.seeking->SetPositions(&position, D_AM_SEEKING_AbsolutePositioning, nullptr, D_AM_SEEKING_NoPositioning),
+        S_OK);
+    EXPECT_EQ(movie.RunToCompletion(), D_EC_COMPLETE);
+    const auto frames = movie.sink->Received();
+    ASSERT_EQ(frames.size(), kPictures - first);
+    for (size_t frame = 0; frame < frames.size(); ++frame) {
+      EXPECT_EQ(frames[frame].start, static_cast<LONGLONG>(frame) * 400'000) << "frame " << frame;
+      ASSERT_NO_FATAL_FAILURE(ExpectPicture(frames[frame], want, first + frame, kColumns, kRows))
+          << "frame " << frame;
+    }
+  }
+}
+
+// A stop set through the graph holds.
 TEST(QuartzMovieSource, AStopSetThroughTheGraphHolds) {
   wqtest::MediaFolder folder;
   const std::string path =
