@@ -109,7 +109,7 @@ int ReportLoadFailure(const char* name) {
 // A record for the image whose decode the queue runs; the image is the
 // queue's from here on. The handle, or -1 (image freed, failure logged).
 int QueueFileImageLoad(const char* name, void* image, std::uint32_t size, int count) {
-  const int handle = count > kMaxSoundBuffers ? -1 : AddSoundData(-1);
+  const int handle = AddSoundData(-1);
   if (handle == -1) {
     TrackedFree(image);
     return -1;

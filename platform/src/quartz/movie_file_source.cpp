@@ -31,6 +31,9 @@ namespace {
 // {5B8E3F2A-7C41-4D0E-9A63-2F1D8C4B7E90}: the layer's own class.
 constexpr CLSID kMovieFileSourceClsid = {0x5B8E3F2A, 0x7C41, 0x4D0E, {0x9A, 0x63, 0x2F, 0x1D, 0x8C, 0x4B, 0x7E, 0x90}};
 
+// The rate of a video stream that does not say its own.
+constexpr int kDefaultFramesPerSecond = 25;
+
 // Containers that hold pictures, not movies.
 bool IsPictureFormat(const AVFormatContext& format, const AVStream& stream) {
   const char* name = format.iformat->name;
@@ -228,7 +231,7 @@ class MovieFileSource final : public QuartzFilter {
   int stream_index_ = -1;
   int width_ = 0;
   int height_ = 0;
-  D_REFERENCE_TIME frame_duration_ = kUnitsPerSecond / kDefaultFramesPerSecond;
+  D_REFERENCE_TIME frame_duration_ = 0;
   D_REFERENCE_TIME duration_ = 0;
   D_REFERENCE_TIME start_ = 0;  // where the current segment begins
   D_REFERENCE_TIME stop_ = 0;   // as reported: the container's length until the graph sets one
@@ -250,15 +253,16 @@ HRESULT MovieFileSource::Open(const std::string& path) {
   width_ = decoder_->width;
   height_ = decoder_->height;
   if (width_ <= 0 || height_ <= 0) return D_VFW_E_INVALID_FILE_FORMAT;
-  const AVRational rate = av_guess_frame_rate(format_, stream, nullptr);
-  if (rate.num > 0 && rate.den > 0) frame_duration_ = av_rescale(kUnitsPerSecond, rate.den, rate.num);
+  AVRational rate = av_guess_frame_rate(format_, stream, nullptr);
+  if (rate.num <= 0 || rate.den <= 0) rate = AVRational{kDefaultFramesPerSecond, 1};
+  frame_duration_ = av_rescale(kUnitsPerSecond, rate.den, rate.num);
   if (stream->duration != AV_NOPTS_VALUE) duration_ = ToReferenceTime(stream->duration, stream->time_base);
   // The file's length, when longer, stands (its sound may run on); where
   // the container only guesses, the pictures are counted.
   if (format_->duration != AV_NOPTS_VALUE) {
     duration_ = std::max(duration_, av_rescale(format_->duration, kUnitsPerSecond, AV_TIME_BASE));
   }
-  if (LengthIsGuessed(*format_)) duration_ = std::max(duration_, ScanVideoLength(path));
+  if (LengthIsGuessed(*format_)) duration_ = std::max(duration_, ScanVideoLength(path, rate));
   stop_ = duration_;
   OpenAudio(path);
   return S_OK;

@@ -14,7 +14,7 @@ bool LengthIsGuessed(const AVFormatContext& format) {
 // first stamp; one whose stamps run on further (pictures the parser joined)
 // ends a frame after its latest. Counted in the stream's own time base, so
 // that a length of whole seconds comes out whole.
-int64_t ScanVideoLength(const std::string& path) {
+int64_t ScanVideoLength(const std::string& path, AVRational frame_rate) {
   AVFormatContext* format = nullptr;
   if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return 0;
   int64_t end = 0;
@@ -22,10 +22,8 @@ int64_t ScanVideoLength(const std::string& path) {
                         ? AVERROR_STREAM_NOT_FOUND
                         : av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (index >= 0) {
-    AVStream* stream = format->streams[index];
-    AVRational rate = av_guess_frame_rate(format, stream, nullptr);
-    if (rate.num <= 0 || rate.den <= 0) rate = AVRational{kDefaultFramesPerSecond, 1};
-    const int64_t frame = std::max<int64_t>(av_rescale_q(1, av_inv_q(rate), stream->time_base), 1);
+    const AVStream* stream = format->streams[index];
+    const int64_t frame = std::max<int64_t>(av_rescale_q(1, av_inv_q(frame_rate), stream->time_base), 1);
     AVPacket* packet = av_packet_alloc();
     int64_t first = AV_NOPTS_VALUE;
     int64_t latest = AV_NOPTS_VALUE;

@@ -16,11 +16,9 @@ namespace wqplat {
 // Whether `format` has its length from a guess rather than its headers.
 bool LengthIsGuessed(const AVFormatContext& format);
 
-// The rate of a video stream that does not say its own.
-constexpr int kDefaultFramesPerSecond = 25;
-
 // Where the last picture of the file's best video stream ends, in 100 ns
-// units from the file's start; 0 when the file cannot be read.
-int64_t ScanVideoLength(const std::string& path);
+// units from the file's start, at `frame_rate` pictures a second; 0 when the
+// file cannot be read.
+int64_t ScanVideoLength(const std::string& path, AVRational frame_rate);
 
 }  // namespace wqplat

@@ -108,7 +108,7 @@ TEST_F(DirectShowMovieTest, ARunningMovieHandsItsFramesToTheCallbackToTheLast) {
     EXPECT_EQ(GetMovieRecord(movie)->paused, 0);
     ASSERT_TRUE(wqtest::WaitUntil([&] {
       UpdateMovie(movie, 0);
-      Sleep(5);
+      WqControlAdvanceVirtualClock(5000);
       return g_frames.calls > 0 && g_frames.number > 0;
     })) << "frames seen: "
         << g_frames.calls;
@@ -117,7 +117,7 @@ TEST_F(DirectShowMovieTest, ARunningMovieHandsItsFramesToTheCallbackToTheLast) {
     // The movie ends by itself; without the loop bit it stops there.
     ASSERT_TRUE(wqtest::WaitUntil([&] {
       UpdateMovie(movie, 0);
-      Sleep(20);
+      WqControlAdvanceVirtualClock(20000);
       return GetMovieRecord(movie)->playing == 0;
     }));
     EXPECT_EQ(GetMovieRecord(movie)->paused, 1);

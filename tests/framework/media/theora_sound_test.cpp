@@ -4,11 +4,11 @@
 // within a frame of the end of the last picture.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "movie_fixture.h"
 #include "sound/sound_system.h"
+#include "support/audible_span.h"
 #include "support/framework/sound_fixture.h"
 
 namespace {
@@ -55,11 +55,7 @@ TEST_F(TheoraSoundTest, VorbisSoundIsHeardAtPitchAndEndsWithTheLastPicture) {
   }
   ASSERT_GE(lastPictureStep, 0) << "the last picture never came";
 
-  const std::size_t frames = mixed.size() / 2;
-  std::size_t first = 0;
-  while (first < frames && std::abs(mixed[2 * first]) < 500) ++first;
-  std::size_t last = frames;
-  while (last > first && std::abs(mixed[2 * (last - 1)]) < 500) --last;
+  const auto [first, last] = wqtest::FindAudibleSpan(mixed, 2);
   ASSERT_GT(last, first);
   const std::vector<std::int16_t> sound(mixed.begin() + 2 * first, mixed.begin() + 2 * last);
   EXPECT_NEAR(wqtest::MeasureTone(sound, wqtest::kMixRate).frequency, kTone, 4.0);

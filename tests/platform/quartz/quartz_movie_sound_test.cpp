@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "quartz_media_files.h"
+#include "support/audible_span.h"
 #include "quartz_test_filters.h"
 #include "support/direct_sound_fixture.h"
 #include "support/wait_until.h"
@@ -37,12 +38,8 @@ struct Heard {
 Heard Listen(const std::vector<unsigned char>& bytes, int channels, int rate) {
   std::vector<int16_t> pcm(bytes.size() / 2);
   std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
-  const size_t frames = pcm.size() / channels;
   auto sample = [&](size_t frame) { return static_cast<int>(pcm[frame * channels]); };
-  size_t first = 0;
-  while (first < frames && std::abs(sample(first)) < 500) ++first;
-  size_t last = frames;
-  while (last > first && std::abs(sample(last - 1)) < 500) --last;
+  const auto [first, last] = wqtest::FindAudibleSpan(pcm, channels);
   if (last <= first + 1) return {0, 0, 0};
   // Crossings count from below -kHysteresis to above it, so that coding
   // noise about zero does not count twice.
