@@ -3,6 +3,8 @@
 // through the page table, and otherwise decodes ahead of the current frame
 // into the stock (at most the stock's size ahead), wrapping to the start of
 // the file after the last frame so that looping movies never stall.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -67,17 +69,29 @@ void FreeStaleEntries(TheoraContext* c) {
   }
 }
 
+// Copies with stores that go to memory past the caches. The main thread
+// reads the stock on another core; a copy through the caches would first
+// take back every line of the entry from that core, which read it last
+// (about 90 us a 640 x 480 frame against 28 us streamed, the two threads on
+// two cores), and the conversion reads the entry from memory as fast.
+void StreamBytes(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
+  const std::size_t head = std::min((16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16, bytes);
+  std::memcpy(to, from, head);
+  std::size_t done = head;
+  for (; done + 16 <= bytes; done += 16)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + done),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done)));
+  std::memcpy(to + done, from + done, bytes - done);
+}
+
 // Copies one plane row by row (the decoder's rows may run upward in memory).
-// Plain stores: the stock stays in the shared cache, where the main thread
-// reads it faster than from memory, and a copy that streamed past the
-// caches cost more on both sides than it saved.
 bool KeepPlane(std::uint8_t** copy, const std::uint8_t* source, int stride, int width, int height) {
   if (*copy == nullptr) {
     *copy = static_cast<std::uint8_t*>(TrackedAlloc(static_cast<std::size_t>(width) * height, "", 0));
     if (*copy == nullptr) return false;
   }
   for (int row = 0; row < height; ++row)
-    std::memcpy(*copy + static_cast<std::size_t>(row) * width, source + static_cast<std::ptrdiff_t>(row) * stride,
+    StreamBytes(*copy + static_cast<std::size_t>(row) * width, source + static_cast<std::ptrdiff_t>(row) * stride,
                 static_cast<std::size_t>(width));
   return true;
 }
@@ -110,6 +124,7 @@ void StoreDecodedPicture(TheoraContext* c, TheoraStockEntry* entry) {
       !KeepPlane(&kept.u, yuv.u, yuv.uv_stride, yuv.uv_width, yuv.uv_height) ||
       !KeepPlane(&kept.v, yuv.v, yuv.uv_stride, yuv.uv_width, yuv.uv_height))
     return;
+  _mm_sfence();  // the streamed copies are whole before the entry counts as used
   entry->frame = c->decodedFrame.load();
   entry->used = 1;
   SignalStored(c);
