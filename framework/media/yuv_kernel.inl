@@ -34,47 +34,51 @@ inline void StorePixels(const Channels<Ops>& c, std::uint8_t* out) {
   Ops::StorePixels(quarters, out);
 }
 
-// The integer factors of 14 fraction bits.
+// The integer factors of 14 fraction bits in 16-bit lanes. A product is
+// kept as its quotient and remainder of 2^14: the high and the low half of
+// four times the sample times the factor. A channel is then the sum of its
+// quotients plus the carry of its remainders, which is the floor of the
+// sum over 2^14; that floors where the scalar division truncates, which
+// differs only for negative sums, and those clamp to 0 either way. Each
+// chroma row serves two luma rows, so the chroma's products are made once
+// for both.
 template <typename Ops>
-struct IntegerLanes {
-  using Int = typename Ops::Int;
+struct Quotient {
+  typename Ops::Int quotient, remainder;  // 0 <= remainder < 2^14
+};
 
-  // a * first + b * second in 32-bit lanes, shifted down by 14 and
-  // saturated to 16 bits. The shift floors where the division truncates,
-  // which differs only for negative sums, and those clamp to 0 either way.
-  static Int Dot(Int a, Int b, Int factors) {
-    const Int low = Ops::MultiplyAdd16(Ops::UnpackLow16(a, b), factors);
-    const Int high = Ops::MultiplyAdd16(Ops::UnpackHigh16(a, b), factors);
-    return Ops::PackSigned32(Ops::ShiftRight32(low, 14), Ops::ShiftRight32(high, 14));
-  }
-  static Int Dot3(Int a, Int b, Int c, Int abFactors, Int cFactors) {
-    const Int zero = Ops::Zero();
-    const Int low = Ops::Add32(Ops::MultiplyAdd16(Ops::UnpackLow16(a, b), abFactors),
-                               Ops::MultiplyAdd16(Ops::UnpackLow16(c, zero), cFactors));
-    const Int high = Ops::Add32(Ops::MultiplyAdd16(Ops::UnpackHigh16(a, b), abFactors),
-                                Ops::MultiplyAdd16(Ops::UnpackHigh16(c, zero), cFactors));
-    return Ops::PackSigned32(Ops::ShiftRight32(low, 14), Ops::ShiftRight32(high, 14));
-  }
+// `quadrupled` (four times a sample, which fits 16 bits) times `factor`.
+template <typename Ops>
+inline Quotient<Ops> SplitProduct(typename Ops::Int quadrupled, std::int16_t factor) {
+  const typename Ops::Int factors = Ops::Set16(factor);
+  return {Ops::MultiplyHigh16(quadrupled, factors),
+          Ops::ShiftRightLogical16(Ops::MultiplyLow16(quadrupled, factors), 2)};
+}
 
-  // The blue factor does not fit 16 bits: twice the chroma against half
-  // the factor.
-  static Channels<Ops> Convert(const Lanes<Ops>& in) {
-    const Int red = Ops::SetPair16(kLuma, kVToRed);
-    const Int green = Ops::SetPair16(kLuma, kUToGreen);
-    const Int greenV = Ops::SetPair16(kVToGreen, 0);
-    const Int blue = Ops::SetPair16(kLuma, kUToBlue / 2);
-    Channels<Ops> out;
-    // Unrolled, the halves stay in registers; as a loop GCC keeps them in
-    // arrays on the stack, which costs a third of the step.
-#pragma GCC unroll 2
-    for (int half = 0; half < 2; ++half) {
-      out.red[half] = Dot(in.y[half], in.v[half], red);
-      out.green[half] = Dot3(in.y[half], in.u[half], in.v[half], green, greenV);
-      out.blue[half] = Dot(in.y[half], Ops::Add16(in.u[half], in.u[half]), blue);
-    }
-    return out;
+// Half a step's chroma products; green's quotient and remainder are the sums
+// of two products' (the remainders below 2^15).
+template <typename Ops>
+struct ChromaProducts {
+  Quotient<Ops> red, green, blue;
+
+  ChromaProducts(typename Ops::Int cb, typename Ops::Int cr) {
+    const typename Ops::Int cb4 = Ops::ShiftLeft16(cb, 2), cr4 = Ops::ShiftLeft16(cr, 2);
+    red = SplitProduct<Ops>(cr4, kVToRed);
+    const Quotient<Ops> greenU = SplitProduct<Ops>(cb4, kUToGreen), greenV = SplitProduct<Ops>(cr4, kVToGreen);
+    green = {Ops::Add16(greenU.quotient, greenV.quotient), Ops::Add16(greenU.remainder, greenV.remainder)};
+    // The blue factor does not fit 16 bits: eight times the chroma against
+    // half the factor.
+    blue = SplitProduct<Ops>(Ops::ShiftLeft16(cb4, 1), kUToBlue / 2);
   }
 };
+
+// A channel before saturation: the remainders' sum stays below 2^16, so
+// the logical shift gives its carry (0 to 2).
+template <typename Ops>
+inline typename Ops::Int ChannelOf(const Quotient<Ops>& luma, const Quotient<Ops>& chroma) {
+  const typename Ops::Int carry = Ops::ShiftRightLogical16(Ops::Add16(luma.remainder, chroma.remainder), 14);
+  return Ops::Add16(Ops::Add16(luma.quotient, chroma.quotient), carry);
+}
 
 // The single-precision factors, each channel truncated toward zero; the
 // lanes take the scalar formula's operations in the same order.
@@ -133,18 +137,57 @@ inline void LoadChroma(const std::uint8_t* chroma, int columnShift, typename Ops
   halves[1] = Ops::UnpackHigh16(samples, samples);
 }
 
-// Converts whole steps of a row, from `y`, `u` and `v` at the first
-// pixel's samples, while `count` pixels remain; returns the pixels done.
-template <typename Ops, template <typename> class Formula>
-int ConvertSteps(const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t* v, int columnShift, int count,
-                 std::uint8_t* out) {
+// Converts whole steps of `Rows` luma rows over one chroma row, from the
+// rows' first pixels, while `count` pixels remain; returns the pixels done
+// in each row.
+template <typename Ops, int Rows>
+int ConvertIntegerSteps(const std::uint8_t* const* y, const std::uint8_t* u, const std::uint8_t* v, int columnShift,
+                        int count, std::uint8_t* const* out) {
   int done = 0;
   for (; done + Ops::kPixels <= count; done += Ops::kPixels) {
-    Lanes<Ops> lanes;
-    Widen<Ops>(Ops::Load(y + done), 16, lanes.y);
-    LoadChroma<Ops>(u + (done >> columnShift), columnShift, lanes.u);
-    LoadChroma<Ops>(v + (done >> columnShift), columnShift, lanes.v);
-    StorePixels<Ops>(Formula<Ops>::Convert(lanes), out + 4 * done);
+    typename Ops::Int cb[2], cr[2];
+    LoadChroma<Ops>(u + (done >> columnShift), columnShift, cb);
+    LoadChroma<Ops>(v + (done >> columnShift), columnShift, cr);
+    const ChromaProducts<Ops> chroma[2] = {{cb[0], cr[0]}, {cb[1], cr[1]}};
+#pragma GCC unroll 2
+    for (int row = 0; row < Rows; ++row) {
+      typename Ops::Int luma[2];
+      Widen<Ops>(Ops::Load(y[row] + done), 16, luma);
+      Channels<Ops> channels;
+#pragma GCC unroll 2
+      for (int half = 0; half < 2; ++half) {
+        const Quotient<Ops> lumaProduct = SplitProduct<Ops>(Ops::ShiftLeft16(luma[half], 2), kLuma);
+        channels.red[half] = ChannelOf(lumaProduct, chroma[half].red);
+        channels.green[half] = ChannelOf(lumaProduct, chroma[half].green);
+        channels.blue[half] = ChannelOf(lumaProduct, chroma[half].blue);
+      }
+      StorePixels<Ops>(channels, out[row] + 4 * done);
+    }
+  }
+  return done;
+}
+
+template <typename Ops>
+int ConvertIntegerRows(const std::uint8_t* const* y, int rows, const std::uint8_t* u, const std::uint8_t* v,
+                       int columnShift, int count, std::uint8_t* const* out) {
+  return rows == 2 ? ConvertIntegerSteps<Ops, 2>(y, u, v, columnShift, count, out)
+                   : ConvertIntegerSteps<Ops, 1>(y, u, v, columnShift, count, out);
+}
+
+// The single-precision steps of each row in turn.
+template <typename Ops>
+int ConvertFloatRows(const std::uint8_t* const* y, int rows, const std::uint8_t* u, const std::uint8_t* v,
+                     int columnShift, int count, std::uint8_t* const* out) {
+  int done = 0;
+  for (int row = 0; row < rows; ++row) {
+    done = 0;
+    for (; done + Ops::kPixels <= count; done += Ops::kPixels) {
+      Lanes<Ops> lanes;
+      Widen<Ops>(Ops::Load(y[row] + done), 16, lanes.y);
+      LoadChroma<Ops>(u + (done >> columnShift), columnShift, lanes.u);
+      LoadChroma<Ops>(v + (done >> columnShift), columnShift, lanes.v);
+      StorePixels<Ops>(FloatLanes<Ops>::Convert(lanes), out[row] + 4 * done);
+    }
   }
   return done;
 }

@@ -91,9 +91,10 @@ namespace avx512 {
 }  // namespace avx512
 WQ_END_AVX512
 
-// Whole vector steps of a row; the pixels done.
-using StepsFunction = int (*)(const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t* v, int columnShift,
-                              int count, std::uint8_t* out);
+// Whole vector steps of one or two luma rows over their one chroma row,
+// from each row's first pixel; the pixels done in each row.
+using StepsFunction = int (*)(const std::uint8_t* const* y, int rows, const std::uint8_t* u, const std::uint8_t* v,
+                              int columnShift, int count, std::uint8_t* const* out);
 
 // Each kernel's steps for the integer and the single-precision factors;
 // the scalar kernel has none, and the AVX-512 kernel takes AVX2's
@@ -104,10 +105,9 @@ struct KernelSteps {
 
 constexpr KernelSteps kKernelSteps[] = {
     {nullptr, nullptr},
-    {sse2::ConvertSteps<yuv_ops::Sse2Ops, sse2::IntegerLanes>, sse2::ConvertSteps<yuv_ops::Sse2Ops, sse2::FloatLanes>},
-    {avx2::ConvertSteps<yuv_ops::Avx2Ops, avx2::IntegerLanes>, avx2::ConvertSteps<yuv_ops::Avx2Ops, avx2::FloatLanes>},
-    {avx512::ConvertSteps<yuv_ops::Avx512Ops, avx512::IntegerLanes>,
-     avx2::ConvertSteps<yuv_ops::Avx2Ops, avx2::FloatLanes>},
+    {sse2::ConvertIntegerRows<yuv_ops::Sse2Ops>, sse2::ConvertFloatRows<yuv_ops::Sse2Ops>},
+    {avx2::ConvertIntegerRows<yuv_ops::Avx2Ops>, avx2::ConvertFloatRows<yuv_ops::Avx2Ops>},
+    {avx512::ConvertIntegerRows<yuv_ops::Avx512Ops>, avx2::ConvertFloatRows<yuv_ops::Avx2Ops>},
 };
 
 YuvKernel g_kernel = YuvKernel::kScalar;
@@ -115,36 +115,47 @@ YuvKernel g_kernel = YuvKernel::kScalar;
 // A layout's chroma covers two luma columns (rows) when its plane is
 // narrower (shorter) than the luma plane, one otherwise. Each pixel takes
 // the chroma sample that covers its place in the planes, so a picture
-// cropped at odd offsets keeps its colours.
+// cropped at odd offsets keeps its colours. Two rows that share a chroma
+// row go through the vector steps together.
 template <typename Formula>
 void ConvertRows(const YuvPlanes& p, const YuvPictureArea& picture, BaseImage* image, StepsFunction steps) {
   const int columnShift = p.uvWidth < p.yWidth ? 1 : 0;
   const int rowShift = p.uvHeight < p.yHeight ? 1 : 0;
   const int rows = std::min(picture.height, image->height);
   const int columns = std::min(picture.width, image->width);
-  for (int row = 0; row < rows; ++row) {
-    const int lumaRow = picture.y + row;
-    const std::size_t chromaRow = static_cast<std::size_t>(std::min(lumaRow >> rowShift, p.uvHeight - 1)) * p.uvStride;
-    const std::uint8_t* y = p.y + static_cast<std::size_t>(lumaRow) * p.yStride;
-    const std::uint8_t* u = p.u + chromaRow;
-    const std::uint8_t* v = p.v + chromaRow;
-    std::uint8_t* out = static_cast<std::uint8_t*>(image->pixels) + static_cast<std::size_t>(row) * image->pitch;
-    auto pixel = [&](int column) {
+  auto chromaRowOf = [&](int row) { return std::min((picture.y + row) >> rowShift, p.uvHeight - 1); };
+  // The vector steps start on the first column of a chroma sample and reach
+  // as far as the row, the luma row and the chroma row all do.
+  const int head = columnShift == 1 && picture.x % 2 == 1 && columns > 0 ? 1 : 0;
+  const int stepsColumn = picture.x + head;
+  const int stepsChroma = stepsColumn >> columnShift;
+  const int stepsCount = std::min({columns - head, p.yWidth - stepsColumn, (p.uvWidth - stepsChroma) << columnShift});
+  for (int row = 0; row < rows;) {
+    const int chromaRow = chromaRowOf(row);
+    const int rowCount = row + 1 < rows && chromaRowOf(row + 1) == chromaRow ? 2 : 1;
+    const std::uint8_t* u = p.u + static_cast<std::size_t>(chromaRow) * p.uvStride;
+    const std::uint8_t* v = p.v + static_cast<std::size_t>(chromaRow) * p.uvStride;
+    const std::uint8_t* y[2];
+    std::uint8_t* out[2];
+    for (int i = 0; i < rowCount; ++i) {
+      y[i] = p.y + static_cast<std::size_t>(picture.y + row + i) * p.yStride;
+      out[i] = static_cast<std::uint8_t*>(image->pixels) + static_cast<std::size_t>(row + i) * image->pitch;
+    }
+    auto pixel = [&](int i, int column) {
       const int lumaColumn = picture.x + column;
       const int chroma = std::min(lumaColumn >> columnShift, p.uvWidth - 1);
-      Formula::Put(y[lumaColumn], u[chroma], v[chroma], out + 4 * column);
+      Formula::Put(y[i][lumaColumn], u[chroma], v[chroma], out[i] + 4 * column);
     };
-    int column = 0;
-    // The vector steps start on the first column of a chroma sample.
-    if (columnShift == 1 && picture.x % 2 == 1 && columns > 0) pixel(column++);
-    if (steps != nullptr) {
-      // As far as the row, the luma row and the chroma row all reach.
-      const int lumaColumn = picture.x + column;
-      const int chroma = lumaColumn >> columnShift;
-      const int count = std::min({columns - column, p.yWidth - lumaColumn, (p.uvWidth - chroma) << columnShift});
-      column += steps(y + lumaColumn, u + chroma, v + chroma, columnShift, count, out + 4 * column);
+    std::uint8_t* stepsOut[2] = {out[0] + 4 * head, out[rowCount - 1] + 4 * head};
+    const std::uint8_t* stepsY[2] = {y[0] + stepsColumn, y[rowCount - 1] + stepsColumn};
+    const int stepped =
+        steps == nullptr ? 0
+                         : steps(stepsY, rowCount, u + stepsChroma, v + stepsChroma, columnShift, stepsCount, stepsOut);
+    for (int i = 0; i < rowCount; ++i) {
+      if (head == 1) pixel(i, 0);
+      for (int column = head + stepped; column < columns; ++column) pixel(i, column);
     }
-    for (; column < columns; ++column) pixel(column);
+    row += rowCount;
   }
 }
 

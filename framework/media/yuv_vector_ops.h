@@ -26,12 +26,6 @@
 
 namespace yuv_ops {
 
-// Two 16-bit lanes as the 32-bit lane that holds them, `even` below.
-constexpr std::int32_t PairOf16(std::int16_t even, std::int16_t odd) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(odd)) << 16 |
-                                   static_cast<std::uint16_t>(even));
-}
-
 struct Sse2Ops {
   using Int = __m128i;
   using Float = __m128;
@@ -39,7 +33,6 @@ struct Sse2Ops {
 
   static Int Zero() { return _mm_setzero_si128(); }
   static Int Set16(std::int16_t value) { return _mm_set1_epi16(value); }
-  static Int SetPair16(std::int16_t even, std::int16_t odd) { return _mm_set1_epi32(PairOf16(even, odd)); }
   static Int SetBytes(std::uint8_t value) { return _mm_set1_epi8(static_cast<char>(value)); }
   static Int Load(const std::uint8_t* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
   // Half a step of bytes as 16-bit lanes, in the order that the 16-bit
@@ -49,8 +42,10 @@ struct Sse2Ops {
   }
   static Int Add16(Int a, Int b) { return _mm_add_epi16(a, b); }
   static Int Sub16(Int a, Int b) { return _mm_sub_epi16(a, b); }
-  static Int Add32(Int a, Int b) { return _mm_add_epi32(a, b); }
-  static Int MultiplyAdd16(Int a, Int b) { return _mm_madd_epi16(a, b); }
+  static Int MultiplyHigh16(Int a, Int b) { return _mm_mulhi_epi16(a, b); }
+  static Int MultiplyLow16(Int a, Int b) { return _mm_mullo_epi16(a, b); }
+  static Int ShiftLeft16(Int a, int bits) { return _mm_slli_epi16(a, bits); }
+  static Int ShiftRightLogical16(Int a, int bits) { return _mm_srli_epi16(a, bits); }
   static Int ShiftRight32(Int a, int bits) { return _mm_srai_epi32(a, bits); }
   static Int UnpackLow8(Int a, Int b) { return _mm_unpacklo_epi8(a, b); }
   static Int UnpackHigh8(Int a, Int b) { return _mm_unpackhi_epi8(a, b); }
@@ -79,7 +74,6 @@ struct Avx2Ops {
 
   static Int Zero() { return _mm256_setzero_si256(); }
   static Int Set16(std::int16_t value) { return _mm256_set1_epi16(value); }
-  static Int SetPair16(std::int16_t even, std::int16_t odd) { return _mm256_set1_epi32(PairOf16(even, odd)); }
   static Int SetBytes(std::uint8_t value) { return _mm256_set1_epi8(static_cast<char>(value)); }
   static Int Load(const std::uint8_t* bytes) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)); }
   // Bytes 0-7 in the low lane and 8-15 in the high one: doubled by the
@@ -90,8 +84,10 @@ struct Avx2Ops {
   }
   static Int Add16(Int a, Int b) { return _mm256_add_epi16(a, b); }
   static Int Sub16(Int a, Int b) { return _mm256_sub_epi16(a, b); }
-  static Int Add32(Int a, Int b) { return _mm256_add_epi32(a, b); }
-  static Int MultiplyAdd16(Int a, Int b) { return _mm256_madd_epi16(a, b); }
+  static Int MultiplyHigh16(Int a, Int b) { return _mm256_mulhi_epi16(a, b); }
+  static Int MultiplyLow16(Int a, Int b) { return _mm256_mullo_epi16(a, b); }
+  static Int ShiftLeft16(Int a, int bits) { return _mm256_slli_epi16(a, bits); }
+  static Int ShiftRightLogical16(Int a, int bits) { return _mm256_srli_epi16(a, bits); }
   static Int ShiftRight32(Int a, int bits) { return _mm256_srai_epi32(a, bits); }
   static Int UnpackLow8(Int a, Int b) { return _mm256_unpacklo_epi8(a, b); }
   static Int UnpackHigh8(Int a, Int b) { return _mm256_unpackhi_epi8(a, b); }
@@ -127,12 +123,11 @@ WQ_BEGIN_AVX512
 struct Avx512Ops {
   using Int = __m512i;
   static constexpr int kPixels = 64;
-  static constexpr __mmask16 kAll = 0xFFFF;    // every 32-bit lane
-  static constexpr __mmask8 kAllPairs = 0xFF;  // every 64-bit lane
+  static constexpr __mmask32 kAll = 0xFFFFFFFF;  // every 16-bit lane
+  static constexpr __mmask8 kAllPairs = 0xFF;    // every 64-bit lane
 
   static Int Zero() { return _mm512_setzero_si512(); }
   static Int Set16(std::int16_t value) { return _mm512_set1_epi16(value); }
-  static Int SetPair16(std::int16_t even, std::int16_t odd) { return _mm512_set1_epi32(PairOf16(even, odd)); }
   static Int SetBytes(std::uint8_t value) { return _mm512_set1_epi8(static_cast<char>(value)); }
   static Int Load(const std::uint8_t* bytes) { return _mm512_loadu_si512(bytes); }
   // Bytes 8k to 8k + 7 in lane k: doubled by the in-lane unpacks, they
@@ -142,11 +137,14 @@ struct Avx512Ops {
   }
   static Int Add16(Int a, Int b) { return _mm512_add_epi16(a, b); }
   static Int Sub16(Int a, Int b) { return _mm512_sub_epi16(a, b); }
-  static Int Add32(Int a, Int b) { return _mm512_add_epi32(a, b); }
-  static Int MultiplyAdd16(Int a, Int b) { return _mm512_madd_epi16(a, b); }
+  static Int MultiplyHigh16(Int a, Int b) { return _mm512_mulhi_epi16(a, b); }
+  static Int MultiplyLow16(Int a, Int b) { return _mm512_mullo_epi16(a, b); }
   // The zero-masked forms: GCC's unmasked ones start from an undefined
   // register that -Wmaybe-uninitialized reports.
-  static Int ShiftRight32(Int a, int bits) { return _mm512_maskz_srai_epi32(kAll, a, static_cast<unsigned>(bits)); }
+  static Int ShiftLeft16(Int a, int bits) { return _mm512_maskz_slli_epi16(kAll, a, static_cast<unsigned>(bits)); }
+  static Int ShiftRightLogical16(Int a, int bits) {
+    return _mm512_maskz_srli_epi16(kAll, a, static_cast<unsigned>(bits));
+  }
   static Int UnpackLow8(Int a, Int b) { return _mm512_unpacklo_epi8(a, b); }
   static Int UnpackHigh8(Int a, Int b) { return _mm512_unpackhi_epi8(a, b); }
   static Int UnpackLow16(Int a, Int b) { return _mm512_unpacklo_epi16(a, b); }
