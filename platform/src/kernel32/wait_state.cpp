@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -25,7 +26,9 @@ struct Waiter {
 
 struct WaitHub {
   std::mutex mutex;
-  std::vector<Waiter*> waiters;  // under the mutex
+  // Under the mutex. Shared, since a waker signals a waiter's condition
+  // after letting the mutex go, when the wait may already have ended.
+  std::vector<std::shared_ptr<Waiter>> waiters;
 };
 
 WaitHub& Hub() {
@@ -35,19 +38,40 @@ WaitHub& Hub() {
 
 // A waiter listed in the hub for as long as it lives; made and destroyed
 // with the hub's mutex held.
-class ListedWaiter : public Waiter {
+class ListedWaiter {
  public:
-  ListedWaiter(WaitHub& hub, std::span<const void* const> waited) : hub_(hub) {
-    objects = waited;
-    hub_.waiters.push_back(this);
+  ListedWaiter(WaitHub& hub, std::span<const void* const> waited) : hub_(hub), waiter_(std::make_shared<Waiter>()) {
+    waiter_->objects = waited;
+    hub_.waiters.push_back(waiter_);
   }
-  ~ListedWaiter() { hub_.waiters.erase(std::find(hub_.waiters.begin(), hub_.waiters.end(), this)); }
+  ~ListedWaiter() { hub_.waiters.erase(std::find(hub_.waiters.begin(), hub_.waiters.end(), waiter_)); }
   ListedWaiter(const ListedWaiter&) = delete;
   ListedWaiter& operator=(const ListedWaiter&) = delete;
 
+  std::condition_variable& woken() { return waiter_->woken; }
+
  private:
   WaitHub& hub_;
+  std::shared_ptr<Waiter> waiter_;
 };
+
+// Runs `change` under the hub's mutex and wakes the waiters that `wakes`
+// picks once the mutex is free: a waiter woken while it is held would only
+// run into it and sleep a second time, and its waker would have to wake it
+// again on letting the mutex go.
+template <typename Picker>
+void ChangeAndWake(const std::function<void()>& change, Picker wakes) {
+  std::vector<std::shared_ptr<Waiter>> woken;
+  {
+    WaitHub& hub = Hub();
+    std::lock_guard lock(hub.mutex);
+    change();
+    for (const auto& waiter : hub.waiters) {
+      if (wakes(*waiter)) woken.push_back(waiter);
+    }
+  }
+  for (const auto& waiter : woken) waiter->woken.notify_one();
+}
 
 // A timed wait on the virtual clock: ends on `ready`, when the clock passes
 // the deadline, or after a real cap. Only the main thread then moves the
@@ -62,7 +86,7 @@ bool WaitOnVirtualClock(const std::function<bool()>& ready, std::uint64_t timeou
     WaitHub& hub = Hub();
     std::unique_lock lock(hub.mutex);
     ListedWaiter waiter(hub, objects);
-    waiter.woken.wait_for(lock, std::chrono::microseconds(real_cap_us), [&] {
+    waiter.woken().wait_for(lock, std::chrono::microseconds(real_cap_us), [&] {
       satisfied = ready();
       return satisfied || PeekVirtualClockUs() >= deadline_us;
     });
@@ -78,22 +102,12 @@ void WithWaitLock(const std::function<void()>& read) {
   read();
 }
 
-// The waiters are woken with the lock held: a waiter's condition lives only
-// as long as its wait, which cannot end before the lock is free.
 void ChangeWaitState(const std::function<void()>& change) {
-  WaitHub& hub = Hub();
-  std::lock_guard lock(hub.mutex);
-  change();
-  for (Waiter* waiter : hub.waiters) waiter->woken.notify_one();
+  ChangeAndWake(change, [](const Waiter&) { return true; });
 }
 
 void ChangeObjectWaitState(const void* object, const std::function<void()>& change) {
-  WaitHub& hub = Hub();
-  std::lock_guard lock(hub.mutex);
-  change();
-  for (Waiter* waiter : hub.waiters) {
-    if (waiter->WaitsFor(object)) waiter->woken.notify_one();
-  }
+  ChangeAndWake(change, [object](const Waiter& waiter) { return waiter.WaitsFor(object); });
 }
 
 void WithdrawWaitState(const std::function<void()>& change) { WithWaitLock(change); }
@@ -110,10 +124,10 @@ bool WaitForState(const std::function<bool()>& ready, std::uint64_t timeout_us, 
   }
   ListedWaiter waiter(hub, objects);
   if (timeout_us == kWaitForever) {
-    waiter.woken.wait(lock, ready);
+    waiter.woken().wait(lock, ready);
     return true;
   }
-  return waiter.woken.wait_for(lock, std::chrono::microseconds(timeout_us), ready);
+  return waiter.woken().wait_for(lock, std::chrono::microseconds(timeout_us), ready);
 }
 
 }  // namespace wqplat
