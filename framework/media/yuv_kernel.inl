@@ -43,13 +43,13 @@ inline void StorePixels(const Channels<Ops>& c, std::uint8_t* out) {
 // chroma row serves two luma rows, so the chroma's products are made once
 // for both.
 template <typename Ops>
-struct Quotient {
-  typename Ops::Int quotient, remainder;  // 0 <= remainder < 2^14
+struct QuotientAndRemainder {
+  typename Ops::Int quotient, remainder;  // remainder below 2^14, or 2^15 for a sum of two
 };
 
 // `quadrupled` (four times a sample, which fits 16 bits) times `factor`.
 template <typename Ops>
-inline Quotient<Ops> SplitProduct(typename Ops::Int quadrupled, std::int16_t factor) {
+inline QuotientAndRemainder<Ops> SplitProduct(typename Ops::Int quadrupled, std::int16_t factor) {
   const typename Ops::Int factors = Ops::Set16(factor);
   return {Ops::MultiplyHigh16(quadrupled, factors),
           Ops::ShiftRightLogical16(Ops::MultiplyLow16(quadrupled, factors), 2)};
@@ -59,12 +59,13 @@ inline Quotient<Ops> SplitProduct(typename Ops::Int quadrupled, std::int16_t fac
 // of two products' (the remainders below 2^15).
 template <typename Ops>
 struct ChromaProducts {
-  Quotient<Ops> red, green, blue;
+  QuotientAndRemainder<Ops> red, green, blue;
 
   ChromaProducts(typename Ops::Int cb, typename Ops::Int cr) {
     const typename Ops::Int cb4 = Ops::ShiftLeft16(cb, 2), cr4 = Ops::ShiftLeft16(cr, 2);
     red = SplitProduct<Ops>(cr4, kVToRed);
-    const Quotient<Ops> greenU = SplitProduct<Ops>(cb4, kUToGreen), greenV = SplitProduct<Ops>(cr4, kVToGreen);
+    const QuotientAndRemainder<Ops> greenU = SplitProduct<Ops>(cb4, kUToGreen),
+                                    greenV = SplitProduct<Ops>(cr4, kVToGreen);
     green = {Ops::Add16(greenU.quotient, greenV.quotient), Ops::Add16(greenU.remainder, greenV.remainder)};
     // The blue factor does not fit 16 bits: eight times the chroma against
     // half the factor.
@@ -75,7 +76,7 @@ struct ChromaProducts {
 // A channel before saturation: the remainders' sum stays below 2^16, so
 // the logical shift gives its carry (0 to 2).
 template <typename Ops>
-inline typename Ops::Int ChannelOf(const Quotient<Ops>& luma, const Quotient<Ops>& chroma) {
+inline typename Ops::Int ChannelOf(const QuotientAndRemainder<Ops>& luma, const QuotientAndRemainder<Ops>& chroma) {
   const typename Ops::Int carry = Ops::ShiftRightLogical16(Ops::Add16(luma.remainder, chroma.remainder), 14);
   return Ops::Add16(Ops::Add16(luma.quotient, chroma.quotient), carry);
 }
@@ -156,7 +157,7 @@ int ConvertIntegerSteps(const std::uint8_t* const* y, const std::uint8_t* u, con
       Channels<Ops> channels;
 #pragma GCC unroll 2
       for (int half = 0; half < 2; ++half) {
-        const Quotient<Ops> lumaProduct = SplitProduct<Ops>(Ops::ShiftLeft16(luma[half], 2), kLuma);
+        const QuotientAndRemainder<Ops> lumaProduct = SplitProduct<Ops>(Ops::ShiftLeft16(luma[half], 2), kLuma);
         channels.red[half] = ChannelOf(lumaProduct, chroma[half].red);
         channels.green[half] = ChannelOf(lumaProduct, chroma[half].green);
         channels.blue[half] = ChannelOf(lumaProduct, chroma[half].blue);
