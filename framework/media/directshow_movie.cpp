@@ -6,6 +6,7 @@
 #include "media/directshow_movie.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "core/base/log_file.h"
@@ -34,6 +35,15 @@ void ReleaseGraph(MovieRecord* record) {
   ReleaseInterface(&record->graph);
   record->renderer = nullptr;
   record->frameImage.pixels = nullptr;
+}
+
+// The path widened as the graph takes it; false, with nothing kept, when it
+// does not fit the rendered path: a path cut short would name another file.
+bool WidenIntoRenderedPath(MovieRecord* record, const char* path) {
+  const int units = MultiByteToWideChar(kFrameworkCodePage, 0, path, -1, record->renderedPath,
+                                        static_cast<int>(std::size(record->renderedPath)));
+  if (units == 0) record->renderedPath[0] = u'\0';
+  return units != 0;
 }
 
 // Copies the file through the file layer into a new temporary file whose
@@ -119,7 +129,12 @@ const char* BuildGraph(MovieRecord* record, const char* path, std::string* messa
     return "IID_IMediaControlインターフェイスの取得に失敗しました";
   if (FAILED(record->graph->QueryInterface(D_IID_IMediaSeeking, reinterpret_cast<void**>(&record->seeking))))
     return "IID_IMediaSeekingインターフェイスの取得に失敗しました";
-  MultiByteToWideChar(kFrameworkCodePage, 0, path, -1, record->renderedPath, MAX_PATH);
+  if (!WidenIntoRenderedPath(record, path)) {
+    *message = std::string("ファイル:") + path + " のパスが長すぎます（" +
+               std::to_string(MultiByteToWideChar(kFrameworkCodePage, 0, path, -1, nullptr, 0) - 1) + " 文字、上限 " +
+               std::to_string(std::size(record->renderedPath) - 1) + " 文字）";
+    return message->c_str();
+  }
   if (SUCCEEDED(record->graph->RenderFile(record->renderedPath, nullptr))) return nullptr;
   *message = std::string("ファイル:") + path + " が開けませんでした";
   if (CopyToTemporaryFile(record, path) != 0 || FAILED(record->graph->RenderFile(record->renderedPath, nullptr))) {

@@ -118,6 +118,13 @@ void ShutDownStartedParts() {
   SetCpuCyclesPerSecond(0);
 }
 
+// A start refused before it has taken anything but the run-time libraries.
+int RefuseEarlyStart() {
+  FreeRuntimeLibraries();
+  WindowSystem().starting = 0;
+  return -1;
+}
+
 }  // namespace
 
 int InitializeLibrary() {
@@ -127,18 +134,14 @@ int InitializeLibrary() {
   LoadEarlyRuntimeLibraries();
   ChooseStartMode();
   BuildYuvToRgbTables();
-  PrepareFileLayer();
+  if (PrepareFileLayer() != 0) return RefuseEarlyStart();
   // A second instance is refused at window creation, after the log has been
   // re-created: started in the first one's folder it would wipe the log of
   // the one that runs. While another process runs, this start's lines go to
   // the debugger output only.
   WithholdLogFile(IsAnotherProcessRunning());
   OpenLogFile();
-  if (RefusesColorDepth()) {
-    FreeRuntimeLibraries();
-    state.starting = 0;
-    return -1;
-  }
+  if (RefusesColorDepth()) return RefuseEarlyStart();
   ReadPerformanceCounterFrequency();
   ReportSystemInfo();
   LoadLateRuntimeLibraries();

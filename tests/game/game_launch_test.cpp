@@ -1,6 +1,6 @@
 // Starting the real game as a person at a terminal does: without a display,
-// on two displays at once, from a folder other than its data folder, and
-// with no data to be found.
+// in a folder too deep, on two displays at once, from a folder other than
+// its data folder, and with no data to be found.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "game/game_process.h"
 #include "game/golden_frames.h"
 #include "game/replay_scripts.h"
+#include "support/deep_folder.h"
 #include "support/extra_x_display.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
@@ -50,6 +51,27 @@ TEST(GameLaunch, WithoutADisplayEndsAtOnceWithOneLineSayingSo) {
   EXPECT_EQ(CountLines(errors, "No usable display: neither DISPLAY nor WAYLAND_DISPLAY is set."), 1) << errors;
   EXPECT_NE(tree.ReadLog().find("ウインドウの作成に失敗しました"), std::string::npos);
   gametest::ExpectCleanEnd(tree.ReadLog());
+}
+
+// Started in a folder deeper than the framework's start-up directory holds,
+// the game ends at once with one line naming the length and the limit;
+// the framework has no log folder yet, so that line is all it leaves.
+TEST(GameLaunch, InAFolderTooDeepEndsWithALineNamingItsLength) {
+  GameDataTree tree(DataSource::kPlainFiles);
+  const fs::path deep = wqtest::MakeDeepFolder(tree.path(), 300);
+  for (const char* data : {"Pict", "Sound"}) fs::create_directory_symlink(tree.path() / data, deep / data);
+  const pid_t game = gametest::StartGame(tree, {.ownLockFolder = true,
+                                                .environment = {"WQ_EXIT_AT_FIRST_PICTURE=1"},
+                                                .workingFolder = deep,
+                                                .captureStderr = true});
+  ASSERT_GT(game, 0);
+  EXPECT_EQ(gametest::WaitForGame(game, std::chrono::seconds(20)), 1);
+  const std::string errors = gametest::ReadStderr(tree);
+  EXPECT_EQ(
+      CountLines(errors, gametest::PathOnDisk("カレントディレクトリのパスが長すぎます（302 バイト、上限 255 バイト）")),
+      1)
+      << errors;
+  EXPECT_FALSE(fs::exists(deep / "Log.txt"));
 }
 
 // One game per display, sharing one lock folder: the second-instance check

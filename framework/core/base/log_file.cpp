@@ -56,6 +56,18 @@ void BuildLogPath(char* path, std::size_t size) {
   FormatString(path, size, "%s%s%s", g_log.folder, EndsWithSeparator(g_log.folder) ? "" : "\\", g_log.fileName);
 }
 
+// The system opens no path of MAX_PATH bytes or more; the line says why
+// there will be no log file rather than leaving it to a silent failure.
+bool LogPathFits(const char* path) {
+  const std::size_t length = std::strlen(path);
+  if (length < MAX_PATH) return true;
+  char line[160];
+  FormatString(line, sizeof(line), "ログファイルのパスが長すぎます（%lu バイト、上限 %d バイト）\n",
+               static_cast<unsigned long>(length), MAX_PATH - 1);
+  OutputDebugStringA(line);
+  return false;
+}
+
 // Copies text to out, turning each bare line feed into CR LF. Double-byte
 // characters are stepped over so a trail byte is never taken for a line
 // feed. At the first line feed that already has its CR the text is taken as
@@ -144,9 +156,11 @@ int OpenLogFile() {
   if (g_log.folder[0] != '\0' && !g_log.fileWithheld) {
     char path[MAX_PATH * 2];
     BuildLogPath(path, sizeof(path));
-    DeleteFileA(path);
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (LogPathFits(path)) {
+      DeleteFileA(path);
+      HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
   }
   g_log.indent = 0;
   g_log.midLine = 0;
@@ -201,7 +215,24 @@ int DecreaseLogIndent() {
   return 0;
 }
 
-void SetLogFolder(const char* folder) { StringCopyN(g_log.folder, folder, static_cast<int>(sizeof(g_log.folder)) - 1); }
+int LogWriteOrDebugOutput(const char* text) {
+  if (g_log.folder[0] != '\0') return LogWrite(text);
+  OutputDebugStringA(text);
+  return -1;
+}
+
+void SetLogFolder(const char* folder) {
+  // A folder cut short would put the log somewhere else: the one set stays.
+  const std::size_t length = std::strlen(folder);
+  if (length >= sizeof(g_log.folder)) {
+    char line[160];
+    FormatString(line, sizeof(line), "ログフォルダのパスが長すぎます（%lu バイト、上限 %lu バイト）\n",
+                 static_cast<unsigned long>(length), static_cast<unsigned long>(sizeof(g_log.folder) - 1));
+    LogWriteOrDebugOutput(line);
+    return;
+  }
+  StringCopy(g_log.folder, folder);
+}
 
 const char* GetLogFolder() { return g_log.folder; }
 

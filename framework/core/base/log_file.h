@@ -17,6 +17,10 @@ int LogWriteThunk(const char* text);
 // LogWriteFormat with an argument list.
 int LogWriteFormatV(const char* format, va_list args);
 const char* GetLogFolder();
+// For failures met before the log has a folder (the first start-up reads
+// the directory that becomes it): LogWrite, or the debugger output alone
+// while there is no log folder. Returns -1.
+int LogWriteOrDebugOutput(const char* text);
 // Lines written from here on wait in memory (stamped when written) behind
 // one line whose text is not known yet, such as a measurement that runs on
 // while start-up goes on: WriteHeldLogLine writes that line, stamped when it

@@ -67,7 +67,9 @@ void PlainFileWaitIdle(PlainFile* file);
 
 // The plain set's directory and find operations: the system's own results.
 int PlainSetCurrentDir(const char* path);
-int PlainGetCurrentDir(char* buffer);  // a MAX_PATH buffer
+// Into a MAX_PATH buffer, left empty (with a log line) when the directory
+// does not fit.
+int PlainGetCurrentDir(char* buffer);
 // The system's find handle as a word, or INVALID_FIND_HANDLE.
 std::uintptr_t PlainFindFirst(const char* pattern, FileInfo* info);
 int PlainFindNext(std::uintptr_t find, FileInfo* info);

@@ -2,6 +2,7 @@
 // upper-cased form under which archive paths are compared.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/base/charset_state.h"
 #include "core/base/log_file.h"
@@ -21,29 +22,24 @@ struct PathStyle {
   bool archiveForm;
 };
 
-// A path of at most MAX_PATH - 1 bytes, built by appending; overflow
-// is remembered, never written.
+// A path built by appending, handed out only when it fits MAX_PATH bytes:
+// a longer one is refused whole with its length, never cut.
 class PathBuilder {
  public:
-  PathBuilder(char* output, PathStyle style) : text_(output), style_(style) { text_[0] = '\0'; }
+  explicit PathBuilder(PathStyle style) : style_(style) {}
 
   void Append(const char* bytes, std::size_t count) {
-    if (length_ + count >= MAX_PATH) {
-      overflow_ = true;
-      return;
-    }
-    std::memcpy(text_ + length_, bytes, count);
-    length_ += count;
-    text_[length_] = '\0';
-    if (style_.archiveForm) StringToUpperMB(text_ + length_ - count);
+    const std::size_t start = text_.size();
+    text_.append(bytes, count);
+    if (style_.archiveForm) StringToUpperMB(text_.data() + start);
   }
   void Append(const char* text) { Append(text, std::strlen(text)); }
 
   // Removes the last component and its separator; a colon stays.
   void RemoveLastComponent() {
     std::size_t cut = 0;
-    for (std::size_t i = 0; i < length_; ++i) {
-      if (IsLeadByte(text_ + i, GetCharSetClass()) && i + 1 < length_) {
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+      if (IsLeadByte(text_.data() + i, GetCharSetClass()) && i + 1 < text_.size()) {
         ++i;
       } else if (IsSeparator(text_[i])) {
         cut = i;
@@ -51,17 +47,23 @@ class PathBuilder {
         cut = i + 1;
       }
     }
-    length_ = cut;
-    text_[length_] = '\0';
+    text_.resize(cut);
   }
 
-  bool overflow() const { return overflow_; }
+  // 0 with the path copied out, or -1 with a log line and an empty output.
+  int CopyTo(char* output) const {
+    if (text_.size() < MAX_PATH) {
+      std::memcpy(output, text_.c_str(), text_.size() + 1);
+      return 0;
+    }
+    output[0] = '\0';
+    return LogWriteFormat("ファイルパスが長すぎます（%lu バイト、上限 %d バイト）",
+                          static_cast<unsigned long>(text_.size()), MAX_PATH - 1);
+  }
 
  private:
-  char* text_;
+  std::string text_;
   PathStyle style_;
-  std::size_t length_ = 0;
-  bool overflow_ = false;
 };
 
 void ApplyComponent(PathBuilder& out, const char* component, std::size_t length, bool last) {
@@ -75,25 +77,37 @@ void ApplyComponent(PathBuilder& out, const char* component, std::size_t length,
   out.Append(component, length);
 }
 
+bool IsNetworkPath(const char* path) { return IsSeparator(path[0]) && path[1] == path[0]; }
+bool HasDrive(const char* path) { return path[0] != '\0' && path[1] == ':'; }
+
+// Only a network path or one with its drive stands without the base.
+bool NeedsBase(const char* path) { return path == nullptr || !(IsNetworkPath(path) || HasDrive(path)); }
+
 int ResolvePath(const char* path, char* output, const char* base, PathStyle style) {
   char currentDirectory[MAX_PATH] = {};
-  if (base == nullptr) {
+  if (base == nullptr && NeedsBase(path)) {
+    // A directory that cannot be read has been reported; resolving against
+    // nothing would name another file.
     GetFileAccessTable()->getCurrentDir(currentDirectory);
+    if (currentDirectory[0] == '\0') {
+      output[0] = '\0';
+      return -1;
+    }
     base = currentDirectory;
   }
-  PathBuilder out(output, style);
+  PathBuilder out(style);
   if (path == nullptr) {
     out.Append(base);
-    return out.overflow() ? LogWrite("ファイルパスが長すぎます\n") : 0;
+    return out.CopyTo(output);
   }
   const char* scan = path;
-  if (IsSeparator(path[0]) && path[1] == path[0]) {
+  if (IsNetworkPath(path)) {
     out.Append("\\");
     scan = path + 2;
   } else if (IsSeparator(path[0])) {
     out.Append(base, std::min<std::size_t>(std::strlen(base), 2));
     scan = path + 1;
-  } else if (path[0] != '\0' && path[1] == ':') {
+  } else if (HasDrive(path)) {
     out.Append(path, 2);
     scan = path + 2;
     if (style.archiveForm ? *scan == '\\' : IsSeparator(*scan)) ++scan;
@@ -114,7 +128,7 @@ int ResolvePath(const char* path, char* output, const char* base, PathStyle styl
       component = p + 1;
     }
   }
-  return out.overflow() ? LogWrite("ファイルパスが長すぎます\n") : 0;
+  return out.CopyTo(output);
 }
 
 }  // namespace
@@ -128,9 +142,16 @@ int MakeFullPathFromCurrentDir(const char* path, char* output) {
 }
 
 HANDLE CreateTempFileName(char* output) {
+  constexpr DWORD kTempFolderBytes = 256;
   char folder[MAX_PATH];
-  const DWORD length = GetTempPathA(256, folder);
-  if (length == 0 || length >= 256) return nullptr;
+  const DWORD length = GetTempPathA(kTempFolderBytes, folder);
+  if (length == 0) return nullptr;
+  if (length >= kTempFolderBytes) {
+    // A buffer too small gets the size needed, terminator included.
+    LogWriteFormat("一時フォルダのパスが長すぎます（%lu バイト、上限 %lu バイト）",
+                   static_cast<unsigned long>(length - 1), static_cast<unsigned long>(kTempFolderBytes - 1));
+    return nullptr;
+  }
   if (!IsSeparator(folder[length - 1])) std::strcat(folder, "\\");
   char reserved[MAX_PATH];
   char full[MAX_PATH];

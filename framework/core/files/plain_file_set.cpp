@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/base/string_utils.h"
+#include "core/files/current_directory.h"
 #include "core/files/file_access_table.h"
 #include "core/files/plain_file.h"
 #include "platform/kernel32.h"
@@ -44,7 +45,7 @@ constexpr FileAccessTable kPlainSet = {
 
 int PlainSetCurrentDir(const char* path) { return SetCurrentDirectoryA(path); }
 
-int PlainGetCurrentDir(char* buffer) { return static_cast<int>(GetCurrentDirectoryA(MAX_PATH, buffer)); }
+int PlainGetCurrentDir(char* buffer) { return static_cast<int>(ReadCurrentDirectory(buffer, MAX_PATH)); }
 
 std::uintptr_t PlainFindFirst(const char* pattern, FileInfo* info) {
   WIN32_FIND_DATAA data;

@@ -5,12 +5,16 @@
 #include "core/files/vfs_archive_table.h"
 #include "core/window/window_system_state.h"
 
-void PrepareFileLayer() {
+int PrepareFileLayer() {
   CleanupArchives();
   SetupFileAccessTable(nullptr);
   char* directory = WindowSystem().startupDirectory;
+  // Left empty when the directory cannot be read (reported there): every
+  // relative name would then resolve from the wrong place.
   GetFileAccessTable()->getCurrentDir(directory);
+  if (directory[0] == '\0') return -1;
   if (GetLogFolder()[0] == '\0') SetLogFolder(directory);
+  return 0;
 }
 
 void RestoreFileLayer() {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/base/charset_state.h"
+#include "core/base/log_file.h"
 #include "core/base/string_utils.h"
 #include "core/base/tracked_allocator.h"
 
@@ -43,7 +44,13 @@ int ProbeArchives(const char* fullPath, char* archivePath, std::size_t* prefixLe
     if (c == '\0') return -1;  // the file name itself ends the walk
     if (!IsSeparator(c)) continue;
     if (i == start) return -1;  // an empty component
-    if (i + sizeof(kArchiveExtension) + 1 >= VFS_ARCHIVE_PATH_SIZE) return -1;
+    // Every later directory is longer still: the walk ends here, with a line.
+    const std::size_t archivePathLength = i + 1 + std::strlen(kArchiveExtension);
+    if (archivePathLength >= VFS_ARCHIVE_PATH_SIZE) {
+      LogWriteFormat("ＷＱＡファイルのパスが長すぎます（%lu バイト、上限 %d バイト）",
+                     static_cast<unsigned long>(archivePathLength), VFS_ARCHIVE_PATH_SIZE - 1);
+      return -1;
+    }
     std::memcpy(prefix, fullPath, i);
     prefix[i] = '\0';
     for (std::size_t j = 0; j < i; ++j) {

@@ -1,9 +1,7 @@
 // Directory operations of the archive-aware set: the current directory,
 // and searches over the disk or inside an archive on the pattern's path.
-#include <cstring>
-
-#include "core/base/log_file.h"
 #include "core/base/tracked_allocator.h"
+#include "core/files/current_directory.h"
 #include "core/files/plain_file.h"
 #include "core/files/vfs_archive_table.h"
 #include "core/files/vfs_file.h"
@@ -31,14 +29,8 @@ int VfsSetCurrentDir(const char* path) {
 }
 
 int VfsGetCurrentDir(char* buffer) {
-  char directory[MAX_PATH];
-  const DWORD length = GetCurrentDirectoryA(MAX_PATH, directory);
-  if (length == 0 || length >= VFS_CURRENT_DIR_BUFFER) {
-    buffer[0] = '\0';
-    return LogWrite("カレントディレクトリのパスが長すぎます\n");
-  }
-  std::memcpy(buffer, directory, length + 1);
-  return 0;
+  const DWORD length = ReadCurrentDirectory(buffer, VFS_CURRENT_DIR_BUFFER);
+  return length != 0 && length < VFS_CURRENT_DIR_BUFFER ? 0 : -1;
 }
 
 FindHandle VfsFindFirst(const char* pattern, FileInfo* info) {

@@ -188,6 +188,17 @@ TEST_F(DirectShowMovieTest, ARendererTheGraphRefusesGoesWithTheFailedOpen) {
   EXPECT_EQ(GetLiveFilterObjectCount(), 0);
 }
 
+// A path past the 259 characters the graph takes is refused with a line
+// naming its length, never handed to the graph cut short.
+TEST_F(DirectShowMovieTest, APathPastWhatTheGraphTakesIsRefusedWithItsLength) {
+  const std::string folder = this->folder().WindowsPath();
+  const std::string path = folder + "\\" + std::string(300 - folder.size() - 5, 'm') + ".mp4";
+  EXPECT_EQ(OpenMovie(path.c_str(), nullptr, nullptr, 0), -1);
+  EXPECT_NE(ReadLog().find("ファイル:" + path + " のパスが長すぎます（300 文字、上限 259 文字）"), std::string::npos)
+      << ReadLog();
+  EXPECT_EQ(GetLiveFilterObjectCount(), 0);
+}
+
 // Reads through the file layer that come back one byte short.
 std::int64_t (*g_realRead)(void*, std::size_t, std::size_t, FileHandle);
 std::int64_t ShortRead(void* destination, std::size_t itemSize, std::size_t count, FileHandle file) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "graphics/screen/screen_mode.h"
 #include "platform/windows.h"
 #include "support/child_process.h"
+#include "support/deep_folder.h"
 #include "support/framework/log_order.h"
 #include "support/framework/startup_test_support.h"
 
@@ -333,6 +335,22 @@ TEST_F(StartupSequenceTest, AStartFailingAtTheWindowEndsWhatItStartedAndTheNextS
                                "ＣＯＭを終了... 完了", "Alloc num:0"});
 
   UnregisterClassA(kUnnamedWindowClass, nullptr);
+  ExpectAFullStartAndEnd();
+}
+
+// A start in a folder whose path does not fit the start-up directory ends
+// before anything is made, with a line naming the length and the limit: an
+// empty start-up directory would leave every data file unfound and the log
+// unwritten. Back in a folder that fits, the next start works.
+TEST_F(StartupSequenceTest, AStartInAFolderPastTheStartUpDirectoryIsRefusedBeforeAnythingIsMade) {
+  std::filesystem::current_path(wqtest::MakeDeepFolder(folder().path(), 300));
+  EXPECT_EQ(StartLibrary(), -1);
+  EXPECT_EQ(GetMainWindow(), nullptr);
+  EXPECT_EQ(FindRuntimeEntry(kRuntimeOle32, "CoInitialize"), nullptr);
+  EXPECT_EQ(WindowSystem().starting, 0);
+  EXPECT_NE(ReadLog().find("カレントディレクトリのパスが長すぎます（302 バイト、上限 255 バイト）"), std::string::npos)
+      << ReadLog();
+  std::filesystem::current_path(folder().path());
   ExpectAFullStartAndEnd();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/kernel32_file.h"
+#include "support/deep_folder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -58,6 +59,21 @@ TEST_F(DirectoryTest, TooSmallBufferGetsTheSizeNeededAndNothingWritten) {
   EXPECT_EQ(GetCurrentDirectoryA(0, nullptr), length + 1);
   EXPECT_EQ(GetCurrentDirectoryA(length + 1, buffer), length);
   EXPECT_EQ(std::string(buffer), expected);
+}
+
+// A process started in a folder deeper than Windows allows: the directory
+// is never handed out cut short, and names relative to it are refused as
+// too long rather than opened somewhere else.
+TEST_F(DirectoryTest, AStartingFolderPastMaxPathIsNeverCut) {
+  std::filesystem::current_path(wqtest::MakeDeepFolder(dir_.path(), 300));
+  char buffer[MAX_PATH];
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(GetCurrentDirectoryA(MAX_PATH, buffer), 303u);  // "C:", the 300 and the terminator
+  EXPECT_EQ(buffer[0], 'x');
+  EXPECT_EQ(CreateFileA("file.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
+  EXPECT_FALSE(std::filesystem::exists("file.txt"));
 }
 
 TEST_F(DirectoryTest, SetRefusesWhatIsNotAnExistingDirectory) {

@@ -190,6 +190,27 @@ TEST_F(LogCapture, EveryWriteAlsoGoesToTheDebuggerOutput) {
   EXPECT_EQ(LogText(), "42:\t\x95\x5C\r\n");
 }
 
+// A folder past the log's buffer is refused whole (a folder cut short would
+// put the log elsewhere), and one that leaves no room for the file's name
+// says so when the log is opened; both name the length and the limit.
+TEST_F(LogCapture, FoldersPastTheLimitsAreRefusedWithALine) {
+  const std::string folder = dir_.WindowsPath();
+  const std::string tooLong = folder + "\\" + std::string(300 - folder.size() - 1, 'f');
+  SetLogFolder(tooLong.c_str());
+  EXPECT_EQ(GetLogFolder(), folder);
+  EXPECT_NE(LogText().find("ログフォルダのパスが長すぎます（300 バイト、上限 259 バイト）"), std::string::npos);
+
+  // 255 characters: with "\Log.txt" 263.
+  const std::string noRoom = folder + "\\" + std::string(255 - folder.size() - 1, 'f');
+  testing::internal::CaptureStderr();
+  SetLogFolder(noRoom.c_str());
+  OpenLogFile();
+  const std::string debugger = testing::internal::GetCapturedStderr();
+  SetLogFolder(folder.c_str());
+  EXPECT_EQ(debugger,
+            reinterpret_cast<const char*>(u8"ログファイルのパスが長すぎます（263 バイト、上限 259 バイト）\n"));
+}
+
 TEST(LogFolderTest, AFolderEndingInTrailByte0x5CGetsASeparator) {
   wqtest::TempDir dir;
   std::filesystem::create_directory(dir.path() / "\xE8\xA1\xA8");  // 表 in UTF-8 on the Linux side

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/files/plain_file.h"
 #include "core/files/plain_file_thread.h"
 #include "platform/kernel32.h"
+#include "support/deep_folder.h"
 #include "support/framework/log_capture.h"
 #include "support/wait_until.h"
 
@@ -182,13 +184,45 @@ TEST(ArchiveFullPathTest, UpperCasesAsArchivesStoreNames) {
   EXPECT_STREQ(out, "C:\\GAME\\DATA\\A\x82\x61.PNG") << "the double-byte character keeps its lower-case trail";
 }
 
-class FullPathLogTest : public wqtest::LogCapture {};
+// Paths past the buffers they pass through: refused whole, with a line.
+class PathLimitTest : public wqtest::LogCapture {};
 
-TEST_F(FullPathLogTest, APathTooLongIsRefusedNotCut) {
+TEST_F(PathLimitTest, APathTooLongIsRefusedNotCut) {
   char out[MAX_PATH];
   const std::string longPath(300, 'p');
   EXPECT_EQ(ResolveFullPath(longPath.c_str(), out, "C:\\x"), -1);
-  EXPECT_NE(LogText().find("ファイルパスが長すぎます"), std::string::npos);
+  EXPECT_STREQ(out, "");
+  // The length counts the whole path as resolved, "C:\x\" and the 300.
+  EXPECT_NE(LogText().find("ファイルパスが長すぎます（305 バイト、上限 259 バイト）"), std::string::npos) << LogText();
+  // ".." past the limit still comes back within it: only the result counts.
+  EXPECT_EQ(ResolveFullPath((longPath + "\\..\\..\\a").c_str(), out, "C:\\x\\y"), 0);
+  EXPECT_STREQ(out, "C:\\x\\a");
+}
+
+// Paths without their drive resolve against the current directory; one that
+// cannot be read (reported by its reader) fails them rather than naming
+// another file.
+TEST_F(PathLimitTest, ACurrentDirectoryPastTheBufferFailsRelativePaths) {
+  std::filesystem::current_path(wqtest::MakeDeepFolder(dir_.path(), 300));
+  char out[MAX_PATH];
+  std::memset(out, 'x', sizeof(out));
+  EXPECT_EQ(ResolveFullPath("a.png", out, nullptr), -1);
+  EXPECT_STREQ(out, "");
+  EXPECT_EQ(MakeFullPathFromCurrentDir("a.png", out), -1);
+  EXPECT_NE(LogText().find("カレントディレクトリのパスが長すぎます（302 バイト、上限 255 バイト）"), std::string::npos);
+  EXPECT_EQ(ResolveFullPath("\\a.png", out, nullptr), -1) << "the drive comes from the directory";
+  EXPECT_EQ(ResolveFullPath("C:\\a.png", out, nullptr), 0) << "a path with its drive needs no directory";
+  EXPECT_EQ(ResolveFullPath("a.png", out, "C:\\x"), 0) << "nor one with a base of the caller's";
+}
+
+TEST_F(PathLimitTest, ATemporaryFolderPastTheBufferMakesNoFile) {
+  ASSERT_EQ(setenv("TMPDIR", wqtest::MakeDeepFolder(dir_.path(), 300).c_str(), 1), 0);
+  char path[MAX_PATH] = "";
+  EXPECT_EQ(CreateTempFileName(path), nullptr);
+  unsetenv("TMPDIR");
+  // The folder as the system gives it ends with a backslash.
+  EXPECT_NE(LogText().find("一時フォルダのパスが長すぎます（303 バイト、上限 255 バイト）"), std::string::npos)
+      << LogText();
 }
 
 TEST(CreateTempFileNameTest, MakesANewEmptyFileInTheTemporaryFolder) {

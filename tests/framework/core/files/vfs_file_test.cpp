@@ -6,13 +6,16 @@
 #include <vector>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 
 #include "core/base/tracked_allocator.h"
 #include "core/files/file_access_table.h"
+#include "core/files/plain_file.h"
 #include "core/files/vfs_archive_table.h"
 #include "core/files/vfs_file.h"
 #include "platform/kernel32.h"
+#include "support/deep_folder.h"
 #include "support/framework/log_capture.h"
 #include "support/wqa_archive_builder.h"
 
@@ -257,22 +260,54 @@ TEST_F(VfsLimitsTest, The513thOpenFails) {
   EXPECT_EQ(GetTrackedBlockCount(), 0);
 }
 
-TEST_F(VfsLimitsTest, ACurrentDirectoryTooLongForTheBufferIsRefused) {
-  // 258 characters as a Windows path: within MAX_PATH, past the buffer.
-  std::string deep = dir_.path().string();
-  while (deep.size() + 2 < 240) deep += "/deeper";
-  deep += "/" + std::string(258 - 2 - deep.size() - 1, 'z');
-  std::filesystem::create_directories(deep);
-  ASSERT_EQ(VfsSetCurrentDir(("C:" + deep).c_str()), 0);
-  char check[MAX_PATH];
-  ASSERT_EQ(GetCurrentDirectoryA(MAX_PATH, check), 258u);
-  char buffer[VFS_CURRENT_DIR_BUFFER];
-  EXPECT_EQ(VfsGetCurrentDir(buffer), -1);
-  EXPECT_STREQ(buffer, "");
-  EXPECT_NE(LogText().find("カレントディレクトリのパスが長すぎます"), std::string::npos);
-  ASSERT_EQ(VfsSetCurrentDir(dir_.WindowsPath().c_str()), 0);
-  EXPECT_EQ(VfsGetCurrentDir(buffer), 0);
-  EXPECT_STREQ(buffer, dir_.WindowsPath().c_str());
+// Each set's get of the current directory refuses one past its buffer
+// whole, with a line naming the length and the limit, and reads one that
+// fits.
+TEST_F(VfsLimitsTest, ACurrentDirectoryPastEitherSetsBufferIsRefusedWhole) {
+  const struct {
+    const char* set;
+    int (*get)(char*);
+    std::size_t linuxLength;
+    int refused;
+    const char* line;
+  } cases[] = {
+      // 258 characters as a Windows path: within MAX_PATH, past the buffer.
+      {"archive-aware", VfsGetCurrentDir, 256, -1,
+       "カレントディレクトリのパスが長すぎます（258 バイト、上限 255 バイト）"},
+      // The plain set returns the system's result: the size needed.
+      {"plain", PlainGetCurrentDir, 300, 303, "カレントディレクトリのパスが長すぎます（302 バイト、上限 259 バイト）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    // Started there: the system sets no directory past MAX_PATH.
+    std::filesystem::current_path(wqtest::MakeDeepFolder(dir_.path(), c.linuxLength));
+    char buffer[MAX_PATH];
+    std::memset(buffer, 'x', sizeof(buffer));
+    EXPECT_EQ(c.get(buffer), c.refused);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_NE(LogText().find(c.line), std::string::npos) << LogText();
+    ASSERT_EQ(VfsSetCurrentDir(dir_.WindowsPath().c_str()), 0);
+    EXPECT_GE(c.get(buffer), 0);
+    EXPECT_STREQ(buffer, dir_.WindowsPath().c_str());
+  }
+}
+
+// A leading directory whose archive name would not fit the archive table
+// ends the search with a line, instead of passing the archive by in
+// silence; the file itself is still read from the disk.
+TEST_F(VfsLimitsTest, AnArchivePathPastTheTableIsReportedAndTheDiskIsRead) {
+  // 253 characters as a Windows path: with ".WQA" 257, past the 255 a path
+  // of the archive table holds; the file's full path fits MAX_PATH.
+  const std::filesystem::path folder = wqtest::MakeDeepFolder(dir_.path(), 251);
+  std::filesystem::create_directory(folder / "f");
+  const std::string path = "C:" + folder.string() + "/f/x";
+  dir_.WriteFile(std::filesystem::relative(folder / "f/x", dir_.path()).string(), "x");
+  const FileHandle file = VfsOpen(path.c_str(), 0, 1, 0);
+  EXPECT_NE(file, 0u);
+  EXPECT_EQ(GetVfsFileKind(file), 0);
+  VfsClose(file);
+  EXPECT_NE(LogText().find("ＷＱＡファイルのパスが長すぎます（257 バイト、上限 255 バイト）"), std::string::npos)
+      << LogText();
 }
 
 }  // namespace
