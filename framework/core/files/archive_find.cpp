@@ -23,7 +23,7 @@ void FillDotEntry(FileInfo* info, const char* name) {
 
 void FillRecordEntry(FileInfo* info, const WqaFileRecord* record, const char* writtenName) {
   std::memset(info, 0, sizeof(*info));
-  StringCopyN(info->name, writtenName, MAX_PATH - 1);
+  StringCopy(info->name, writtenName);
   info->directory = (record->attributes & WQA_ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
   info->sizeLow = record->size;
   // Copied out of the packed record, which may be unaligned.
@@ -121,6 +121,9 @@ int ArchiveFindNext(ArchiveSearch* search, FileInfo* info) {
     const BYTE* upperName = nullptr;
     const char* writtenName = nullptr;
     if (GetArchiveName(state, record, &upperName, &writtenName) == nullptr) return -1;
+    // A name the file information cannot hold is passed over, as the
+    // system's own searches do, rather than listed cut short.
+    if (std::strlen(writtenName) >= sizeof(info->name)) continue;
     if (MatchFileNamePattern(reinterpret_cast<const char*>(upperName), search->pattern, state) != 0) continue;
     if (info != nullptr) FillRecordEntry(info, record, writtenName);
     return 0;

@@ -1,3 +1,4 @@
+// Reading the current directory whole or not at all, for both file sets.
 #include "core/files/current_directory.h"
 
 #include "core/base/log_file.h"

@@ -144,6 +144,23 @@ TEST_F(ArchiveLookupTest, SearchesFillTheFileInfo) {
   ArchiveFindClose(search);
 }
 
+// A name longer than the file information holds is passed over, never
+// listed cut short (a cut name would open another file or none).
+TEST(ArchiveSearchLimitTest, ANameTheFileInfoCannotHoldIsPassedOver) {
+  const std::string longName = std::string(MAX_PATH - 4, 'n') + ".txt";
+  std::vector<std::uint8_t> image =
+      wqtest::BuildWqa({WqaFile(longName, "long"), WqaFile("top.txt", "top")}, wqtest::WqaOptions("GameKey"));
+  ArchiveState state{};
+  ASSERT_EQ(OpenArchiveFromMemory(&state, image.data(), static_cast<DWORD>(image.size()), "GameKey"), 0);
+  FileInfo info;
+  ArchiveSearch* search = ArchiveFindFirst(&state, "*.txt", &info);
+  ASSERT_NE(search, nullptr);
+  EXPECT_STREQ(info.name, "top.txt");
+  EXPECT_EQ(ArchiveFindNext(search, &info), -1);
+  ArchiveFindClose(search);
+  CloseArchive(&state);
+}
+
 TEST_F(ArchiveLookupTest, FileImagesPointAtTheStoredBytes) {
   DWORD offset = 0, size = 0;
   ASSERT_EQ(GetArchiveFileImage(&state_, "img\\sub\\deep.txt", &offset, &size), 0);
