@@ -45,6 +45,8 @@ PlainFile* StartReaderThread(PlainFile* file, const char* path) {
     return nullptr;
   }
   WaitPlainFileRequestDone(block);
+  // Whole: the system has just opened it, and opens no path of MAX_PATH
+  // bytes or more.
   StringCopyN(block->path, path, MAX_PATH - 1);
   IssuePlainFileRequest(block, PLAIN_FILE_OPEN);
   WaitPlainFileRequestDone(block);
