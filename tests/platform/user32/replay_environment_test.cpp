@@ -68,15 +68,24 @@ int RunReplayWindow(const wqtest::TempDir& folder, std::vector<std::string> envi
 
 struct UnusableScript {
   const char* name;
-  const char* text;  // null: no file
+  enum Kind { kMissing, kFolder, kText } kind;
+  const char* text;
   const char* reason;
 };
 
 const UnusableScript kUnusableScripts[] = {
-    {"Missing", nullptr, "cannot read the script"},
-    {"UnknownKeyName", "0\n# the dialogue\n5 ENTER\n", "line 3: unknown key name \"ENTER\""},
-    {"FrameNotANumber", "0 RETURN\nfive UP\n", "line 2: \"five\" is not a frame number"},
-    {"FrameGoingBack", "10 UP\n5\n", "line 2: frame 5 comes after frame 10"},
+    {"Missing", UnusableScript::kMissing, nullptr, "No such file or directory"},
+    {"Folder", UnusableScript::kFolder, nullptr, "Is a directory"},
+    {"UnknownKeyName", UnusableScript::kText, "0\n# the dialogue\n5 ENTER\n", "line 3: unknown key name \"ENTER\""},
+    {"FunctionKeyWithLeadingZero", UnusableScript::kText, "0 F01\n", "line 1: unknown key name \"F01\""},
+    {"NumpadKeyWithLeadingZero", UnusableScript::kText, "0 NUMPAD01\n", "line 1: unknown key name \"NUMPAD01\""},
+    {"FrameNotANumber", UnusableScript::kText, "0 RETURN\nfive UP\n", "line 2: \"five\" is not a frame number"},
+    {"FrameWithSign", UnusableScript::kText, "+5 RETURN\n", "line 1: \"+5\" is not a frame number"},
+    {"FrameInHexadecimal", UnusableScript::kText, "0x10 RETURN\n", "line 1: \"0x10\" is not a frame number"},
+    {"FrameNegative", UnusableScript::kText, "0\n-5 RETURN\n", "line 2: frame -5 is negative"},
+    {"FramePastTheCount", UnusableScript::kText, "99999999999999999999999 RETURN\n",
+     "line 1: frame 99999999999999999999999 is past the last frame, 18446744073709551615"},
+    {"FrameGoingBack", UnusableScript::kText, "10 UP\n5\n", "line 2: frame 5 comes after frame 10"},
 };
 
 class UnusableInputScript : public testing::TestWithParam<UnusableScript> {};
@@ -86,13 +95,15 @@ class UnusableInputScript : public testing::TestWithParam<UnusableScript> {};
 TEST_P(UnusableInputScript, EndsTheProgramWithTheReason) {
   wqtest::TempDir folder;
   const std::string path = (folder.path() / "keys.txt").string();
-  if (GetParam().text != nullptr) folder.WriteFile("keys.txt", GetParam().text);
+  if (GetParam().kind == UnusableScript::kText) folder.WriteFile("keys.txt", GetParam().text);
+  if (GetParam().kind == UnusableScript::kFolder) std::filesystem::create_directory(path);
   std::string errors;
   EXPECT_EQ(RunReplayWindow(folder, {"WQ_INPUT_SCRIPT=" + path, "WQ_CAPTURE_DIR="}, &errors), 2);
-  const std::string expected = GetParam().text != nullptr
-                                   ? "WQ_INPUT_SCRIPT: " + path + ", " + GetParam().reason + "\n"
-                                   : "WQ_INPUT_SCRIPT: " + std::string(GetParam().reason) + " " + path + "\n";
-  EXPECT_NE(errors.find(expected), std::string::npos) << errors;
+  const std::string expected =
+      GetParam().kind == UnusableScript::kText
+          ? "WQ_INPUT_SCRIPT: " + path + ", " + GetParam().reason + "\n"
+          : "WQ_INPUT_SCRIPT: cannot read the script " + path + ": " + GetParam().reason + "\n";
+  EXPECT_EQ(errors, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, UnusableInputScript, testing::ValuesIn(kUnusableScripts),
