@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/base/charset_state.h"
+#include "core/base/log_file_failure.h"
 #include "core/base/string_utils.h"
 #include "core/base/tracked_allocator.h"
 #include "platform/mmsystem.h"
@@ -95,13 +96,16 @@ std::size_t ConvertLineFeeds(const char* text, std::size_t length, char* out) {
   return o;
 }
 
-// Writes a piece to the file (when open) and to the debugger.
-void WritePiece(HANDLE file, const char* piece, std::size_t length) {
+// Writes a piece to the file (when open) and to the debugger. The last
+// error when the file did not take it, else 0.
+DWORD WritePiece(HANDLE file, const char* piece, std::size_t length) {
+  DWORD error = 0;
   if (file != INVALID_HANDLE_VALUE) {
     DWORD written = 0;
-    WriteFile(file, piece, static_cast<DWORD>(length), &written, nullptr);
+    if (!WriteFile(file, piece, static_cast<DWORD>(length), &written, nullptr)) error = GetLastError();
   }
   OutputDebugStringA(piece);
+  return error;
 }
 
 std::string LinePrefix() {
@@ -124,9 +128,14 @@ void WriteToFile(const std::string& piece) {
   HANDLE file = g_log.fileWithheld
                     ? INVALID_HANDLE_VALUE
                     : CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD openError = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
   if (file != INVALID_HANDLE_VALUE) SetFilePointer(file, 0, nullptr, FILE_END);
-  WritePiece(file, piece.data(), piece.size());
+  const DWORD writeError = WritePiece(file, piece.data(), piece.size());
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  // A file that takes no lines is said once, not skipped silently: a log
+  // left empty on a full disk would otherwise look like a quiet run.
+  if (!g_log.fileWithheld) NoteLogFileResult(path, openError != 0 ? openError : writeError);
+  TellLogFileFailure(g_log.midLine);
 }
 
 void WriteConverted(const char* text, std::size_t length) {
@@ -162,6 +171,7 @@ int OpenLogFile() {
       if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     }
   }
+  ForgetLogFileFailure();
   g_log.indent = 0;
   g_log.midLine = 0;
   g_log.held = 0;

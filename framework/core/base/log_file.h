@@ -1,6 +1,7 @@
 // The framework's log: "Log.txt" in the log folder, re-created at every
 // start, opened and closed for each write so it is complete on disk after
-// every line. Everything written also goes to the debugger output.
+// every line. Everything written also goes to the debugger output, where a
+// file that takes no lines is also told of (log_file_failure.h).
 #pragma once
 
 #include <cstdarg>

@@ -1,9 +1,13 @@
+// Presented frames written as PNG files into the capture folder, each whole
+// or not at all.
 #include "user32/frame_capture.h"
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -59,12 +63,17 @@ CaptureSettings ReadSettings() {
   return settings;
 }
 
+// libpng's default handler would print the error; the caller reports it.
+[[noreturn]] void FailPngWrite(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// Writes the picture as a PNG file; false with errno saying why.
 bool WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailPngWrite, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   bool written = false;
+  int failure = 0;
   if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
     png_init_io(png, file);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -79,9 +88,26 @@ bool WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels,
     }
     png_write_end(png, nullptr);
     written = true;
+  } else {
+    failure = errno;
   }
   png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0 && written;
+  if (std::fclose(file) != 0) return false;
+  errno = failure;
+  return written;
+}
+
+// Writes the picture to `path` whole or not at all: it is written under a
+// temporary name beside it and takes its name once complete, so that a
+// write that fails midway (a full disk) leaves no partial file. False with
+// errno saying why.
+bool WritePngWhole(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height) {
+  const std::string temporary = path + ".part";
+  if (WritePng(temporary, pixels, width, height) && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  const int failure = errno;
+  std::remove(temporary.c_str());
+  errno = failure;
+  return false;
 }
 
 }  // namespace
@@ -109,8 +135,8 @@ void CountPresentedFrame(const FramePixelReader& read_pixels) {
   char name[32];
   std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(number));
   const std::string path = state.settings.folder + "/" + name;
-  if (!WritePng(path, pixels, width, height)) {
-    std::fprintf(stderr, "WQ_CAPTURE_DIR: cannot write %s\n", path.c_str());
+  if (!WritePngWhole(path, pixels, width, height)) {
+    std::fprintf(stderr, "WQ_CAPTURE_DIR: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
   }
 }
 

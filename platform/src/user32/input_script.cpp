@@ -1,14 +1,23 @@
+// Input scripts: reading and checking a script's lines, and applying its
+// frames as the keyboard is read.
 #include "user32/input_script.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,13 +60,17 @@ constexpr NamedKey kNamedKeys[] = {
     {"PRIOR", VK_PRIOR},     {"NEXT", VK_NEXT},   {"INSERT", VK_INSERT},
 };
 
-// The number lowest..highest after the prefix, or -1.
+// One or more of the digits 0 to 9 and nothing else: no sign, no spaces.
+bool IsPlainDecimal(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The number lowest..highest after the prefix, written as the key's name is
+// (F1, not F01), or -1.
 int NumberAfter(const std::string& name, const std::string& prefix, int lowest, int highest) {
   if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
-  std::string digits = name.substr(prefix.size());
-  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) || digits.size() > 2) {
-    return -1;
-  }
+  const std::string digits = name.substr(prefix.size());
+  if (!IsPlainDecimal(digits) || digits.size() > 2 || (digits.size() > 1 && digits[0] == '0')) return -1;
   int number = std::atoi(digits.c_str());
   return number >= lowest && number <= highest ? number : -1;
 }
@@ -74,6 +87,21 @@ std::optional<BYTE> VirtualKeyOfName(const std::string& name) {
   return std::nullopt;
 }
 
+// The frame number a line begins with, or nothing with `error` saying why.
+std::optional<std::uint64_t> FrameNumber(const std::string& word, std::string* error) {
+  std::uint64_t frame = 0;
+  if (!IsPlainDecimal(word)) {
+    *error = word[0] == '-' && IsPlainDecimal(word.substr(1)) ? "frame " + word + " is negative"
+                                                              : "\"" + word + "\" is not a frame number";
+    return std::nullopt;
+  }
+  if (std::from_chars(word.data(), word.data() + word.size(), frame).ec == std::errc::result_out_of_range) {
+    *error = "frame " + word + " is past the last frame, " + std::to_string(std::numeric_limits<std::uint64_t>::max());
+    return std::nullopt;
+  }
+  return frame;
+}
+
 // The script's frames, or nothing with `error` saying where and why, such
 // as: line 3: unknown key name "ENTER".
 std::optional<std::vector<ScriptFrame>> ParseScript(std::istream& input, std::string* error) {
@@ -85,17 +113,17 @@ std::optional<std::vector<ScriptFrame>> ParseScript(std::istream& input, std::st
     std::string word;
     if (!(words >> word)) continue;
     const std::string where = "line " + std::to_string(number) + ": ";
-    char* end = nullptr;
-    unsigned long long frame = std::strtoull(word.c_str(), &end, 10);
-    if (*end != '\0') {
-      *error = where + "\"" + word + "\" is not a frame number";
+    std::string why;
+    const std::optional<std::uint64_t> frame = FrameNumber(word, &why);
+    if (!frame) {
+      *error = where + why;
       return std::nullopt;
     }
-    if (!frames.empty() && frame < frames.back().frame) {
-      *error = where + "frame " + std::to_string(frame) + " comes after frame " + std::to_string(frames.back().frame);
+    if (!frames.empty() && *frame < frames.back().frame) {
+      *error = where + "frame " + std::to_string(*frame) + " comes after frame " + std::to_string(frames.back().frame);
       return std::nullopt;
     }
-    ScriptFrame entry{frame, {}};
+    ScriptFrame entry{*frame, {}};
     while (words >> word) {
       auto key = VirtualKeyOfName(word);
       if (!key) {
@@ -146,14 +174,42 @@ void ApplyDueInputScript() {
 namespace wqplat {
 namespace {
 
-// The frames of the script file, or nothing with `error` saying why.
-std::optional<std::vector<ScriptFrame>> ReadScriptFile(const char* path, std::string* error) {
-  std::ifstream file(path ? path : "");
-  if (!file) {
-    *error = std::string("cannot read the script ") + (path ? path : "");
+// The whole file, or nothing with `reason` saying why. A folder opens but
+// cannot be read, so its read fails here rather than passing for an empty
+// script.
+std::optional<std::string> ReadWholeFile(const char* path, std::string* reason) {
+  const int file = open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) {
+    *reason = std::strerror(errno);
     return std::nullopt;
   }
-  auto frames = ParseScript(file, error);
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(file, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      *reason = std::strerror(errno);
+      close(file);
+      return std::nullopt;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(file);
+  return text;
+}
+
+// The frames of the script file, or nothing with `error` saying why.
+std::optional<std::vector<ScriptFrame>> ReadScriptFile(const char* path, std::string* error) {
+  std::string reason;
+  const std::optional<std::string> text = ReadWholeFile(path ? path : "", &reason);
+  if (!text) {
+    *error = std::string("cannot read the script ") + (path ? path : "") + ": " + reason;
+    return std::nullopt;
+  }
+  std::istringstream lines(*text);
+  auto frames = ParseScript(lines, error);
   if (!frames) *error = std::string(path) + ", " + *error;
   return frames;
 }

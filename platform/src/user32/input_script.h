@@ -11,8 +11,9 @@ void ApplyDueInputScript();
 
 // When a program run begins (program_run.h): starts the script that
 // WQ_INPUT_SCRIPT names (a path of the Linux file system), as the layer's
-// own setting from its environment. A script that cannot be read is
-// reported on stderr and nothing is started.
+// own setting from its environment. A script that cannot be read or has a
+// malformed line ends the process with exit code 2 and one line on stderr
+// naming the path or the line and why.
 void StartEnvironmentInputScript(HWND window);
 
 }  // namespace wqplat

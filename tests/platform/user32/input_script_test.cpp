@@ -67,12 +67,36 @@ TEST_F(InputScriptTest, SkippedFramesApplyAtOnceInOrder) {
 }
 
 TEST_F(InputScriptTest, MalformedScriptsAreRefusedTable) {
-  const char* scripts[] = {"0 NOSUCHKEY\n", "x A\n", "5 A\n3 B\n", "1 F13\n", "1 NUMPAD10\n"};
+  const char* scripts[] = {"0 NOSUCHKEY\n",
+                           "x A\n",
+                           "5 A\n3 B\n",
+                           "1 F13\n",
+                           "1 NUMPAD10\n",
+                           "-5 A\n",
+                           "+5 A\n",
+                           "1 F01\n",
+                           "1 F00\n",
+                           "1 NUMPAD01\n",
+                           "1 F1O\n",
+                           "5.0 A\n",
+                           "18446744073709551616 A\n"};
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
     EXPECT_FALSE(Start(script));
   }
   EXPECT_FALSE(WqControlStartInputScript(window_, (folder_.path() / "missing.txt").c_str()));
+  EXPECT_FALSE(WqControlStartInputScript(window_, folder_.path().c_str())) << "a folder is not a script";
+}
+
+// Names of two digits and names of 0 stay names; the largest frame a count
+// holds is a frame.
+TEST_F(InputScriptTest, NumberedNamesAndTheLastFrameAreTaken) {
+  EXPECT_TRUE(Start("0 F10 NUMPAD0\n007 F1\n18446744073709551615 A\n"));
+  EXPECT_TRUE(Down(VK_F10));
+  EXPECT_TRUE(Down(VK_NUMPAD0));
+  WqControlAdvanceVirtualClock(7 * kFrameUs);
+  EXPECT_TRUE(Down(VK_F1));
+  EXPECT_FALSE(Down(VK_F10));
 }
 
 }  // namespace

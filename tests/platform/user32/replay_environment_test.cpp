@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +38,9 @@ TEST(ReplayEnvironment, InputScriptStartsWhenTheFirstWindowIsShown) {
 }
 
 constexpr char kErrorFileSwitch[] = "WQ_TEST_ERROR_FILE";
+// A size in bytes past which no file of the process grows while it paints:
+// a write that fails midway, as on a full disk.
+constexpr char kFileSizeLimitSwitch[] = "WQ_TEST_FILE_SIZE_LIMIT";
 
 // Shows the window and paints `area` white, which presents a frame.
 void ShowAndPaint(HWND window, RECT area = {0, 0, 8, 8}) {
@@ -52,9 +57,21 @@ void ShowAndPaint(HWND window, RECT area = {0, 0, 8, 8}) {
 WQ_CHILD_PROCESS(ReplayWindow) {
   const char* error_file = std::getenv(kErrorFileSwitch);
   if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 3;
+  const char* size_limit = std::getenv(kFileSizeLimitSwitch);
+  rlimit unlimited{};
+  getrlimit(RLIMIT_FSIZE, &unlimited);
+  if (size_limit != nullptr) {
+    // The error output waits in memory until the limit is lifted, and the
+    // write past the limit fails rather than ending the process.
+    std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limited{static_cast<rlim_t>(std::atoi(size_limit)), unlimited.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
   wqtest::RecordingWindowClass window_class;
   HWND window = window_class.Create(WS_POPUP, 0, 64, 48);
   ShowAndPaint(window, {8, 4, 24, 12});
+  setrlimit(RLIMIT_FSIZE, &unlimited);
   return 0;
 }
 
@@ -68,15 +85,24 @@ int RunReplayWindow(const wqtest::TempDir& folder, std::vector<std::string> envi
 
 struct UnusableScript {
   const char* name;
-  const char* text;  // null: no file
+  enum Kind { kMissing, kFolder, kText } kind;
+  const char* text;
   const char* reason;
 };
 
 const UnusableScript kUnusableScripts[] = {
-    {"Missing", nullptr, "cannot read the script"},
-    {"UnknownKeyName", "0\n# the dialogue\n5 ENTER\n", "line 3: unknown key name \"ENTER\""},
-    {"FrameNotANumber", "0 RETURN\nfive UP\n", "line 2: \"five\" is not a frame number"},
-    {"FrameGoingBack", "10 UP\n5\n", "line 2: frame 5 comes after frame 10"},
+    {"Missing", UnusableScript::kMissing, nullptr, "No such file or directory"},
+    {"Folder", UnusableScript::kFolder, nullptr, "Is a directory"},
+    {"UnknownKeyName", UnusableScript::kText, "0\n# the dialogue\n5 ENTER\n", "line 3: unknown key name \"ENTER\""},
+    {"FunctionKeyWithLeadingZero", UnusableScript::kText, "0 F01\n", "line 1: unknown key name \"F01\""},
+    {"NumpadKeyWithLeadingZero", UnusableScript::kText, "0 NUMPAD01\n", "line 1: unknown key name \"NUMPAD01\""},
+    {"FrameNotANumber", UnusableScript::kText, "0 RETURN\nfive UP\n", "line 2: \"five\" is not a frame number"},
+    {"FrameWithSign", UnusableScript::kText, "+5 RETURN\n", "line 1: \"+5\" is not a frame number"},
+    {"FrameInHexadecimal", UnusableScript::kText, "0x10 RETURN\n", "line 1: \"0x10\" is not a frame number"},
+    {"FrameNegative", UnusableScript::kText, "0\n-5 RETURN\n", "line 2: frame -5 is negative"},
+    {"FramePastTheCount", UnusableScript::kText, "99999999999999999999999 RETURN\n",
+     "line 1: frame 99999999999999999999999 is past the last frame, 18446744073709551615"},
+    {"FrameGoingBack", UnusableScript::kText, "10 UP\n5\n", "line 2: frame 5 comes after frame 10"},
 };
 
 class UnusableInputScript : public testing::TestWithParam<UnusableScript> {};
@@ -86,13 +112,15 @@ class UnusableInputScript : public testing::TestWithParam<UnusableScript> {};
 TEST_P(UnusableInputScript, EndsTheProgramWithTheReason) {
   wqtest::TempDir folder;
   const std::string path = (folder.path() / "keys.txt").string();
-  if (GetParam().text != nullptr) folder.WriteFile("keys.txt", GetParam().text);
+  if (GetParam().kind == UnusableScript::kText) folder.WriteFile("keys.txt", GetParam().text);
+  if (GetParam().kind == UnusableScript::kFolder) std::filesystem::create_directory(path);
   std::string errors;
   EXPECT_EQ(RunReplayWindow(folder, {"WQ_INPUT_SCRIPT=" + path, "WQ_CAPTURE_DIR="}, &errors), 2);
-  const std::string expected = GetParam().text != nullptr
-                                   ? "WQ_INPUT_SCRIPT: " + path + ", " + GetParam().reason + "\n"
-                                   : "WQ_INPUT_SCRIPT: " + std::string(GetParam().reason) + " " + path + "\n";
-  EXPECT_NE(errors.find(expected), std::string::npos) << errors;
+  const std::string expected =
+      GetParam().kind == UnusableScript::kText
+          ? "WQ_INPUT_SCRIPT: " + path + ", " + GetParam().reason + "\n"
+          : "WQ_INPUT_SCRIPT: cannot read the script " + path + ": " + GetParam().reason + "\n";
+  EXPECT_EQ(errors, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, UnusableInputScript, testing::ValuesIn(kUnusableScripts),
@@ -118,6 +146,34 @@ TEST(ReplayEnvironment, CaptureFolderThatCannotBeMadeIsReported) {
             0);
   EXPECT_NE(errors.find("WQ_CAPTURE_DIR: cannot create the folder " + captures.string() + ": "), std::string::npos)
       << errors;
+}
+
+// A folder that takes no new file, also for root: sysfs makes none.
+TEST(ReplayEnvironment, CaptureFolderThatTakesNoFileIsReported) {
+  wqtest::TempDir folder;
+  std::string errors;
+  EXPECT_EQ(RunReplayWindow(folder, {"WQ_INPUT_SCRIPT=", "WQ_CAPTURE_FRAMES=1", "WQ_CAPTURE_DIR=/sys"}, &errors), 0);
+  EXPECT_NE(errors.find("WQ_CAPTURE_DIR: cannot write /sys/frame_000001.png: "), std::string::npos) << errors;
+}
+
+// The picture is larger than the limit: its write fails midway, and neither
+// a partial picture nor its temporary file stays behind.
+TEST(ReplayEnvironment, CaptureThatFailsMidwayLeavesNoFile) {
+  wqtest::TempDir folder;
+  const std::filesystem::path captures = folder.path() / "frames";
+  std::string errors;
+  EXPECT_EQ(RunReplayWindow(folder,
+                            {"WQ_INPUT_SCRIPT=", "WQ_CAPTURE_FRAMES=1", "WQ_CAPTURE_DIR=" + captures.string(),
+                             std::string(kFileSizeLimitSwitch) + "=64"},
+                            &errors),
+            0);
+  EXPECT_NE(
+      errors.find("WQ_CAPTURE_DIR: cannot write " + (captures / "frame_000001.png").string() + ": File too large\n"),
+      std::string::npos)
+      << errors;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(captures)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 // A process that runs a program twice (a test running the game's entry

@@ -48,9 +48,11 @@ void WqControlInjectComposition(HWND window, const char* text_utf8, int cursor);
 // frame on, exactly the keys listed are held (a line with only the frame
 // releases every key). Frames are 1/60 s of the layer's clock (the virtual
 // clock when it is on), counted from the start of the script; lines come
-// in frame order. Keys are virtual-key names: A-Z, 0-9, F1-F12, NUMPAD0-9,
-// UP, DOWN, LEFT, RIGHT, RETURN, ESCAPE, SPACE, TAB, BACK, SHIFT, CONTROL,
-// MENU, DELETE, HOME, END, PRIOR, NEXT, INSERT. "#" starts a comment.
+// in frame order. A frame is written in decimal digits alone (no sign) and
+// fits 64 bits. Keys are virtual-key names: A-Z, 0-9, F1-F12, NUMPAD0-9
+// (no leading zero: F01 is no name), UP, DOWN, LEFT, RIGHT, RETURN, ESCAPE,
+// SPACE, TAB, BACK, SHIFT, CONTROL, MENU, DELETE, HOME, END, PRIOR, NEXT,
+// INSERT. "#" starts a comment.
 //
 // The script's key changes are injected into the window as the controls
 // inject keys, whenever the keyboard is read (GetKeyboardState,
@@ -64,7 +66,9 @@ void WqControlInjectComposition(HWND window, const char* text_utf8, int cursor);
 // reads each frame of the script in its middle, whatever its frames do
 // before the read, and meets each key in the same frame every time. With
 // WQ_VIRTUAL_CLOCK=1, WQ_CAPTURE_FRAMES and WQ_CAPTURE_DIR (control_window.h)
-// a program replays deterministically without knowing of it.
+// a program replays deterministically without knowing of it. A script it
+// names that cannot be read (missing, a folder) or has a malformed line
+// ends the process with exit code 2 and one line on stderr saying why.
 
 // Starts the script for the window; false (and nothing started) when the
 // file cannot be read or a line is malformed.

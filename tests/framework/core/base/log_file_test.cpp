@@ -13,6 +13,18 @@ namespace {
 
 using wqtest::LogCapture;
 
+// The reasons of the line that tells of a log file taking no lines, as the
+// debugger output (UTF-8) carries them.
+const std::string kNoFolder = reinterpret_cast<const char*>(u8"フォルダが見つかりません");
+const std::string kNotAllowed = reinterpret_cast<const char*>(u8"書き込みが許可されていません");
+const std::string kDiskFull = reinterpret_cast<const char*>(u8"ディスクの空きがありません");
+
+// That line for the log folder (ASCII) and the reason.
+std::string LogFileFailureLine(const std::string& folder, const std::string& reason) {
+  return reinterpret_cast<const char*>(u8"ログファイルに書き込めません：") + folder + "\\Log.txt" +
+         reinterpret_cast<const char*>(u8"（") + reason + reinterpret_cast<const char*>(u8"）") + "\n";
+}
+
 // One step of a write sequence.
 struct Step {
   enum Kind { kWrite, kAdvanceMs, kIndent, kDedent, kCharSetClass } kind;
@@ -186,7 +198,8 @@ TEST_F(LogCapture, EveryWriteAlsoGoesToTheDebuggerOutput) {
   SetLogFolder((dir_.WindowsPath() + "\\missing").c_str());
   LogWrite("no file\n");
   const std::string debugger = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(debugger, "42:\t\xE8\xA1\xA8\r\n42:\tno file\r\n");
+  EXPECT_EQ(debugger,
+            "42:\t\xE8\xA1\xA8\r\n42:\tno file\r\n" + LogFileFailureLine(dir_.WindowsPath() + "\\missing", kNoFolder));
   EXPECT_EQ(LogText(), "42:\t\x95\x5C\r\n");
 }
 
@@ -209,6 +222,59 @@ TEST_F(LogCapture, FoldersPastTheLimitsAreRefusedWithALine) {
   SetLogFolder(folder.c_str());
   EXPECT_EQ(debugger,
             reinterpret_cast<const char*>(u8"ログファイルのパスが長すぎます（263 バイト、上限 259 バイト）\n"));
+}
+
+struct UnwritableLogCase {
+  const char* name;
+  // The log folder, or empty for the test's own folder.
+  std::string folder;
+  // Turns the log file, once made, into one whose writes fail.
+  bool diskFull;
+  std::string reason;
+};
+
+// A log file that takes no lines is told of in one line of its own on the
+// debugger output, after the line under way; the lines still go there, and
+// a file that takes lines again and then fails again is told of again.
+TEST_F(LogCapture, AFileTakingNoLinesIsToldOnceOnItsOwnLine) {
+  const UnwritableLogCase cases[] = {
+      {"a folder that does not exist", dir_.WindowsPath() + "\\missing", false, kNoFolder},
+      {"a folder that takes no files, also for root", "C:\\sys", false, kNotAllowed},
+      {"a full disk", "", true, kDiskFull},
+  };
+  for (const UnwritableLogCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = c.folder.empty() ? dir_.WindowsPath() : c.folder;
+    SetLogFolder(folder.c_str());
+    OpenLogFile();
+    if (c.diskFull) {
+      std::filesystem::remove(dir_.path() / "Log.txt");
+      std::filesystem::create_symlink("/dev/full", dir_.path() / "Log.txt");
+    }
+    testing::internal::CaptureStderr();
+    LogWrite("first ");
+    LogWrite("line\n");
+    LogWrite("second line\n");
+    const std::string debugger = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(debugger, "0:first line\r\n" + LogFileFailureLine(folder, c.reason) + "0:second line\r\n");
+    if (c.diskFull) std::filesystem::remove(dir_.path() / "Log.txt");
+  }
+  SetLogFolder(dir_.WindowsPath().c_str());
+  OpenLogFile();
+  testing::internal::CaptureStderr();
+  LogWrite("taken\n");
+  std::filesystem::create_symlink("/dev/full", dir_.path() / "Full.txt");
+  std::filesystem::rename(dir_.path() / "Full.txt", dir_.path() / "Log.txt");
+  LogWrite("lost\n");
+  std::filesystem::remove(dir_.path() / "Log.txt");
+  LogWrite("taken again\n");
+  std::filesystem::create_symlink("/dev/full", dir_.path() / "Full.txt");
+  std::filesystem::rename(dir_.path() / "Full.txt", dir_.path() / "Log.txt");
+  LogWrite("lost again\n");
+  const std::string failureLine = LogFileFailureLine(dir_.WindowsPath(), kDiskFull);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "0:taken\r\n0:lost\r\n" + failureLine + "0:taken again\r\n0:lost again\r\n" + failureLine);
+  std::filesystem::remove(dir_.path() / "Log.txt");
 }
 
 TEST(LogFolderTest, AFolderEndingInTrailByte0x5CGetsASeparator) {
