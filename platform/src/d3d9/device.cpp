@@ -163,8 +163,9 @@ HRESULT Device::ApplyParameters(const D_D3DPRESENT_PARAMETERS& parameters) {
 HRESULT Device::TestCooperativeLevel() { return lost_ ? D_D3DERR_DEVICENOTRESET : D_D3D_OK; }
 
 HRESULT Device::Reset(D_D3DPRESENT_PARAMETERS* parameters) {
-  // The back buffer is replaced: as in Direct3D, nobody may still hold it.
-  if (!parameters || D3d9CallFails("Reset") || back_buffer_->held() || swap_chain_->held()) {
+  // The back buffer is replaced: as in Direct3D, nobody may still hold it
+  // (after a failed reset there is none).
+  if (!parameters || D3d9CallFails("Reset") || (back_buffer_ && back_buffer_->held()) || swap_chain_->held()) {
     return D_D3DERR_INVALIDCALL;
   }
   D_D3DPRESENT_PARAMETERS accepted = *parameters;
