@@ -21,6 +21,14 @@ ULONG References(IUnknown* object) {
   return object->Release();
 }
 
+// What a run that had an allocation fail must show: an out-of-memory code,
+// nothing made, and the object that would have held it as it was.
+void ExpectRefused(HRESULT result, const void* made, IUnknown* owner, ULONG owner_references) {
+  EXPECT_TRUE(IsOutOfMemory(result)) << std::hex << result;
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(References(owner), owner_references);
+}
+
 class D3d9OutOfMemoryTest : public wqtest::D3d9DeviceTest {};
 
 TEST_F(D3d9OutOfMemoryTest, CreateDeviceFailsWithACodeAtEachAllocationAndThenWorks) {
@@ -35,10 +43,7 @@ TEST_F(D3d9OutOfMemoryTest, CreateDeviceFailsWithACodeAtEachAllocationAndThenWor
                                          &parameters, &device_);
       },
       [&](bool failed) {
-        if (!failed) return;
-        EXPECT_TRUE(IsOutOfMemory(result)) << std::hex << result;
-        EXPECT_EQ(device_, nullptr);
-        EXPECT_EQ(References(direct3d_), direct3d_references);
+        if (failed) ExpectRefused(result, device_, direct3d_, direct3d_references);
       });
   EXPECT_GT(failing_runs, 0);
   ASSERT_EQ(result, D_D3D_OK);
@@ -95,10 +100,8 @@ TEST_P(D3d9ResourceOutOfMemoryTest, FailsWithACodeAtEachAllocationAndThenMakesIt
   IUnknown* made = nullptr;
   const int failing_runs = SweepAllocationFailures([&] { result = GetParam().create(device_, &made); },
                                                    [&](bool failed) {
-                                                     if (!failed) return;
-                                                     EXPECT_TRUE(IsOutOfMemory(result)) << std::hex << result;
-                                                     EXPECT_EQ(made, nullptr);
-                                                     EXPECT_EQ(References(device_), device_references);
+                                                     if (failed)
+                                                       ExpectRefused(result, made, device_, device_references);
                                                    });
   EXPECT_GT(failing_runs, 0);
   ASSERT_EQ(result, D_D3D_OK);
