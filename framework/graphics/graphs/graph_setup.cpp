@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <span>
 
 #include "WqLib.h"
 #include "core/base/log_file.h"
@@ -36,14 +36,10 @@ int SquaresOfCell(int width, int height) {
   return width > height ? width / height : height / width;
 }
 
-// The texture grid of an image on the device, or null after the log line.
-// Square cuts are appended behind the grid.
-GraphImageInfo* AllocDeviceImageInfo(int width, int height) {
-  const int oneTexture = GraphCreation().oneTexture;
-  std::vector<int> columnSizes(ComputeTexturePieceSize(width, nullptr, oneTexture));
-  std::vector<int> rowSizes(ComputeTexturePieceSize(height, nullptr, oneTexture));
-  ComputeTexturePieceSize(width, columnSizes.data(), oneTexture);
-  ComputeTexturePieceSize(height, rowSizes.data(), oneTexture);
+// The texture grid of an image on the device over the cut's column and row
+// sizes, or null. Square cuts are appended behind the grid.
+GraphImageInfo* LayOutDeviceImageInfo(int width, int height, std::span<const int> columnSizes,
+                                      std::span<const int> rowSizes) {
   int entryCount = 0;
   for (int rowSize : rowSizes) {
     for (int columnSize : columnSizes) entryCount += SquaresOfCell(columnSize, rowSize);
@@ -85,6 +81,22 @@ GraphImageInfo* AllocDeviceImageInfo(int width, int height) {
     entry.usedWidth = std::clamp(width - entry.x, 0, entry.textureWidth);
     entry.usedHeight = std::clamp(height - entry.y, 0, entry.textureHeight);
   }
+  return info;
+}
+
+// The texture grid of an image on the device, or null when memory runs out.
+GraphImageInfo* AllocDeviceImageInfo(int width, int height) {
+  const int oneTexture = GraphCreation().oneTexture;
+  const int columnCount = ComputeTexturePieceSize(width, nullptr, oneTexture);
+  const int rowCount = ComputeTexturePieceSize(height, nullptr, oneTexture);
+  auto* sizes = static_cast<int*>(
+      TrackedAlloc(sizeof(int) * static_cast<std::size_t>(columnCount + rowCount), __FILE__, __LINE__));
+  if (sizes == nullptr) return nullptr;
+  ComputeTexturePieceSize(width, sizes, oneTexture);
+  ComputeTexturePieceSize(height, sizes + columnCount, oneTexture);
+  GraphImageInfo* info = LayOutDeviceImageInfo(width, height, std::span<const int>(sizes, columnCount),
+                                               std::span<const int>(sizes + columnCount, rowCount));
+  TrackedFree(sizes);
   return info;
 }
 

@@ -10,6 +10,7 @@
 #include "d3d9/swap_chain.h"
 #include "d3d9/texture.h"
 #include "ddraw/vertical_blank.h"
+#include "kernel32/allocation_guard.h"
 
 namespace wqplat {
 namespace {
@@ -63,18 +64,14 @@ Device* Device::Create(D_IDirect3D9* direct3d, const D_D3DPRESENT_PARAMETERS& pa
     *result = D_D3DERR_NOTAVAILABLE;
     return nullptr;
   }
-  auto* device = new Device(direct3d, accepted, gl);
+  HeldReference<Device> device(new Device(direct3d, accepted, gl));
   *result = device->ApplyParameters(accepted);
-  if (*result != D_D3D_OK) {
-    device->Release();
-    return nullptr;
-  }
-  return device;
+  if (*result != D_D3D_OK) return nullptr;
+  return device.release();
 }
 
 Device::Device(D_IDirect3D9* direct3d, const D_D3DPRESENT_PARAMETERS& parameters, std::shared_ptr<GlContextLink> gl)
     : direct3d_(direct3d), parameters_(parameters), gl_(std::move(gl)) {
-  direct3d_->AddRef();
   swap_chain_ = std::make_unique<SwapChain>(this);
   std::shared_ptr<void>& kept = gl_->presenter().context_objects();
   if (!kept) kept = std::make_shared<StageProgramCache>();
@@ -82,6 +79,8 @@ Device::Device(D_IDirect3D9* direct3d, const D_D3DPRESENT_PARAMETERS& parameters
   anisotropy_available_ = ProbeGlDriver().anisotropy;
   SetupGl();
   RegisterDevice(this);
+  // Last, so that a constructor that throws keeps no reference.
+  direct3d_->AddRef();
 }
 
 Device::~Device() {
@@ -164,8 +163,9 @@ HRESULT Device::ApplyParameters(const D_D3DPRESENT_PARAMETERS& parameters) {
 HRESULT Device::TestCooperativeLevel() { return lost_ ? D_D3DERR_DEVICENOTRESET : D_D3D_OK; }
 
 HRESULT Device::Reset(D_D3DPRESENT_PARAMETERS* parameters) {
-  // The back buffer is replaced: as in Direct3D, nobody may still hold it.
-  if (!parameters || D3d9CallFails("Reset") || back_buffer_->held() || swap_chain_->held()) {
+  // The back buffer is replaced: as in Direct3D, nobody may still hold it
+  // (after a failed reset there is none).
+  if (!parameters || D3d9CallFails("Reset") || (back_buffer_ && back_buffer_->held()) || swap_chain_->held()) {
     return D_D3DERR_INVALIDCALL;
   }
   D_D3DPRESENT_PARAMETERS accepted = *parameters;
@@ -173,10 +173,12 @@ HRESULT Device::Reset(D_D3DPRESENT_PARAMETERS* parameters) {
   HRESULT result = AcceptParameters(&accepted);
   if (result != D_D3D_OK) return result;
   gl_->MakeCurrent();
-  result = ApplyParameters(accepted);
-  if (result != D_D3D_OK) return result;
+  result = OrWhenOutOfMemory(E_OUTOFMEMORY, [&] { return ApplyParameters(accepted); });
+  // As in Direct3D, a failed reset leaves the device lost: only another
+  // reset brings it back.
+  lost_ = result != D_D3D_OK;
+  if (lost_) return result;
   *parameters = accepted;
-  lost_ = false;
   return D_D3D_OK;
 }
 

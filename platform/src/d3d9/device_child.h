@@ -48,6 +48,8 @@ class DeviceChildCount {
       : device_(device), ownership_(ownership), container_(container) {}
 
   D_IDirect3DDevice9* device() const { return device_; }
+  // Whether the object keeps its device alive while the program holds it.
+  bool TookDeviceReference() const { return ownership_ == Ownership::kCaller && !container_; }
 
   // The object's own count, kept by its COM base.
   virtual ULONG AddOwnReference() = 0;
@@ -78,7 +80,12 @@ class DeviceChild : public ComObject<Interface>, public DeviceChildCount {
   // An object for the caller starts with one reference.
   DeviceChild(D_IDirect3DDevice9* device, Ownership ownership, DeviceChildCount* container = nullptr)
       : ComObject<Interface>(0), DeviceChildCount(device, ownership, container) {
-    if (!container && ownership == Ownership::kCaller) AddRefCount();
+    if (TookDeviceReference()) AddRefCount();
+  }
+  // Only a derived constructor that threw ends an object whose caller still
+  // holds it: the device reference taken above goes back.
+  ~DeviceChild() override {
+    if (TookDeviceReference() && OwnReferences() > 0) device()->Release();
   }
 
   ULONG AddRef() override { return AddRefCount(); }

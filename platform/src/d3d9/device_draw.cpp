@@ -8,6 +8,7 @@
 
 #include "d3d9/device.h"
 #include "d3d9/fog_program.h"
+#include "d3d9/gl_errors.h"
 #include "d3d9/gl_state_names.h"
 #include "d3d9/gl_texture.h"
 #include "d3d9/lighting_uniforms.h"
@@ -302,10 +303,14 @@ HRESULT Device::Draw(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* 
   // stay bound, and the attribute layout stays loaded until it changes.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertex_count) * stride, vertices, GL_STREAM_DRAW);
   if (gl_state_.LayoutChanged(state_.fvf, stride)) LoadVertexLayout(state_.fvf, stride);
+  const std::size_t index_size = index_format == D_D3DFMT_INDEX32 ? 4 : 2;
   if (indices) {
-    std::size_t index_size = index_format == D_D3DFMT_INDEX32 ? 4 : 2;
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shape.vertices * index_size), indices,
                  GL_STREAM_DRAW);
+  }
+  // A buffer the driver could not hold would draw whatever it had before.
+  if (TakeGlOutOfMemory()) return D_D3DERR_OUTOFVIDEOMEMORY;
+  if (indices) {
     glDrawElements(shape.mode, static_cast<GLsizei>(shape.vertices),
                    index_size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
   } else {

@@ -9,6 +9,7 @@
 #include "d3d9/stored_object.h"
 #include "d3d9/texture.h"
 #include "d3d9/volume_texture.h"
+#include "kernel32/allocation_guard.h"
 
 namespace wqplat {
 namespace {
@@ -26,11 +27,14 @@ bool YuvSurfaceShapeUsable(const PixelFormat& format, UINT width, UINT height, D
   return pool == D_D3DPOOL_DEFAULT && width % 2 == 0 && (format.format != D_D3DFMT_YV12 || height % 2 == 0);
 }
 
-// Hands a new object to the caller, or reports why there is none.
-template <class Interface, class Object>
-HRESULT Deliver(Object* object, Interface** out) {
-  *out = object;
-  return object ? D_D3D_OK : D_D3DERR_OUTOFVIDEOMEMORY;
+// Hands what make makes to the caller, or reports why there is none: no GL
+// object (a null object) or no memory for the object's records.
+template <class Interface, class Make>
+HRESULT Deliver(Make&& make, Interface** out) {
+  return OrWhenOutOfMemory(E_OUTOFMEMORY, [&] {
+    *out = make();
+    return *out ? D_D3D_OK : D_D3DERR_OUTOFVIDEOMEMORY;
+  });
 }
 
 }  // namespace
@@ -65,9 +69,12 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
       (render_target && pool != D_D3DPOOL_DEFAULT)) {
     return D_D3DERR_INVALIDCALL;
   }
-  return Deliver(Texture::Create(this, gl_, static_cast<int>(width), static_cast<int>(height),
-                                 MipLevelCount(levels, std::max(width, height)), usage, *found, pool),
-                 texture);
+  return Deliver(
+      [&] {
+        return Texture::Create(this, gl_, static_cast<int>(width), static_cast<int>(height),
+                               MipLevelCount(levels, std::max(width, height)), usage, *found, pool);
+      },
+      texture);
 }
 
 HRESULT Device::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D_D3DFORMAT format,
@@ -80,9 +87,12 @@ HRESULT Device::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT le
       !AdapterSupportsFormat(usage, D_D3DRTYPE_VOLUMETEXTURE, format)) {
     return D_D3DERR_INVALIDCALL;
   }
-  return Deliver(new VolumeTexture(this, static_cast<int>(width), static_cast<int>(height), static_cast<int>(depth),
-                                   MipLevelCount(levels, std::max({width, height, depth})), usage, *found, pool),
-                 texture);
+  return Deliver(
+      [&] {
+        return new VolumeTexture(this, static_cast<int>(width), static_cast<int>(height), static_cast<int>(depth),
+                                 MipLevelCount(levels, std::max({width, height, depth})), usage, *found, pool);
+      },
+      texture);
 }
 
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D_D3DPOOL pool,
@@ -92,8 +102,11 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D_D3DPOO
   if (D3d9CallFails("CreateVertexBuffer") || length == 0 || !ValidPool(pool)) {
     return D_D3DERR_INVALIDCALL;
   }
-  return Deliver(new VertexBuffer(this, {D_D3DFMT_VERTEXDATA, D_D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf}),
-                 buffer);
+  return Deliver(
+      [&] {
+        return new VertexBuffer(this, {D_D3DFMT_VERTEXDATA, D_D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf});
+      },
+      buffer);
 }
 
 HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D_D3DFORMAT format, D_D3DPOOL pool,
@@ -104,7 +117,7 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D_D3DFORMAT format, 
       (format != D_D3DFMT_INDEX16 && format != D_D3DFMT_INDEX32)) {
     return D_D3DERR_INVALIDCALL;
   }
-  return Deliver(new IndexBuffer(this, {format, D_D3DRTYPE_INDEXBUFFER, usage, pool, length}), buffer);
+  return Deliver([&] { return new IndexBuffer(this, {format, D_D3DRTYPE_INDEXBUFFER, usage, pool, length}); }, buffer);
 }
 
 HRESULT Device::CreateTargetSurface(const char* call, UINT width, UINT height, D_D3DFORMAT format,
@@ -116,7 +129,10 @@ HRESULT Device::CreateTargetSurface(const char* call, UINT width, UINT height, D
     return D_D3DERR_INVALIDCALL;
   }
   return Deliver(
-      NewSurface(static_cast<int>(width), static_cast<int>(height), *FindPixelFormat(format), usage, D_D3DPOOL_DEFAULT),
+      [&] {
+        return NewSurface(static_cast<int>(width), static_cast<int>(height), *FindPixelFormat(format), usage,
+                          D_D3DPOOL_DEFAULT);
+      },
       surface);
 }
 
@@ -150,7 +166,8 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D_D3DFORMAT
       pool == D_D3DPOOL_MANAGED || !format_usable || !YuvSurfaceShapeUsable(*found, width, height, pool)) {
     return D_D3DERR_INVALIDCALL;
   }
-  return Deliver(NewSurface(static_cast<int>(width), static_cast<int>(height), *found, 0, pool), surface);
+  return Deliver([&] { return NewSurface(static_cast<int>(width), static_cast<int>(height), *found, 0, pool); },
+                 surface);
 }
 
 HRESULT Device::SetRenderTarget(DWORD index, D_IDirect3DSurface9* surface) {
@@ -194,20 +211,17 @@ HRESULT Device::GetDepthStencilSurface(D_IDirect3DSurface9** surface) {
 HRESULT Device::CreateVertexDeclaration(const D_D3DVERTEXELEMENT9* elements,
                                         D_IDirect3DVertexDeclaration9** declaration) {
   if (!elements || !declaration) return D_D3DERR_INVALIDCALL;
-  *declaration = new VertexDeclaration(this, DeclarationElements(elements));
-  return D_D3D_OK;
+  return Deliver([&] { return new VertexDeclaration(this, DeclarationElements(elements)); }, declaration);
 }
 
 HRESULT Device::CreateVertexShader(const DWORD* function, D_IDirect3DVertexShader9** shader) {
   if (!function || !shader) return D_D3DERR_INVALIDCALL;
-  *shader = new VertexShader(this, ShaderTokens(function));
-  return D_D3D_OK;
+  return Deliver([&] { return new VertexShader(this, ShaderTokens(function)); }, shader);
 }
 
 HRESULT Device::CreatePixelShader(const DWORD* function, D_IDirect3DPixelShader9** shader) {
   if (!function || !shader) return D_D3DERR_INVALIDCALL;
-  *shader = new PixelShader(this, ShaderTokens(function));
-  return D_D3D_OK;
+  return Deliver([&] { return new PixelShader(this, ShaderTokens(function)); }, shader);
 }
 
 }  // namespace wqplat

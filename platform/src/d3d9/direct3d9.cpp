@@ -7,6 +7,7 @@
 #include "d3d9/adapter.h"
 #include "d3d9/d3d9_controls.h"
 #include "d3d9/device.h"
+#include "kernel32/allocation_guard.h"
 #include "ole32/com_object.h"
 #include "user32/display_mode_list.h"
 
@@ -99,12 +100,14 @@ class Direct3D final : public ComObject<D_IDirect3D9, IID_IDirect3D9> {
     if (D3d9CallFails("CreateDevice")) return D_D3DERR_NOTAVAILABLE;
     D_D3DPRESENT_PARAMETERS accepted = *parameters;
     if (!accepted.hDeviceWindow) accepted.hDeviceWindow = focus_window;
-    HRESULT result = D_D3D_OK;
-    Device* created = Device::Create(this, accepted, &result);
-    if (!created) return result;
-    *parameters = created->parameters();
-    *device = created;
-    return D_D3D_OK;
+    return OrWhenOutOfMemory(E_OUTOFMEMORY, [&] {
+      HRESULT result = D_D3D_OK;
+      Device* created = Device::Create(this, accepted, &result);
+      if (!created) return result;
+      *parameters = created->parameters();
+      *device = created;
+      return D_D3D_OK;
+    });
   }
 };
 

@@ -15,13 +15,15 @@ int MipLevelCount(UINT requested, UINT largest_side) {
 Texture* Texture::Create(D_IDirect3DDevice9* device, std::shared_ptr<const GlContextLink> gl, int width, int height,
                          int levels, DWORD usage, const PixelFormat& format, D_D3DPOOL pool) {
   bool on_gpu = pool != D_D3DPOOL_SYSTEMMEM && pool != D_D3DPOOL_SCRATCH;
-  GLuint gl_texture = 0;
+  // Made first, so that the GL texture and every level belong to it at
+  // once and go with it when a later step fails or throws.
+  HeldReference<Texture> texture(new Texture(device, gl, format));
   if (on_gpu) {
     gl->MakeCurrent();
-    gl_texture = CreateGlTexture(format, width, height, levels);
-    if (!gl_texture) return nullptr;
+    texture->gl_texture_ = CreateGlTexture(format, width, height, levels);
+    if (!texture->gl_texture_) return nullptr;
   }
-  auto* texture = new Texture(device, gl, format, gl_texture);
+  const GLuint gl_texture = texture->gl_texture_;
   for (int level = 0; level < levels; ++level) {
     D_D3DSURFACE_DESC desc{format.format,
                            D_D3DRTYPE_SURFACE,
@@ -31,18 +33,17 @@ Texture* Texture::Create(D_IDirect3DDevice9* device, std::shared_ptr<const GlCon
                            0,
                            static_cast<UINT>(std::max(1, width >> level)),
                            static_cast<UINT>(std::max(1, height >> level))};
-    texture->levels_.push_back(
-        std::make_unique<Surface>(device, Ownership::kDevice, texture, gl, desc, format, GlImage{gl_texture, level}));
+    texture->levels_.push_back(std::make_unique<Surface>(device, Ownership::kDevice, texture.get(), gl, desc, format,
+                                                         GlImage{gl_texture, level}));
     // As in Direct3D, a render-target texture is never locked: it is read
     // through GetRenderTargetData and written through UpdateSurface.
     if (usage & D_D3DUSAGE_RENDERTARGET) texture->levels_.back()->RefuseLocks();
   }
-  return texture;
+  return texture.release();
 }
 
-Texture::Texture(D_IDirect3DDevice9* device, std::shared_ptr<const GlContextLink> gl, const PixelFormat& format,
-                 GLuint gl_texture)
-    : DeviceResource(device, Ownership::kCaller), gl_(std::move(gl)), format_(format), gl_texture_(gl_texture) {}
+Texture::Texture(D_IDirect3DDevice9* device, std::shared_ptr<const GlContextLink> gl, const PixelFormat& format)
+    : DeviceResource(device, Ownership::kCaller), gl_(std::move(gl)), format_(format) {}
 
 Texture::~Texture() {
   levels_.clear();

@@ -11,7 +11,8 @@ namespace wqplat {
 
 class Texture final : public DeviceResource<D_IDirect3DTexture9> {
  public:
-  // Null when the GL texture cannot be made.
+  // Null when the GL texture cannot be made; std::bad_alloc when memory for
+  // the texture's records runs out.
   static Texture* Create(D_IDirect3DDevice9* device, std::shared_ptr<const GlContextLink> gl, int width, int height,
                          int levels, DWORD usage, const PixelFormat& format, D_D3DPOOL pool);
   ~Texture() override;
@@ -31,12 +32,11 @@ class Texture final : public DeviceResource<D_IDirect3DTexture9> {
   void PrepareForSampling();
 
  private:
-  Texture(D_IDirect3DDevice9* device, std::shared_ptr<const GlContextLink> gl, const PixelFormat& format,
-          GLuint gl_texture);
+  Texture(D_IDirect3DDevice9* device, std::shared_ptr<const GlContextLink> gl, const PixelFormat& format);
 
   std::shared_ptr<const GlContextLink> gl_;
   const PixelFormat& format_;
-  GLuint gl_texture_;
+  GLuint gl_texture_ = 0;
   std::vector<std::unique_ptr<Surface>> levels_;
 };
 

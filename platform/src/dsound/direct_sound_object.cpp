@@ -1,12 +1,12 @@
 #include "dsound/direct_sound_object.h"
 
 #include <cstddef>
-#include <new>
 
 #include "dsound/primary_sound_buffer.h"
 #include "dsound/secondary_sound_buffer.h"
 #include "dsound/sound_buffer_limits.h"
 #include "dsound/sound_device_choice.h"
+#include "kernel32/allocation_guard.h"
 
 namespace wqplat {
 namespace {
@@ -94,14 +94,11 @@ HRESULT DirectSoundObject::CreateSoundBufferOver(D_LPCDSBUFFERDESC description, 
   if (FAILED(checked)) return checked;
   // Handed-over samples cannot grow to whole frames.
   if (description->dwBufferBytes % format.BlockAlign() != 0) return D_DSERR_INVALIDPARAM;
-  SampleBytes store;
-  try {
-    store = std::make_shared<SampleStore>(samples, description->dwBufferBytes, release);
-  } catch (const std::bad_alloc&) {
-    return D_DSERR_OUTOFMEMORY;
-  }
-  *buffer = new SecondarySoundBuffer(device_, std::move(store), format, description->dwFlags);
-  return D_DS_OK;
+  return OrWhenOutOfMemory(D_DSERR_OUTOFMEMORY, [&] {
+    auto store = std::make_shared<SampleStore>(samples, description->dwBufferBytes, release);
+    *buffer = new SecondarySoundBuffer(device_, std::move(store), format, description->dwFlags);
+    return D_DS_OK;
+  });
 }
 
 HRESULT DirectSoundObject::CheckSecondaryBuffer(const D_DSBUFFERDESC& description, VoiceFormat* format) const {
@@ -121,15 +118,12 @@ HRESULT DirectSoundObject::CreateSecondaryBuffer(const D_DSBUFFERDESC& descripti
   // The size grows to whole frames.
   const DWORD block = format.BlockAlign();
   const DWORD bytes = (description.dwBufferBytes + block - 1) / block * block;
-  SampleBytes samples;
-  try {
+  return OrWhenOutOfMemory(D_DSERR_OUTOFMEMORY, [&] {
     // Silence to start with: 128 for unsigned 8-bit samples.
-    samples = std::make_shared<SampleStore>(bytes, format.bits == 8 ? 0x80 : 0);
-  } catch (const std::bad_alloc&) {
-    return D_DSERR_OUTOFMEMORY;
-  }
-  *buffer = new SecondarySoundBuffer(device_, std::move(samples), format, description.dwFlags);
-  return D_DS_OK;
+    auto samples = std::make_shared<SampleStore>(bytes, format.bits == 8 ? 0x80 : 0);
+    *buffer = new SecondarySoundBuffer(device_, std::move(samples), format, description.dwFlags);
+    return D_DS_OK;
+  });
 }
 
 HRESULT DirectSoundObject::DuplicateSoundBuffer(D_LPDIRECTSOUNDBUFFER original, D_LPDIRECTSOUNDBUFFER* duplicate) {
@@ -140,8 +134,10 @@ HRESULT DirectSoundObject::DuplicateSoundBuffer(D_LPDIRECTSOUNDBUFFER original, 
   // Only secondary buffers of this layer can be duplicated.
   auto* secondary = dynamic_cast<SecondarySoundBuffer*>(original);
   if (secondary == nullptr) return D_DSERR_INVALIDCALL;
-  *duplicate = secondary->Duplicate();
-  return D_DS_OK;
+  return OrWhenOutOfMemory(D_DSERR_OUTOFMEMORY, [&] {
+    *duplicate = secondary->Duplicate();
+    return D_DS_OK;
+  });
 }
 
 }  // namespace wqplat

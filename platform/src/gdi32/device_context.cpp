@@ -2,6 +2,7 @@
 
 #include "gdi32/stock_objects.h"
 #include "gdi32/window_surface.h"
+#include "kernel32/allocation_guard.h"
 #include "platform/gdi32.h"
 #include "user32/desktop_mode.h"
 
@@ -51,8 +52,10 @@ std::shared_ptr<FontObject> SelectedFont(HDC handle) {
 using wqplat::DeviceContext;
 
 HDC CreateCompatibleDC(HDC dc) {
-  if (dc && !wqplat::LookupDeviceContext(dc)) return nullptr;
-  return wqplat::RegisterDeviceContext(std::make_shared<DeviceContext>(DeviceContext::Kind::kMemory));
+  return wqplat::Win32OrWhenOutOfMemory(nullptr, [&]() -> HDC {
+    if (dc && !wqplat::LookupDeviceContext(dc)) return nullptr;
+    return wqplat::RegisterDeviceContext(std::make_shared<DeviceContext>(DeviceContext::Kind::kMemory));
+  });
 }
 
 BOOL DeleteDC(HDC handle) {
@@ -63,14 +66,16 @@ BOOL DeleteDC(HDC handle) {
 }
 
 HDC GetDC(HWND window) {
-  if (!window) {
-    return wqplat::RegisterDeviceContext(std::make_shared<DeviceContext>(DeviceContext::Kind::kScreen));
-  }
-  wqplat::WindowSurface* surface = wqplat::GetWindowSurface();
-  int width = 0;
-  int height = 0;
-  if (!surface || !surface->GetClientSize(window, &width, &height)) return nullptr;
-  return wqplat::RegisterDeviceContext(std::make_shared<DeviceContext>(DeviceContext::Kind::kWindow, window));
+  return wqplat::Win32OrWhenOutOfMemory(nullptr, [&]() -> HDC {
+    if (!window) {
+      return wqplat::RegisterDeviceContext(std::make_shared<DeviceContext>(DeviceContext::Kind::kScreen));
+    }
+    wqplat::WindowSurface* surface = wqplat::GetWindowSurface();
+    int width = 0;
+    int height = 0;
+    if (!surface || !surface->GetClientSize(window, &width, &height)) return nullptr;
+    return wqplat::RegisterDeviceContext(std::make_shared<DeviceContext>(DeviceContext::Kind::kWindow, window));
+  });
 }
 
 int ReleaseDC(HWND window, HDC handle) {

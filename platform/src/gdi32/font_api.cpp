@@ -3,29 +3,32 @@
 #include "gdi32/device_context.h"
 #include "gdi32/face_name.h"
 #include "gdi32/font_controls.h"
+#include "kernel32/allocation_guard.h"
 #include "platform/gdi32.h"
 
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
                   DWORD strike_out, DWORD char_set, DWORD out_precision, DWORD clip_precision, DWORD quality,
                   DWORD pitch_and_family, LPCSTR face_name) {
-  if (wqplat::FontCharSetRefused(char_set)) return nullptr;
-  LOGFONTA request{};
-  request.lfHeight = height;
-  request.lfWidth = width;
-  request.lfEscapement = escapement;
-  request.lfOrientation = orientation;
-  request.lfWeight = weight;
-  request.lfItalic = static_cast<BYTE>(italic);
-  request.lfUnderline = static_cast<BYTE>(underline);
-  request.lfStrikeOut = static_cast<BYTE>(strike_out);
-  request.lfCharSet = static_cast<BYTE>(char_set);
-  request.lfOutPrecision = static_cast<BYTE>(out_precision);
-  request.lfClipPrecision = static_cast<BYTE>(clip_precision);
-  request.lfQuality = static_cast<BYTE>(quality);
-  request.lfPitchAndFamily = static_cast<BYTE>(pitch_and_family);
-  wqplat::StoreFaceName(face_name, request.lfFaceName);
-  std::shared_ptr<wqplat::FontObject> font = wqplat::CreateFontObject(request);
-  return font ? static_cast<HFONT>(wqplat::RegisterGdiObject(std::move(font))) : nullptr;
+  return wqplat::Win32OrWhenOutOfMemory(nullptr, [&]() -> HFONT {
+    if (wqplat::FontCharSetRefused(char_set)) return nullptr;
+    LOGFONTA request{};
+    request.lfHeight = height;
+    request.lfWidth = width;
+    request.lfEscapement = escapement;
+    request.lfOrientation = orientation;
+    request.lfWeight = weight;
+    request.lfItalic = static_cast<BYTE>(italic);
+    request.lfUnderline = static_cast<BYTE>(underline);
+    request.lfStrikeOut = static_cast<BYTE>(strike_out);
+    request.lfCharSet = static_cast<BYTE>(char_set);
+    request.lfOutPrecision = static_cast<BYTE>(out_precision);
+    request.lfClipPrecision = static_cast<BYTE>(clip_precision);
+    request.lfQuality = static_cast<BYTE>(quality);
+    request.lfPitchAndFamily = static_cast<BYTE>(pitch_and_family);
+    wqplat::StoreFaceName(face_name, request.lfFaceName);
+    std::shared_ptr<wqplat::FontObject> font = wqplat::CreateFontObject(request);
+    return font ? static_cast<HFONT>(wqplat::RegisterGdiObject(std::move(font))) : nullptr;
+  });
 }
 
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {

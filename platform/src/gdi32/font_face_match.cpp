@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -123,13 +124,15 @@ bool MatchFontFace(const FontFaceRequest& request, FontFaceFile* match) {
   // answer, which carries requested values the font lacks (a proportional
   // face would come back with the requested mono spacing).
   FcResult result = FcResultNoMatch;
-  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  // Held so that it goes even when choosing runs out of memory: a set
+  // left over would trip fontconfig's own check at exit.
+  const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> sorted(
+      FcFontSort(nullptr, pattern, FcFalse, nullptr, &result), &FcFontSetDestroy);
   FcPatternDestroy(pattern);
   if (!sorted) return false;
 
   static FixedPitchFaces fixed_pitch;
   const std::optional<Candidate> chosen = ChooseFont(*sorted, request, fixed_pitch);
-  FcFontSetDestroy(sorted);
   if (!chosen) return false;
   match->path = chosen->path;
   match->index = chosen->index;

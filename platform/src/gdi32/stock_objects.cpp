@@ -7,6 +7,7 @@
 #include "gdi32/brush_object.h"
 #include "gdi32/face_name.h"
 #include "gdi32/font_object.h"
+#include "kernel32/allocation_guard.h"
 #include "platform/gdi32.h"
 
 namespace wqplat {
@@ -88,7 +89,9 @@ HGDIOBJ StockBitmapHandle() {
 }  // namespace wqplat
 
 HGDIOBJ GetStockObject(int index) {
-  static std::array<HGDIOBJ, wqplat::kStockIndexCount> handles{};
-  if (index < 0 || index >= wqplat::kStockIndexCount) return nullptr;
-  return wqplat::RegisterStock(handles[index], wqplat::MakeStockObject, index);
+  return wqplat::Win32OrWhenOutOfMemory(nullptr, [&]() -> HGDIOBJ {
+    static std::array<HGDIOBJ, wqplat::kStockIndexCount> handles{};
+    if (index < 0 || index >= wqplat::kStockIndexCount) return nullptr;
+    return wqplat::RegisterStock(handles[index], wqplat::MakeStockObject, index);
+  });
 }

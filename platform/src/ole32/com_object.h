@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "platform/ole32.h"
 
@@ -56,5 +57,16 @@ class ComObject : public Interface {
  private:
   std::atomic<ULONG> references_;
 };
+
+// Holds one reference to an object being made, so that a step that fails
+// or throws before it is handed out gives the object back.
+struct ComRelease {
+  template <class Object>
+  void operator()(Object* object) const {
+    object->Release();
+  }
+};
+template <class Object>
+using HeldReference = std::unique_ptr<Object, ComRelease>;
 
 }  // namespace wqplat

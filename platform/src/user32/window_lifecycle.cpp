@@ -2,6 +2,7 @@
 // stored values (text, styles, user data).
 #include <SDL.h>
 
+#include "kernel32/allocation_guard.h"
 #include "platform/kernel32.h"
 #include "user32/class_mark.h"
 #include "user32/program_run.h"
@@ -103,62 +104,64 @@ BOOL UnregisterClassA(LPCSTR class_name, HINSTANCE /*instance*/) {
 
 HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter) {
-  auto window_class = class_name ? FindWindowClass(class_name) : nullptr;
-  if (!window_class) {
-    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-    return nullptr;
-  }
-  // An overlapped window always has a caption, as on Windows.
-  if (!(style & (WS_POPUP | WS_CHILD))) style |= WS_CAPTION | WS_CLIPSIBLINGS;
-  if (x == CW_USEDEFAULT) {
-    x = kDefaultX;
-    y = kDefaultY;
-  }
-  if (width == CW_USEDEFAULT) {
-    width = kDefaultWidth;
-    height = kDefaultHeight;
-  }
-  auto record = std::make_shared<WindowRecord>();
-  record->window_class = window_class;
-  record->procedure = window_class->procedure;
-  record->style = style & ~WS_VISIBLE;
-  record->ex_style = ex_style;
-  record->window_rect = RECT{x, y, x + width, y + height};
-  record->text = window_name ? window_name : "";
-  record->thread_id = GetCurrentThreadId();
-  record->accepts_files = (ex_style & WS_EX_ACCEPTFILES) != 0;
-  // Without a desktop there is nowhere to put a window.
-  if (!EnsureWindowSystem()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
-  InstallWindowSurface();
-  ClaimEventThread();
-  record->presenter = WindowPresenter::Create(record->text, ClientRectOnScreen(*record), IsBorderless(style),
-                                              (ex_style & WS_EX_LAYERED) != 0);
-  if (record->presenter) record->sdl_window_id = record->presenter->sdl_window_id();
-  {
-    std::lock_guard lock(UserLock());
-    ++window_class->window_count;
-  }
-  HWND window = AddWindow(record);
-  HoldClassMark(window_class->name);
+  return wqplat::Win32OrWhenOutOfMemory(nullptr, [&]() -> HWND {
+    auto window_class = class_name ? FindWindowClass(class_name) : nullptr;
+    if (!window_class) {
+      SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+      return nullptr;
+    }
+    // An overlapped window always has a caption, as on Windows.
+    if (!(style & (WS_POPUP | WS_CHILD))) style |= WS_CAPTION | WS_CLIPSIBLINGS;
+    if (x == CW_USEDEFAULT) {
+      x = kDefaultX;
+      y = kDefaultY;
+    }
+    if (width == CW_USEDEFAULT) {
+      width = kDefaultWidth;
+      height = kDefaultHeight;
+    }
+    auto record = std::make_shared<WindowRecord>();
+    record->window_class = window_class;
+    record->procedure = window_class->procedure;
+    record->style = style & ~WS_VISIBLE;
+    record->ex_style = ex_style;
+    record->window_rect = RECT{x, y, x + width, y + height};
+    record->text = window_name ? window_name : "";
+    record->thread_id = GetCurrentThreadId();
+    record->accepts_files = (ex_style & WS_EX_ACCEPTFILES) != 0;
+    // Without a desktop there is nowhere to put a window.
+    if (!EnsureWindowSystem()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
+    InstallWindowSurface();
+    ClaimEventThread();
+    record->presenter = WindowPresenter::Create(record->text, ClientRectOnScreen(*record), IsBorderless(style),
+                                                (ex_style & WS_EX_LAYERED) != 0);
+    if (record->presenter) record->sdl_window_id = record->presenter->sdl_window_id();
+    {
+      std::lock_guard lock(UserLock());
+      ++window_class->window_count;
+    }
+    HWND window = AddWindow(record);
+    HoldClassMark(window_class->name);
 
-  CREATESTRUCTA create{parameter,   instance,   menu,    parent, height, width, y, x, static_cast<LONG>(style),
-                       window_name, class_name, ex_style};
-  LPARAM create_lparam = reinterpret_cast<LPARAM>(&create);
-  if (!CallWindowProcedure(window, WM_NCCREATE, 0, create_lparam)) {
-    ForgetWindow(record);
-    return nullptr;
-  }
-  if (CallWindowProcedure(window, WM_CREATE, 0, create_lparam) == -1) {
-    DestroyWindow(window);
-    return nullptr;
-  }
-  if (!IsWindow(window)) return nullptr;  // destroyed by its own procedure
-  SendCreatedSizeAndPosition(window);
-  if (style & WS_VISIBLE) ShowWindow(window, SW_SHOW);
-  return window;
+    CREATESTRUCTA create{parameter,   instance,   menu,    parent, height, width, y, x, static_cast<LONG>(style),
+                         window_name, class_name, ex_style};
+    LPARAM create_lparam = reinterpret_cast<LPARAM>(&create);
+    if (!CallWindowProcedure(window, WM_NCCREATE, 0, create_lparam)) {
+      ForgetWindow(record);
+      return nullptr;
+    }
+    if (CallWindowProcedure(window, WM_CREATE, 0, create_lparam) == -1) {
+      DestroyWindow(window);
+      return nullptr;
+    }
+    if (!IsWindow(window)) return nullptr;  // destroyed by its own procedure
+    SendCreatedSizeAndPosition(window);
+    if (style & WS_VISIBLE) ShowWindow(window, SW_SHOW);
+    return window;
+  });
 }
 
 BOOL DestroyWindow(HWND window) {

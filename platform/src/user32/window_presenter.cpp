@@ -65,7 +65,12 @@ std::shared_ptr<WindowPresenter> WindowPresenter::Create(const std::string& titl
   if (!window) window = CreateSdlWindow(title, client, width, height, flags | SDL_WINDOW_OPENGL);
   if (!window) window = CreateSdlWindow(title, client, width, height, flags);
   if (!window) return nullptr;
-  return std::shared_ptr<WindowPresenter>(new WindowPresenter(window, width, height));
+  // The window goes again when its presenter cannot be made; once made,
+  // the presenter destroys it.
+  std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> owned(window, &SDL_DestroyWindow);
+  std::unique_ptr<WindowPresenter> presenter(new WindowPresenter(window, width, height));
+  owned.release();
+  return presenter;
 }
 
 WindowPresenter::WindowPresenter(SDL_Window* window, int width, int height)

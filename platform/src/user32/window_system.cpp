@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "kernel32/heap_reservations.h"
 #include "user32/termination_signals.h"
 #include "user32/x11_window_loss.h"
 
@@ -91,6 +92,7 @@ std::string NameOfStartedDisplay() {
 
 bool EnsureWindowSystem() {
   std::call_once(start_once, [] {
+    FitHeapToAddressSpaceLimit();
     // The program decides about the screen saver (SystemParametersInfoA),
     // and signals stay the program's own.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
