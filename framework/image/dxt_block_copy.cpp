@@ -21,8 +21,9 @@ struct AxisMap {
 
 // The map of destination block `block` along one axis: destination texel
 // `to` + i shows source texel `from` + i, clamped to the source's last
-// copied texel `fromEnd` - 1.
-AxisMap MapAxis(int block, int to, int from, int fromEnd) {
+// copied texel `fromEnd` - 1; the block's texels past the destination's
+// last written one `toEnd` - 1 repeat it.
+AxisMap MapAxis(int block, int to, int toEnd, int from, int fromEnd) {
   AxisMap map{};
   const int first = block * kBlock + from - to;
   if ((from - to) % kBlock == 0 && first / kBlock <= (fromEnd - 1) / kBlock) {
@@ -31,8 +32,9 @@ AxisMap MapAxis(int block, int to, int from, int fromEnd) {
     return map;
   }
   map.sourceBlock = std::min(first, fromEnd - 1) / kBlock;
+  const int written = std::min(kBlock, toEnd - block * kBlock);
   for (int i = 0; i < kBlock; ++i) {
-    map.texel[i] = std::min(first + i, fromEnd - 1) - map.sourceBlock * kBlock;
+    map.texel[i] = std::min(first + std::min(i, written - 1), fromEnd - 1) - map.sourceBlock * kBlock;
     map.spans = map.spans || map.texel[i] < 0 || map.texel[i] >= kBlock;
   }
   return map;
@@ -83,9 +85,9 @@ bool CopyDxtRect(std::uint32_t kind, const DxtLevelRef& source, const DxtTexelRe
   if (right <= to.left || bottom <= to.top || fromRight < 1 || fromBottom < 1) return false;
   const int blockBytes = DxtBlockBytes(kind);
   for (int row = to.top / kBlock; row * kBlock < bottom; ++row) {
-    const AxisMap down = MapAxis(row, to.top, from.top, fromBottom);
+    const AxisMap down = MapAxis(row, to.top, bottom, from.top, fromBottom);
     for (int column = to.left / kBlock; column * kBlock < right; ++column) {
-      const AxisMap across = MapAxis(column, to.left, from.left, fromRight);
+      const AxisMap across = MapAxis(column, to.left, right, from.left, fromRight);
       if (down.spans || across.spans) return false;
       const std::uint8_t* block = source.pixels + static_cast<std::size_t>(down.sourceBlock) * source.pitch +
                                   static_cast<std::size_t>(across.sourceBlock) * blockBytes;

@@ -94,6 +94,8 @@ TEST(DxtBlockCopyTest, RefusesWhatWholeBlocksCannotWrite) {
   EXPECT_FALSE(CopyDxtRect(1, level, {0, 0, 4, 4}, destination.data(), kAcross * 8, 12, 12, {2, 0, 6, 4}));
   // Four texels from inside a block lie in two source blocks.
   EXPECT_FALSE(CopyDxtRect(1, level, {2, 0, 6, 4}, destination.data(), kAcross * 8, 12, 12, {0, 0, 4, 4}));
+  // A destination level two texels wide needs only the first two of them.
+  EXPECT_TRUE(CopyDxtRect(1, level, {2, 0, 6, 4}, destination.data(), kAcross * 8, 2, 12, {0, 0, 4, 4}));
   EXPECT_FALSE(CopyDxtRect(1, level, {0, 0, 4, 4}, destination.data(), kAcross * 8, 12, 12, {4, 4, 4, 8}));
 }
 
