@@ -1,5 +1,7 @@
 // Kept pictures: copies of what a graph without a file shows, in the
-// layout of the image they came from, for the restore after a rebuild.
+// layout of the image they came from, for the restore after a rebuild. A
+// compressed picture is kept compressed, since a compressed texture takes
+// nothing else.
 #include "graphics/graphs/graph_kept_picture.h"
 
 #include <algorithm>
@@ -7,6 +9,8 @@
 
 #include "core/base/tracked_allocator.h"
 #include "image/base_image.h"
+#include "image/dxt_block_copy.h"
+#include "image/dxt_decode.h"
 
 namespace {
 
@@ -52,7 +56,54 @@ int MakeClearedPicture(const GraphImageInfo* info, const BaseImage* like, BaseIm
   return 0;
 }
 
+// A compressed picture of the whole image, of the kind of `like` and with
+// the image information's levels, every block zero; 0 or -1.
+int MakeClearedBlocks(const GraphImageInfo* info, const BaseImage* like, BaseImage** kept) {
+  auto* picture = static_cast<BaseImage*>(TrackedAllocZero(sizeof(BaseImage), __FILE__, __LINE__));
+  if (picture == nullptr) return -1;
+  picture->format = like->format;
+  picture->width = info->width;
+  picture->height = info->height;
+  picture->mipCount = std::max<std::uint32_t>(1, info->mipLevels);
+  picture->pixels = TrackedAllocZero(
+      static_cast<std::size_t>(BaseImageLevelOffset(picture, static_cast<int>(picture->mipCount))), __FILE__, __LINE__);
+  if (picture->pixels == nullptr) {
+    TrackedFree(picture);
+    return -1;
+  }
+  *kept = picture;
+  return 0;
+}
+
+// A compressed picture put into the compressed kept picture at (x, y), its
+// blocks as they stand, level by level while the place stays on the block
+// grid: the same levels a compressed texture takes from it.
+int KeepBlocks(const GraphImageInfo* info, const BaseImage* image, BaseImage** kept, int x, int y) {
+  if (*kept == nullptr && MakeClearedBlocks(info, image, kept) != 0) return -1;
+  const std::uint32_t kind = image->format.compressedKind;
+  const int levels = static_cast<int>(std::min(std::max<std::uint32_t>(1, image->mipCount), (*kept)->mipCount));
+  for (int level = 0; level < levels; ++level) {
+    const BaseImageLevel from = GetBaseImageLevel(image, level);
+    const BaseImageLevel to = GetBaseImageLevel(*kept, level);
+    const int left = x >> level, top = y >> level;
+    auto* corner = const_cast<std::uint8_t*>(to.pixels) + static_cast<std::size_t>(top / 4) * to.pitch +
+                   static_cast<std::size_t>(left / 4) * DxtBlockBytes(kind);
+    if (!CopyDxtRect(kind, {from.pixels, from.pitch, from.width, from.height}, {0, 0, from.width, from.height}, corner,
+                     to.pitch, to.width, to.height, {left, top, left + from.width, top + from.height}))
+      break;
+  }
+  return 0;
+}
+
+// Whether the kept picture takes `image` as blocks: a compressed picture
+// into a kept picture of its kind, or where none is kept yet.
+bool KeepsBlocks(const BaseImage* image, const BaseImage* kept) {
+  const std::uint32_t kind = image->format.compressedKind;
+  return kind != 0 && (kept == nullptr || kept->format.compressedKind == kind);
+}
+
 int KeepRect(const GraphImageInfo* info, BaseImage* image, BaseImage** kept, int x, int y) {
+  if (KeepsBlocks(image, *kept)) return KeepBlocks(info, image, kept, x, y);
   if (DecompressBaseImage(image) != 0 || (*kept != nullptr && DecompressBaseImage(*kept) != 0)) return -1;
   if (*kept == nullptr && MakeClearedPicture(info, image, kept) != 0) return -1;
   return CopyBaseImageRect(0, 0, image->width, image->height, x, y, image, *kept);

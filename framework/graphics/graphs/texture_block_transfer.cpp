@@ -1,14 +1,15 @@
-// Compressed blocks into one texture entry of the same compression, copied
-// as they stand, level by level for as many levels as both the image and
-// the texture have.
+// Compressed blocks into one texture entry of the same compression, level
+// by level for as many levels as both the image and the texture have. A
+// piece's offset in the image leaves the block grid at the levels where
+// its texture is narrower (or shorter) than a block; those levels are made
+// from the image's blocks that cover them (see image/dxt_block_copy.h).
 #include <algorithm>
-#include <cstring>
 
 #include "core/base/log_file.h"
 #include "graphics/graphics_state.h"
 #include "graphics/graphs/texture_transfer.h"
 #include "image/base_image.h"
-#include "image/dxt_decode.h"
+#include "image/dxt_block_copy.h"
 
 namespace {
 
@@ -16,37 +17,26 @@ constexpr int kBlock = 4;
 
 int RoundUpToBlock(int value) { return (value + kBlock - 1) / kBlock * kBlock; }
 
-// The blocks of `from` (in the image's level) into `to` (in the texture's
-// level): whole blocks, the far edges rounded out to the block grid and
-// clipped to both levels. False when the level holds no whole block of the
-// copy, so that no further level does either.
+// The texels `from` (in the image's level) into `to` (in the texture's
+// level). False when the level takes none of them.
 bool CopyLevelBlocks(D_IDirect3DTexture9* texture, DWORD level, const BaseImage& image, const RECT& from,
                      const RECT& to) {
   const BaseImageLevel source = GetBaseImageLevel(&image, static_cast<int>(level));
   D_D3DSURFACE_DESC desc{};
   texture->GetLevelDesc(level, &desc);
-  if ((from.left | from.top | to.left | to.top) % kBlock != 0) return false;
-  const int width =
-      std::min({RoundUpToBlock(from.right) - from.left, RoundUpToBlock(source.width) - from.left,
-                RoundUpToBlock(to.right) - to.left, RoundUpToBlock(static_cast<int>(desc.Width)) - to.left});
-  const int height =
-      std::min({RoundUpToBlock(from.bottom) - from.top, RoundUpToBlock(source.height) - from.top,
-                RoundUpToBlock(to.bottom) - to.top, RoundUpToBlock(static_cast<int>(desc.Height)) - to.top});
-  if (width < 1 || height < 1) return false;
+  const int width = static_cast<int>(desc.Width), height = static_cast<int>(desc.Height);
   // The lock stops at the level's own edge where a block reaches past it.
-  const RECT locked{to.left, to.top, std::min<int>(to.left + width, static_cast<int>(desc.Width)),
-                    std::min<int>(to.top + height, static_cast<int>(desc.Height))};
+  const RECT locked{to.left, to.top, std::min(RoundUpToBlock(to.right), width),
+                    std::min(RoundUpToBlock(to.bottom), height)};
+  if ((to.left | to.top) % kBlock != 0 || locked.left >= locked.right || locked.top >= locked.bottom) return false;
   D_D3DLOCKED_RECT bits{};
   if (texture->LockRect(level, &bits, &locked, 0) != 0) return false;
-  const int blockBytes = DxtBlockBytes(image.format.compressedKind);
-  const std::size_t rowBytes = static_cast<std::size_t>(width / kBlock) * blockBytes;
-  for (int row = 0; row < height / kBlock; ++row)
-    std::memcpy(static_cast<std::uint8_t*>(bits.pBits) + static_cast<std::ptrdiff_t>(row) * bits.Pitch,
-                source.pixels + static_cast<std::size_t>(from.top / kBlock + row) * source.pitch +
-                    static_cast<std::size_t>(from.left / kBlock) * blockBytes,
-                rowBytes);
+  const bool copied =
+      CopyDxtRect(image.format.compressedKind, {source.pixels, source.pitch, source.width, source.height},
+                  {from.left, from.top, from.right, from.bottom}, static_cast<std::uint8_t*>(bits.pBits),
+                  static_cast<std::uint32_t>(bits.Pitch), width, height, {to.left, to.top, to.right, to.bottom});
   texture->UnlockRect(level);
-  return true;
+  return copied;
 }
 
 }  // namespace
@@ -61,8 +51,9 @@ int TransferBlocksToEntry(GraphTextureEntry& entry, const EntryOverlap& o, const
       return RECT{r.left >> shift, r.top >> shift, (r.right + round) >> shift, (r.bottom + round) >> shift};
     };
     if (CopyLevelBlocks(target, level, image, at(o.image), at(o.piece))) continue;
-    // Level 0 must take the blocks; a lower level only where the copy still
-    // falls on the block grid there.
+    // Level 0 must take the blocks; a lower level is left where the copy
+    // starts inside one of its blocks (a part of a piece's texture), which
+    // whole blocks cannot write alone.
     if (level == 0) return LogWrite("テクスチャのロックに失敗しました\n"), -1;
     break;
   }

@@ -11,10 +11,12 @@ bool ResolveLockRect(const Surface& surface, const RECT* rect, RECT* area) {
     const bool rows_paired = surface.format().format != D_D3DFMT_YV12 || (area->top % 2 == 0 && area->bottom % 2 == 0);
     return area->left % 2 == 0 && area->right % 2 == 0 && rows_paired;
   }
-  // Compressed rows are uploaded whole blocks at a time: an edge may only
-  // fall between blocks, or on the surface's own right or bottom edge.
-  // Scratch surfaces are never uploaded and take any rectangle.
-  if (surface.format().kind != FormatKind::kBlock || surface.desc().Pool == D_D3DPOOL_SCRATCH) return true;
+  // A compressed surface in video memory locks whole blocks: an edge may
+  // only fall between blocks, or on the surface's own right or bottom edge.
+  // The pools kept in system memory take any rectangle inside the surface
+  // and point at the block that holds its corner; their uploads go in
+  // whole block rows whatever was locked.
+  if (surface.format().kind != FormatKind::kBlock || surface.desc().Pool != D_D3DPOOL_DEFAULT) return true;
   constexpr LONG kBlock = 4;
   auto cuts = [](LONG edge, LONG end) { return edge % kBlock != 0 && edge != end; };
   return area->left % kBlock == 0 && area->top % kBlock == 0 && !cuts(area->right, surface.width()) &&

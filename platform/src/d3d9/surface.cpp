@@ -57,7 +57,7 @@ HRESULT Surface::LockRect(D_D3DLOCKED_RECT* locked, const RECT* rect, DWORD flag
   if (format_.kind == FormatKind::kDepth || !lockable_) return D_D3DERR_INVALIDCALL;
   if (!(flags & D_D3DLOCK_DISCARD)) ReadBackIfStale();
   gpu_newer_ = false;
-  // An unaligned rectangle of a scratch surface points at the block holding its corner.
+  // An unaligned rectangle of a compressed surface points at the block holding its corner.
   int block = format_.kind == FormatKind::kBlock ? 4 : 1;
   locked->Pitch = pitch_;
   locked->pBits =

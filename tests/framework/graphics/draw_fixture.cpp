@@ -35,6 +35,15 @@ std::vector<std::uint32_t> DrawTest::Frame() {
   return pixels;
 }
 
+void ReportSquareOnlyTextures() {
+  D_IDirect3D9* direct3d = Direct3DCreate9(D_D3D_SDK_VERSION);
+  D_D3DCAPS9 caps{};
+  direct3d->GetDeviceCaps(D_D3DADAPTER_DEFAULT, D_D3DDEVTYPE_HAL, &caps);
+  direct3d->Release();
+  caps.TextureCaps |= D_D3DPTEXTURECAPS_SQUAREONLY;
+  WqControlSetD3d9Caps(&caps);
+}
+
 std::vector<std::uint32_t> DrawTest::FrameOf(const std::function<void()>& draw) {
   ClearDrawTarget(nullptr);
   draw();

@@ -30,6 +30,10 @@ class DrawTest : public GraphicsTest {
   std::vector<std::uint32_t> FrameOf(const std::function<void()>& draw);
 };
 
+// Makes the next device report that it takes only square textures; a
+// null-caps control call restores the adapter's own.
+void ReportSquareOnlyTextures();
+
 inline std::uint32_t At(const std::vector<std::uint32_t>& frame, int x, int y) {
   return frame[static_cast<std::size_t>(y) * kFrameWidth + x];
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "draw_fixture.h"
+#include "dxt_picture.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
 #include "graphics/graphs/graph_creation_settings.h"
@@ -22,21 +23,7 @@ namespace {
 
 constexpr const char kDxtRefused[] = "DXTフォーマットのテクスチャに標準形式のイメージを転送することはできません";
 
-// A compressed image of the kind whose blocks are the given bytes, which
-// hold as many levels as `levels` says.
-BaseImage CompressedImage(std::uint32_t kind, int width, int height, std::uint32_t levels,
-                          const std::vector<std::uint8_t>& blocks) {
-  BaseImage image{};
-  MakeColorFormatArgb32(&image.format);
-  image.format.compressedKind = kind;
-  image.format.bits = kind == 1 ? 4 : 8;
-  image.width = width;
-  image.height = height;
-  image.mipCount = levels;
-  image.pixels = ALLOCATE_IMAGE_BLOCK(static_cast<std::int64_t>(blocks.size()));
-  std::memcpy(image.pixels, blocks.data(), blocks.size());
-  return image;
-}
+using wqtest::CompressedImage;
 
 // DXT3 blocks, opaque, whose colours differ from block to block.
 std::vector<std::uint8_t> OpaqueDxt3Blocks(int count, int seed) {

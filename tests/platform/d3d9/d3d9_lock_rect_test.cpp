@@ -87,25 +87,43 @@ TEST_F(D3d9DeviceTest, LockRectRefusesInvalidRectanglesInEveryPool) {
   target->Release();
 }
 
-// Compressed surfaces the device uploads lock whole 4 x 4 blocks: each
-// edge falls between blocks or on the surface's own edge.
-TEST_F(D3d9DeviceTest, CompressedLocksKeepToWholeBlocks) {
-  D_IDirect3DSurface9* surface = nullptr;
-  ASSERT_EQ(device_->CreateOffscreenPlainSurface(14, 10, D_D3DFMT_DXT1, D_D3DPOOL_SYSTEMMEM, &surface, nullptr),
-            D_D3D_OK);
-  const RectCase cases[] = {
+// Compressed surfaces in the default pool lock whole 4 x 4 blocks: each
+// edge falls between blocks or on the surface's own edge. The system-memory
+// and managed pools take a rectangle that cuts blocks too, and point at the
+// block holding its corner.
+TEST_F(D3d9DeviceTest, CompressedLocksKeepToWholeBlocksOnlyInTheDefaultPool) {
+  struct BlockCase {
+    RECT rect;
+    bool aligned;
+  };
+  const BlockCase cases[] = {
       {{0, 0, 14, 10}, true}, {{4, 4, 8, 8}, true},  {{8, 8, 14, 10}, true},
       {{12, 0, 14, 4}, true}, {{0, 0, 6, 8}, false}, {{0, 0, 8, 6}, false},
-      {{2, 0, 8, 4}, false},  {{0, 2, 4, 8}, false}, {{0, 0, 16, 12}, false},
+      {{2, 0, 8, 4}, false},  {{0, 2, 4, 8}, false}, {{5, 6, 7, 9}, false},
   };
-  for (const RectCase& c : cases) {
+  for (D_D3DPOOL pool : {D_D3DPOOL_DEFAULT, D_D3DPOOL_SYSTEMMEM, D_D3DPOOL_MANAGED}) {
+    D_IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(14, 10, 1, 0, D_D3DFMT_DXT1, pool, &texture, nullptr), D_D3D_OK) << pool;
+    D_D3DLOCKED_RECT whole{};
+    ASSERT_EQ(texture->LockRect(0, &whole, nullptr, 0), D_D3D_OK) << pool;
+    texture->UnlockRect(0);
+    const RECT outside{0, 0, 16, 12};
     D_D3DLOCKED_RECT locked{};
-    HRESULT result = surface->LockRect(&locked, &c.rect, 0);
-    EXPECT_EQ(result, c.accepted ? D_D3D_OK : D_D3DERR_INVALIDCALL)
-        << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
-    if (result == D_D3D_OK) surface->UnlockRect();
+    EXPECT_EQ(texture->LockRect(0, &locked, &outside, 0), D_D3DERR_INVALIDCALL) << pool;
+    for (const BlockCase& c : cases) {
+      const RECT& r = c.rect;
+      const bool accepted = c.aligned || pool != D_D3DPOOL_DEFAULT;
+      const HRESULT result = texture->LockRect(0, &locked, &r, 0);
+      EXPECT_EQ(result, accepted ? D_D3D_OK : D_D3DERR_INVALIDCALL)
+          << pool << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+      if (result != D_D3D_OK) continue;
+      EXPECT_EQ(static_cast<std::uint8_t*>(locked.pBits) - static_cast<std::uint8_t*>(whole.pBits),
+                r.top / 4 * whole.Pitch + r.left / 4 * 8)
+          << pool << ": " << r.left << "," << r.top;
+      texture->UnlockRect(0);
+    }
+    texture->Release();
   }
-  surface->Release();
 }
 
 }  // namespace

@@ -111,13 +111,13 @@ TEST_F(D3d9DeviceTest, DxtScratchSurfacesLockAnyRectangleInsideThem) {
     scratch->UnlockRect();
   }
   scratch->Release();
-  // Surfaces the device uploads keep to whole blocks.
-  D_IDirect3DSurface9* system = nullptr;
-  ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 8, D_D3DFMT_DXT1, D_D3DPOOL_SYSTEMMEM, &system, nullptr), D_D3D_OK);
+  // A surface in video memory keeps to whole blocks.
+  D_IDirect3DSurface9* video = nullptr;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 8, D_D3DFMT_DXT1, D_D3DPOOL_DEFAULT, &video, nullptr), D_D3D_OK);
   D_D3DLOCKED_RECT locked{};
   RECT unaligned{1, 1, 3, 3};
-  EXPECT_EQ(system->LockRect(&locked, &unaligned, 0), D_D3DERR_INVALIDCALL);
-  system->Release();
+  EXPECT_EQ(video->LockRect(&locked, &unaligned, 0), D_D3DERR_INVALIDCALL);
+  video->Release();
 }
 
 }  // namespace
