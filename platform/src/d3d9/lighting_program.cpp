@@ -62,8 +62,7 @@ std::string LightTerms(std::uint32_t word, int light, DWORD type) {
   code += "    ambient += strength * " + at(kLightAmbient) + ".rgb;\n" +
           "    diffuse += strength * max(dot(normal, l), 0.0) * " + at(kLightDiffuse) + ".rgb;\n";
   if (word & kLitSpecular) {
-    code += "    specular += strength * specular_factor(dot(normal, normalize(l + view))) * " + at(kLightSpecular) +
-            ".rgb;\n";
+    code += "    specular += strength * specular_factor(normal, l, view) * " + at(kLightSpecular) + ".rgb;\n";
   }
   return code + "  }\n";
 }
@@ -113,8 +112,16 @@ std::string LightingDeclarations(std::uint32_t word) {
             "  return pow((rho - cone.y) / (cone.x - cone.y), falloff);\n"
             "}\n";
   if (word & kLitSpecular) {
-    source += "float specular_factor(float n_dot_h) {\n  return n_dot_h > 0.0 ? pow(n_dot_h, " +
-              Vector(kMaterialPower) + ".x) : 0.0;\n}\n";
+    // (N.H)^power with H halfway between the light and the eye. A surface
+    // facing away from the light catches no highlight, nor does one lit
+    // from straight behind the eye's direction, where H is undefined.
+    source +=
+        "float specular_factor(vec3 normal, vec3 l, vec3 view) {\n"
+        "  vec3 halfway = l + view;\n"
+        "  if (dot(normal, l) <= 0.0 || dot(halfway, halfway) == 0.0) return 0.0;\n"
+        "  float n_dot_h = dot(normal, normalize(halfway));\n"
+        "  return n_dot_h > 0.0 ? pow(n_dot_h, " +
+        Vector(kMaterialPower) + ".x) : 0.0;\n}\n";
   }
   return source;
 }
@@ -126,7 +133,9 @@ std::string LightingStatements(std::uint32_t word, bool specular_out) {
   if (word & kNormalize) normal = "normalize(" + normal + ")";
   std::string code = "  vec3 normal = " + (word & kNormals ? normal : std::string("vec3(0.0)")) + ";\n";
   if (word & kLitSpecular) {
-    code += std::string("  vec3 view = ") + (word & kLocalViewer ? "normalize(-position)" : "vec3(0.0, 0.0, 1.0)") +
+    // Towards the eye: from the vertex, or, for a distant viewer, against
+    // the camera's line of sight (+z).
+    code += std::string("  vec3 view = ") + (word & kLocalViewer ? "normalize(-position)" : "vec3(0.0, 0.0, -1.0)") +
             ";\n  vec3 specular = vec3(0.0);\n";
   }
   code += "  vec3 ambient = " + Vector(kAmbientLight) + ".rgb;\n  vec3 diffuse = vec3(0.0);\n";

@@ -131,7 +131,8 @@ std::uint32_t Expected(const LightingCase& c) {
   // Vertices without normals are lit as if their normal were zero.
   Vec normal = c.normals ? c.normal * (1.0f / c.scale) : Vec{};
   if (c.normals && states[D_D3DRS_NORMALIZENORMALS]) normal = Normalize(normal);
-  Vec view = states[D_D3DRS_LOCALVIEWER] ? Normalize(position * -1.0f) : Vec{0, 0, 1};
+  // Towards the eye: from the vertex, or against the line of sight (+z).
+  Vec view = states[D_D3DRS_LOCALVIEWER] ? Normalize(position * -1.0f) : Vec{0, 0, -1};
   D_D3DCOLORVALUE global = FromArgb(states[D_D3DRS_AMBIENT]);
   Vec sum_ambient{global.r, global.g, global.b}, sum_diffuse{}, sum_specular{};
   int active = 0;
@@ -158,7 +159,11 @@ std::uint32_t Expected(const LightingCase& c) {
     sum_ambient = sum_ambient + Vec{light.Ambient.r, light.Ambient.g, light.Ambient.b} * strength;
     sum_diffuse = sum_diffuse +
                   Vec{light.Diffuse.r, light.Diffuse.g, light.Diffuse.b} * (strength * std::max(Dot(normal, l), 0.0f));
-    float n_dot_h = Dot(normal, Normalize(l + view));
+    // No highlight on a surface facing away from the light, nor where the
+    // halfway vector is undefined.
+    Vec halfway = l + view;
+    bool lit = Dot(normal, l) > 0.0f && Dot(halfway, halfway) > 0.0f;
+    float n_dot_h = lit ? Dot(normal, Normalize(halfway)) : 0.0f;
     float specular_factor = n_dot_h > 0.0f ? std::pow(n_dot_h, c.material.Power) : 0.0f;
     sum_specular =
         sum_specular + Vec{light.Specular.r, light.Specular.g, light.Specular.b} * (strength * specular_factor);
@@ -241,6 +246,30 @@ const LightingCase kCases[] = {
     {"specular of a point light, local viewer",
      {WithSpecular(Point({0.5f, 0, 0}, {}, 5.0f, 1, 0, 0), Rgba(0.6f, 0.6f, 0.6f))},
      Material(Rgba(1, 1, 1), {}, {}, Rgba(1, 1, 1), 8.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}, {D_D3DRS_LOCALVIEWER, TRUE}}},
+    {"specular, distant viewer, directional light along the line of sight",
+     {WithSpecular(Directional({0, 0, 1}, {}), Rgba(1, 1, 1))},
+     Material(Rgba(0, 0, 0), {}, {}, Rgba(1, 1, 1), 30.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}}},
+    {"specular, distant viewer, point light",
+     {WithSpecular(Point({0.5f, 0, 0}, {}, 5.0f, 1, 0, 0), Rgba(0.6f, 0.6f, 0.6f))},
+     Material(Rgba(1, 1, 1), {}, {}, Rgba(1, 1, 1), 8.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}}},
+    {"specular, distant viewer, spot",
+     {WithSpecular(Spot(0.1f, 0.4f, 1.0f, 2.0f), Rgba(0.5f, 0.5f, 0.5f))},
+     Material(Rgba(0.2f, 0.2f, 0.2f), {}, {}, Rgba(1, 1, 1), 10.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}}},
+    {"specular, distant viewer, point light just within its range",
+     {WithSpecular(Point({0.2f, 0, 0.2f}, {}, 0.9f, 1, 0, 0), Rgba(1, 1, 1))},
+     Material(Rgba(0, 0, 0), {}, {}, Rgba(1, 1, 1), 4.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}}},
+    {"specular, distant viewer, point light just out of range",
+     {WithSpecular(Point({0.2f, 0, 0.2f}, {}, 0.8f, 1, 0, 0), Rgba(1, 1, 1))},
+     Material(Rgba(0, 0, 0), {}, {}, Rgba(1, 1, 1), 4.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}}},
+    {"no specular from a point light behind the surface, local viewer",
+     {WithSpecular(Point({0.5f, 0, 1.5f}, Rgba(1, 1, 1), 5.0f, 1, 0, 0), Rgba(1, 1, 1))},
+     Material(Rgba(1, 1, 1), {}, Rgba(0.1f, 0.2f, 0.3f), Rgba(1, 1, 1), 2.0f),
      {{D_D3DRS_SPECULARENABLE, TRUE}, {D_D3DRS_LOCALVIEWER, TRUE}}},
     {"diffuse from the vertex diffuse, ambient from the vertex specular",
      {WithAmbient(Directional({0, 0, 1}, Rgba(0.5f, 0.5f, 0.5f)), Rgba(0.5f, 0.5f, 0.5f))},
@@ -385,6 +414,20 @@ TEST_F(D3d9LightingTest, LitColoursFollowTheLightingEquations) {
     std::uint32_t pixel = Draw(c);
     EXPECT_TRUE(wqtest::ColorsNear(pixel, expected, 2))
         << c.name << ": got " << std::hex << pixel << ", expected " << expected;
+  }
+}
+
+// The values themselves, apart from the equations above: a light shining
+// along the line of sight onto a surface facing the eye puts the brightest
+// highlight there, near or far viewer alike.
+TEST_F(D3d9LightingTest, LightAlongTheLineOfSightGivesFullHighlight) {
+  LightingCase c{"highlight",
+                 {WithSpecular(Directional({0, 0, 1}, {}), Rgba(1, 1, 1))},
+                 Material(Rgba(0, 0, 0), {}, {}, Rgba(1, 1, 1), 30.0f),
+                 {{D_D3DRS_SPECULARENABLE, TRUE}}};
+  for (DWORD local_viewer : {FALSE, TRUE}) {
+    c.states[D_D3DRS_LOCALVIEWER] = local_viewer;
+    EXPECT_EQ(Draw(c) & 0xFFFFFFu, 0xFFFFFFu) << "local viewer " << local_viewer;
   }
 }
 
