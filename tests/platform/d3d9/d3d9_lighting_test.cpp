@@ -20,6 +20,7 @@ struct Vec {
 Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec operator*(Vec a, float f) { return {a.x * f, a.y * f, a.z * f}; }
+Vec operator*(Vec a, Vec b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 float Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 float Length(Vec a) { return std::sqrt(Dot(a, a)); }
 Vec Normalize(Vec a) { return a * (1.0f / Length(a)); }
@@ -97,9 +98,11 @@ struct LightingCase {
   States states;
   Vec normal = {0, 0, -1};  // object space, towards the camera
   DWORD colors = kBothColors;
-  float scale = 1.0f;   // of the world matrix
-  float view_z = 0.0f;  // the view matrix moves the world by this along z
-  bool normals = true;  // whether the vertices carry `normal`
+  float scale = 1.0f;        // of the world matrix
+  float view_z = 0.0f;       // the view matrix moves the world by this along z
+  bool normals = true;       // whether the vertices carry `normal`
+  Vec stretch = {1, 1, 1};   // of the world's axes besides `scale`; 0 flattens
+  float homogeneous = 1.0f;  // multiplies the whole world matrix, w included
 };
 
 // The quad sits at z = 1 in camera space: the world matrix scales it and
@@ -126,10 +129,16 @@ std::uint32_t Expected(const LightingCase& c) {
   D_D3DCOLORVALUE specular = source(D_D3DRS_SPECULARMATERIALSOURCE, c.material.Specular);
   D_D3DCOLORVALUE emissive = source(D_D3DRS_EMISSIVEMATERIALSOURCE, c.material.Emissive);
 
+  // The world matrix's homogeneous factor leaves the point where it was.
   Vec position{0, 0, kCameraZ};
-  // A uniform scale s divides normals by s (the inverse transpose).
-  // Vertices without normals are lit as if their normal were zero.
-  Vec normal = c.normals ? c.normal * (1.0f / c.scale) : Vec{};
+  // Normals go through the inverse transpose of the world's diagonal, or,
+  // where it is singular, its cofactors alone. Vertices without normals
+  // are lit as if their normal were zero.
+  Vec axes = c.stretch * (c.scale * c.homogeneous);
+  Vec cofactors{axes.y * axes.z, axes.x * axes.z, axes.x * axes.y};
+  float determinant = axes.x * axes.y * axes.z;
+  Vec normal_scale = determinant != 0.0f ? cofactors * (1.0f / determinant) : cofactors;
+  Vec normal = c.normals ? c.normal * normal_scale : Vec{};
   if (c.normals && states[D_D3DRS_NORMALIZENORMALS]) normal = Normalize(normal);
   // Towards the eye: from the vertex, or against the line of sight (+z).
   Vec view = states[D_D3DRS_LOCALVIEWER] ? Normalize(position * -1.0f) : Vec{0, 0, -1};
@@ -306,6 +315,48 @@ const LightingCase kCases[] = {
      {0, 0, -1},
      kBothColors,
      0.5f},
+    {"singular world: a flattened quad keeps facing the eye",
+     {Directional({0, std::sin(kHalfTurn / 3), std::cos(kHalfTurn / 3)}, Rgba(0.4f, 0.3f, 0.2f))},
+     kWhite,
+     {},
+     {0, 0, -1},
+     kBothColors,
+     1.0f,
+     0.0f,
+     true,
+     {1, 1, 0}},
+    {"singular and scaled world, normals normalised",
+     {Directional({0, std::sin(kHalfTurn / 3), std::cos(kHalfTurn / 3)}, Rgba(0.4f, 0.3f, 0.2f))},
+     kWhite,
+     {{D_D3DRS_NORMALIZENORMALS, TRUE}},
+     {0, 0, -1},
+     kBothColors,
+     0.5f,
+     0.0f,
+     true,
+     {1, 1, 0}},
+    {"non-affine world: the point lit is the homogeneous one",
+     {Point({0.5f, 0, 0.5f}, Rgba(1, 1, 1), 2.0f, 0.0f, 0.0f, 1.5f)},
+     kWhite,
+     {{D_D3DRS_NORMALIZENORMALS, TRUE}},
+     {0, 0, -1},
+     kBothColors,
+     1.0f,
+     0.0f,
+     true,
+     {1, 1, 1},
+     2.0f},
+    {"non-affine world: normals through the inverse transpose, a local viewer's highlight",
+     {WithSpecular(Point({0.5f, 0, 0}, Rgba(0.5f, 0.5f, 0.5f), 5.0f, 1, 0, 0), Rgba(0.6f, 0.6f, 0.6f))},
+     Material(Rgba(1, 1, 1), {}, {}, Rgba(1, 1, 1), 8.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}, {D_D3DRS_LOCALVIEWER, TRUE}},
+     {0, 0, -1},
+     kBothColors,
+     1.0f,
+     0.0f,
+     true,
+     {1, 1, 1},
+     0.5f},
     {"long normals normalised",
      {Directional({0, 0, 1}, Rgba(0.5f, 0.5f, 0.5f))},
      kWhite,
@@ -363,19 +414,24 @@ class D3d9LightingTest : public D3d9AlphaTargetTest {
     for (const auto& [state, value] : c.states) states[state] = value;
     for (const auto& [state, value] : states) device_->SetRenderState(state, value);
     device_->SetRenderState(D_D3DRS_CULLMODE, D_D3DCULL_NONE);
-    SetTransforms(c.scale, c.view_z);
+    SetTransforms(c);
     device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0, 1.0f, 0);
     DrawQuad(c.normals ? &c.normal : nullptr, c.colors);
     return ReadTarget(target_)[(kHeight / 2) * kWidth + kWidth / 2];
   }
 
-  // The world scales by `scale` and moves the quad to z = kCameraZ -
-  // view_z; the view moves it by view_z; the projection spreads the quad's
-  // few thousandths over the target.
-  void SetTransforms(float scale, float view_z) {
-    D_D3DMATRIX world{{{scale, 0, 0, 0}, {0, scale, 0, 0}, {0, 0, scale, 0}, {0, 0, kCameraZ - view_z, 1}}};
-    D_D3DMATRIX view{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, view_z, 1}}};
-    float spread = 1.0f / (kHalfSide * scale);
+  // The world scales by `scale` and `stretch` and moves the quad to z =
+  // kCameraZ - view_z, all times `homogeneous`; the view moves it by
+  // view_z; the projection spreads the quad's few thousandths over the
+  // target.
+  void SetTransforms(const LightingCase& c) {
+    Vec axes = c.stretch * c.scale;
+    D_D3DMATRIX world{{{axes.x, 0, 0, 0}, {0, axes.y, 0, 0}, {0, 0, axes.z, 0}, {0, 0, kCameraZ - c.view_z, 1}}};
+    for (auto& row : world.m) {
+      for (float& element : row) element *= c.homogeneous;
+    }
+    D_D3DMATRIX view{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, c.view_z, 1}}};
+    float spread = 1.0f / (kHalfSide * c.scale);
     D_D3DMATRIX projection{{{spread, 0, 0, 0}, {0, spread, 0, 0}, {0, 0, 0, 0}, {0, 0, 0.5f, 1}}};
     device_->SetTransform(D_D3DTS_WORLD, &world);
     device_->SetTransform(D_D3DTS_VIEW, &view);
