@@ -18,8 +18,8 @@ constexpr D_D3DRENDERSTATETYPE kSourceStates[] = {D_D3DRS_DIFFUSEMATERIALSOURCE,
 DWORD EffectiveSource(const DeviceState& state, D_D3DRENDERSTATETYPE which) {
   DWORD source = state.render[which];
   if (!state.render[D_D3DRS_COLORVERTEX]) return D_D3DMCS_MATERIAL;
-  if (source == D_D3DMCS_COLOR1 && (state.fvf & D_D3DFVF_DIFFUSE)) return source;
-  if (source == D_D3DMCS_COLOR2 && (state.fvf & D_D3DFVF_SPECULAR)) return source;
+  if (source == D_D3DMCS_COLOR1 && state.layout.Has(kDiffuseSlot)) return source;
+  if (source == D_D3DMCS_COLOR2 && state.layout.Has(kSpecularSlot)) return source;
   return D_D3DMCS_MATERIAL;
 }
 
@@ -83,7 +83,7 @@ std::uint32_t LightingKeyWord(const DeviceState& state, bool pretransformed) {
   const auto& render = state.render;
   if (pretransformed || !render[D_D3DRS_LIGHTING]) return 0;
   std::uint32_t word = kLit;
-  if (state.fvf & D_D3DFVF_NORMAL) word |= kNormals;
+  if (state.layout.Has(kNormalSlot)) word |= kNormals;
   if (render[D_D3DRS_LOCALVIEWER]) word |= kLocalViewer;
   if (render[D_D3DRS_NORMALIZENORMALS]) word |= kNormalize;
   if (render[D_D3DRS_SPECULARENABLE]) word |= kLitSpecular;

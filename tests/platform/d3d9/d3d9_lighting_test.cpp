@@ -402,8 +402,10 @@ const LightingCase kCases[] = {
 
 class D3d9LightingTest : public D3d9AlphaTargetTest {
  protected:
-  // Draws the case's quad over the whole target and reads the pixel at its centre.
-  std::uint32_t Draw(const LightingCase& c) {
+  // Draws the case's quad over the whole target and reads the pixel at its
+  // centre; `declared` gives the vertex layout by a vertex declaration
+  // instead of an FVF code.
+  std::uint32_t Draw(const LightingCase& c, bool declared = false) {
     for (DWORD index = 0; index < 16; ++index) device_->LightEnable(index, FALSE);
     for (std::size_t index = 0; index < c.lights.size(); ++index) {
       EXPECT_EQ(device_->SetLight(static_cast<DWORD>(index), &c.lights[index]), D_D3D_OK);
@@ -416,7 +418,7 @@ class D3d9LightingTest : public D3d9AlphaTargetTest {
     device_->SetRenderState(D_D3DRS_CULLMODE, D_D3DCULL_NONE);
     SetTransforms(c);
     device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0, 1.0f, 0);
-    DrawQuad(c.normals ? &c.normal : nullptr, c.colors);
+    DrawQuad(c.normals ? &c.normal : nullptr, c.colors, declared);
     return ReadTarget(target_)[(kHeight / 2) * kWidth + kWidth / 2];
   }
 
@@ -440,8 +442,8 @@ class D3d9LightingTest : public D3d9AlphaTargetTest {
 
   // A quad of side 2 * kHalfSide in the z = 0 plane of object space, every
   // vertex with the same normal (none when null) and colours, in the FVF
-  // those give.
-  void DrawQuad(const Vec* normal, DWORD colors) {
+  // those give or the equivalent declaration.
+  void DrawQuad(const Vec* normal, DWORD colors, bool declared) {
     std::vector<float> words;
     const std::pair<float, float> corners[] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
     const std::pair<DWORD, D_D3DCOLOR> vertex_colors[] = {{D_D3DFVF_DIFFUSE, kVertexDiffuse},
@@ -456,9 +458,37 @@ class D3d9LightingTest : public D3d9AlphaTargetTest {
         words.push_back(bits);
       }
     }
-    device_->SetFVF(D_D3DFVF_XYZ | (normal ? D_D3DFVF_NORMAL : 0) | colors);
-    ASSERT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, words.data(), words.size() / 4 * sizeof(float)),
+    DWORD fvf = D_D3DFVF_XYZ | (normal ? D_D3DFVF_NORMAL : 0) | colors;
+    D_IDirect3DVertexDeclaration9* declaration = declared ? Declare(fvf) : nullptr;
+    if (declaration) {
+      // Whichever of the two is set last gives the layout.
+      device_->SetFVF(D_D3DFVF_XYZRHW | D_D3DFVF_TEX1);
+      device_->SetVertexDeclaration(declaration);
+    } else {
+      device_->SetFVF(fvf);
+    }
+    EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, words.data(), words.size() / 4 * sizeof(float)),
               D_D3D_OK);
+    if (declaration) declaration->Release();
+  }
+
+  // The declaration of the vertices of an FVF code made of XYZ, NORMAL,
+  // DIFFUSE and SPECULAR.
+  D_IDirect3DVertexDeclaration9* Declare(DWORD fvf) {
+    std::vector<D_D3DVERTEXELEMENT9> elements{{0, 0, D_D3DDECLTYPE_FLOAT3, 0, D_D3DDECLUSAGE_POSITION, 0}};
+    WORD offset = 12;
+    auto add = [&](DWORD flag, BYTE type, BYTE usage, BYTE index, WORD size) {
+      if (!(fvf & flag)) return;
+      elements.push_back({0, offset, type, 0, usage, index});
+      offset = static_cast<WORD>(offset + size);
+    };
+    add(D_D3DFVF_NORMAL, D_D3DDECLTYPE_FLOAT3, D_D3DDECLUSAGE_NORMAL, 0, 12);
+    add(D_D3DFVF_DIFFUSE, D_D3DDECLTYPE_D3DCOLOR, D_D3DDECLUSAGE_COLOR, 0, 4);
+    add(D_D3DFVF_SPECULAR, D_D3DDECLTYPE_D3DCOLOR, D_D3DDECLUSAGE_COLOR, 1, 4);
+    elements.push_back(D_D3DDECL_END());
+    D_IDirect3DVertexDeclaration9* declaration = nullptr;
+    EXPECT_EQ(device_->CreateVertexDeclaration(elements.data(), &declaration), D_D3D_OK);
+    return declaration;
   }
 
   static constexpr float kHalfSide = 0.001f;
@@ -487,11 +517,45 @@ TEST_F(D3d9LightingTest, LightAlongTheLineOfSightGivesFullHighlight) {
   }
 }
 
+// Each material colour taken from each vertex colour, the vertices carrying
+// both, one or neither: a colour they lack leaves the material's in place,
+// whether an FVF code or a vertex declaration gives their layout.
+TEST_F(D3d9LightingTest, ColourSourcesFollowTheVertexLayout) {
+  const D_D3DLIGHT9 light =
+      WithSpecular(WithAmbient(Directional({0, 0.6f, 0.8f}, Rgba(0.5f, 0.4f, 0.3f)), Rgba(0.2f, 0.3f, 0.4f)),
+                   Rgba(0.6f, 0.6f, 0.6f));
+  const D_D3DMATERIAL9 material = Material(Rgba(0.3f, 0.5f, 0.7f, 0.6f), Rgba(0.6f, 0.2f, 0.4f), Rgba(0.1f, 0.0f, 0.2f),
+                                           Rgba(0.5f, 0.7f, 0.2f), 4.0f);
+  for (D_D3DRENDERSTATETYPE source : {D_D3DRS_DIFFUSEMATERIALSOURCE, D_D3DRS_AMBIENTMATERIALSOURCE,
+                                      D_D3DRS_SPECULARMATERIALSOURCE, D_D3DRS_EMISSIVEMATERIALSOURCE}) {
+    for (DWORD vertex_color : {D_D3DMCS_COLOR1, D_D3DMCS_COLOR2}) {
+      for (DWORD colors : {DWORD{0}, D_D3DFVF_DIFFUSE, D_D3DFVF_SPECULAR, kBothColors}) {
+        LightingCase c{
+            "colour source", {light},
+            material,        {{source, vertex_color}, {D_D3DRS_SPECULARENABLE, TRUE}, {D_D3DRS_LOCALVIEWER, TRUE}},
+            {0, 0, -1},      colors};
+        std::uint32_t expected = Expected(c);
+        for (bool declared : {false, true}) {
+          std::uint32_t pixel = Draw(c, declared);
+          EXPECT_TRUE(wqtest::ColorsNear(pixel, expected, 2))
+              << "state " << source << " source " << vertex_color << " colours " << std::hex << colors << " declared "
+              << declared << ": got " << pixel << ", expected " << expected;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(D3d9LightingTest, WithLightingOffTheVertexColoursPassThrough) {
   LightingCase c{"unlit", {Directional({0, 0, 1}, Rgba(1, 1, 1))}, kWhite, {{D_D3DRS_LIGHTING, FALSE}}};
   EXPECT_EQ(Draw(c), kVertexDiffuse);
   c.states[D_D3DRS_SPECULARENABLE] = TRUE;
   EXPECT_EQ(Draw(c), 0x80E0A0A0u);  // diffuse plus the specular's colour
+  EXPECT_EQ(Draw(c, true), 0x80E0A0A0u);
+  // Colours the vertices lack read as opaque white and zero.
+  c.colors = 0;
+  EXPECT_EQ(Draw(c), 0xFFFFFFFFu);
+  EXPECT_EQ(Draw(c, true), 0xFFFFFFFFu);
 }
 
 TEST_F(D3d9LightingTest, CapsReportTheLightingTheDeviceDoes) {
