@@ -139,7 +139,7 @@ class Device final : public ComObject<D_IDirect3DDevice9, IID_IDirect3DDevice9> 
   void ApplyScissor(const RECT* area);
   void ApplyBlendAndDepth();
   void ApplySamplers();
-  void LoadVertexLayout(DWORD fvf, UINT stride);
+  void LoadVertexLayout(const VertexLayout& layout, UINT stride);
 
   D_IDirect3D9* direct3d_;
   D_D3DPRESENT_PARAMETERS parameters_;

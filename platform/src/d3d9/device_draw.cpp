@@ -237,44 +237,24 @@ bool Device::PrepareDraw(bool pretransformed) {
   return true;
 }
 
-void Device::LoadVertexLayout(DWORD fvf, UINT stride) {
-  auto attribute = [&](GLuint slot, GLint size, GLenum type, GLboolean normalized, UINT offset) {
-    glEnableVertexAttribArray(slot);
-    glVertexAttribPointer(slot, size, type, normalized, static_cast<GLsizei>(stride),
-                          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset)));
-  };
-  UINT offset = 0;
-  bool pretransformed = (fvf & D_D3DFVF_POSITION_MASK) == D_D3DFVF_XYZRHW;
-  attribute(kPositionSlot, pretransformed ? 4 : 3, GL_FLOAT, GL_FALSE, offset);
-  offset += pretransformed ? 16 : 12;
-  if (fvf & D_D3DFVF_NORMAL) {
-    attribute(kNormalSlot, 3, GL_FLOAT, GL_FALSE, offset);
-    offset += 12;
-  } else {
-    glDisableVertexAttribArray(kNormalSlot);
-  }
-  if (fvf & D_D3DFVF_PSIZE) offset += 4;
-  // D3DCOLOR is B, G, R, A in memory; GL reads that order directly. A
-  // colour the vertices lack reads as Direct3D's default.
-  auto color = [&](GLuint slot, bool present, float fallback) {
-    if (present) {
-      attribute(slot, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset);
-      offset += 4;
-    } else {
-      glDisableVertexAttribArray(slot);
-      glVertexAttrib4f(slot, fallback, fallback, fallback, fallback);
+void Device::LoadVertexLayout(const VertexLayout& layout, UINT stride) {
+  for (GLuint slot = 0; slot < kVertexSlots; ++slot) {
+    const VertexAttribute& attribute = layout.attributes[slot];
+    if (attribute.size != 0) {
+      glEnableVertexAttribArray(slot);
+      glVertexAttribPointer(slot, attribute.size, attribute.type, attribute.normalized ? GL_TRUE : GL_FALSE,
+                            static_cast<GLsizei>(stride),
+                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(attribute.offset)));
+      continue;
     }
-  };
-  color(kDiffuseSlot, (fvf & D_D3DFVF_DIFFUSE) != 0, 1.0f);
-  color(kSpecularSlot, (fvf & D_D3DFVF_SPECULAR) != 0, 0.0f);
-  int sets = static_cast<int>((fvf & D_D3DFVF_TEXCOUNT_MASK) >> D_D3DFVF_TEXCOUNT_SHIFT);
-  for (int set = 0; set < kMaxTexCoordSets; ++set) {
-    GLuint slot = kFirstTexCoordSlot + static_cast<GLuint>(set);
-    if (set < sets) {
-      attribute(slot, 2, GL_FLOAT, GL_FALSE, offset);
-      offset += 8;
+    // What the vertices lack reads as Direct3D's default: opaque white
+    // diffuse, zero specular, coordinates (0, 0, 0, 1).
+    glDisableVertexAttribArray(slot);
+    if (slot == kDiffuseSlot) {
+      glVertexAttrib4f(slot, 1.0f, 1.0f, 1.0f, 1.0f);
+    } else if (slot == kSpecularSlot) {
+      glVertexAttrib4f(slot, 0.0f, 0.0f, 0.0f, 0.0f);
     } else {
-      glDisableVertexAttribArray(slot);
       glVertexAttrib4f(slot, 0.0f, 0.0f, 0.0f, 1.0f);
     }
   }
@@ -283,8 +263,8 @@ void Device::LoadVertexLayout(DWORD fvf, UINT stride) {
 HRESULT Device::Draw(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices, UINT vertex_count,
                      UINT stride, const void* indices, D_D3DFORMAT index_format) {
   PrimitiveShape shape{};
-  UINT vertex_size = FvfVertexSize(state_.fvf);
-  if (!vertices || !ShapeOf(type, primitive_count, &shape) || vertex_size == 0 || stride < vertex_size) {
+  const VertexLayout& layout = state_.layout;
+  if (!vertices || !ShapeOf(type, primitive_count, &shape) || layout.size == 0 || stride < layout.size) {
     return D_D3DERR_INVALIDCALL;
   }
   if (primitive_count == 0) return D_D3D_OK;
@@ -297,12 +277,11 @@ HRESULT Device::Draw(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* 
     if (!within) return D_D3DERR_INVALIDCALL;
   }
   UseGl();
-  bool pretransformed = (state_.fvf & D_D3DFVF_POSITION_MASK) == D_D3DFVF_XYZRHW;
-  if (!PrepareDraw(pretransformed)) return D_D3DERR_INVALIDCALL;
+  if (!PrepareDraw(layout.pretransformed)) return D_D3DERR_INVALIDCALL;
   // The vertex array object and its buffers are the device's alone: they
   // stay bound, and the attribute layout stays loaded until it changes.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertex_count) * stride, vertices, GL_STREAM_DRAW);
-  if (gl_state_.LayoutChanged(state_.fvf, stride)) LoadVertexLayout(state_.fvf, stride);
+  if (gl_state_.LayoutChanged(layout, stride)) LoadVertexLayout(layout, stride);
   const std::size_t index_size = index_format == D_D3DFMT_INDEX32 ? 4 : 2;
   if (indices) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shape.vertices * index_size), indices,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 
+#include "d3d9/vertex_layout.h"
 #include "platform/d3d9.h"
 
 namespace wqplat {
@@ -30,6 +31,9 @@ struct DeviceState {
   // Lights by index: any index, as Direct3D keeps them.
   std::map<DWORD, DeviceLight> lights;
   DWORD fvf = 0;
+  // What draws read from each vertex: from the FVF code or the vertex
+  // declaration, whichever was set last.
+  VertexLayout layout;
 };
 
 // Direct3D 9's defaults; the viewport and scissor cover a target of the given size.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "d3d9/device.h"
+#include "d3d9/stored_object.h"
 #include "d3d9/texture.h"
 
 namespace wqplat {
@@ -102,6 +103,7 @@ HRESULT Device::SetTexture(DWORD stage, D_IDirect3DBaseTexture9* texture) {
 
 HRESULT Device::SetFVF(DWORD fvf) {
   state_.fvf = fvf;
+  state_.layout = FvfLayout(fvf);
   return D_D3D_OK;
 }
 
@@ -184,6 +186,8 @@ HRESULT Device::LightEnable(DWORD index, BOOL enable) {
 
 HRESULT Device::SetVertexDeclaration(D_IDirect3DVertexDeclaration9* declaration) {
   Rebind(vertex_declaration_, dynamic_cast<DeviceChildCount*>(declaration));
+  auto* elements = dynamic_cast<VertexDeclaration*>(declaration);
+  state_.layout = elements ? DeclarationLayout(elements->items()) : VertexLayout{};
   return D_D3D_OK;
 }
 

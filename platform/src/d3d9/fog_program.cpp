@@ -85,8 +85,11 @@ std::string FogVertexDeclarations(std::uint32_t word) {
 std::string FogVertexStatements(std::uint32_t word) {
   switch (Source(word)) {
     case kSpecularAlphaFog: return "  v_fog = a_specular.a;\n";
+    // The distance along the line of sight, whichever way a right-handed
+    // camera makes its z run.
     case kVertexFog:
-      return std::string("  v_fog = fog_factor(") + (word & kRangeFog ? "length(position)" : "position.z") + ");\n";
+      return std::string("  v_fog = fog_factor(") + (word & kRangeFog ? "length(position)" : "abs(position.z)") +
+             ");\n";
     default: return "";
   }
 }

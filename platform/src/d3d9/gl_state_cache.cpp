@@ -98,10 +98,9 @@ void GlStateCache::BindTexture(GLuint unit, GLuint texture) {
   glBindTexture(GL_TEXTURE_2D, texture);
 }
 
-bool GlStateCache::LayoutChanged(DWORD fvf, UINT stride) {
-  std::array<DWORD, 2> layout{fvf, stride};
-  if (layout_ == layout) return false;
-  layout_ = layout;
+bool GlStateCache::LayoutChanged(const VertexLayout& layout, UINT stride) {
+  if (layout_ && layout_->first == layout && layout_->second == stride) return false;
+  layout_.emplace(layout, stride);
   return true;
 }
 

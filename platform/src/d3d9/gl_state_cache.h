@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "d3d9/gl_core.h"
+#include "d3d9/vertex_layout.h"
 #include "platform/d3d9.h"
 
 namespace wqplat {
@@ -35,9 +37,9 @@ class GlStateCache {
   void UseProgram(GLuint program);
   void BindTexture(GLuint unit, GLuint texture);
 
-  // Whether the attribute layout for (fvf, stride) needs loading, noting
+  // Whether the attribute layout for (layout, stride) needs loading, noting
   // that it will be.
-  bool LayoutChanged(DWORD fvf, UINT stride);
+  bool LayoutChanged(const VertexLayout& layout, UINT stride);
 
   // Claims the context for `owner`; when another owner had it since (or
   // never anyone), the cache forgets what it sent and answers true, and the
@@ -62,7 +64,7 @@ class GlStateCache {
   std::optional<GLuint> program_;
   std::optional<GLuint> active_unit_;
   std::array<std::optional<GLuint>, D_D3DMAXTEXTURESTAGES> textures_{};
-  std::optional<std::array<DWORD, 2>> layout_;
+  std::optional<std::pair<VertexLayout, UINT>> layout_;
   std::uint64_t texture_epoch_ = 0;
 };
 

@@ -1,7 +1,5 @@
 #include "d3d9/gl_state_names.h"
 
-#include "d3d9/stage_program.h"
-
 namespace wqplat {
 
 bool ShapeOf(D_D3DPRIMITIVETYPE type, UINT primitives, PrimitiveShape* shape) {
@@ -87,18 +85,6 @@ void ArgbToFloats(D_D3DCOLOR color, float* rgba) {
   rgba[1] = ((color >> 8) & 0xFF) / 255.0f;
   rgba[2] = (color & 0xFF) / 255.0f;
   rgba[3] = (color >> 24) / 255.0f;
-}
-
-UINT FvfVertexSize(DWORD fvf) {
-  DWORD position = fvf & D_D3DFVF_POSITION_MASK;
-  if (position != D_D3DFVF_XYZ && position != D_D3DFVF_XYZRHW) return 0;
-  UINT size = position == D_D3DFVF_XYZRHW ? 16 : 12;
-  if (fvf & D_D3DFVF_NORMAL) size += 12;
-  if (fvf & D_D3DFVF_PSIZE) size += 4;
-  if (fvf & D_D3DFVF_DIFFUSE) size += 4;
-  if (fvf & D_D3DFVF_SPECULAR) size += 4;
-  UINT sets = (fvf & D_D3DFVF_TEXCOUNT_MASK) >> D_D3DFVF_TEXCOUNT_SHIFT;
-  return sets > static_cast<UINT>(kMaxTexCoordSets) ? 0 : size + sets * 8;
 }
 
 }  // namespace wqplat

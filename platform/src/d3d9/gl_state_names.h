@@ -31,8 +31,4 @@ GLint MinFilter(DWORD min_filter, DWORD mip_filter);
 // A D3DCOLOR as red, green, blue, alpha in 0..1.
 void ArgbToFloats(D_D3DCOLOR color, float* rgba);
 
-// The size in bytes of one vertex of a flexible vertex format (2D texture
-// coordinates), 0 for a format the device does not draw.
-UINT FvfVertexSize(DWORD fvf);
-
 }  // namespace wqplat

@@ -18,8 +18,8 @@ constexpr D_D3DRENDERSTATETYPE kSourceStates[] = {D_D3DRS_DIFFUSEMATERIALSOURCE,
 DWORD EffectiveSource(const DeviceState& state, D_D3DRENDERSTATETYPE which) {
   DWORD source = state.render[which];
   if (!state.render[D_D3DRS_COLORVERTEX]) return D_D3DMCS_MATERIAL;
-  if (source == D_D3DMCS_COLOR1 && (state.fvf & D_D3DFVF_DIFFUSE)) return source;
-  if (source == D_D3DMCS_COLOR2 && (state.fvf & D_D3DFVF_SPECULAR)) return source;
+  if (source == D_D3DMCS_COLOR1 && state.layout.Has(kDiffuseSlot)) return source;
+  if (source == D_D3DMCS_COLOR2 && state.layout.Has(kSpecularSlot)) return source;
   return D_D3DMCS_MATERIAL;
 }
 
@@ -62,8 +62,7 @@ std::string LightTerms(std::uint32_t word, int light, DWORD type) {
   code += "    ambient += strength * " + at(kLightAmbient) + ".rgb;\n" +
           "    diffuse += strength * max(dot(normal, l), 0.0) * " + at(kLightDiffuse) + ".rgb;\n";
   if (word & kLitSpecular) {
-    code += "    specular += strength * specular_factor(dot(normal, normalize(l + view))) * " + at(kLightSpecular) +
-            ".rgb;\n";
+    code += "    specular += strength * specular_factor(normal, l, view) * " + at(kLightSpecular) + ".rgb;\n";
   }
   return code + "  }\n";
 }
@@ -84,7 +83,7 @@ std::uint32_t LightingKeyWord(const DeviceState& state, bool pretransformed) {
   const auto& render = state.render;
   if (pretransformed || !render[D_D3DRS_LIGHTING]) return 0;
   std::uint32_t word = kLit;
-  if (state.fvf & D_D3DFVF_NORMAL) word |= kNormals;
+  if (state.layout.Has(kNormalSlot)) word |= kNormals;
   if (render[D_D3DRS_LOCALVIEWER]) word |= kLocalViewer;
   if (render[D_D3DRS_NORMALIZENORMALS]) word |= kNormalize;
   if (render[D_D3DRS_SPECULARENABLE]) word |= kLitSpecular;
@@ -113,8 +112,16 @@ std::string LightingDeclarations(std::uint32_t word) {
             "  return pow((rho - cone.y) / (cone.x - cone.y), falloff);\n"
             "}\n";
   if (word & kLitSpecular) {
-    source += "float specular_factor(float n_dot_h) {\n  return n_dot_h > 0.0 ? pow(n_dot_h, " +
-              Vector(kMaterialPower) + ".x) : 0.0;\n}\n";
+    // (N.H)^power with H halfway between the light and the eye. A surface
+    // facing away from the light catches no highlight, nor does one lit
+    // from straight behind the eye's direction, where H is undefined.
+    source +=
+        "float specular_factor(vec3 normal, vec3 l, vec3 view) {\n"
+        "  vec3 halfway = l + view;\n"
+        "  if (dot(normal, l) <= 0.0 || dot(halfway, halfway) == 0.0) return 0.0;\n"
+        "  float n_dot_h = dot(normal, normalize(halfway));\n"
+        "  return n_dot_h > 0.0 ? pow(n_dot_h, " +
+        Vector(kMaterialPower) + ".x) : 0.0;\n}\n";
   }
   return source;
 }
@@ -126,7 +133,9 @@ std::string LightingStatements(std::uint32_t word, bool specular_out) {
   if (word & kNormalize) normal = "normalize(" + normal + ")";
   std::string code = "  vec3 normal = " + (word & kNormals ? normal : std::string("vec3(0.0)")) + ";\n";
   if (word & kLitSpecular) {
-    code += std::string("  vec3 view = ") + (word & kLocalViewer ? "normalize(-position)" : "vec3(0.0, 0.0, 1.0)") +
+    // Towards the eye: from the vertex, or, for a distant viewer, against
+    // the camera's line of sight (+z).
+    code += std::string("  vec3 view = ") + (word & kLocalViewer ? "normalize(-position)" : "vec3(0.0, 0.0, -1.0)") +
             ";\n  vec3 specular = vec3(0.0);\n";
   }
   code += "  vec3 ambient = " + Vector(kAmbientLight) + ".rgb;\n  vec3 diffuse = vec3(0.0);\n";

@@ -12,7 +12,6 @@
 namespace wqplat {
 
 inline constexpr int kMaxActiveLights = 8;
-inline constexpr unsigned kNormalSlot = 11;  // the vertex attribute slot of normals
 
 // The enabled lights that light vertices, in index order, at most
 // kMaxActiveLights of them.

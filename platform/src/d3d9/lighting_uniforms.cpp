@@ -29,6 +29,10 @@ LightingUniforms MakeLightingUniforms(const DeviceState& state, const D_D3DMATRI
   // Normals go through the inverse transpose of the world-view matrix's
   // upper 3 x 3, which keeps them perpendicular under non-uniform scaling:
   // for row vectors that is the matrix of cofactors over the determinant.
+  // A singular matrix has no inverse, but its cofactors still take a
+  // normal to one perpendicular to what the matrix makes of the surface
+  // (a flattened quad keeps facing the way it faced), so they serve
+  // alone; normals made zero would leave the surface unlit.
   const auto& m = world_view.m;
   float cofactors[3][3];
   for (int row = 0; row < 3; ++row) {
@@ -38,7 +42,7 @@ LightingUniforms MakeLightingUniforms(const DeviceState& state, const D_D3DMATRI
     }
   }
   float determinant = m[0][0] * cofactors[0][0] + m[0][1] * cofactors[0][1] + m[0][2] * cofactors[0][2];
-  float inverse = determinant != 0.0f ? 1.0f / determinant : 0.0f;
+  float inverse = determinant != 0.0f ? 1.0f / determinant : 1.0f;
   for (int i = 0; i < 9; ++i) uniforms.normal_matrix[i] = cofactors[i / 3][i % 3] * inverse;
 
   auto vector = [&](int index) { return &uniforms.vectors[static_cast<std::size_t>(index) * 4]; };

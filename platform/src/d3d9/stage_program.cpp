@@ -336,7 +336,13 @@ std::string VertexShaderSource(const ProgramKey& key) {
         "  gl_Position = vec4(clip.xyz * u_position_scale.xyz + clip.w * u_position_offset.xyz,\n"
         "                     clip.w);\n";
   }
-  if (camera_position) source += "  vec3 position = (u_world_view * vec4(a_position.xyz, 1.0)).xyz;\n";
+  if (camera_position) {
+    // A world or view matrix that is not affine leaves w other than 1: the
+    // point it stands for is the homogeneous one.
+    source +=
+        "  vec4 camera = u_world_view * vec4(a_position.xyz, 1.0);\n"
+        "  vec3 position = camera.w != 0.0 ? camera.xyz / camera.w : camera.xyz;\n";
+  }
   if (fog != 0) source += FogVertexStatements(fog);
   if (lighting != 0) {
     source += LightingStatements(lighting, specular);

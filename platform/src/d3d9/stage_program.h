@@ -14,15 +14,6 @@
 
 namespace wqplat {
 
-// Vertex attribute slots of every program.
-enum VertexSlot : GLuint {
-  kPositionSlot = 0,
-  kDiffuseSlot = 1,
-  kSpecularSlot = 2,
-  kFirstTexCoordSlot = 3,  // one slot per coordinate set
-};
-inline constexpr int kMaxTexCoordSets = 8;
-
 // What selects a program: everything that changes the generated source.
 struct ProgramKey {
   std::array<std::uint32_t, 5 + D_D3DMAXTEXTURESTAGES * 11> words{};

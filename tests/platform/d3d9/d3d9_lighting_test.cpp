@@ -20,6 +20,7 @@ struct Vec {
 Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec operator*(Vec a, float f) { return {a.x * f, a.y * f, a.z * f}; }
+Vec operator*(Vec a, Vec b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 float Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 float Length(Vec a) { return std::sqrt(Dot(a, a)); }
 Vec Normalize(Vec a) { return a * (1.0f / Length(a)); }
@@ -97,9 +98,11 @@ struct LightingCase {
   States states;
   Vec normal = {0, 0, -1};  // object space, towards the camera
   DWORD colors = kBothColors;
-  float scale = 1.0f;   // of the world matrix
-  float view_z = 0.0f;  // the view matrix moves the world by this along z
-  bool normals = true;  // whether the vertices carry `normal`
+  float scale = 1.0f;        // of the world matrix
+  float view_z = 0.0f;       // the view matrix moves the world by this along z
+  bool normals = true;       // whether the vertices carry `normal`
+  Vec stretch = {1, 1, 1};   // of the world's axes besides `scale`; 0 flattens
+  float homogeneous = 1.0f;  // multiplies the whole world matrix, w included
 };
 
 // The quad sits at z = 1 in camera space: the world matrix scales it and
@@ -126,12 +129,19 @@ std::uint32_t Expected(const LightingCase& c) {
   D_D3DCOLORVALUE specular = source(D_D3DRS_SPECULARMATERIALSOURCE, c.material.Specular);
   D_D3DCOLORVALUE emissive = source(D_D3DRS_EMISSIVEMATERIALSOURCE, c.material.Emissive);
 
+  // The world matrix's homogeneous factor leaves the point where it was.
   Vec position{0, 0, kCameraZ};
-  // A uniform scale s divides normals by s (the inverse transpose).
-  // Vertices without normals are lit as if their normal were zero.
-  Vec normal = c.normals ? c.normal * (1.0f / c.scale) : Vec{};
+  // Normals go through the inverse transpose of the world's diagonal, or,
+  // where it is singular, its cofactors alone. Vertices without normals
+  // are lit as if their normal were zero.
+  Vec axes = c.stretch * (c.scale * c.homogeneous);
+  Vec cofactors{axes.y * axes.z, axes.x * axes.z, axes.x * axes.y};
+  float determinant = axes.x * axes.y * axes.z;
+  Vec normal_scale = determinant != 0.0f ? cofactors * (1.0f / determinant) : cofactors;
+  Vec normal = c.normals ? c.normal * normal_scale : Vec{};
   if (c.normals && states[D_D3DRS_NORMALIZENORMALS]) normal = Normalize(normal);
-  Vec view = states[D_D3DRS_LOCALVIEWER] ? Normalize(position * -1.0f) : Vec{0, 0, 1};
+  // Towards the eye: from the vertex, or against the line of sight (+z).
+  Vec view = states[D_D3DRS_LOCALVIEWER] ? Normalize(position * -1.0f) : Vec{0, 0, -1};
   D_D3DCOLORVALUE global = FromArgb(states[D_D3DRS_AMBIENT]);
   Vec sum_ambient{global.r, global.g, global.b}, sum_diffuse{}, sum_specular{};
   int active = 0;
@@ -158,7 +168,11 @@ std::uint32_t Expected(const LightingCase& c) {
     sum_ambient = sum_ambient + Vec{light.Ambient.r, light.Ambient.g, light.Ambient.b} * strength;
     sum_diffuse = sum_diffuse +
                   Vec{light.Diffuse.r, light.Diffuse.g, light.Diffuse.b} * (strength * std::max(Dot(normal, l), 0.0f));
-    float n_dot_h = Dot(normal, Normalize(l + view));
+    // No highlight on a surface facing away from the light, nor where the
+    // halfway vector is undefined.
+    Vec halfway = l + view;
+    bool lit = Dot(normal, l) > 0.0f && Dot(halfway, halfway) > 0.0f;
+    float n_dot_h = lit ? Dot(normal, Normalize(halfway)) : 0.0f;
     float specular_factor = n_dot_h > 0.0f ? std::pow(n_dot_h, c.material.Power) : 0.0f;
     sum_specular =
         sum_specular + Vec{light.Specular.r, light.Specular.g, light.Specular.b} * (strength * specular_factor);
@@ -242,6 +256,30 @@ const LightingCase kCases[] = {
      {WithSpecular(Point({0.5f, 0, 0}, {}, 5.0f, 1, 0, 0), Rgba(0.6f, 0.6f, 0.6f))},
      Material(Rgba(1, 1, 1), {}, {}, Rgba(1, 1, 1), 8.0f),
      {{D_D3DRS_SPECULARENABLE, TRUE}, {D_D3DRS_LOCALVIEWER, TRUE}}},
+    {"specular, distant viewer, directional light along the line of sight",
+     {WithSpecular(Directional({0, 0, 1}, {}), Rgba(1, 1, 1))},
+     Material(Rgba(0, 0, 0), {}, {}, Rgba(1, 1, 1), 30.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}}},
+    {"specular, distant viewer, point light",
+     {WithSpecular(Point({0.5f, 0, 0}, {}, 5.0f, 1, 0, 0), Rgba(0.6f, 0.6f, 0.6f))},
+     Material(Rgba(1, 1, 1), {}, {}, Rgba(1, 1, 1), 8.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}}},
+    {"specular, distant viewer, spot",
+     {WithSpecular(Spot(0.1f, 0.4f, 1.0f, 2.0f), Rgba(0.5f, 0.5f, 0.5f))},
+     Material(Rgba(0.2f, 0.2f, 0.2f), {}, {}, Rgba(1, 1, 1), 10.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}}},
+    {"specular, distant viewer, point light just within its range",
+     {WithSpecular(Point({0.2f, 0, 0.2f}, {}, 0.9f, 1, 0, 0), Rgba(1, 1, 1))},
+     Material(Rgba(0, 0, 0), {}, {}, Rgba(1, 1, 1), 4.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}}},
+    {"specular, distant viewer, point light just out of range",
+     {WithSpecular(Point({0.2f, 0, 0.2f}, {}, 0.8f, 1, 0, 0), Rgba(1, 1, 1))},
+     Material(Rgba(0, 0, 0), {}, {}, Rgba(1, 1, 1), 4.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}}},
+    {"no specular from a point light behind the surface, local viewer",
+     {WithSpecular(Point({0.5f, 0, 1.5f}, Rgba(1, 1, 1), 5.0f, 1, 0, 0), Rgba(1, 1, 1))},
+     Material(Rgba(1, 1, 1), {}, Rgba(0.1f, 0.2f, 0.3f), Rgba(1, 1, 1), 2.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}, {D_D3DRS_LOCALVIEWER, TRUE}}},
     {"diffuse from the vertex diffuse, ambient from the vertex specular",
      {WithAmbient(Directional({0, 0, 1}, Rgba(0.5f, 0.5f, 0.5f)), Rgba(0.5f, 0.5f, 0.5f))},
      Material(Rgba(0.1f, 0.1f, 0.1f, 0.2f), Rgba(0.1f, 0.1f, 0.1f)),
@@ -276,6 +314,48 @@ const LightingCase kCases[] = {
      {{D_D3DRS_NORMALIZENORMALS, TRUE}},
      {0, 0, -1},
      kBothColors,
+     0.5f},
+    {"singular world: a flattened quad keeps facing the eye",
+     {Directional({0, std::sin(kHalfTurn / 3), std::cos(kHalfTurn / 3)}, Rgba(0.4f, 0.3f, 0.2f))},
+     kWhite,
+     {},
+     {0, 0, -1},
+     kBothColors,
+     1.0f,
+     0.0f,
+     true,
+     {1, 1, 0}},
+    {"singular and scaled world, normals normalised",
+     {Directional({0, std::sin(kHalfTurn / 3), std::cos(kHalfTurn / 3)}, Rgba(0.4f, 0.3f, 0.2f))},
+     kWhite,
+     {{D_D3DRS_NORMALIZENORMALS, TRUE}},
+     {0, 0, -1},
+     kBothColors,
+     0.5f,
+     0.0f,
+     true,
+     {1, 1, 0}},
+    {"non-affine world: the point lit is the homogeneous one",
+     {Point({0.5f, 0, 0.5f}, Rgba(1, 1, 1), 2.0f, 0.0f, 0.0f, 1.5f)},
+     kWhite,
+     {{D_D3DRS_NORMALIZENORMALS, TRUE}},
+     {0, 0, -1},
+     kBothColors,
+     1.0f,
+     0.0f,
+     true,
+     {1, 1, 1},
+     2.0f},
+    {"non-affine world: normals through the inverse transpose, a local viewer's highlight",
+     {WithSpecular(Point({0.5f, 0, 0}, Rgba(0.5f, 0.5f, 0.5f), 5.0f, 1, 0, 0), Rgba(0.6f, 0.6f, 0.6f))},
+     Material(Rgba(1, 1, 1), {}, {}, Rgba(1, 1, 1), 8.0f),
+     {{D_D3DRS_SPECULARENABLE, TRUE}, {D_D3DRS_LOCALVIEWER, TRUE}},
+     {0, 0, -1},
+     kBothColors,
+     1.0f,
+     0.0f,
+     true,
+     {1, 1, 1},
      0.5f},
     {"long normals normalised",
      {Directional({0, 0, 1}, Rgba(0.5f, 0.5f, 0.5f))},
@@ -322,8 +402,10 @@ const LightingCase kCases[] = {
 
 class D3d9LightingTest : public D3d9AlphaTargetTest {
  protected:
-  // Draws the case's quad over the whole target and reads the pixel at its centre.
-  std::uint32_t Draw(const LightingCase& c) {
+  // Draws the case's quad over the whole target and reads the pixel at its
+  // centre; `declared` gives the vertex layout by a vertex declaration
+  // instead of an FVF code.
+  std::uint32_t Draw(const LightingCase& c, bool declared = false) {
     for (DWORD index = 0; index < 16; ++index) device_->LightEnable(index, FALSE);
     for (std::size_t index = 0; index < c.lights.size(); ++index) {
       EXPECT_EQ(device_->SetLight(static_cast<DWORD>(index), &c.lights[index]), D_D3D_OK);
@@ -334,19 +416,24 @@ class D3d9LightingTest : public D3d9AlphaTargetTest {
     for (const auto& [state, value] : c.states) states[state] = value;
     for (const auto& [state, value] : states) device_->SetRenderState(state, value);
     device_->SetRenderState(D_D3DRS_CULLMODE, D_D3DCULL_NONE);
-    SetTransforms(c.scale, c.view_z);
+    SetTransforms(c);
     device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0, 1.0f, 0);
-    DrawQuad(c.normals ? &c.normal : nullptr, c.colors);
+    DrawQuad(c.normals ? &c.normal : nullptr, c.colors, declared);
     return ReadTarget(target_)[(kHeight / 2) * kWidth + kWidth / 2];
   }
 
-  // The world scales by `scale` and moves the quad to z = kCameraZ -
-  // view_z; the view moves it by view_z; the projection spreads the quad's
-  // few thousandths over the target.
-  void SetTransforms(float scale, float view_z) {
-    D_D3DMATRIX world{{{scale, 0, 0, 0}, {0, scale, 0, 0}, {0, 0, scale, 0}, {0, 0, kCameraZ - view_z, 1}}};
-    D_D3DMATRIX view{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, view_z, 1}}};
-    float spread = 1.0f / (kHalfSide * scale);
+  // The world scales by `scale` and `stretch` and moves the quad to z =
+  // kCameraZ - view_z, all times `homogeneous`; the view moves it by
+  // view_z; the projection spreads the quad's few thousandths over the
+  // target.
+  void SetTransforms(const LightingCase& c) {
+    Vec axes = c.stretch * c.scale;
+    D_D3DMATRIX world{{{axes.x, 0, 0, 0}, {0, axes.y, 0, 0}, {0, 0, axes.z, 0}, {0, 0, kCameraZ - c.view_z, 1}}};
+    for (auto& row : world.m) {
+      for (float& element : row) element *= c.homogeneous;
+    }
+    D_D3DMATRIX view{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, c.view_z, 1}}};
+    float spread = 1.0f / (kHalfSide * c.scale);
     D_D3DMATRIX projection{{{spread, 0, 0, 0}, {0, spread, 0, 0}, {0, 0, 0, 0}, {0, 0, 0.5f, 1}}};
     device_->SetTransform(D_D3DTS_WORLD, &world);
     device_->SetTransform(D_D3DTS_VIEW, &view);
@@ -355,8 +442,8 @@ class D3d9LightingTest : public D3d9AlphaTargetTest {
 
   // A quad of side 2 * kHalfSide in the z = 0 plane of object space, every
   // vertex with the same normal (none when null) and colours, in the FVF
-  // those give.
-  void DrawQuad(const Vec* normal, DWORD colors) {
+  // those give or the equivalent declaration.
+  void DrawQuad(const Vec* normal, DWORD colors, bool declared) {
     std::vector<float> words;
     const std::pair<float, float> corners[] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
     const std::pair<DWORD, D_D3DCOLOR> vertex_colors[] = {{D_D3DFVF_DIFFUSE, kVertexDiffuse},
@@ -371,9 +458,37 @@ class D3d9LightingTest : public D3d9AlphaTargetTest {
         words.push_back(bits);
       }
     }
-    device_->SetFVF(D_D3DFVF_XYZ | (normal ? D_D3DFVF_NORMAL : 0) | colors);
-    ASSERT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, words.data(), words.size() / 4 * sizeof(float)),
+    DWORD fvf = D_D3DFVF_XYZ | (normal ? D_D3DFVF_NORMAL : 0) | colors;
+    D_IDirect3DVertexDeclaration9* declaration = declared ? Declare(fvf) : nullptr;
+    if (declaration) {
+      // Whichever of the two is set last gives the layout.
+      device_->SetFVF(D_D3DFVF_XYZRHW | D_D3DFVF_TEX1);
+      device_->SetVertexDeclaration(declaration);
+    } else {
+      device_->SetFVF(fvf);
+    }
+    EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, words.data(), words.size() / 4 * sizeof(float)),
               D_D3D_OK);
+    if (declaration) declaration->Release();
+  }
+
+  // The declaration of the vertices of an FVF code made of XYZ, NORMAL,
+  // DIFFUSE and SPECULAR.
+  D_IDirect3DVertexDeclaration9* Declare(DWORD fvf) {
+    std::vector<D_D3DVERTEXELEMENT9> elements{{0, 0, D_D3DDECLTYPE_FLOAT3, 0, D_D3DDECLUSAGE_POSITION, 0}};
+    WORD offset = 12;
+    auto add = [&](DWORD flag, BYTE type, BYTE usage, BYTE index, WORD size) {
+      if (!(fvf & flag)) return;
+      elements.push_back({0, offset, type, 0, usage, index});
+      offset = static_cast<WORD>(offset + size);
+    };
+    add(D_D3DFVF_NORMAL, D_D3DDECLTYPE_FLOAT3, D_D3DDECLUSAGE_NORMAL, 0, 12);
+    add(D_D3DFVF_DIFFUSE, D_D3DDECLTYPE_D3DCOLOR, D_D3DDECLUSAGE_COLOR, 0, 4);
+    add(D_D3DFVF_SPECULAR, D_D3DDECLTYPE_D3DCOLOR, D_D3DDECLUSAGE_COLOR, 1, 4);
+    elements.push_back(D_D3DDECL_END());
+    D_IDirect3DVertexDeclaration9* declaration = nullptr;
+    EXPECT_EQ(device_->CreateVertexDeclaration(elements.data(), &declaration), D_D3D_OK);
+    return declaration;
   }
 
   static constexpr float kHalfSide = 0.001f;
@@ -388,11 +503,59 @@ TEST_F(D3d9LightingTest, LitColoursFollowTheLightingEquations) {
   }
 }
 
+// The values themselves, apart from the equations above: a light shining
+// along the line of sight onto a surface facing the eye puts the brightest
+// highlight there, near or far viewer alike.
+TEST_F(D3d9LightingTest, LightAlongTheLineOfSightGivesFullHighlight) {
+  LightingCase c{"highlight",
+                 {WithSpecular(Directional({0, 0, 1}, {}), Rgba(1, 1, 1))},
+                 Material(Rgba(0, 0, 0), {}, {}, Rgba(1, 1, 1), 30.0f),
+                 {{D_D3DRS_SPECULARENABLE, TRUE}}};
+  for (DWORD local_viewer : {FALSE, TRUE}) {
+    c.states[D_D3DRS_LOCALVIEWER] = local_viewer;
+    EXPECT_EQ(Draw(c) & 0xFFFFFFu, 0xFFFFFFu) << "local viewer " << local_viewer;
+  }
+}
+
+// Each material colour taken from each vertex colour, the vertices carrying
+// both, one or neither: a colour they lack leaves the material's in place,
+// whether an FVF code or a vertex declaration gives their layout.
+TEST_F(D3d9LightingTest, ColourSourcesFollowTheVertexLayout) {
+  const D_D3DLIGHT9 light =
+      WithSpecular(WithAmbient(Directional({0, 0.6f, 0.8f}, Rgba(0.5f, 0.4f, 0.3f)), Rgba(0.2f, 0.3f, 0.4f)),
+                   Rgba(0.6f, 0.6f, 0.6f));
+  const D_D3DMATERIAL9 material = Material(Rgba(0.3f, 0.5f, 0.7f, 0.6f), Rgba(0.6f, 0.2f, 0.4f), Rgba(0.1f, 0.0f, 0.2f),
+                                           Rgba(0.5f, 0.7f, 0.2f), 4.0f);
+  for (D_D3DRENDERSTATETYPE source : {D_D3DRS_DIFFUSEMATERIALSOURCE, D_D3DRS_AMBIENTMATERIALSOURCE,
+                                      D_D3DRS_SPECULARMATERIALSOURCE, D_D3DRS_EMISSIVEMATERIALSOURCE}) {
+    for (DWORD vertex_color : {D_D3DMCS_COLOR1, D_D3DMCS_COLOR2}) {
+      for (DWORD colors : {DWORD{0}, D_D3DFVF_DIFFUSE, D_D3DFVF_SPECULAR, kBothColors}) {
+        LightingCase c{
+            "colour source", {light},
+            material,        {{source, vertex_color}, {D_D3DRS_SPECULARENABLE, TRUE}, {D_D3DRS_LOCALVIEWER, TRUE}},
+            {0, 0, -1},      colors};
+        std::uint32_t expected = Expected(c);
+        for (bool declared : {false, true}) {
+          std::uint32_t pixel = Draw(c, declared);
+          EXPECT_TRUE(wqtest::ColorsNear(pixel, expected, 2))
+              << "state " << source << " source " << vertex_color << " colours " << std::hex << colors << " declared "
+              << declared << ": got " << pixel << ", expected " << expected;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(D3d9LightingTest, WithLightingOffTheVertexColoursPassThrough) {
   LightingCase c{"unlit", {Directional({0, 0, 1}, Rgba(1, 1, 1))}, kWhite, {{D_D3DRS_LIGHTING, FALSE}}};
   EXPECT_EQ(Draw(c), kVertexDiffuse);
   c.states[D_D3DRS_SPECULARENABLE] = TRUE;
   EXPECT_EQ(Draw(c), 0x80E0A0A0u);  // diffuse plus the specular's colour
+  EXPECT_EQ(Draw(c, true), 0x80E0A0A0u);
+  // Colours the vertices lack read as opaque white and zero.
+  c.colors = 0;
+  EXPECT_EQ(Draw(c), 0xFFFFFFFFu);
+  EXPECT_EQ(Draw(c, true), 0xFFFFFFFFu);
 }
 
 TEST_F(D3d9LightingTest, CapsReportTheLightingTheDeviceDoes) {
