@@ -120,8 +120,18 @@ TEST(GameLaunch, OfFiveCopiesStartedAtOnceExactlyOneRuns) {
   GameDataTree shared(DataSource::kPlainFiles);
   std::vector<std::unique_ptr<GameDataTree>> stderrPlaces;
   std::vector<pid_t> copies;
+  // A copy left stopped or running by a failed assertion is ended.
+  struct EndLeftovers {
+    const std::vector<pid_t>& copies;
+    ~EndLeftovers() {
+      for (pid_t copy : copies) {
+        if (gametest::GameRunning(copy)) kill(copy, SIGKILL);
+      }
+    }
+  } endLeftovers{copies};
   for (int i = 0; i < kCopies; ++i) {
     stderrPlaces.push_back(std::make_unique<GameDataTree>(DataSource::kArchives));
+    // stderr in UTF-8, whatever the locale the tests run in.
     const pid_t copy = gametest::StartGame(*stderrPlaces.back(), {.virtualClock = false,
                                                                   .environment = {"LC_ALL=C.UTF-8"},
                                                                   .workingFolder = shared.path(),
