@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kUnsupportedColorBits = 24;
 constexpr DWORD kDestroyRetryMs = 100;
+constexpr char kSecondInstanceNote[] = "Another copy of this program is already running on this display.\n";
 
 // Full screen needs the screen size among the display modes; otherwise the
 // framework starts in window mode.
@@ -152,6 +153,9 @@ int InitializeLibrary() {
   FinishSystemReport();
   if (!started) {
     ShutDownStartedParts();
+    // The log says why in its own words; whoever started a second copy
+    // gets the reason last, plainly.
+    if (state.secondInstance) OutputDebugStringA(kSecondInstanceNote);
     state.starting = 0;
     return -1;
   }

@@ -3,8 +3,14 @@
 // its data folder, and with no data to be found.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "game/game_data_tree.h"
 #include "game/game_log_checks.h"
@@ -105,6 +111,97 @@ TEST(GameLaunch, RunsOnTwoDisplaysAtOnce) {
   EXPECT_EQ(gametest::WaitForGame(running), 0);
   gametest::ExpectCleanEnd(first.ReadLog());
   gametest::ExpectGoldenFrames(first, kTitle);
+}
+
+// The process is stopped by a signal and not yet continued.
+bool Stopped(pid_t process) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(process), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 && info.si_pid == process;
+}
+
+// The last line of a text that ends in a line feed.
+std::string LastLine(const std::string& text) {
+  if (text.empty() || text.back() != '\n') return {};
+  const std::string lines = text.substr(0, text.size() - 1);
+  return lines.substr(lines.rfind('\n') + 1);  // npos + 1: from the start
+}
+
+// How often `part` occurs in a text.
+int CountOccurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// Five copies started at once in one folder on one display: exactly one
+// runs, and the others end as a second instance does, leaving the log to the
+// one that runs. Each copy is stopped as soon as it exists, and all are
+// continued together.
+TEST(GameLaunch, OfFiveCopiesStartedAtOnceExactlyOneRuns) {
+  constexpr int kCopies = 5;
+  GameDataTree shared(DataSource::kPlainFiles);
+  std::vector<std::unique_ptr<GameDataTree>> stderrPlaces;
+  std::vector<pid_t> copies;
+  // A copy left stopped or running by a failed assertion is ended.
+  struct EndLeftovers {
+    const std::vector<pid_t>& copies;
+    ~EndLeftovers() {
+      for (pid_t copy : copies) {
+        if (gametest::GameRunning(copy)) kill(copy, SIGKILL);
+      }
+    }
+  } endLeftovers{copies};
+  for (int i = 0; i < kCopies; ++i) {
+    stderrPlaces.push_back(std::make_unique<GameDataTree>(DataSource::kArchives));
+    // stderr in UTF-8, whatever the locale the tests run in.
+    const pid_t copy = gametest::StartGame(*stderrPlaces.back(), {.virtualClock = false,
+                                                                  .environment = {"LC_ALL=C.UTF-8"},
+                                                                  .workingFolder = shared.path(),
+                                                                  .captureStderr = true});
+    ASSERT_GT(copy, 0);
+    kill(copy, SIGSTOP);
+    copies.push_back(copy);
+  }
+  ASSERT_TRUE(wqtest::WaitUntil([&] { return std::all_of(copies.begin(), copies.end(), Stopped); }));
+  for (pid_t copy : copies) kill(copy, SIGCONT);
+
+  // Settled: each copy has ended or has made its window.
+  const std::string windowMade = reinterpret_cast<const char*>(u8"ウインドウの作成に成功しました");
+  auto settled = [&](int i) {
+    return !gametest::GameRunning(copies[i]) ||
+           gametest::ReadStderr(*stderrPlaces[i]).find(windowMade) != std::string::npos;
+  };
+  const bool allSettled = wqtest::WaitUntil(
+      [&] {
+        for (int i = 0; i < kCopies; ++i) {
+          if (!settled(i)) return false;
+        }
+        return true;
+      },
+      std::chrono::seconds(120));
+  std::vector<int> running;
+  for (int i = 0; i < kCopies; ++i) {
+    if (gametest::GameRunning(copies[i])) running.push_back(i);
+  }
+  for (int i : running) kill(copies[i], SIGTERM);
+  EXPECT_TRUE(allSettled);
+  ASSERT_EQ(running.size(), 1u);
+
+  for (int i = 0; i < kCopies; ++i) {
+    SCOPED_TRACE(i);
+    const int status = gametest::WaitForGame(copies[i]);
+    const std::string errors = gametest::ReadStderr(*stderrPlaces[i]);
+    if (i == running[0]) {
+      EXPECT_EQ(status, 0) << errors;
+    } else {
+      EXPECT_EQ(status, 1) << errors;
+      EXPECT_EQ(LastLine(errors), "Another copy of this program is already running on this display.") << errors;
+    }
+  }
+  const std::string log = shared.ReadLog();
+  EXPECT_EQ(CountOccurrences(log, "システムの情報を出力します"), 1) << "more than one copy wrote the log";
+  EXPECT_EQ(log.find("二重起動されています"), std::string::npos);
+  gametest::ExpectCleanEnd(log);
 }
 
 // A copy of the game laid out as the build lays it out (the executable in

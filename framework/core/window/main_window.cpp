@@ -37,11 +37,10 @@ void ReadMemoryStatus(WindowSystemState& state) {
     state.availablePhysicalMemory = status.dwAvailPhys;
   }
   const double availableMb = static_cast<double>(state.availablePhysicalMemory) / kBytesPerMegabyte;
+  // The debugger output gets this line with the log and nothing more: the
+  // bare figure once again would puzzle whoever reads stderr.
   LogWriteFormat("メモリ総量:%.2fMB  空きメモリ領域:%.2fMB ",
                  static_cast<double>(state.totalPhysicalMemory) / kBytesPerMegabyte, availableMb);
-  char debugLine[64];
-  FormatString(debugLine, sizeof(debugLine), "%.2fMB\n", availableMb);
-  OutputDebugStringA(debugLine);
 }
 
 // The character-set class from the OEM code page; unknown pages count as
@@ -69,6 +68,7 @@ int RefuseSecondInstance(WindowSystemState& state) {
   if (FindWindowA(state.className, nullptr) != nullptr) {
     LogWrite("二重起動されています、ソフトを終了します\n");
     state.quit = 1;
+    state.secondInstance = 1;
     return -1;
   }
   LogWrite("二重起動はされていませんでした\n");

@@ -49,6 +49,7 @@ struct WindowSystemState {
   DWORD mainThreadId;
   int active;
   int quit;
+  int secondInstance;  // the start was refused: another process has the window
   int closeRequested;
   int windowDestroyed;
   int creating;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -16,13 +17,19 @@
 namespace wqplat {
 namespace {
 
-struct HeldMark {
+// The lock file of a class. Its descriptor stays open for the process's
+// life: closing any descriptor of a file drops all of this process's record
+// locks on it, the claim among them.
+struct ClassMark {
   int fd = -1;
   int windows = 0;
 };
 
+constexpr off_t kWindowByte = 0;
+constexpr off_t kClaimByte = 1;
+
 std::mutex mark_lock;
-std::map<std::string, HeldMark> held_marks;  // by file path
+std::map<std::string, ClassMark> class_marks;  // by file path
 std::optional<std::string> folder_setting;
 
 // A window is found only from its own display, as Windows searches one
@@ -60,18 +67,20 @@ std::string MarkPath(const std::string& class_name) {
   return path + ".lock";
 }
 
-// A record lock over the whole file.
-struct flock WholeFile(short type) {
+// A record lock on one byte of the file.
+struct flock ByteLock(short type, off_t byte) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
+  lock.l_start = byte;
+  lock.l_len = 1;
   return lock;
 }
 
-// Whether a process other than this one holds a lock on the file: record
+// Whether a process other than this one holds a lock on the byte: record
 // locks of this process never count against itself.
-bool LockedByAnotherProcess(int fd) {
-  struct flock probe = WholeFile(F_WRLCK);
+bool LockedByAnotherProcess(int fd, off_t byte) {
+  struct flock probe = ByteLock(F_WRLCK, byte);
   return fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
@@ -80,6 +89,17 @@ void MakeFolders(const std::string& folder) {
     mkdir(folder.substr(0, slash).c_str(), 0700);
   }
   mkdir(folder.c_str(), 0700);
+}
+
+// The class's mark, its file opened (and made, with its folders) on first
+// use; null when it cannot be. Called with mark_lock held.
+ClassMark* OpenClassMark(const std::string& path) {
+  if (auto found = class_marks.find(path); found != class_marks.end()) return &found->second;
+  MakeFolders(path.substr(0, path.rfind('/')));
+  // Close-on-exec: a program this process starts has no use for it.
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  return &class_marks.emplace(path, ClassMark{fd, 0}).first->second;
 }
 
 }  // namespace
@@ -101,42 +121,36 @@ void SetLockFolder(const char* folder) {
 }
 
 void HoldClassMark(const std::string& class_name) {
-  std::string path = MarkPath(class_name);
+  const std::string path = MarkPath(class_name);
   if (path.empty()) return;
   std::lock_guard lock(mark_lock);
-  HeldMark& mark = held_marks[path];
-  if (mark.windows++ > 0) return;
-  MakeFolders(path.substr(0, path.rfind('/')));
-  // Close-on-exec: a child process must not inherit (and so keep) the lock.
-  mark.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  struct flock shared = WholeFile(F_RDLCK);
-  if (mark.fd >= 0) fcntl(mark.fd, F_SETLK, &shared);
+  ClassMark* mark = OpenClassMark(path);
+  if (mark == nullptr || mark->windows++ > 0) return;
+  struct flock shared = ByteLock(F_RDLCK, kWindowByte);
+  fcntl(mark->fd, F_SETLK, &shared);
 }
 
 void ReleaseClassMark(const std::string& class_name) {
-  std::string path = MarkPath(class_name);
+  const std::string path = MarkPath(class_name);
   std::lock_guard lock(mark_lock);
-  auto found = held_marks.find(path);
-  if (found == held_marks.end() || --found->second.windows > 0) return;
-  // The file stays: removing it could race with another process taking it.
-  if (found->second.fd >= 0) close(found->second.fd);
-  held_marks.erase(found);
+  auto found = class_marks.find(path);
+  if (found == class_marks.end() || found->second.windows == 0 || --found->second.windows > 0) return;
+  struct flock unlock = ByteLock(F_UNLCK, kWindowByte);
+  fcntl(found->second.fd, F_SETLK, &unlock);
 }
 
-bool ClassMarkedElsewhere(const std::string& class_name) {
-  std::string path = MarkPath(class_name);
-  if (path.empty()) return false;
+bool ClaimClass(const std::string& class_name) {
+  const std::string path = MarkPath(class_name);
+  if (path.empty()) return true;
   std::lock_guard lock(mark_lock);
-  // Closing any descriptor of a file drops this process's record locks on
-  // it, so a mark held here is probed through its own descriptor.
-  if (auto held = held_marks.find(path); held != held_marks.end() && held->second.fd >= 0) {
-    return LockedByAnotherProcess(held->second.fd);
-  }
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool marked = LockedByAnotherProcess(fd);
-  close(fd);
-  return marked;
+  ClassMark* mark = OpenClassMark(path);
+  if (mark == nullptr) return true;
+  if (LockedByAnotherProcess(mark->fd, kWindowByte)) return false;
+  // The kernel grants the exclusive lock to one process only: the test and
+  // the claim are one step.
+  struct flock claim = ByteLock(F_WRLCK, kClaimByte);
+  if (fcntl(mark->fd, F_SETLK, &claim) == 0) return true;
+  return errno != EAGAIN && errno != EACCES;
 }
 
 }  // namespace wqplat

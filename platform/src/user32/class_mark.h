@@ -1,8 +1,15 @@
 // Marks, visible to other processes on the same display, that this process
-// has a window of a class: one lock file per class name in the display's
-// folder within the lock folder, with a shared record lock held while such
-// a window exists. The kernel drops the lock when the process ends, however
-// it ends.
+// has, or is about to have, a window of a class: one lock file per class
+// name in the display's folder within the lock folder, whose record locks
+// the kernel drops when the process ends, however it ends. Two bytes of it
+// are locked:
+// - the window byte, shared, while this process has windows of the class
+//   (any number of processes may have windows of one class);
+// - the claim byte, exclusive, by the process whose search found no window
+//   of the class, for the rest of its life. Searching and claiming are one
+//   step, so of processes that search at once for a class none of them has,
+//   exactly one finds none (the second-instance check of a program that
+//   searches before it makes its window).
 #pragma once
 
 #include <string>
@@ -14,11 +21,15 @@ namespace wqplat {
 std::string LockFolder();
 void SetLockFolder(const char* folder);  // null: back to the default
 
-// Holds or releases the mark for one more or one fewer window of the class.
+// Holds or releases the window byte for one more or one fewer window of the
+// class.
 void HoldClassMark(const std::string& class_name);
 void ReleaseClassMark(const std::string& class_name);
 
-// True when another process holds the mark of the class.
-bool ClassMarkedElsewhere(const std::string& class_name);
+// False when another process has a window of the class or has claimed it;
+// otherwise this process claims the class (or already had) and it is true.
+// Without a display, or where the lock file cannot be made, there is nobody
+// to see and it is true.
+bool ClaimClass(const std::string& class_name);
 
 }  // namespace wqplat

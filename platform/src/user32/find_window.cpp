@@ -1,4 +1,7 @@
 // FindWindowA: this process's windows first, then other processes' marks.
+// A search by class that finds no window claims the class (class_mark.h),
+// so that of programs started at once that each look for the window of the
+// class before making their own, exactly one finds none.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -34,7 +37,7 @@ HWND FindWindowA(LPCSTR class_name, LPCSTR window_name) {
     if (window_name && window->text != window_name) continue;
     return window->handle;
   }
-  if (class_name && wqplat::ClassMarkedElsewhere(class_name)) {
+  if (class_name && !wqplat::ClaimClass(class_name)) {
     return ForeignWindowHandle(class_name);
   }
   return nullptr;

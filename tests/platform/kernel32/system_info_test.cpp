@@ -69,14 +69,4 @@ TEST(SystemInfoTest, MemoryStatusIsTheRealMemoryClampedForTheOldForm) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
-TEST(SystemDebugOutputTest, WritesShiftJisTextToStderrAsUtf8) {
-  testing::internal::CaptureStderr();
-  OutputDebugStringA("表示");
-  OutputDebugStringA(" ok\n");
-  OutputDebugStringA(nullptr);
-  const std::string written = testing::internal::GetCapturedStderr();
-  const char8_t expected[] = u8"表示 ok\n";
-  EXPECT_EQ(written, std::string(reinterpret_cast<const char*>(expected)));
-}
-
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/control/control.h"
 #include "platform/windows.h"
@@ -22,6 +23,9 @@ namespace {
 
 constexpr char kHolderReadySwitch[] = "WQ_TEST_WINDOW_HOLDER_READY";
 constexpr char kErrorFileSwitch[] = "WQ_TEST_ERROR_FILE";
+constexpr char kRaceFolderSwitch[] = "WQ_TEST_RACE_FOLDER";
+
+namespace fs = std::filesystem;
 
 TEST(WindowFindTest, FindsWindowsOfThisProcessByClassAndText) {
   wqtest::TempDir lock_folder;
@@ -51,6 +55,8 @@ WQ_CHILD_PROCESS(WindowHolder) {
 TEST(WindowFindTest, SeesAWindowOfAnotherProcessOnlyWhileThatProcessLives) {
   wqtest::TempDir lock_folder;
   WqControlSetLockFolder(lock_folder.path().c_str());
+  // This search claims the class; the claim keeps nobody from making a
+  // window of it and being found with it.
   EXPECT_EQ(FindWindowA("WqFindRemote", nullptr), nullptr);
 
   const std::string ready_file = (lock_folder.path() / "ready").string();
@@ -104,6 +110,67 @@ TEST(WindowFindTest, SeesWindowsOfOtherProcessesOnlyOnItsOwnDisplay) {
     ASSERT_TRUE(ready) << "the holder never made its window";
     EXPECT_EQ(found, each.found);
   }
+}
+
+// Run by the test below, several at once: each reports "ready" once its
+// window system is up, searches for the class when "go" appears, reports
+// "searched" and lives on until "done" appears. Exit code 0: it found no
+// window of the class; 1: it found one.
+WQ_CHILD_PROCESS(ClassSearcher) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  const char* folder_name = std::getenv(kRaceFolderSwitch);
+  if (folder_name == nullptr) return 2;
+  const fs::path folder(folder_name);
+  const std::string self = std::to_string(getpid());
+  FindWindowA("WqFindWarmUp", nullptr);  // connects to the display
+  std::ofstream(folder / ("ready-" + self)) << "ready";
+  if (!wqtest::WaitUntil([&] { return fs::exists(folder / "go"); })) return 3;
+  const bool found = FindWindowA("WqFindRace", nullptr) != nullptr;
+  std::ofstream(folder / ("searched-" + self)) << "searched";
+  if (!wqtest::WaitUntil([&] { return fs::exists(folder / "done"); })) return 4;
+  return found ? 1 : 0;
+}
+
+int CountFiles(const fs::path& folder, const std::string& prefix) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with(prefix)) ++count;
+  }
+  return count;
+}
+
+// Programs that each search for a class before making their window, started
+// at once: exactly one finds none, and the class is free again once they
+// have all ended.
+TEST(WindowFindTest, OfProcessesSearchingAtOnceExactlyOneFindsNoWindow) {
+  constexpr int kSearchers = 5;
+  wqtest::TempDir lock_folder;
+  wqtest::TempDir race_folder;
+  std::vector<pid_t> searchers;
+  for (int i = 0; i < kSearchers; ++i) {
+    searchers.push_back(wqtest::StartChildProcess(
+        "ClassSearcher", {"WQ_LOCK_DIR=" + lock_folder.path().string(),
+                          std::string(kRaceFolderSwitch) + "=" + race_folder.path().string()}));
+    ASSERT_GT(searchers.back(), 0);
+  }
+  const bool ready = wqtest::WaitUntil([&] { return CountFiles(race_folder.path(), "ready-") == kSearchers; });
+  std::ofstream(race_folder.path() / "go") << "go";
+  const bool searched = wqtest::WaitUntil([&] { return CountFiles(race_folder.path(), "searched-") == kSearchers; });
+  std::ofstream(race_folder.path() / "done") << "done";
+  int found_none = 0;
+  int found_one = 0;
+  for (pid_t searcher : searchers) {
+    const int status = wqtest::WaitForChildProcess(searcher);
+    found_none += status == 0;
+    found_one += status == 1;
+  }
+  ASSERT_TRUE(ready && searched) << "the searchers did not all get through";
+  EXPECT_EQ(found_none, 1);
+  EXPECT_EQ(found_one, kSearchers - 1);
+
+  WqControlSetLockFolder(lock_folder.path().c_str());
+  EXPECT_EQ(FindWindowA("WqFindRace", nullptr), nullptr);
+  WqControlSetLockFolder(nullptr);
 }
 
 // Run by the test below with no display named: making a window fails as on

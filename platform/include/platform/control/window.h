@@ -52,8 +52,9 @@ bool WqControlReadWindowPixels(HWND window, std::vector<std::uint32_t>* pixels, 
 std::uint64_t WqControlPresentedFrameCount();
 
 // The folder where windows leave their marks for FindWindowA in other
-// processes (the second-instance check), one subfolder per display: as on
-// Windows, where the search covers one session, programs on two displays
-// do not see each other. Parallel test runs each set their own. Null goes
+// processes, and where a search that finds no window claims its class, so
+// that the second-instance check and its lock are one step. One subfolder
+// per display: as on Windows, where the search covers one session, programs
+// on two displays do not see each other. Parallel test runs each set their own. Null goes
 // back to $WQ_LOCK_DIR, or a folder under /tmp per user.
 void WqControlSetLockFolder(const char* folder);

@@ -181,10 +181,10 @@ TEST_F(LogCapture, DateNamedFileCarriesTheLocalTime) {
   EXPECT_EQ(dir_.ReadFile(name), "0:dated\r\n");
 }
 
-// The debugger output (stderr, as UTF-8) gets the same pieces as the file:
-// stamp, indentation and the converted text; it gets them also when the
-// file cannot be opened, and nothing while there is no log folder or the
-// log is disabled.
+// The debugger output (stderr, as UTF-8 lines) gets the same pieces as the
+// file: stamp, indentation and the converted text; it gets them also when
+// the file cannot be opened, and nothing while there is no log folder or
+// the log is disabled.
 TEST_F(LogCapture, EveryWriteAlsoGoesToTheDebuggerOutput) {
   testing::internal::CaptureStderr();
   IncreaseLogIndent();
@@ -199,7 +199,7 @@ TEST_F(LogCapture, EveryWriteAlsoGoesToTheDebuggerOutput) {
   LogWrite("no file\n");
   const std::string debugger = testing::internal::GetCapturedStderr();
   EXPECT_EQ(debugger,
-            "42:\t\xE8\xA1\xA8\r\n42:\tno file\r\n" + LogFileFailureLine(dir_.WindowsPath() + "\\missing", kNoFolder));
+            "42:\t\xE8\xA1\xA8\n42:\tno file\n" + LogFileFailureLine(dir_.WindowsPath() + "\\missing", kNoFolder));
   EXPECT_EQ(LogText(), "42:\t\x95\x5C\r\n");
 }
 
@@ -256,7 +256,7 @@ TEST_F(LogCapture, AFileTakingNoLinesIsToldOnceOnItsOwnLine) {
     LogWrite("line\n");
     LogWrite("second line\n");
     const std::string debugger = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(debugger, "0:first line\r\n" + LogFileFailureLine(folder, c.reason) + "0:second line\r\n");
+    EXPECT_EQ(debugger, "0:first line\n" + LogFileFailureLine(folder, c.reason) + "0:second line\n");
     if (c.diskFull) std::filesystem::remove(dir_.path() / "Log.txt");
   }
   SetLogFolder(dir_.WindowsPath().c_str());
@@ -273,7 +273,7 @@ TEST_F(LogCapture, AFileTakingNoLinesIsToldOnceOnItsOwnLine) {
   LogWrite("lost again\n");
   const std::string failureLine = LogFileFailureLine(dir_.WindowsPath(), kDiskFull);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "0:taken\r\n0:lost\r\n" + failureLine + "0:taken again\r\n0:lost again\r\n" + failureLine);
+            "0:taken\n0:lost\n" + failureLine + "0:taken again\n0:lost again\n" + failureLine);
   std::filesystem::remove(dir_.path() / "Log.txt");
 }
 

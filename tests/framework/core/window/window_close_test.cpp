@@ -81,8 +81,8 @@ WQ_CHILD_PROCESS(SecondInstance) {
   return refused ? 0 : 1;
 }
 
-// The refused start reports itself on the debugger output and leaves the
-// log of the instance that runs as it was.
+// The refused start reports itself on the debugger output, last in one
+// plain line, and leaves the log of the instance that runs as it was.
 TEST_F(WindowCloseTest, ASecondProcessIsRefusedAndLeavesTheFirstOnesLogAlone) {
   ASSERT_EQ(StartLibrary(), 0);
   const std::string logBefore = ReadLog();
@@ -96,6 +96,7 @@ TEST_F(WindowCloseTest, ASecondProcessIsRefusedAndLeavesTheFirstOnesLogAlone) {
   EXPECT_EQ(ReadLog(), logBefore);
   const std::string refusal = reinterpret_cast<const char*>(u8"二重起動されています、ソフトを終了します");
   EXPECT_NE(errors.find(refusal), std::string::npos);
+  EXPECT_TRUE(errors.ends_with("\nAnother copy of this program is already running on this display.\n")) << errors;
   EXPECT_EQ(PumpMessages(), 0);
 }
 
