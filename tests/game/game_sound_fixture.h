@@ -9,10 +9,11 @@
 #include "common/game_state.h"
 #include "started_battle_fixture.h"
 
-// Mono 16-bit silence at 22,050 Hz, a tenth of a second unless told
-// otherwise, as a RIFF WAVE file image.
-inline std::string ShortSilentWave(std::uint32_t samples = 22050 / 10) {
-  constexpr std::uint32_t kRate = 22050;
+inline constexpr std::uint32_t kSilentWaveRate = 22050;
+
+// Mono 16-bit silence, a tenth of a second unless told otherwise, as a RIFF
+// WAVE file image.
+inline std::string ShortSilentWave(std::uint32_t samples = kSilentWaveRate / 10) {
   const std::uint32_t dataBytes = samples * 2;
   std::string wave;
   auto put32 = [&](std::uint32_t value) { wave.append(reinterpret_cast<const char*>(&value), 4); };
@@ -23,8 +24,8 @@ inline std::string ShortSilentWave(std::uint32_t samples = 22050 / 10) {
   put32(16);
   put16(1);  // PCM
   put16(1);  // mono
-  put32(kRate);
-  put32(kRate * 2);
+  put32(kSilentWaveRate);
+  put32(kSilentWaveRate * 2);
   put16(2);
   put16(16);
   wave += "data";
