@@ -9,26 +9,28 @@
 #include "common/game_state.h"
 #include "started_battle_fixture.h"
 
-// A tenth of a second of mono 16-bit silence as a RIFF WAVE file image.
-inline std::string ShortSilentWave() {
-  constexpr std::uint32_t kRate = 22050;
-  constexpr std::uint32_t kDataBytes = kRate / 10 * 2;
+inline constexpr std::uint32_t kSilentWaveRate = 22050;
+
+// Mono 16-bit silence, a tenth of a second unless told otherwise, as a RIFF
+// WAVE file image.
+inline std::string ShortSilentWave(std::uint32_t samples = kSilentWaveRate / 10) {
+  const std::uint32_t dataBytes = samples * 2;
   std::string wave;
   auto put32 = [&](std::uint32_t value) { wave.append(reinterpret_cast<const char*>(&value), 4); };
   auto put16 = [&](std::uint16_t value) { wave.append(reinterpret_cast<const char*>(&value), 2); };
   wave += "RIFF";
-  put32(36 + kDataBytes);
+  put32(36 + dataBytes);
   wave += "WAVEfmt ";
   put32(16);
   put16(1);  // PCM
   put16(1);  // mono
-  put32(kRate);
-  put32(kRate * 2);
+  put32(kSilentWaveRate);
+  put32(kSilentWaveRate * 2);
   put16(2);
   put16(16);
   wave += "data";
-  put32(kDataBytes);
-  wave.append(kDataBytes, '\0');
+  put32(dataBytes);
+  wave.append(dataBytes, '\0');
   return wave;
 }
 

@@ -35,9 +35,14 @@ Vector3 Cross(const Vector3& a, const Vector3& b) {
 
 }  // namespace
 
+// Computed in extended precision and rounded to f32 once: the float
+// library's results are off by up to about half a unit in the last place,
+// and a rotated blit's constants (the values times 2^18, truncated) notice.
 void SinCosF(float angle, float* sine, float* cosine) {
-  *sine = std::sin(angle);
-  *cosine = std::cos(angle);
+  long double wideSine = 0, wideCosine = 0;
+  sincosl(angle, &wideSine, &wideCosine);
+  *sine = static_cast<float>(wideSine);
+  *cosine = static_cast<float>(wideCosine);
 }
 
 // INT_MIN stays INT_MIN instead of overflowing.

@@ -216,6 +216,48 @@ TEST_F(DrawableGraphTransferTest, ImageReachesTheRenderTargetTextureWithoutLocki
   ReleaseBaseImage(&image);
 }
 
+// A graph 24 rows high lies in a texture of 32: row 24 repeats the last
+// row, and column 40 the last column, so that filtering at the graph's edge
+// takes in nothing else. Read back through a system-memory copy, since the
+// texture is a render target.
+TEST_F(DrawableGraphTransferTest, TheEdgeColumnAndRowRepeatTheLastOnes) {
+  StartOn(true);
+  constexpr int kWidth = 40, kHeight = 24;
+  const int graph = MakeDrawableGraph(kWidth, kHeight);
+  BaseImage image{};
+  ASSERT_EQ(CreateXrgbBaseImage(kWidth, kHeight, &image), 0);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) SetBaseImagePixel(&image, x, y, x * 6, y * 10, 0x80, 255);
+  ASSERT_EQ(TransferImageToGraph(graph, RECT{0, 0, kWidth, kHeight}, 0, 0, &image, nullptr, 0, 1), 0);
+  const GraphTextureEntry& entry = FindGraphRecord(graph)->image->entries[0];
+  ASSERT_EQ(entry.textureHeight, 32);
+  D_D3DSURFACE_DESC desc{};
+  ASSERT_EQ(entry.surface->GetDesc(&desc), 0);
+  D_IDirect3DSurface9* copy = nullptr;
+  ASSERT_EQ(
+      Device()->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D_D3DPOOL_SYSTEMMEM, &copy, nullptr),
+      0);
+  ASSERT_EQ(Device()->GetRenderTargetData(entry.surface, copy), 0);
+  D_D3DLOCKED_RECT locked{};
+  ASSERT_EQ(copy->LockRect(&locked, nullptr, D_D3DLOCK_READONLY), 0);
+  const auto texel = [&](int x, int y) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+    return value & 0xFFFFFF;
+  };
+  const auto pixel = [&](int x, int y) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, ImageRow(&image, y) + x * 4, 4);
+    return value & 0xFFFFFF;
+  };
+  for (int x = 0; x < kWidth; ++x) EXPECT_EQ(texel(x, kHeight), pixel(x, kHeight - 1)) << "column " << x;
+  for (int y = 0; y < kHeight; ++y) EXPECT_EQ(texel(kWidth, y), pixel(kWidth - 1, y)) << "row " << y;
+  EXPECT_EQ(texel(kWidth, kHeight), pixel(kWidth - 1, kHeight - 1));
+  copy->UnlockRect();
+  copy->Release();
+  ReleaseBaseImage(&image);
+}
+
 TEST_F(DrawableGraphTransferTest, FailuresOfTheSurfaceOrTheCopyAreLogged) {
   StartOn(true);
   const int graph = MakeDrawableGraph(16, 16);

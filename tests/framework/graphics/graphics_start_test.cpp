@@ -1,14 +1,18 @@
 // Graphics start-up and shutdown through the real window and the platform's
 // device: the log of the device's making, the game's mode change, the
-// software screen when Direct3D is not wanted or gives no device, the failed
+// software screen when Direct3D is not wanted or gives no device (also by the
+// environment's switch, as the replays start the game), the failed
 // start without d3d9.dll, and the release of every device object at the end.
 #include "graphics/screen/graphics_start.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "graphics/screen/screen_memimg.h"
 #include "graphics/screen/screen_mode.h"
 #include "graphics_fixture.h"
+#include "platform/control/process_reset.h"
 #include "support/framework/log_order.h"
 
 namespace {
@@ -79,6 +83,12 @@ struct FallbackCase {
 void RequestSoftware() { SetUseHardwareRenderer(0); }
 void FailCreate9() { WqControlSetD3d9CallFails("Direct3DCreate9", true); }
 void FailCreateDevice() { WqControlSetD3d9CallFails("CreateDevice", true); }
+// The switch the software-screen replays start the game with: a machine
+// whose Direct3D gives no device from the start.
+void FailCreateDeviceFromTheEnvironment() {
+  setenv("WQ_D3D9_FAILING_CALLS", "CreateDevice", 1);
+  WqControlRestoreD3d9();
+}
 void RefuseDepthFormats() {
   for (D_D3DFORMAT format : {D_D3DFMT_D16, D_D3DFMT_D24X8, D_D3DFMT_D32}) WqControlSetD3d9FormatRefused(format, true);
 }
@@ -104,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FallbackCase{"Requested", RequestSoftware, ""},
                     FallbackCase{"NoDirect3D", FailCreate9, "IDirect3D9 オブジェクトの取得に失敗しました"},
                     FallbackCase{"NoDevice", FailCreateDevice, "Direct3DDevice9 の作成に失敗しました"},
+                    FallbackCase{"NoDeviceFromTheEnvironment", FailCreateDeviceFromTheEnvironment,
+                                 "Direct3DDevice9 の作成に失敗しました"},
                     FallbackCase{"NoDepthFormat", RefuseDepthFormats,
                                  "使用できる Zバッファフォーマットが見つかりませんでした"}),
     [](const testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.name); });

@@ -45,6 +45,19 @@ wqtest::PlanarPicture FrameOf(const std::vector<std::uint8_t>& raw, int width, i
   return picture;
 }
 
+// The converted frame's rows against the expected rows of blue, green,
+// red and 255, byte for byte.
+void ExpectPicture(const BaseImage& image, const std::vector<std::uint8_t>& want) {
+  const std::size_t rowBytes = 4 * static_cast<std::size_t>(image.width);
+  for (int row = 0; row < image.height; ++row) {
+    const auto* got = static_cast<const std::uint8_t*>(image.pixels) + row * image.pitch;
+    const auto differs = std::mismatch(got, got + rowBytes, want.begin() + static_cast<std::ptrdiff_t>(rowBytes * row));
+    ASSERT_EQ(differs.first, got + rowBytes)
+        << "row " << row << " pixel " << (differs.first - got) / 4 << " byte " << (differs.first - got) % 4 << ": "
+        << int{*differs.first} << " against " << int{*differs.second};
+  }
+}
+
 struct MovieCase {
   const char* pixelFormat;
   ChromaLayout layout;
@@ -123,16 +136,44 @@ TEST_F(TheoraTest, EveryFrameOfEveryLayoutShowsTheOutsideDecodersPictureExactly)
         UseYuvKernel(static_cast<YuvKernel>(kernel));
         if (kernel < widest) context_->imageConverted = 0;
         ASSERT_EQ(ConvertTheoraFrame(context_, 1, 0), frame == 0 && kernel == widest ? 0 : 1);
-        for (int row = 0; row < c.height; ++row) {
-          const auto* got = static_cast<const std::uint8_t*>(image.pixels) + row * image.pitch;
-          const auto differs = std::mismatch(got, got + 4 * c.width, want.begin() + 4 * c.width * row);
-          ASSERT_EQ(differs.first, got + 4 * c.width)
-              << "row " << row << " pixel " << (differs.first - got) / 4 << " byte " << (differs.first - got) % 4
-              << ": " << int{*differs.first} << " against " << int{*differs.second};
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectPicture(image, want));
       }
     }
     Close();
+  }
+}
+
+// A large movie at high quality: still noise over a moving picture makes
+// key frames of about 260 KB, five Ogg pages each, and the page a key frame
+// came out of holds only its end. Seeks to the middle (the key frame there
+// and a frame after it) show what the outside decoder makes of them.
+TEST_F(TheoraTest, SeeksIntoKeyFramesThatSpanPagesShowTheOutsideDecodersFrame) {
+  constexpr int kWidth = 640, kHeight = 480, kKeyFrame = 30;
+  wqtest::TempDir dir;
+  const std::filesystem::path movie = dir.path() / "large.ogv", decoded = dir.path() / "large.yuv";
+  ASSERT_TRUE(
+      RunEncoder("-f lavfi -i \"testsrc2=s=640x480:r=30:d=2,format=yuv420p,noise=alls=30\" -c:v libtheora "
+                 "-q:v 10 -g 30 -keyint_min 30 -f ogg '" +
+                 movie.string() + "'"));
+  ASSERT_TRUE(RunEncoder("-i '" + movie.string() + "' -f rawvideo -pix_fmt yuv420p '" + decoded.string() + "'"));
+  const std::vector<std::uint8_t> frames = ReadBytes(decoded);
+
+  ASSERT_NE(Open(movie.string()), nullptr);
+  ASSERT_EQ(context_->frameCount, 2 * kKeyFrame);
+  ASSERT_TRUE(context_->keyFrames[kKeyFrame]);
+  // The page the key frame came out of continues a packet begun before it.
+  int page = 0;
+  while (context_->pages[page].firstFrame + context_->pages[page].frameCount <= kKeyFrame) ++page;
+  const std::vector<std::uint8_t> bytes = ReadBytes(movie);
+  ASSERT_EQ(bytes[static_cast<std::size_t>(context_->pages[page].offset) + 5] & 1, 1) << "not a continued page";
+
+  for (const int frame : {kKeyFrame, kKeyFrame + 15}) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    SeekTheoraMovie(context_, frame);
+    ASSERT_EQ(ConvertTheoraFrame(context_, 1, 0), 1);
+    const wqtest::PlanarPicture planes = FrameOf(frames, kWidth, kHeight, ChromaLayout::k420, frame);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectPicture(context_->frameImage, wqtest::ReferenceXrgb(planes, {0, 0, kWidth, kHeight})));
   }
 }
 

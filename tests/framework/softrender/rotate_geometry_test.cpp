@@ -78,6 +78,25 @@ TEST_F(RotateGeometry, BoxAndMappingOfTheWorkedSource) {
   }
 }
 
+// At this angle the cosine's nearest float gives 168,921 / 2^18 and the
+// next one up 168,922: with the larger constant the pixel at the centre
+// maps to u = 0 and shows texel (0, 1), where it lies at u = -1, outside.
+TEST_F(RotateGeometry, ConstantsComeFromTheNearestSineAndCosine) {
+  constexpr float kAngle = -0.870575905f;
+  const auto setUp = SetUpRotation(kAngle, 2.0f, 1, 5);
+  ASSERT_TRUE(setUp);
+  EXPECT_EQ(setUp->cosMinus, 168921);
+  EXPECT_EQ(setUp->cosPlus, 168921);
+  GuardedImage target;
+  target.Create(64, 64, 2, kMemImgRgb32, 0, 0);
+  FillMemImgRect(target.View(), nullptr, kUntouched);
+  ResetDrawState(target.View());
+  MakeProbe(1, 5);
+  MemImgRotateBlit(target.View(), source_.View(), 32, 32, kAngle, 2.0f, 0, 0, nullptr);
+  EXPECT_EQ(LoadU32(target.Pixel(32, 32)), kUntouched);
+  EXPECT_EQ(LoadU32(target.Pixel(33, 32)), Probe(0, 2));
+}
+
 TEST_F(RotateGeometry, TexelsLandWhereTheTurnAndScaleTakeThem) {
   MakeProbe(10, 6);
   struct Case {

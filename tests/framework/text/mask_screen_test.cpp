@@ -4,6 +4,7 @@
 // renderer, and the hooks round a draw only count their nesting.
 #include <vector>
 
+#include "graphics/graphics_state.h"
 #include "graphics/graphs/graph_load.h"
 #include "graphics/mask/mask_screen.h"
 #include "graphics/screen/screen_memimg.h"
@@ -137,6 +138,25 @@ TEST_F(MaskScreenTest, MaskHandlesAndTheScreenGoAtShutdown) {
   ASSERT_EQ(EnableMaskScreen(1), 0);
   EXPECT_EQ(DrawTextFormat(0, 0, MakeColor(255, 255, 255), "masked"), 0);
   EXPECT_EQ(PresentScreen(), 0);
+}
+
+// Each object the program holds on the device holds the device: its count
+// shows the two mask textures made with the mask screen and released with
+// it.
+TEST_F(MaskScreenTest, DeleteMaskScreenReleasesTheDevicesMaskTextures) {
+  Start(1);
+  D_IDirect3DDevice9* device = Graphics().device;
+  const auto deviceReferences = [device] {
+    device->AddRef();
+    return device->Release();
+  };
+  const ULONG before = deviceReferences();
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(CreateMaskScreen(1), 0);
+    EXPECT_EQ(deviceReferences(), before + 2) << "round " << round;
+    ASSERT_EQ(DeleteMaskScreen(), 0);
+    EXPECT_EQ(deviceReferences(), before) << "round " << round;
+  }
 }
 
 }  // namespace

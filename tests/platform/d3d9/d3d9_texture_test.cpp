@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "d3d9_test_support.h"
 #include "platform/control/control.h"
@@ -183,6 +184,39 @@ TEST_F(D3d9TextureTest, UpdateTextureSendsOnlyWhatWasWrittenSinceTheLastUpdate) 
   std::vector<std::uint32_t> pixels = ReadTarget(target_);
   EXPECT_EQ(pixels[0], 0u);
   EXPECT_EQ(pixels[1], 0xFF00FF00u);
+  device_->SetTexture(0, nullptr);
+  texture->Release();
+  staging->Release();
+}
+
+// Two writes before an update send the rectangle that holds both, whichever
+// came first: here the earlier one reaches further right and the later one
+// further down.
+TEST_F(D3d9TextureTest, UpdateTextureSendsTheRectangleHoldingEveryWriteSinceTheLastUpdate) {
+  D_IDirect3DTexture9* staging = nullptr;
+  ASSERT_EQ(device_->CreateTexture(64, 64, 1, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_SYSTEMMEM, &staging, nullptr), D_D3D_OK);
+  D_IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(64, 64, 1, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_DEFAULT, &texture, nullptr), D_D3D_OK);
+  // The new staging texture goes whole, drawn once to send it.
+  ASSERT_EQ(device_->UpdateTexture(staging, texture), D_D3D_OK);
+  device_->SetTexture(0, texture);
+  DrawTexels(64, RECT{0, 0, 1, 1}, 0, 0);
+  const RECT earlier{20, 2, 21, 3}, later{3, 10, 4, 11};
+  const std::uint32_t earlier_colour = 0xFF00FF00u, later_colour = 0xFFFF0000u;
+  for (const auto& [rect, colour] : {std::pair{earlier, earlier_colour}, std::pair{later, later_colour}}) {
+    D_D3DLOCKED_RECT locked{};
+    ASSERT_EQ(staging->LockRect(0, &locked, &rect, 0), D_D3D_OK);
+    wqtest::FillLocked(locked, 1, 1, colour);
+    ASSERT_EQ(staging->UnlockRect(0), D_D3D_OK);
+  }
+  const std::uint64_t before = WqControlGetD3d9UploadedTexels();
+  ASSERT_EQ(device_->UpdateTexture(staging, texture), D_D3D_OK);
+  DrawTexels(64, earlier, 0, 0);
+  DrawTexels(64, later, 1, 0);
+  EXPECT_EQ(WqControlGetD3d9UploadedTexels() - before, 18u * 9u) << "columns 3 to 20, rows 2 to 10";
+  std::vector<std::uint32_t> pixels = ReadTarget(target_);
+  EXPECT_EQ(pixels[0], earlier_colour);
+  EXPECT_EQ(pixels[1], later_colour);
   device_->SetTexture(0, nullptr);
   texture->Release();
   staging->Release();

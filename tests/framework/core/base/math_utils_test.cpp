@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <quadmath.h>
+
 #include <cfenv>
 #include <climits>
 #include <cmath>
+#include <iomanip>
+#include <numbers>
+#include <random>
+#include <vector>
 
 #include "WqLib.h"
 
@@ -66,10 +72,33 @@ TEST(MathUtilsTest, ScalarHelpersAgreeWithTheLibrary) {
   EXPECT_FLOAT_EQ(SqrtF(2.0f), std::sqrt(2.0f));
   EXPECT_FLOAT_EQ(PowF(2.0f, 10.0f), 1024.0f);
   EXPECT_FLOAT_EQ(PowF(9.0f, 0.5f), 3.0f);
-  float s = 0, c = 0;
-  SinCosF(0.7f, &s, &c);
-  EXPECT_FLOAT_EQ(s, std::sin(0.7f));
-  EXPECT_FLOAT_EQ(c, std::cos(0.7f));
+}
+
+// Each result is the float nearest the true value, as one rounding from
+// extended precision gives: checked against quad precision over the angles
+// draws turn by (a few turns either way) and over magnitudes far beyond.
+// The float library misses about one angle in forty by a last bit.
+TEST(MathUtilsTest, SinCosFGivesTheNearestFloatToTheTrueValues) {
+  std::mt19937 random(47);
+  std::vector<float> angles = {0.0f, -0.0f, 0.870575905f, -0.870575905f, 1.0e-30f, 3.14159274f, 1.57079637f};
+  std::uniform_real_distribution<float> turns(-8 * std::numbers::pi_v<float>, 8 * std::numbers::pi_v<float>);
+  for (int i = 0; i < 150000; ++i) angles.push_back(turns(random));
+  std::uniform_real_distribution<float> exponent(-30.0f, 20.0f);
+  for (int i = 0; i < 50000; ++i) {
+    const float magnitude = std::exp2(exponent(random));
+    angles.push_back(random() % 2 ? magnitude : -magnitude);
+  }
+  int wrong = 0;
+  for (const float angle : angles) {
+    float sine = 0, cosine = 0;
+    SinCosF(angle, &sine, &cosine);
+    const float trueSine = static_cast<float>(sinq(angle)), trueCosine = static_cast<float>(cosq(angle));
+    if (sine == trueSine && cosine == trueCosine) continue;
+    if (++wrong <= 5)
+      ADD_FAILURE() << std::setprecision(9) << "angle " << angle << ": sine " << sine << " for " << trueSine
+                    << ", cosine " << cosine << " for " << trueCosine;
+  }
+  EXPECT_EQ(wrong, 0) << "of " << angles.size() << " angles";
 }
 
 TEST(MathUtilsTest, WideArithmeticMatchesNative128Bit) {

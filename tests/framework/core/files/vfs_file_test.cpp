@@ -133,6 +133,41 @@ TEST_P(VfsFileTest, SeeksClampAndPartialItemsAreConsumed) {
   EXPECT_EQ(VfsTell(0x12345), -1);
 }
 
+// A seek from the end stands that many bytes before it, in an archived
+// file (packed or stored) and in a disk file alike: the bytes read next
+// are the file's last ones. In the archive a seek past either end stops
+// there.
+TEST_P(VfsFileTest, SeeksFromTheEndReadTheLastBytes) {
+  const std::string noise = ArchivedFiles()[1].bytes;
+  const struct {
+    std::string path, bytes;
+  } files[] = {{Game("DATA\\IMG\\NOISE.BIN"), noise}, {Game("PLAIN\\README.TXT"), "plain disk file"}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.path);
+    const FileHandle handle = VfsOpen(file.path.c_str(), 0, 1, asynchronous());
+    ASSERT_NE(handle, 0u);
+    const LONG size = static_cast<LONG>(file.bytes.size());
+    for (const LONG back : {1, 2, 7, size}) {
+      EXPECT_EQ(VfsSeek(handle, -back, 2), 0);
+      EXPECT_EQ(VfsTell(handle), size - back) << back << " from the end";
+      std::string read(static_cast<std::size_t>(back), '\0');
+      EXPECT_EQ(VfsRead(read.data(), 1, read.size(), handle), back);
+      while (VfsIdleCheck(handle) == 0) {
+      }
+      EXPECT_EQ(read, file.bytes.substr(file.bytes.size() - read.size())) << back << " from the end";
+      EXPECT_EQ(VfsTell(handle), size);
+    }
+    EXPECT_EQ(VfsClose(handle), 0);
+  }
+  const FileHandle archived = VfsOpen(Game("DATA\\IMG\\NOISE.BIN").c_str(), 0, 1, asynchronous());
+  ASSERT_NE(archived, 0u);
+  EXPECT_EQ(VfsSeek(archived, 5, 2), 0);
+  EXPECT_EQ(VfsTell(archived), static_cast<LONG>(noise.size()));
+  EXPECT_EQ(VfsSeek(archived, -6000, 2), 0);
+  EXPECT_EQ(VfsTell(archived), 0);
+  EXPECT_EQ(VfsClose(archived), 0);
+}
+
 TEST_P(VfsFileTest, FindsInsideTheArchiveAndOnDisk) {
   FileInfo info;
   std::vector<std::string> names;
