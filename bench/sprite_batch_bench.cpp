@@ -10,15 +10,21 @@
 //     what the framework adds over the device it drives. It has no depth
 //     buffer, while the framework's device has one (cleared with the
 //     target), which keeps the software OpenGL off its linear fast path.
+// Each is run in two blend modes: the framework's default one (the graph's
+// alpha still blends) and its ALPHA mode at half opacity, the peers drawing
+// the same pixels (SDL's alpha modulation, the bare device's diffuse alpha).
 // Every run of a side is a process of its own (the benchmark starts itself
 // again with "--side"), so that no side inherits another's GL context or
 // driver state; the runs of the three sides take turns, round after round,
 // so that all see the same machine load. A run readies its shaders and
-// buffers in untimed frames, then times its frames by wall clock and by
-// the process CPU clock, which counts every thread (the software OpenGL
-// rasterises on threads of its own). The summary prints, for each sprite
-// count, min / median / max per frame of every side and the ratios of the
-// medians (above 1: the framework is faster).
+// buffers in untimed frames, then times its frames by wall clock, by the
+// process CPU clock, which counts every thread (the software OpenGL
+// rasterises on threads of its own), and by the main thread's CPU clock.
+// The summary prints, for each blend mode and sprite count, min / median /
+// max per frame of every side and the ratios of the medians (above 1: the
+// framework is faster); then, for each side, what each added sprite costs
+// between one count and the next, and how the cost from 8,000 to 16,000
+// compares with that from 2,000 to 8,000 (1: linear).
 #include <SDL.h>
 
 #include <algorithm>
@@ -58,6 +64,24 @@ struct SpriteCount {
 };
 constexpr SpriteCount kCounts[] = {{500, 400}, {2000, 200}, {8000, 80}, {16000, 40}};
 
+// A blend mode of the comparison: what the framework is asked for, and the
+// opacity that scales the sprites' alpha for the peers to draw the same.
+struct BlendCase {
+  const char* name;  // as given after --side
+  const char* label;
+  int mode, param;  // SetBlendMode's; 0, 0 is the library's start state
+  int opacity;      // 0..255
+};
+constexpr BlendCase kBlends[] = {{"default", "default blend mode", 0, 0, 255},
+                                 {"alpha", "ALPHA blend mode at 128", 1, 128, 128}};
+
+const BlendCase* FindBlend(const char* name) {
+  for (const BlendCase& blend : kBlends) {
+    if (std::strcmp(name, blend.name) == 0) return &blend;
+  }
+  return nullptr;
+}
+
 struct SpritePlace {
   int x, y;
 };
@@ -86,24 +110,21 @@ std::vector<std::uint32_t> SpriteTexels() {
   return texels;
 }
 
-// Draws the untimed frames, then the timed ones, and prints the wall and
-// CPU seconds a timed frame for the parent to read.
+// Draws the untimed frames, then the timed ones, and prints the wall,
+// process CPU and main thread CPU seconds a timed frame for the parent to
+// read.
 int TimeFrames(int frames, const std::function<void()>& drawFrame) {
   for (int i = 0; i < kWarmUpFrames; ++i) drawFrame();
-  wqbench::Samples samples;
-  wqbench::TimeBlock(
-      frames,
-      [&] {
-        for (int i = 0; i < frames; ++i) drawFrame();
-      },
-      &samples);
-  std::printf("%.9f %.9f\n", samples.wall[0], samples.cpu[0]);
+  const double wall = wqbench::WallSeconds(), cpu = wqbench::ProcessCpuSeconds(), mainCpu = wqbench::ThreadCpuSeconds();
+  for (int i = 0; i < frames; ++i) drawFrame();
+  std::printf("%.9f %.9f %.9f\n", (wqbench::WallSeconds() - wall) / frames,
+              (wqbench::ProcessCpuSeconds() - cpu) / frames, (wqbench::ThreadCpuSeconds() - mainCpu) / frames);
   return 0;
 }
 
 // ---- The three sides, each the whole of a child process ----
 
-int FrameworkSprites(int sprites, int frames) {
+int FrameworkSprites(const BlendCase& blend, int sprites, int frames) {
   static wqbench::ScratchFolder folder("wq_sprite_batch_bench");
   SetUseHardwareRenderer(1);
   SetWaitVSync(0);
@@ -111,6 +132,7 @@ int FrameworkSprites(int sprites, int frames) {
       IsDirect3DRendererInUse() != 1)
     return EndLibrary(), 1;
   const int graph = wqbench::MakeArgbGraph(kSprite, kSprite, SpriteTexel);
+  SetBlendMode(blend.mode, blend.param);
   const std::vector<SpritePlace> places = Places(sprites);
   const int result = TimeFrames(frames, [&] {
     ClearDrawTarget(nullptr);
@@ -121,7 +143,7 @@ int FrameworkSprites(int sprites, int frames) {
   return result;
 }
 
-int SdlSprites(int sprites, int frames) {
+int SdlSprites(const BlendCase& blend, int sprites, int frames) {
   SDL_InitSubSystem(SDL_INIT_VIDEO);
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
   // Naming a driver switches SDL's command batching off; ask for it back.
@@ -135,6 +157,7 @@ int SdlSprites(int sprites, int frames) {
   const std::vector<std::uint32_t> texels = SpriteTexels();
   SDL_UpdateTexture(texture, nullptr, texels.data(), kSprite * 4);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(blend.opacity));
   const std::vector<SpritePlace> places = Places(sprites);
   const int result = TimeFrames(frames, [&] {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0xFF);
@@ -158,7 +181,7 @@ struct Vertex {
   float u, v;
 };
 
-int BareDeviceSprites(int sprites, int frames) {
+int BareDeviceSprites(const BlendCase& blend, int sprites, int frames) {
   wqbench::BareDevice bare =
       wqbench::CreateBareDevice("WqSpriteBench", kScreenWidth, kScreenHeight, D_D3DCREATE_SOFTWARE_VERTEXPROCESSING);
   D_IDirect3DDevice9* device = bare.device;
@@ -180,6 +203,9 @@ int BareDeviceSprites(int sprites, int frames) {
   device->SetRenderState(D_D3DRS_ALPHABLENDENABLE, TRUE);
   device->SetRenderState(D_D3DRS_SRCBLEND, D_D3DBLEND_SRCALPHA);
   device->SetRenderState(D_D3DRS_DESTBLEND, D_D3DBLEND_INVSRCALPHA);
+  // Below full opacity the texture's alpha is scaled by the diffuse one.
+  if (blend.opacity < 255) device->SetTextureStageState(0, D_D3DTSS_ALPHAOP, D_D3DTOP_MODULATE);
+  const D_D3DCOLOR diffuse = static_cast<D_D3DCOLOR>(blend.opacity) << 24 | 0xFFFFFFu;
   const std::vector<SpritePlace> places = Places(sprites);
   std::vector<Vertex> vertices(static_cast<std::size_t>(sprites) * 6);
   const int result = TimeFrames(frames, [&] {
@@ -188,10 +214,10 @@ int BareDeviceSprites(int sprites, int frames) {
     for (const SpritePlace& place : places) {
       const float left = static_cast<float>(place.x) - 0.5f, top = static_cast<float>(place.y) - 0.5f;
       const float right = left + kSprite, bottom = top + kSprite;
-      vertex[0] = {left, top, 0.2f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f};
-      vertex[1] = {right, top, 0.2f, 1.0f, 0xFFFFFFFFu, 1.0f, 0.0f};
-      vertex[2] = {left, bottom, 0.2f, 1.0f, 0xFFFFFFFFu, 0.0f, 1.0f};
-      vertex[3] = {right, bottom, 0.2f, 1.0f, 0xFFFFFFFFu, 1.0f, 1.0f};
+      vertex[0] = {left, top, 0.2f, 1.0f, diffuse, 0.0f, 0.0f};
+      vertex[1] = {right, top, 0.2f, 1.0f, diffuse, 1.0f, 0.0f};
+      vertex[2] = {left, bottom, 0.2f, 1.0f, diffuse, 0.0f, 1.0f};
+      vertex[3] = {right, bottom, 0.2f, 1.0f, diffuse, 1.0f, 1.0f};
       vertex[4] = vertex[2];
       vertex[5] = vertex[1];
       vertex += 6;
@@ -216,63 +242,108 @@ int BareDeviceSprites(int sprites, int frames) {
 struct Side {
   const char* name;   // as given after --side
   const char* label;  // in the summary
-  int (*run)(int sprites, int frames);
+  int (*run)(const BlendCase& blend, int sprites, int frames);
 };
 constexpr Side kSides[] = {{"framework", "DrawGraph", FrameworkSprites},
                            {"sdl", "SDL renderer", SdlSprites},
                            {"bare", "bare device", BareDeviceSprites}};
 constexpr int kSideCount = static_cast<int>(std::size(kSides));
+constexpr int kCountCount = static_cast<int>(std::size(kCounts));
+
+// Seconds a frame of every run of one side at one count.
+struct RunTimes {
+  std::vector<double> wall, cpu, main;
+};
+struct Clock {
+  const char* name;
+  std::vector<double> RunTimes::*seconds;
+};
+constexpr Clock kClocks[] = {{"wall", &RunTimes::wall}, {"cpu", &RunTimes::cpu}, {"main", &RunTimes::main}};
+
+double Median(const RunTimes& times, const Clock& clock) { return wqbench::SpreadOf(times.*clock.seconds).median; }
 
 // One run of a side in a child process, its per-frame times added to
-// `samples`; false when the child failed.
-bool RunChild(const std::string& self, const Side& side, const SpriteCount& count, wqbench::Samples* samples) {
-  const std::string command = "'" + self + "' --side " + side.name + " " + std::to_string(count.sprites) + " " +
-                              std::to_string(count.frames) + " 2>/dev/null";
+// `times`; false when the child failed.
+bool RunChild(const std::string& self, const Side& side, const BlendCase& blend, const SpriteCount& count,
+              RunTimes* times) {
+  const std::string command = "'" + self + "' --side " + side.name + " " + blend.name + " " +
+                              std::to_string(count.sprites) + " " + std::to_string(count.frames) + " 2>/dev/null";
   FILE* child = popen(command.c_str(), "r");
   if (child == nullptr) return false;
-  double wall = 0, cpu = 0;
+  double wall = 0, cpu = 0, mainCpu = 0;
   char line[256];
   bool read = false;
-  while (std::fgets(line, sizeof line, child) != nullptr) read = read || std::sscanf(line, "%lf %lf", &wall, &cpu) == 2;
+  while (std::fgets(line, sizeof line, child) != nullptr)
+    read = read || std::sscanf(line, "%lf %lf %lf", &wall, &cpu, &mainCpu) == 3;
   if (pclose(child) != 0 || !read) return false;
-  samples->wall.push_back(wall);
-  samples->cpu.push_back(cpu);
+  times->wall.push_back(wall);
+  times->cpu.push_back(cpu);
+  times->main.push_back(mainCpu);
   return true;
 }
 
-void PrintSide(const char* label, const wqbench::Samples& samples) {
-  const wqbench::Spread wall = wqbench::SpreadOf(samples.wall), cpu = wqbench::SpreadOf(samples.cpu);
-  std::printf("  %-13s wall %7.3f / %7.3f / %7.3f   cpu %7.3f / %7.3f / %7.3f\n", label, wall.min * 1e3,
-              wall.median * 1e3, wall.max * 1e3, cpu.min * 1e3, cpu.median * 1e3, cpu.max * 1e3);
+void PrintSide(const char* label, const RunTimes& times) {
+  std::printf("  %-13s", label);
+  for (const Clock& clock : kClocks) {
+    const wqbench::Spread spread = wqbench::SpreadOf(times.*clock.seconds);
+    std::printf("  %s %7.3f / %7.3f / %7.3f", clock.name, spread.min * 1e3, spread.median * 1e3, spread.max * 1e3);
+  }
+  std::printf("\n");
 }
 
-void PrintRatio(const char* label, const wqbench::Samples& ours, const wqbench::Samples& other) {
-  std::printf("  %-26s wall %5.2fx   cpu %5.2fx\n", label,
-              wqbench::SpreadOf(other.wall).median / wqbench::SpreadOf(ours.wall).median,
-              wqbench::SpreadOf(other.cpu).median / wqbench::SpreadOf(ours.cpu).median);
+void PrintRatio(const char* label, const RunTimes& ours, const RunTimes& other) {
+  std::printf("  %-27s", label);
+  for (const Clock& clock : kClocks) std::printf("  %s %5.2fx", clock.name, Median(other, clock) / Median(ours, clock));
+  std::printf("\n");
+}
+
+// Microseconds each sprite adds from one count to the next, by the medians;
+// the last column is the last step's cost over the one before (1: linear).
+void PrintAddedCosts(const RunTimes (&times)[kCountCount][kSideCount]) {
+  std::printf("\n  us per added sprite (medians)");
+  for (int i = 1; i < kCountCount; ++i) std::printf("  %5d-%-5d", kCounts[i - 1].sprites, kCounts[i].sprites);
+  std::printf("  last / before\n");
+  for (int side = 0; side < kSideCount; ++side) {
+    for (const Clock& clock : kClocks) {
+      std::printf("  %-13s %-15s", &clock == kClocks ? kSides[side].label : "", clock.name);
+      double cost[kCountCount] = {};
+      for (int i = 1; i < kCountCount; ++i) {
+        cost[i] = (Median(times[i][side], clock) - Median(times[i - 1][side], clock)) /
+                  (kCounts[i].sprites - kCounts[i - 1].sprites) * 1e6;
+        std::printf("  %11.3f", cost[i]);
+      }
+      std::printf("  %8.2f\n", cost[kCountCount - 1] / cost[kCountCount - 2]);
+    }
+  }
 }
 
 int RunAll(const std::string& self, int rounds) {
   std::printf("%d x %d window, %d x %d alpha sprites, %d runs a side, each its own process, in turn\n", kScreenWidth,
               kScreenHeight, kSprite, kSprite, rounds);
-  for (const SpriteCount& count : kCounts) {
-    wqbench::Samples samples[kSideCount];
-    for (int round = 0; round < rounds; ++round) {
-      // Each round starts with the next side, so that no side always
-      // follows the same one.
-      for (int i = 0; i < kSideCount; ++i) {
-        const int side = (round + i) % kSideCount;
-        if (!RunChild(self, kSides[side], count, &samples[side])) {
-          std::fprintf(stderr, "the %s run failed\n", kSides[side].name);
-          return 1;
+  std::printf("ms/frame min / median / max: wall clock, CPU of all threads, CPU of the main thread\n");
+  for (const BlendCase& blend : kBlends) {
+    std::printf("\n==== %s\n", blend.label);
+    RunTimes times[kCountCount][kSideCount];
+    for (int c = 0; c < kCountCount; ++c) {
+      const SpriteCount& count = kCounts[c];
+      for (int round = 0; round < rounds; ++round) {
+        // Each round starts with the next side, so that no side always
+        // follows the same one.
+        for (int i = 0; i < kSideCount; ++i) {
+          const int side = (round + i) % kSideCount;
+          if (!RunChild(self, kSides[side], blend, count, &times[c][side])) {
+            std::fprintf(stderr, "the %s run failed\n", kSides[side].name);
+            return 1;
+          }
         }
       }
+      std::printf("\n%d sprites a frame, %d frames a run\n", count.sprites, count.frames);
+      for (int side = 0; side < kSideCount; ++side) PrintSide(kSides[side].label, times[c][side]);
+      PrintRatio("SDL / DrawGraph (median):", times[c][0], times[c][1]);
+      PrintRatio("bare / DrawGraph (median):", times[c][0], times[c][2]);
+      std::fflush(stdout);
     }
-    std::printf("\n%d sprites a frame, %d frames a run        ms/frame min / median / max\n", count.sprites,
-                count.frames);
-    for (int side = 0; side < kSideCount; ++side) PrintSide(kSides[side].label, samples[side]);
-    PrintRatio("SDL / DrawGraph (median):", samples[0], samples[1]);
-    PrintRatio("bare / DrawGraph (median):", samples[0], samples[2]);
+    PrintAddedCosts(times);
     std::fflush(stdout);
   }
   return 0;
@@ -281,11 +352,14 @@ int RunAll(const std::string& self, int rounds) {
 }  // namespace
 
 // bench_sprite_batch_bench [rounds]: the whole comparison.
-// bench_sprite_batch_bench --side NAME SPRITES FRAMES: one run of one side.
+// bench_sprite_batch_bench --side NAME BLEND SPRITES FRAMES: one run of one
+// side in one blend mode.
 int main(int argc, char** argv) {
-  if (argc == 5 && std::strcmp(argv[1], "--side") == 0) {
+  if (argc == 6 && std::strcmp(argv[1], "--side") == 0) {
+    const BlendCase* blend = FindBlend(argv[3]);
     for (const Side& side : kSides) {
-      if (std::strcmp(argv[2], side.name) == 0) return side.run(std::atoi(argv[3]), std::atoi(argv[4]));
+      if (blend && std::strcmp(argv[2], side.name) == 0)
+        return side.run(*blend, std::atoi(argv[4]), std::atoi(argv[5]));
     }
     return 1;
   }

@@ -140,6 +140,9 @@ class Device final : public ComObject<D_IDirect3DDevice9, IID_IDirect3DDevice9> 
   void ApplyBlendAndDepth();
   void ApplySamplers();
   void LoadVertexLayout(const VertexLayout& layout, UINT stride);
+  // Hands the draws queued in GL to the driver once they hold many
+  // primitives (see device_draw.cpp).
+  void SubmitQueuedDraws(UINT primitive_count);
 
   D_IDirect3D9* direct3d_;
   D_D3DPRESENT_PARAMETERS parameters_;
@@ -168,6 +171,8 @@ class Device final : public ComObject<D_IDirect3DDevice9, IID_IDirect3DDevice9> 
   // A textured draw into the back buffer since the last present, for
   // first_picture_exit.h.
   bool picture_since_present_ = false;
+  // Primitives drawn since GL last handed its queued draws to the driver.
+  UINT primitives_queued_ = 0;
   bool anisotropy_available_ = false;
   std::vector<float> vertex_shader_constants_;
   std::vector<float> pixel_shader_constants_;

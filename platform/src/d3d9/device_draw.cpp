@@ -35,6 +35,17 @@ RECT Intersect(const RECT& a, const RECT& b) {
   return result;
 }
 
+// Primitives queued in GL before the device hands them to the driver.
+// OpenGL drivers may hold a whole frame's draws until the swap: the software
+// one keeps every triangle's set-up data in memory it allocates as the frame
+// grows and frees once the frame is drawn, and past a few megabytes the C
+// library gives that memory back to the system, so every frame faults it in
+// again and a frame's cost grows faster than its sprites (from about 14,000
+// 16 x 16 sprites that read their diffuse colour). Handed over in parts, the
+// set-up memory stays small and is reused. Direct3D's runtime likewise
+// passes its command buffer on whenever it fills.
+constexpr UINT kPrimitivesPerSubmission = 4096;
+
 // Sends `count` floats to a uniform through `upload` unless it already holds them.
 template <class Upload>
 void SendUniform(StageProgram& program, StageProgram::UniformSlot slot, const float* values, std::size_t count,
@@ -295,10 +306,18 @@ HRESULT Device::Draw(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* 
   } else {
     glDrawArrays(shape.mode, 0, static_cast<GLsizei>(shape.vertices));
   }
+  SubmitQueuedDraws(primitive_count);
   render_target_->MarkGpuNewer();
   if (depth_stencil_) depth_stencil_->MarkGpuNewer();
   if (render_target_ == back_buffer_.get() && stage_bindings_[0] != nullptr) picture_since_present_ = true;
   return D_D3D_OK;
+}
+
+void Device::SubmitQueuedDraws(UINT primitive_count) {
+  primitives_queued_ += primitive_count;
+  if (primitives_queued_ < kPrimitivesPerSubmission) return;
+  glFlush();
+  primitives_queued_ = 0;
 }
 
 HRESULT Device::DrawPrimitiveUP(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices, UINT stride) {
