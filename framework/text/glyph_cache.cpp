@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/base/library_startup.h"
+#include "core/base/fatal_exit.h"
 #include "core/base/string_utils.h"
 #include "core/base/tracked_allocator.h"
 #include "graphics/render_state.h"
