@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "core/base/handle_slots.h"
 #include "core/base/log_file.h"
 #include "core/base/tracked_allocator.h"
 #include "graphics/graphics_state.h"
-#include "sound/handle_slots.h"
 
 namespace {
 
