@@ -183,7 +183,7 @@ int CacheStringGlyphs(int length, const char* text, int handle, std::uint8_t* li
   if (length != -1 && length < n) n = length;
 
   CharList freshList(n);
-  std::uint8_t* fresh = freshList.data();
+  std::uint8_t* fresh = freshList.Data();
   if (fresh == nullptr) return -1;
   int characters = 0, freshCount = 0;
   for (int at = 0; at < n;) {
