@@ -2,12 +2,12 @@
 // first, then DirectShow), closing it, and finding a handle's record.
 #include <cstring>
 
+#include "core/base/handle_slots.h"
 #include "core/base/log_file.h"
 #include "core/base/tracked_allocator.h"
 #include "media/directshow_movie.h"
 #include "media/movie_record.h"
 #include "media/theora_context.h"
-#include "sound/handle_slots.h"
 #include "sound/sound_state.h"
 
 namespace {

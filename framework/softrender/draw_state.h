@@ -1,6 +1,6 @@
 // The part of the drawing state the software kernels read: the draw area,
-// blend mode and parameter, and brightness. Kept with the rest of the
-// render state, which graphics defines and its setters keep valid.
+// blend mode and parameter, and brightness. Defined here, below graphics,
+// whose render state includes it and whose setters keep it valid.
 #pragma once
 
 #include <cstdint>

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "WqLib.h"
+#include "core/base/handle_slots.h"
 #include "core/base/runtime_libraries.h"
 #include "core/base/tracked_allocator.h"
 #include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
 #include "platform/mmsystem.h"
-#include "sound/handle_slots.h"
 #include "sound/sound_state.h"
 #include "sound/sound_system.h"
 #include "sound/sound_tables.h"

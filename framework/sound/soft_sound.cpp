@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "WqLib.h"
+#include "core/base/handle_slots.h"
 #include "core/base/ring_buffer.h"
 #include "core/base/tracked_allocator.h"
-#include "sound/handle_slots.h"
 #include "sound/sound_record.h"
 #include "sound/sound_state.h"
 #include "sound/sound_system.h"

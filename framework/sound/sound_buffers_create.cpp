@@ -1,7 +1,7 @@
 // Making a sound record's DirectSound buffers: the PCM buffer with its
 // duplicates for overlapping plays, or a stream sound's one-second ring.
 #include "WqLib.h"
-#include "core/base/library_startup.h"
+#include "core/base/fatal_exit.h"
 #include "sound/sound_record.h"
 #include "sound/sound_state.h"
 

@@ -16,9 +16,14 @@ constexpr std::uint32_t kFirstDecodeBlock = 1u << 26;
 // A seek this close to the position is not worth a decoder seek.
 constexpr std::int64_t kSeekSlackBytes = 16;
 
+int RefuseWithoutConversion(SoundDecoder*) { return -1; }
+
+using DecoderSetup = int (*)(SoundDecoder*);
+constinit DecoderSetup g_directShowConversion = RefuseWithoutConversion;
+
 struct DecoderTry {
   std::uint32_t skipBit;
-  int (*setup)(SoundDecoder*);
+  DecoderSetup setup;
   bool rewindAfterFailure;
 };
 
@@ -56,6 +61,10 @@ void CloseDecoderKind(SoundDecoder* decoder) {
 }
 
 }  // namespace
+
+int SetupDirectShowDecoder(SoundDecoder* decoder) { return g_directShowConversion(decoder); }
+
+void InstallDirectShowConversion(int (*convert)(SoundDecoder* decoder)) { g_directShowConversion = convert; }
 
 int SetupSoundDecoder(const StreamSource* source, SoundDecoder* decoder) {
   decoder->movieSound = MovieSoundFlag;

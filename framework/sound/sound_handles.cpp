@@ -1,7 +1,7 @@
 // The table of sound handles: adding, finding and deleting sound records.
 #include "WqLib.h"
+#include "core/base/handle_slots.h"
 #include "core/base/tracked_allocator.h"
-#include "sound/handle_slots.h"
 #include "sound/sound_load_queue.h"
 #include "sound/sound_record.h"
 #include "sound/sound_state.h"

@@ -1,17 +1,18 @@
-#include <cstdarg>
-
+// The library's public entry and exit, run under the API lock, and the
+// installation of the hooks through which the lower floors reach this one.
 #include "WqLib.h"
 #include "core/base/api_lock.h"
-#include "core/base/library_startup.h"
-#include "core/base/log_file.h"
-#include "core/base/string_utils.h"
-#include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
-#include "system/system_report.h"
+#include "system/floor_hooks.h"
+#include "system/library_startup.h"
 
 namespace {
-constexpr std::size_t kFatalMessageSize = 1024;
-}
+
+// In place before main runs in every program that links the library's
+// entry, so that settings made before StartLibrary already reach this floor.
+[[maybe_unused]] const bool g_floorHooksInstalled = (InstallFloorHooks(), true);
+
+}  // namespace
 
 int StartLibrary() {
   if (WindowSystem().initialised) return 0;
@@ -28,29 +29,4 @@ int EndLibrary() {
   UnlockLibraryCall();
   DestroyApiLock();
   return result;
-}
-
-int PumpMessages() {
-  LockLibraryCall();
-  const int result = ProcessWindowMessages();
-  UnlockLibraryCall();
-  return result;
-}
-
-void TerminateAndExit(const char* message) {
-  FinishSystemReport();
-  LogWrite(message);
-  LogWrite("\n");
-  TerminateLibrary();
-  DestroyApiLock();
-  ExitProcess(static_cast<UINT>(-1));
-}
-
-void FatalErrorFormat(const char* format, ...) {
-  char message[kFatalMessageSize];
-  va_list args;
-  va_start(args, format);
-  FormatStringV(message, sizeof(message), format, args);
-  va_end(args);
-  TerminateAndExit(message);
 }

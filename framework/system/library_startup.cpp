@@ -1,9 +1,8 @@
-#include "core/base/library_startup.h"
+#include "system/library_startup.h"
 
 #include "WqLib.h"
 #include "core/base/log_file.h"
 #include "core/base/runtime_libraries.h"
-#include "core/base/screen_log.h"
 #include "core/base/time_source.h"
 #include "core/base/tracked_allocator.h"
 #include "core/files/startup_directory.h"
@@ -11,7 +10,6 @@
 #include "core/network/network_handles.h"
 #include "core/text_input/text_input.h"
 #include "core/window/cursor_services.h"
-#include "core/window/main_window.h"
 #include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
 #include "graphics/scene3d/model_runtime.h"
@@ -21,7 +19,10 @@
 #include "media/yuv_to_rgb.h"
 #include "platform/ole32.h"
 #include "sound/sound_system.h"
+#include "system/main_window_lifecycle.h"
+#include "system/screen_log.h"
 #include "system/system_report.h"
+#include "system/window_mode.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The on-screen log overlay: its font, its line buffer and its drawing.
-#include "core/base/screen_log.h"
+#include "system/screen_log.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,7 @@
+// Window mode and full screen: the mode flag, the window's style and
+// rectangles for the current mode, and the display modes full screen needs.
+#include "system/window_mode.h"
+
 #include "WqLib.h"
 #include "core/base/log_file.h"
 #include "core/window/main_window.h"

@@ -1,4 +1,4 @@
-#include "core/window/window_procedure.h"
+#include "system/window_procedure.h"
 
 #include "WqLib.h"
 #include "core/base/log_file.h"
@@ -7,13 +7,13 @@
 #include "core/text_input/text_input.h"
 #include "core/window/cursor_services.h"
 #include "core/window/dropped_files.h"
-#include "core/window/main_window.h"
 #include "core/window/window_sizing.h"
 #include "core/window/window_system_state.h"
 #include "graphics/screen/device_rebuild.h"
 #include "graphics/screen/graphics_start.h"
 #include "graphics/screen/present_screen.h"
 #include "sound/sound_system.h"
+#include "system/window_mode.h"
 
 namespace {
 

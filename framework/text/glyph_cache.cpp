@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/base/library_startup.h"
+#include "core/base/fatal_exit.h"
 #include "core/base/string_utils.h"
 #include "core/base/tracked_allocator.h"
 #include "graphics/render_state.h"
@@ -183,7 +183,7 @@ int CacheStringGlyphs(int length, const char* text, int handle, std::uint8_t* li
   if (length != -1 && length < n) n = length;
 
   CharList freshList(n);
-  std::uint8_t* fresh = freshList.data();
+  std::uint8_t* fresh = freshList.Data();
   if (fresh == nullptr) return -1;
   int characters = 0, freshCount = 0;
   for (int at = 0; at < n;) {

@@ -22,7 +22,7 @@ class CharList {
   ~CharList();
   CharList(const CharList&) = delete;
   CharList& operator=(const CharList&) = delete;
-  std::uint8_t* data() { return data_; }
+  std::uint8_t* Data() { return data_; }
 
  private:
   std::uint8_t fixed_[kFixedCharListEntries * kCharListEntryBytes];

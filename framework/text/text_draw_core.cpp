@@ -98,7 +98,7 @@ int DrawTextCore(const TextLayout& request) {
   const int length = layout.length == -1 || layout.length > textLength ? textLength : layout.length;
 
   CharList charList(length);
-  std::uint8_t* list = charList.data();
+  std::uint8_t* list = charList.Data();
   if (list == nullptr) return -1;
   int count = 0;
   CacheStringGlyphs(length, layout.text, layout.font, list, &count);

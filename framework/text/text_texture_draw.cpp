@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_quad_batch.h"
 #include "graphics/graph_record.h"
 #include "graphics/render_state.h"

@@ -2,25 +2,14 @@
 """The layer check against small trees: each case plants one include and
 says whether the check must refuse it, and which words its report holds."""
 
-import importlib.machinery
-import importlib.util
 import os
 import sys
 import tempfile
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check_layers")
+from script_loader import load_script
 
-
-def load_check_layers():
-    loader = importlib.machinery.SourceFileLoader("check_layers", SCRIPT)
-    spec = importlib.util.spec_from_loader("check_layers", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
-
-
-check_layers = load_check_layers()
+check_layers = load_script("check_layers")
 
 # A tree in order: every floor includes only below itself, and kernel32 is
 # the one import user32 declares.
@@ -63,11 +52,19 @@ CASES = [
     ("a public header includes a private one", "platform/include/platform/windows.h", '#include "../../src/kernel32/heap.h"',
      True, "public platform header"),
     ("the game includes the public header", "game/frame_loop.cpp", '#include "WqLib.h"', False, "in order"),
+    ("an empty source", "framework/core/base/empty.cpp", "", True, "empty.cpp: an empty file"),
+    ("a header without an opening comment", "framework/text/glyphs.h", "#pragma once", True,
+     "glyphs.h: does not open with a comment"),
+    ("a floor's file named as another floor's", "framework/system/log_file.cpp", "// The system's log.", True,
+     'files named "log_file" on two floors: framework core, framework system'),
+    ("one name in two rooms of one floor", "framework/text/graph_record.cpp", "// Text records.", False, "in order"),
 ]
 
 
 def write_tree(root, planted_file, planted_line):
-    files = dict(BASE_TREE)
+    # Every file of the tree opens with a comment on its purpose.
+    files = {path: text if path.endswith("CMakeLists.txt") else "// A file of the test tree.\n" + text
+             for path, text in BASE_TREE.items()}
     if planted_file:
         files[planted_file] = files.get(planted_file, "") + planted_line + "\n"
     for path, text in files.items():
@@ -88,7 +85,7 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertIn(words, report)
 
     def test_this_tree_is_in_order(self):
-        root = os.path.join(os.path.dirname(SCRIPT), "..")
+        root = os.path.join(os.path.dirname(check_layers.__file__), "..")
         self.assertEqual(check_layers.check(os.path.abspath(root)), [])
 
 

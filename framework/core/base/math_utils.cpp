@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "WqLib.h"
+#include "core/base/screen_properties.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ constexpr float kEpsilon = 0.0001f;
 
 float ScreenAspect() {
   int width = 0, height = 0;
-  GetScreenSize(&width, &height);
+  QueryScreenSize(&width, &height);
   return static_cast<float>(height) / static_cast<float>(width);
 }
 

@@ -1,6 +1,6 @@
 // Starting and ending input, with DirectInput or through the window
 // system's keyboard state and the multimedia joysticks.
-#include "core/base/library_startup.h"
+#include "core/base/fatal_exit.h"
 #include "core/base/runtime_libraries.h"
 #include "core/input/input_devices.h"
 #include "core/input/input_direct_input.h"

@@ -5,6 +5,7 @@
 
 #include "WqLib.h"
 #include "core/base/charset_state.h"
+#include "core/base/screen_properties.h"
 #include "core/base/string_utils.h"
 #include "core/base/tracked_allocator.h"
 #include "core/text_input/text_input.h"
@@ -39,7 +40,7 @@ void SetInputDisplayColors() {
       {255, 0, 0},     {255, 255, 20}, {0, 0, 0},       {0, 0, 0},     {0, 0, 0},
       {255, 255, 0},   {0, 0, 0},      {255, 255, 255}, {0, 0, 0},     {128, 128, 128}};
   for (int i = 0; i < kTextInputColorCount; ++i)
-    g_textInput.displayColors[i] = MakeColor(kColors[i][0], kColors[i][1], kColors[i][2]);
+    g_textInput.displayColors[i] = QueryScreenColor(kColors[i][0], kColors[i][1], kColors[i][2]);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // list, enabling it, and closing and reopening it after activation.
 #include <cstring>
 
-#include "core/base/library_startup.h"
+#include "core/base/fatal_exit.h"
 #include "core/base/runtime_libraries.h"
 #include "core/base/tracked_allocator.h"
 #include "core/text_input/text_input.h"

@@ -6,7 +6,7 @@
 
 #include "WqLib.h"
 #include "graphics/direct3d/cached_send.h"
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/shader_pack.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"

@@ -10,7 +10,7 @@
 // flag, which sets the test's reference); other images are opaque.
 #include "WqLib.h"
 #include "graphics/direct3d/cached_send.h"
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_draw_settings.h"
 #include "graphics/direct3d/device_scene.h"
 #include "graphics/graphics_state.h"

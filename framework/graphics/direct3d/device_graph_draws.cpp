@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "core/base/math_utils.h"
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_quad_batch.h"
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/render_state.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graphics_state.h"

@@ -12,7 +12,7 @@
 // is drawn without perspective.
 #include <cmath>
 
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_quad_batch.h"
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/render_state.h"

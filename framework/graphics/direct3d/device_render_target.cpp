@@ -2,7 +2,7 @@
 // drawn into the sub back buffer, and the state a reset or new device
 // needs again.
 #include "graphics/direct3d/cached_send.h"
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_scene.h"
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/direct3d/shader_pack.h"

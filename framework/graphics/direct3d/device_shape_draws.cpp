@@ -6,7 +6,7 @@
 #include "WqLib.h"
 #include "core/base/math_utils.h"
 #include "core/base/tracked_allocator.h"
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_quad_batch.h"
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/direct3d/vertex_batch.h"

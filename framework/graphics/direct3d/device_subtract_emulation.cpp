@@ -4,7 +4,7 @@
 // destination) inverts the destination; the caller draws its graph in
 // additive mode 5 in between; a second white box inverts back.
 #include "WqLib.h"
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/render_state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/window/window_system_state.h"
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_scene.h"
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/graphics_state.h"

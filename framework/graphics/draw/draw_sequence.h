@@ -7,7 +7,7 @@
 
 #include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
 #include "graphics/render_state.h"

@@ -1,9 +1,9 @@
 // The graph handle table: 32,768 slots of records reached through handles
 // of kind 0x08000000 with an 11-bit check value.
-#include "core/base/library_startup.h"
+#include "core/base/fatal_exit.h"
+#include "core/base/handle_slots.h"
 #include "core/base/tracked_allocator.h"
 #include "graphics/graph_record.h"
-#include "sound/handle_slots.h"
 
 namespace {
 

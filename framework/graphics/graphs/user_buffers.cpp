@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "core/base/handle_slots.h"
 #include "core/base/log_file.h"
 #include "core/base/tracked_allocator.h"
 #include "graphics/graphics_state.h"
-#include "sound/handle_slots.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ struct BufferKind;
 
 template <>
 struct BufferKind<D_IDirect3DVertexBuffer9> {
-  static constexpr int kind = kVertexBufferKind;
-  static constexpr const char* lockFailed = "頂点バッファのロックに失敗しました\n";
-  static constexpr const char* createFailed = "頂点バッファの作成に失敗しました\n";
+  static constexpr int kKind = kVertexBufferKind;
+  static constexpr const char* kLockFailed = "頂点バッファのロックに失敗しました\n";
+  static constexpr const char* kCreateFailed = "頂点バッファの作成に失敗しました\n";
   static auto& Table() { return g_vertexBuffers; }
   static D_IDirect3DVertexBuffer9* Create(UINT length) {
     return CreateDeviceVertexBuffer(length, D_D3DUSAGE_WRITEONLY, kStandardVertexFvf, D_D3DPOOL_DEFAULT);
@@ -35,9 +35,9 @@ struct BufferKind<D_IDirect3DVertexBuffer9> {
 
 template <>
 struct BufferKind<D_IDirect3DIndexBuffer9> {
-  static constexpr int kind = kIndexBufferKind;
-  static constexpr const char* lockFailed = "インデックスバッファのロックに失敗しました\n";
-  static constexpr const char* createFailed = "インデックスバッファの作成に失敗しました\n";
+  static constexpr int kKind = kIndexBufferKind;
+  static constexpr const char* kLockFailed = "インデックスバッファのロックに失敗しました\n";
+  static constexpr const char* kCreateFailed = "インデックスバッファの作成に失敗しました\n";
   static auto& Table() { return g_indexBuffers; }
   static D_IDirect3DIndexBuffer9* Create(UINT length) {
     return CreateDeviceIndexBuffer(length, D_D3DUSAGE_WRITEONLY, D_D3DFMT_INDEX16, D_D3DPOOL_DEFAULT);
@@ -77,7 +77,7 @@ template <typename DeviceBuffer>
 int SetBufferData(int first, const void* data, int count, int handle) {
   using Kind = BufferKind<DeviceBuffer>;
   auto& table = Kind::Table();
-  UserBufferRecord<DeviceBuffer>* record = FindSlotRecord(table.slots, kBufferSlotCount, Kind::kind, handle);
+  UserBufferRecord<DeviceBuffer>* record = FindSlotRecord(table.slots, kBufferSlotCount, Kind::kKind, handle);
   if (record == nullptr || first < 0 || count < 0 || static_cast<std::int64_t>(first) + count > record->count ||
       (data == nullptr && count > 0))
     return -1;
@@ -86,7 +86,7 @@ int SetBufferData(int first, const void* data, int count, int handle) {
   if (record->deviceBuffer != nullptr) {
     void* locked = nullptr;
     if (record->deviceBuffer->Lock(static_cast<UINT>(offset), static_cast<UINT>(bytes), &locked, 0) != 0)
-      return LogWrite(Kind::lockFailed), -1;
+      return LogWrite(Kind::kLockFailed), -1;
     std::memcpy(locked, data, bytes);
     record->deviceBuffer->Unlock();
   }
@@ -100,7 +100,7 @@ int CreateBufferObject(UserBufferRecord<DeviceBuffer>* record) {
   if (!Graphics().hardwareBuffersUsable) return 0;
   const auto length = static_cast<UINT>(static_cast<std::size_t>(record->count) * record->stride);
   record->deviceBuffer = Kind::Create(length);
-  if (record->deviceBuffer == nullptr) return LogWrite(Kind::createFailed), -1;
+  if (record->deviceBuffer == nullptr) return LogWrite(Kind::kCreateFailed), -1;
   return SetBufferData<DeviceBuffer>(0, record->data, record->count, record->handle);
 }
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/base/library_startup.h"
+#include "core/base/fatal_exit.h"
 #include "core/base/tracked_allocator.h"
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graphics_state.h"

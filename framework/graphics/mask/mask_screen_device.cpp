@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/base/library_startup.h"
+#include "core/base/fatal_exit.h"
 #include "graphics/graphics_state.h"
 #include "graphics/graphs/texture_formats.h"
 #include "graphics/screen_settings.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "core/base/library_startup.h"
+#include "core/base/fatal_exit.h"
 #include "core/base/tracked_allocator.h"
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/graphics_state.h"

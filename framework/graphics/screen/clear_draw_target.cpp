@@ -2,7 +2,7 @@
 // draw area, blend mode and brightness.
 #include "WqLib.h"
 #include "graphics/color_values.h"
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graphics_state.h"

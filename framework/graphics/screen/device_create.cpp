@@ -9,7 +9,7 @@
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/screen/graphics_start.h"
 #include "graphics/screen/screen_mode.h"
-#include "graphics/screen/vertical_blank.h"
+#include "graphics/screen/vsync_wait.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "WqLib.h"
 #include "core/input/input_devices.h"
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/direct3d/shader_pack.h"
 #include "graphics/direct3d/vertex_batch.h"
@@ -58,7 +58,7 @@ void ReviveDevice(bool lost) {
   } else {
     RestoreGraphsFromFiles();
     RestoreModelSystemGraphs();
-    RebuildAllFonts();
+    Fonts().rebuildAll();
   }
   ReapplyDeviceState();
   RefreshAllModelBaseVertexBuffers();
@@ -86,7 +86,7 @@ void FallBackToSoftwareScreen() {
   ClearAndPresentTwice();
   RestoreKeptGraphPictures();
   RestoreGraphsFromFiles();
-  RebuildAllFonts();
+  Fonts().rebuildAll();
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ int RebuildGraphics(int width, int height, int colorBits, int refreshRate, int n
     ReleaseMaskScreen();
     ReleaseAllGraphTextures();
   }
-  ReleaseFontCacheGraphs();
+  Fonts().releaseCacheGraphs();
   ReleaseDirect3D9();
   if (newMode) {
     ScreenSettings& screen = Screen();
@@ -139,7 +139,7 @@ int CallRestoreGraphCallback() {
   if (g_restoreCallback) g_restoreCallback();
   else RestoreGraphsFromFiles();
   RestoreModelSystemGraphs();
-  RebuildAllFonts();
+  Fonts().rebuildAll();
   return 0;
 }
 

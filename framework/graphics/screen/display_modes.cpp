@@ -2,8 +2,8 @@
 // of the modes of 16 colour bits or more.
 #include <cstring>
 
-#include "core/window/main_window.h"
 #include "graphics/screen/screen_mode.h"
+#include "graphics/screen/screen_window_hooks.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ int ChangeDisplayMode() {
     mode.dmPelsWidth = 640;
     mode.dmPelsHeight = 480;
     changed = ChangeDisplaySettingsA(&mode, 0) == DISP_CHANGE_SUCCESSFUL;
-    if (changed) SetWindowStyleForMode();
+    if (changed) ScreenWindow().restyleWindowForMode();
   }
   if (!changed) {
     LogWrite("画面モードの変更に失敗しました\n");

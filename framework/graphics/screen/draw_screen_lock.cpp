@@ -5,7 +5,7 @@
 // faster, else through a temporary render target copied to system memory.
 #include "WqLib.h"
 #include "core/base/log_file.h"
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"

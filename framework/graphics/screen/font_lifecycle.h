@@ -1,20 +1,22 @@
 // The font system's steps that the screen's start-up, shutdown, mode change
-// and device rebuild take. Declared here for the screen below the fonts;
-// the text room defines them.
+// and device rebuild take. The fonts stand above the screen, so the system
+// floor installs their steps at start-up.
 #pragma once
 
-// Zeroes the handle table, sets the default settings and makes the
-// default font (graphics start-up); 0.
-int StartFontSystem();
-// Deletes every font (graphics shutdown).
-void EndFontSystem();
-// Stores the default size (-1: 16) and thickness (-1: 6) and brings the
-// default font up to date; the face is not used. 0.
-int SetDefaultFontSize(const char* face, int size, int thickness);
-// Deletes the fonts' cache graphs while their device still exists (before
-// a device rebuild); RebuildAllFonts makes them again.
-void ReleaseFontCacheGraphs();
-// Makes every font again under its own handle (device rebuild); 0.
-int RebuildAllFonts();
-// The default settings' size and thickness, to keep across a restart.
-void GetDefaultFontSettings(int* size, int* thickness);
+struct FontLifecycle {
+  int (*start)();  // at graphics start-up
+  void (*end)();   // at graphics shutdown: every font deleted
+  // The default font's size and thickness (-1: the defaults), kept across
+  // a mode change.
+  int (*setDefaultSize)(const char* face, int size, int thickness);
+  void (*defaultSettings)(int* size, int* thickness);
+  // Before a device rebuild the cache graphs go while their device exists;
+  // after it every font is made again under its own handle.
+  void (*releaseCacheGraphs)();
+  int (*rebuildAll)();
+};
+
+// Until the fonts' steps are installed there are no fonts to start, end or
+// rebuild, and the default settings read as -1.
+void InstallFontLifecycle(const FontLifecycle& steps);
+const FontLifecycle& Fonts();

@@ -16,7 +16,7 @@
 #include "graphics/screen/font_lifecycle.h"
 #include "graphics/screen/screen_memimg.h"
 #include "graphics/screen/screen_mode.h"
-#include "graphics/screen/vertical_blank.h"
+#include "graphics/screen/vsync_wait.h"
 #include "image/blend_tables.h"
 
 namespace {
@@ -104,7 +104,7 @@ int StartGraphics() {
   else CreateScreenMemImg();
   InitGraphicsDrawState();
   BuildBlendTables();
-  StartFontSystem();
+  Fonts().start();
   return 0;
 }
 
@@ -139,7 +139,7 @@ int ReleaseDirect3D9() {
 
 int ShutdownGraphics() {
   GraphicsState& g = Graphics();
-  EndFontSystem();
+  Fonts().end();
   if (!g.started) return 0;
   ReleaseMaskScreen();
   DeleteAllMasks();

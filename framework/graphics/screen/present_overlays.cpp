@@ -2,24 +2,23 @@
 // frame, and the frame handed to the layered window in place of the
 // ordinary present.
 #include "WqLib.h"
-#include "core/base/screen_log.h"
-#include "core/window/layered_window.h"
 #include "core/window/window_system_state.h"
 #include "graphics/render_state.h"
 #include "graphics/screen/draw_target.h"
 #include "graphics/screen/present_screen.h"
 #include "graphics/screen/screen_mode.h"
-#include "graphics/screen/vertical_blank.h"
+#include "graphics/screen/screen_window_hooks.h"
+#include "graphics/screen/vsync_wait.h"
 
 void DrawScreenLogOverlay() {
-  if (!GetScreenLogFlag()) return;
+  if (!ScreenWindow().screenLogEnabled()) return;
   const RECT area = DrawAreaRequest;
   const int mode = static_cast<int>(BlendMode), param = static_cast<int>(BlendParam);
   const std::uint32_t bright = DrawBright;
   SetDrawArea(0, 0, Screen().width, Screen().height);
   SetBlendMode(0, 0);
   SetDrawBrightnessPacked(kDrawBrightWhite);
-  DrawScreenLog();
+  ScreenWindow().drawScreenLog();
   SetDrawArea(area.left, area.top, area.right, area.bottom);
   SetBlendMode(mode, param);
   SetDrawBrightnessPacked(bright);
@@ -34,7 +33,7 @@ void PresentThroughLayeredWindow() {
   BaseImage screen{};
   const RECT whole{0, 0, Screen().width, Screen().height};
   if (LockDrawScreen(&whole, &screen) == 0) {
-    UpdateLayeredWindowImage(&screen, nullptr, 0);
+    ScreenWindow().updateLayeredWindow(&screen, nullptr, 0);
     UnlockDrawScreen();
   }
   if (target != kBackScreen) SelectDrawTarget(target);

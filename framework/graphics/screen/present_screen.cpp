@@ -3,7 +3,7 @@
 // blank. A present that finds the device lost leaves the rebuild to the
 // next frame and the program goes on.
 #include "graphics/screen/present_screen.h"
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 
 #include "WqLib.h"
 #include "core/window/menu_toolbar.h"
@@ -16,7 +16,7 @@
 #include "graphics/screen/graphics_start.h"
 #include "graphics/screen/screen_memimg.h"
 #include "graphics/screen/screen_mode.h"
-#include "graphics/screen/vertical_blank.h"
+#include "graphics/screen/vsync_wait.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The software screen and its two work images.
 #include "graphics/screen/screen_memimg.h"
 
-#include "core/base/library_startup.h"
+#include "core/base/fatal_exit.h"
 #include "graphics/color_values.h"
 #include "graphics/graphics_state.h"
 #include "graphics/render_state.h"

@@ -3,32 +3,34 @@
 // again in the new mode, falling back to safer modes when that fails.
 #include "graphics/screen/screen_mode.h"
 
-#include "core/base/library_startup.h"
-#include "core/window/main_window.h"
+#include "core/base/fatal_exit.h"
 #include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/screen/draw_target.h"
 #include "graphics/screen/font_lifecycle.h"
 #include "graphics/screen/graphics_start.h"
+#include "graphics/screen/screen_window_hooks.h"
 #include "image/memimg.h"
 
 namespace {
-
-ScreenSettings g_screen;
 
 struct ModeValues {
   int width, height, colorBits, refreshRate;
   bool operator==(const ModeValues&) const = default;
 };
 
-ModeValues CurrentMode() { return {g_screen.width, g_screen.height, g_screen.colorBits, g_screen.refreshRate}; }
+ModeValues CurrentMode() {
+  const ScreenSettings& screen = Screen();
+  return {screen.width, screen.height, screen.colorBits, screen.refreshRate};
+}
 
 void StoreMode(const ModeValues& mode) {
-  g_screen.width = mode.width;
-  g_screen.height = mode.height;
-  g_screen.colorBits = mode.colorBits;
-  g_screen.refreshRate = mode.refreshRate;
+  ScreenSettings& screen = Screen();
+  screen.width = mode.width;
+  screen.height = mode.height;
+  screen.colorBits = mode.colorBits;
+  screen.refreshRate = mode.refreshRate;
 }
 
 int StartInMode(const ModeValues& mode) {
@@ -50,8 +52,6 @@ void RestartGraphics(const ModeValues& requested, const ModeValues& old) {
 }
 
 }  // namespace
-
-ScreenSettings& Screen() { return g_screen; }
 
 int SetScreenMode(int width, int height, int colorBits, int refreshRate) {
   if (width == 0 || height == 0) return -1;
@@ -76,20 +76,20 @@ int ApplyScreenMode(int width, int height, int colorBits, int reapply, int refre
   const int drawTarget = GetDrawTarget();
 
   if (!state.windowMode && width == 320 && height == 240) {
-    g_screen.emulate320x240Auto = 1;
+    Screen().emulate320x240Auto = 1;
     width = 640;
     height = 480;
   } else {
-    if (state.windowMode && reapply && g_screen.width == 640 && g_screen.height == 480 && g_screen.emulate320x240Auto) {
+    if (state.windowMode && reapply && Screen().width == 640 && Screen().height == 480 && Screen().emulate320x240Auto) {
       width = 320;
       height = 240;
     }
-    g_screen.emulate320x240Auto = 0;
-    if (width == -1) width = g_screen.width;
-    if (height == -1) height = g_screen.height;
+    Screen().emulate320x240Auto = 0;
+    if (width == -1) width = Screen().width;
+    if (height == -1) height = Screen().height;
   }
-  if (colorBits == -1) colorBits = g_screen.colorBits;
-  if (refreshRate == -1) refreshRate = g_screen.refreshRate;
+  if (colorBits == -1) colorBits = Screen().colorBits;
+  if (refreshRate == -1) refreshRate = Screen().refreshRate;
   const ModeValues requested{width, height, colorBits, refreshRate};
   const ModeValues old = CurrentMode();
   if (requested == old && !reapply) return 0;
@@ -101,11 +101,11 @@ int ApplyScreenMode(int width, int height, int colorBits, int reapply, int refre
     return 0;
   }
   int fontSize = 0, fontThickness = 0;
-  GetDefaultFontSettings(&fontSize, &fontThickness);
+  Fonts().defaultSettings(&fontSize, &fontThickness);
   if (wasStarted) ShutdownGraphics();
   RestartGraphics(requested, old);
-  if (state.windowMode) SetWindowStyleForMode();
-  if (wasStarted) SetDefaultFontSize(nullptr, fontSize, fontThickness);
+  if (state.windowMode) ScreenWindow().restyleWindowForMode();
+  if (wasStarted) Fonts().setDefaultSize(nullptr, fontSize, fontThickness);
   DecreaseLogIndent();
   LogWrite("画面モード変更処理は正常に終了しました\n");
   ProcessWindowMessages();
@@ -114,17 +114,9 @@ int ApplyScreenMode(int width, int height, int colorBits, int reapply, int refre
 }
 
 int SetEmulate320x240(int flag) {
-  g_screen.emulate320x240 = flag;
+  Screen().emulate320x240 = flag;
   return 0;
 }
-
-int GetScreenSize(int* width, int* height) {
-  if (width) *width = g_screen.width ? g_screen.width : 640;
-  if (height) *height = g_screen.height ? g_screen.height : 480;
-  return 0;
-}
-
-int GetScreenColorBits() { return g_screen.colorBits ? g_screen.colorBits : 16; }
 
 int GetDrawScreenSize(int* width, int* height, int* colorBits) {
   if (Emulating320x240()) {
@@ -133,14 +125,8 @@ int GetDrawScreenSize(int* width, int* height, int* colorBits) {
   } else {
     GetScreenSize(width, height);
   }
-  if (colorBits) *colorBits = g_screen.colorBits;
+  if (colorBits) *colorBits = Screen().colorBits;
   return 0;
-}
-
-const ColorFormat* GetScreenColorFormat() {
-  const bool sixteen = GetScreenColorBits() == 16;
-  if (HardwareRendererInUse()) return GetColorFormatDesc(sixteen ? D_D3DFMT_R5G6B5 : D_D3DFMT_X8R8G8B8);
-  return GetMemImgColorFormat(sixteen ? kMemImgRgb565 : kMemImgRgb32, 0, 0);
 }
 
 int IsFullScreen() { return WindowSystem().windowMode ? 0 : 1; }

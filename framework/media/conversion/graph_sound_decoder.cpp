@@ -159,7 +159,7 @@ HRESULT SampleGrabberPcmCallback(D_IMediaSample* sample, D_REFERENCE_TIME*, D_RE
   return S_OK;
 }
 
-int SetupDirectShowDecoder(SoundDecoder* decoder) {
+int ConvertThroughFilterGraph(SoundDecoder* decoder) {
   decoder->pcmBlock = PcmBlockState{};
   Conversion c;
   const StreamFunctionTable& stream = decoder->source.functions;

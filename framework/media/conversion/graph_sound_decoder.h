@@ -2,6 +2,11 @@
 #pragma once
 
 #include "platform/dshow.h"
+#include "sound/sound_decoder.h"
+
+// The sound loader's last decoder: the whole file image decoded through a
+// filter graph into one PCM block; 0, or -1 when the graph refuses it.
+int ConvertThroughFilterGraph(SoundDecoder* decoder);
 
 // The filter's first pin of the direction, with a reference; null when it
 // has none.

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "media/filters/com_object.h"
+#include "media/filters/filter_com_object.h"
 
 class D_CBaseAllocator;
 

@@ -3,7 +3,7 @@
 // first need.
 #pragma once
 
-#include "media/filters/com_object.h"
+#include "media/filters/filter_com_object.h"
 
 class D_CBaseDispatch {
  public:

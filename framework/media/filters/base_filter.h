@@ -3,7 +3,7 @@
 // it their pins and the critical section that the pins share.
 #pragma once
 
-#include "media/filters/com_object.h"
+#include "media/filters/filter_com_object.h"
 
 class D_CBasePin;
 

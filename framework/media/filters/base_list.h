@@ -2,7 +2,7 @@
 // nodes before it asks the heap for a new one.
 #pragma once
 
-#include "media/filters/com_object.h"
+#include "media/filters/filter_com_object.h"
 
 class D_CBaseList {
  public:

@@ -1,7 +1,7 @@
 // Registration of a filter's set-up description with the filter mapper.
 #pragma once
 
-#include "media/filters/com_object.h"
+#include "media/filters/filter_com_object.h"
 
 // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND): an entry the mapper never had,
 // which registration and unregistration both read as success.

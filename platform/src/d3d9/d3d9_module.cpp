@@ -3,14 +3,7 @@
 #include "platform/d3d9.h"
 
 namespace wqplat {
-namespace {
 
-const ModuleExport kExports[] = {
-    {"Direct3DCreate9", ExportAddress(&Direct3DCreate9)},
-};
-
-}  // namespace
-
-extern const ModuleDefinition kD3d9Module{"d3d9", kExports};
+WQ_DEFINE_MODULE(kD3d9Module, "d3d9", Direct3DCreate9);
 
 }  // namespace wqplat

@@ -42,7 +42,7 @@ void ReadMouse(MouseTracker* tracker, D_DIMOUSESTATE* state) {
   state->lZ = (wheel_steps - tracker->wheel_steps) * WHEEL_DELTA;
   tracker->cursor = cursor;
   tracker->wheel_steps = wheel_steps;
-  const BYTE kButtons[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1};
+  constexpr BYTE kButtons[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1};
   std::memset(state->rgbButtons, 0, sizeof state->rgbButtons);
   for (int button = 0; button < 4; ++button) {
     if (IsVirtualKeyDown(kButtons[button])) state->rgbButtons[button] = 0x80;
@@ -51,9 +51,9 @@ void ReadMouse(MouseTracker* tracker, D_DIMOUSESTATE* state) {
 
 void ReadJoystick(const PadState& pad, const AxisSettings& axes, D_DIJOYSTATE* state) {
   *state = D_DIJOYSTATE{};
-  LONG* const kAxisFields[kJoystickAxes] = {&state->lX, &state->lY, &state->lZ, &state->lRx, &state->lRy, &state->lRz};
+  LONG* const axis_fields[kJoystickAxes] = {&state->lX, &state->lY, &state->lZ, &state->lRx, &state->lRy, &state->lRz};
   for (int axis = 0; axis < kJoystickAxes; ++axis) {
-    *kAxisFields[axis] = ScaleAxis(pad.axes[axis], axes[axis]);
+    *axis_fields[axis] = ScaleAxis(pad.axes[axis], axes[axis]);
   }
   // Sliders keep the default range.
   for (int slider = 0; slider < 2; ++slider) {

@@ -13,17 +13,13 @@ HRESULT DirectSoundEnumerateA(D_LPDSENUMCALLBACKA callback, LPVOID context) {
 namespace wqplat {
 namespace {
 
-const ModuleExport kExports[] = {
-    {"DirectSoundEnumerateA", ExportAddress(&DirectSoundEnumerateA)},
-};
-
 const ComClassDefinition kClasses[] = {
     {CLSID_DirectSound, &CreateComClassObject<DirectSoundObject>},
 };
 
 }  // namespace
 
-extern const ModuleDefinition kDsoundModule{"dsound", kExports};
+WQ_DEFINE_MODULE(kDsoundModule, "dsound", DirectSoundEnumerateA);
 extern const ComClassTable kDsoundClasses{"dsound", kClasses};
 
 }  // namespace wqplat

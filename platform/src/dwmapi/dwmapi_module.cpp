@@ -3,14 +3,7 @@
 #include "platform/dwmapi.h"
 
 namespace wqplat {
-namespace {
 
-const ModuleExport kExports[] = {
-    {"DwmEnableComposition", ExportAddress(&DwmEnableComposition)},
-};
-
-}  // namespace
-
-extern const ModuleDefinition kDwmapiModule{"dwmapi", kExports};
+WQ_DEFINE_MODULE(kDwmapiModule, "dwmapi", DwmEnableComposition);
 
 }  // namespace wqplat

@@ -4,26 +4,9 @@
 #include "platform/gdi32.h"
 
 namespace wqplat {
-namespace {
 
-const ModuleExport kExports[] = {
-    {"CreateFontA", ExportAddress(&CreateFontA)},
-    {"GetTextMetricsA", ExportAddress(&GetTextMetricsA)},
-    {"GetGlyphOutlineA", ExportAddress(&GetGlyphOutlineA)},
-    {"CreateCompatibleDC", ExportAddress(&CreateCompatibleDC)},
-    {"DeleteDC", ExportAddress(&DeleteDC)},
-    {"GetDeviceCaps", ExportAddress(&GetDeviceCaps)},
-    {"SelectObject", ExportAddress(&SelectObject)},
-    {"DeleteObject", ExportAddress(&DeleteObject)},
-    {"GetObjectA", ExportAddress(&GetObjectA)},
-    {"GetStockObject", ExportAddress(&GetStockObject)},
-    {"CreateDIBSection", ExportAddress(&CreateDIBSection)},
-    {"SetDIBitsToDevice", ExportAddress(&SetDIBitsToDevice)},
-    {"StretchDIBits", ExportAddress(&StretchDIBits)},
-};
-
-}  // namespace
-
-extern const ModuleDefinition kGdi32Module{"gdi32", kExports};
+WQ_DEFINE_MODULE(kGdi32Module, "gdi32", CreateFontA, GetTextMetricsA, GetGlyphOutlineA, CreateCompatibleDC, DeleteDC,
+                 GetDeviceCaps, SelectObject, DeleteObject, GetObjectA, GetStockObject, CreateDIBSection,
+                 SetDIBitsToDevice, StretchDIBits);
 
 }  // namespace wqplat

@@ -3,22 +3,9 @@
 #include "platform/imm.h"
 
 namespace wqplat {
-namespace {
 
-const ModuleExport kExports[] = {
-    {"ImmGetContext", ExportAddress(&ImmGetContext)},
-    {"ImmReleaseContext", ExportAddress(&ImmReleaseContext)},
-    {"ImmGetCompositionStringA", ExportAddress(&ImmGetCompositionStringA)},
-    {"ImmSetCompositionStringA", ExportAddress(&ImmSetCompositionStringA)},
-    {"ImmNotifyIME", ExportAddress(&ImmNotifyIME)},
-    {"ImmGetOpenStatus", ExportAddress(&ImmGetOpenStatus)},
-    {"ImmSetOpenStatus", ExportAddress(&ImmSetOpenStatus)},
-    {"ImmGetCandidateListA", ExportAddress(&ImmGetCandidateListA)},
-    {"ImmGetConversionStatus", ExportAddress(&ImmGetConversionStatus)},
-};
-
-}  // namespace
-
-extern const ModuleDefinition kImm32Module{"imm32", kExports};
+WQ_DEFINE_MODULE(kImm32Module, "imm32", ImmGetContext, ImmReleaseContext, ImmGetCompositionStringA,
+                 ImmSetCompositionStringA, ImmNotifyIME, ImmGetOpenStatus, ImmSetOpenStatus, ImmGetCandidateListA,
+                 ImmGetConversionStatus);
 
 }  // namespace wqplat

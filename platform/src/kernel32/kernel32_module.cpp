@@ -2,14 +2,7 @@
 #include "kernel32/module_definition.h"
 
 namespace wqplat {
-namespace {
 
-const ModuleExport kExports[] = {
-    {"GlobalMemoryStatusEx", ExportAddress(&GlobalMemoryStatusEx)},
-};
-
-}  // namespace
-
-extern const ModuleDefinition kKernel32Module{"kernel32", kExports};
+WQ_DEFINE_MODULE(kKernel32Module, "kernel32", GlobalMemoryStatusEx);
 
 }  // namespace wqplat

@@ -3,21 +3,8 @@
 #include "platform/msacm.h"
 
 namespace wqplat {
-namespace {
 
-const ModuleExport kExports[] = {
-    {"acmFormatSuggest", ExportAddress(&acmFormatSuggest)},
-    {"acmMetrics", ExportAddress(&acmMetrics)},
-    {"acmStreamOpen", ExportAddress(&acmStreamOpen)},
-    {"acmStreamClose", ExportAddress(&acmStreamClose)},
-    {"acmStreamSize", ExportAddress(&acmStreamSize)},
-    {"acmStreamPrepareHeader", ExportAddress(&acmStreamPrepareHeader)},
-    {"acmStreamConvert", ExportAddress(&acmStreamConvert)},
-    {"acmStreamUnprepareHeader", ExportAddress(&acmStreamUnprepareHeader)},
-};
-
-}  // namespace
-
-extern const ModuleDefinition kMsacm32Module{"msacm32", kExports};
+WQ_DEFINE_MODULE(kMsacm32Module, "msacm32", acmFormatSuggest, acmMetrics, acmStreamOpen, acmStreamClose, acmStreamSize,
+                 acmStreamPrepareHeader, acmStreamConvert, acmStreamUnprepareHeader);
 
 }  // namespace wqplat

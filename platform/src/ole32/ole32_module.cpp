@@ -3,19 +3,8 @@
 #include "platform/ole32.h"
 
 namespace wqplat {
-namespace {
 
-const ModuleExport kExports[] = {
-    {"CoCreateInstance", ExportAddress(&CoCreateInstance)},
-    {"CoTaskMemAlloc", ExportAddress(&CoTaskMemAlloc)},
-    {"CoTaskMemFree", ExportAddress(&CoTaskMemFree)},
-    {"CoInitialize", ExportAddress(&CoInitialize)},
-    {"CoFreeUnusedLibraries", ExportAddress(&CoFreeUnusedLibraries)},
-    {"CoUninitialize", ExportAddress(&CoUninitialize)},
-};
-
-}  // namespace
-
-extern const ModuleDefinition kOle32Module{"ole32", kExports};
+WQ_DEFINE_MODULE(kOle32Module, "ole32", CoCreateInstance, CoTaskMemAlloc, CoTaskMemFree, CoInitialize,
+                 CoFreeUnusedLibraries, CoUninitialize);
 
 }  // namespace wqplat

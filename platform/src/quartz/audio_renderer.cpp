@@ -12,7 +12,7 @@
 
 #include "dsound/sound_device_choice.h"
 #include "ole32/com_class_table.h"
-#include "quartz/audio_clock.h"
+#include "quartz/reference_clock.h"
 #include "quartz/renderer_filter.h"
 #include "quartz/streaming_sound_buffer.h"
 #include "quartz/streaming_thread.h"
@@ -194,7 +194,7 @@ class AudioRenderer final : public RendererFilter, public D_IBasicAudio {
     }
   }
 
-  AudioClock clock_;
+  ReferenceClock clock_;
   StreamingThread service_;
   std::mutex ring_lock_;
   std::condition_variable room_;

@@ -37,11 +37,11 @@ std::uint32_t ShowPixel(std::uint32_t pixel, COLORREF key, const BLENDFUNCTION* 
     return pixel & 0xFFFFFFu;
   }
   const std::uint32_t constant = blend ? blend->SourceConstantAlpha : 255;
-  const bool perPixel = blend && (blend->AlphaFormat & AC_SRC_ALPHA);
-  const std::uint32_t alpha = (perPixel ? pixel >> 24 : 255) * constant / 255;
+  const bool per_pixel = blend && (blend->AlphaFormat & AC_SRC_ALPHA);
+  const std::uint32_t alpha = (per_pixel ? pixel >> 24 : 255) * constant / 255;
   *hole = alpha == 0;
   // Premultiplied colours are already the colour over black.
-  return Scale(pixel & 0xFFFFFFu, perPixel ? constant : alpha);
+  return Scale(pixel & 0xFFFFFFu, per_pixel ? constant : alpha);
 }
 
 bool ReadPicture(HDC source, const POINT* origin, int width, int height, COLORREF key, const BLENDFUNCTION* blend,
@@ -53,14 +53,14 @@ bool ReadPicture(HDC source, const POINT* origin, int width, int height, COLORRE
     return false;
   const int left = origin ? origin->x : 0, top = origin ? origin->y : 0;
   if (left < 0 || top < 0 || left + width > dib.dsBm.bmWidth || top + height > dib.dsBm.bmHeight) return false;
-  const bool topDown = dib.dsBmih.biHeight < 0;
+  const bool top_down = dib.dsBmih.biHeight < 0;
   picture->width = width;
   picture->height = height;
   picture->shown.resize(static_cast<std::size_t>(width) * height);
   picture->opaque.resize(picture->shown.size());
   const auto* bits = static_cast<const std::uint8_t*>(dib.dsBm.bmBits);
   for (int y = 0; y < height; ++y) {
-    const int row = topDown ? top + y : dib.dsBm.bmHeight - 1 - (top + y);
+    const int row = top_down ? top + y : dib.dsBm.bmHeight - 1 - (top + y);
     const auto* in =
         reinterpret_cast<const std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(row) * dib.dsBm.bmWidthBytes);
     for (int x = 0; x < width; ++x) {
@@ -99,17 +99,17 @@ BOOL UpdateLayeredWindow(HWND window, HDC /*destination*/, POINT* position, SIZE
                  SWP_NOZORDER | SWP_NOACTIVATE | (position ? 0u : SWP_NOMOVE) | (size ? 0u : SWP_NOSIZE));
   }
   if (!source) return TRUE;
-  RECT windowRect{}, client{};
+  RECT window_rect{}, client{};
   {
     std::lock_guard lock(wqplat::UserLock());
-    windowRect = record->window_rect;
+    window_rect = record->window_rect;
     client = wqplat::ClientRectOnScreen(*record);
   }
   wqplat::LayeredPicture picture;
   // The picture has the size asked for, even where the window system keeps
   // the window at a size of its own.
-  const int width = size ? size->cx : windowRect.right - windowRect.left;
-  const int height = size ? size->cy : windowRect.bottom - windowRect.top;
+  const int width = size ? size->cx : window_rect.right - window_rect.left;
+  const int height = size ? size->cy : window_rect.bottom - window_rect.top;
   if (!wqplat::ReadPicture(source, source_origin, width, height, key, blend, flags, &picture)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -117,15 +117,15 @@ BOOL UpdateLayeredWindow(HWND window, HDC /*destination*/, POINT* position, SIZE
   auto presenter = record->presenter;
   if (!presenter) return TRUE;
   // The picture is the whole window; the presenter shows its client area.
-  const int dx = client.left - windowRect.left, dy = client.top - windowRect.top;
+  const int dx = client.left - window_rect.left, dy = client.top - window_rect.top;
   presenter->Blit(-dx, -dy, picture.width, picture.height, picture.shown.data(), picture.width);
-  std::vector<std::uint8_t> clientShape;
+  std::vector<std::uint8_t> client_shape;
   const int cw = client.right - client.left, ch = client.bottom - client.top;
-  clientShape.assign(static_cast<std::size_t>(std::max(cw, 0)) * std::max(ch, 0), 0);
+  client_shape.assign(static_cast<std::size_t>(std::max(cw, 0)) * std::max(ch, 0), 0);
   for (int y = 0; y < ch && y + dy < picture.height; ++y)
     for (int x = 0; x < cw && x + dx < picture.width; ++x)
-      clientShape[static_cast<std::size_t>(y) * cw + x] =
+      client_shape[static_cast<std::size_t>(y) * cw + x] =
           picture.opaque[static_cast<std::size_t>(y + dy) * picture.width + x + dx];
-  presenter->ApplyShape(clientShape.data(), cw, ch);
+  presenter->ApplyShape(client_shape.data(), cw, ch);
   return TRUE;
 }

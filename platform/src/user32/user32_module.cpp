@@ -3,15 +3,7 @@
 #include "platform/user32.h"
 
 namespace wqplat {
-namespace {
 
-const ModuleExport kExports[] = {
-    {"UpdateLayeredWindow", ExportAddress(&UpdateLayeredWindow)},
-    {"WINNLSEnableIME", ExportAddress(&WINNLSEnableIME)},
-};
-
-}  // namespace
-
-extern const ModuleDefinition kUser32Module{"user32", kExports};
+WQ_DEFINE_MODULE(kUser32Module, "user32", UpdateLayeredWindow, WINNLSEnableIME);
 
 }  // namespace wqplat

@@ -3,18 +3,8 @@
 #include "platform/mmsystem.h"
 
 namespace wqplat {
-namespace {
 
-const ModuleExport kExports[] = {
-    {"timeGetTime", ExportAddress(&timeGetTime)},         {"timeBeginPeriod", ExportAddress(&timeBeginPeriod)},
-    {"timeEndPeriod", ExportAddress(&timeEndPeriod)},     {"timeGetDevCaps", ExportAddress(&timeGetDevCaps)},
-    {"joyGetDevCapsA", ExportAddress(&joyGetDevCapsA)},   {"joyGetPosEx", ExportAddress(&joyGetPosEx)},
-    {"timeSetEvent", ExportAddress(&timeSetEvent)},       {"timeKillEvent", ExportAddress(&timeKillEvent)},
-    {"mciSendCommandA", ExportAddress(&mciSendCommandA)},
-};
-
-}  // namespace
-
-extern const ModuleDefinition kWinmmModule{"winmm", kExports};
+WQ_DEFINE_MODULE(kWinmmModule, "winmm", timeGetTime, timeBeginPeriod, timeEndPeriod, timeGetDevCaps, joyGetDevCapsA,
+                 joyGetPosEx, timeSetEvent, timeKillEvent, mciSendCommandA);
 
 }  // namespace wqplat

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/window/window_system_state.h"
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graphics_state.h"

@@ -3,7 +3,7 @@
 // its key colour, and a box in mode 2 adds its colour.
 #include <gtest/gtest.h>
 
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graphics_state.h"

@@ -9,7 +9,7 @@
 #include "WqLib.h"
 #include "device_draw_fixture.h"
 #include "graphics/direct3d/device_blend_tables.h"
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_draw_settings.h"
 
 namespace {

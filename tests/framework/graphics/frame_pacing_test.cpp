@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/screen/graphics_start.h"
-#include "graphics/screen/vertical_blank.h"
+#include "graphics/screen/vsync_wait.h"
 #include "graphics_fixture.h"
 
 namespace {

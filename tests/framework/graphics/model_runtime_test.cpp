@@ -12,7 +12,7 @@
 #include "bmp_picture.h"
 #include "core/base/tracked_allocator.h"
 #include "draw_fixture.h"
-#include "graphics/direct3d/device_draw.h"
+#include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graph_record.h"

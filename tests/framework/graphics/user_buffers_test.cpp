@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "core/base/handle_slots.h"
 #include "core/base/tracked_allocator.h"
 #include "graphics/graphics_state.h"
 #include "graphics/graphs/graph_restore.h"
 #include "graphics/graphs/user_buffers.h"
 #include "graphics_fixture.h"
-#include "sound/handle_slots.h"
 #include "support/framework/log_order.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "core/base/tracked_allocator.h"
 #include "core/files/stream_memory.h"
 #include "core/window/window_system_state.h"
-#include "media/filters/com_object.h"
+#include "media/filters/filter_com_object.h"
 #include "platform/control/control.h"
 #include "sound/sound_decoder.h"
 #include "sound/sound_system.h"

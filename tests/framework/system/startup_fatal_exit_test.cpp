@@ -3,7 +3,7 @@
 #include <string>
 
 #include "WqLib.h"
-#include "core/base/library_startup.h"
+#include "core/base/fatal_exit.h"
 #include "support/child_process.h"
 #include "support/framework/log_order.h"
 #include "support/framework/startup_test_support.h"

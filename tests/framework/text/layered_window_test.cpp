@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/window/layered_window.h"
 #include "core/window/window_system_state.h"
 #include "graphics/render_state.h"
+#include "system/layered_presentation.h"
 #include "text_fixture.h"
 
 namespace {

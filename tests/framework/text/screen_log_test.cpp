@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/base/screen_log.h"
 #include "graphics/render_state.h"
+#include "system/screen_log.h"
 #include "text_fixture.h"
 
 namespace {

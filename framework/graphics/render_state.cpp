@@ -1,16 +1,13 @@
-// The render-state globals and their initial values.
+// The render-state globals and their initial values (the software kernels
+// keep the part they read themselves).
 #include "graphics/render_state.h"
 
 MEMIMG* DrawTargetMemImg;
 MEMIMG* BlendMemImg;
-RECT DrawArea;
 float DrawAreaF[4];
 int DrawAreaEmpty;
 RECT DrawAreaRequest;
 int DrawTargetSize[2];
-std::uint32_t BlendMode;
-std::uint32_t BlendParam;
-std::uint32_t DrawBright;
 int BlendGraph;
 std::uint32_t BlendBorderParam;
 std::uint32_t BlendBorderRange;

@@ -1,6 +1,7 @@
-// The slot rules that the sound, music and software-sound handle tables
-// share: a handle is kind | (check << 16) | slot, with an 11-bit check
-// value, and the next-slot hint drops back when the top slot is freed.
+// The slot rules that the handle tables of sounds, music, software sounds,
+// graphs, user buffers and movies share: a handle is
+// kind | (check << 16) | slot, with an 11-bit check value, and the
+// next-slot hint drops back when the top slot is freed.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-#include "quartz/audio_clock.h"
+// The reference clock's time and advise requests.
+#include "quartz/reference_clock.h"
 
 #include <algorithm>
 
@@ -6,7 +7,7 @@
 
 namespace wqplat {
 
-HRESULT AudioClock::QueryInterface(REFIID iid, void** object) {
+HRESULT ReferenceClock::QueryInterface(REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
   if (iid != D_IID_IReferenceClock) return owner_->QueryInterface(iid, object);
   AddRef();
@@ -15,13 +16,13 @@ HRESULT AudioClock::QueryInterface(REFIID iid, void** object) {
 }
 
 // Never backwards, and S_FALSE when it has not moved.
-D_REFERENCE_TIME AudioClock::Now() {
+D_REFERENCE_TIME ReferenceClock::Now() {
   const D_REFERENCE_TIME now = std::max(now_(), last_time_);
   last_time_ = now;
   return now;
 }
 
-HRESULT AudioClock::GetTime(D_REFERENCE_TIME* time) {
+HRESULT ReferenceClock::GetTime(D_REFERENCE_TIME* time) {
   if (time == nullptr) return E_POINTER;
   std::lock_guard hold(lock_);
   const D_REFERENCE_TIME before = last_time_;
@@ -29,38 +30,43 @@ HRESULT AudioClock::GetTime(D_REFERENCE_TIME* time) {
   return *time == before ? S_FALSE : S_OK;
 }
 
-HRESULT AudioClock::AdviseTime(D_REFERENCE_TIME base_time, D_REFERENCE_TIME stream_time, D_HEVENT event,
-                               DWORD_PTR* cookie) {
-  if (cookie == nullptr) return E_POINTER;
-  *cookie = 0;
-  if (event == 0 || base_time + stream_time <= 0 || stream_time < 0) return E_INVALIDARG;
-  std::lock_guard hold(lock_);
-  if (base_time + stream_time <= Now()) {
-    SetEvent(reinterpret_cast<HANDLE>(event));
-    return S_OK;
-  }
-  *cookie = next_cookie_++;
-  advices_.push_back({*cookie, reinterpret_cast<HANDLE>(event), base_time + stream_time, 0});
-  return S_OK;
-}
-
-HRESULT AudioClock::AdvisePeriodic(D_REFERENCE_TIME start_time, D_REFERENCE_TIME period, D_HSEMAPHORE semaphore,
+HRESULT ReferenceClock::AdviseTime(D_REFERENCE_TIME base_time, D_REFERENCE_TIME stream_time, D_HEVENT event,
                                    DWORD_PTR* cookie) {
   if (cookie == nullptr) return E_POINTER;
   *cookie = 0;
+  if (event == 0 || base_time + stream_time <= 0 || stream_time < 0) return E_INVALIDARG;
+  return Add(reinterpret_cast<HANDLE>(event), base_time + stream_time, 0, cookie);
+}
+
+HRESULT ReferenceClock::AdvisePeriodic(D_REFERENCE_TIME start_time, D_REFERENCE_TIME period, D_HSEMAPHORE semaphore,
+                                       DWORD_PTR* cookie) {
+  if (cookie == nullptr) return E_POINTER;
+  *cookie = 0;
   if (semaphore == 0 || start_time < 0 || period <= 0) return E_INVALIDARG;
-  std::lock_guard hold(lock_);
-  *cookie = next_cookie_++;
-  advices_.push_back({*cookie, reinterpret_cast<HANDLE>(semaphore), start_time, period});
+  return Add(reinterpret_cast<HANDLE>(semaphore), start_time, period, cookie);
+}
+
+// A one-shot request already due is signalled at once and gets no cookie.
+HRESULT ReferenceClock::Add(HANDLE handle, D_REFERENCE_TIME due, D_REFERENCE_TIME period, DWORD_PTR* cookie) {
+  {
+    std::lock_guard hold(lock_);
+    if (period == 0 && due <= Now()) {
+      SetEvent(handle);
+      return S_OK;
+    }
+    *cookie = next_cookie_++;
+    advices_.push_back({*cookie, handle, due, period});
+  }
+  if (listener_) listener_(due);
   return S_OK;
 }
 
-HRESULT AudioClock::Unadvise(DWORD_PTR cookie) {
+HRESULT ReferenceClock::Unadvise(DWORD_PTR cookie) {
   std::lock_guard hold(lock_);
   return std::erase_if(advices_, [&](const Advice& advice) { return advice.cookie == cookie; }) ? S_OK : S_FALSE;
 }
 
-void AudioClock::FireDue() {
+D_REFERENCE_TIME ReferenceClock::FireDue() {
   std::lock_guard hold(lock_);
   const D_REFERENCE_TIME now = Now();
   std::erase_if(advices_, [&](Advice& advice) {
@@ -74,6 +80,9 @@ void AudioClock::FireDue() {
     advice.due += ((now - advice.due) / advice.period + 1) * advice.period;
     return false;
   });
+  const auto next = std::min_element(advices_.begin(), advices_.end(),
+                                     [](const Advice& a, const Advice& b) { return a.due < b.due; });
+  return next == advices_.end() ? -1 : next->due;
 }
 
 }  // namespace wqplat

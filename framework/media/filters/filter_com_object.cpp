@@ -1,6 +1,6 @@
 // The live-object count, the non-delegating unknown and the COM helpers of
 // the filter classes.
-#include "media/filters/com_object.h"
+#include "media/filters/filter_com_object.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // colour made holes, and the DIB is handed to UpdateLayeredWindow. From
 // Vista on the holes are alpha 0 in a per-pixel alpha picture; before it
 // they are the colour key.
-#include "core/window/layered_window.h"
+#include "system/layered_presentation.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,11 +3,11 @@
 #include "core/input/input_devices.h"
 #include "core/text_input/text_input.h"
 #include "core/window/main_window.h"
-#include "core/window/window_procedure.h"
 #include "core/window/window_system_state.h"
 #include "graphics/screen/device_rebuild.h"
 #include "graphics/screen/graphics_start.h"
 #include "graphics/screen/present_screen.h"
+#include "system/window_procedure.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // DirectDraw 7 serves only the wait for the display's vertical blank; the
 // refresh period measured with it lets the wait sleep most of a frame
 // instead of blocking the whole time.
-#include "graphics/screen/vertical_blank.h"
+#include "graphics/screen/vsync_wait.h"
 
 #include "WqLib.h"
 #include "core/base/runtime_libraries.h"

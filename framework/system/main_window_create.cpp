@@ -1,4 +1,6 @@
-#include "core/window/main_window.h"
+// The framework window's creation at start-up: memory and desktop report,
+// character set, clock, the second-instance refusal, and the window itself.
+#include "system/main_window_lifecycle.h"
 
 #include <cstring>
 
@@ -10,10 +12,12 @@
 #include "core/base/string_utils.h"
 #include "core/base/time_source.h"
 #include "core/window/cursor_services.h"
-#include "core/window/layered_window.h"
-#include "core/window/window_procedure.h"
+#include "core/window/main_window.h"
 #include "core/window/window_system_state.h"
 #include "core/window/window_text_input.h"
+#include "system/layered_presentation.h"
+#include "system/window_mode.h"
+#include "system/window_procedure.h"
 
 namespace {
 
@@ -181,13 +185,4 @@ int IsAnotherProcessRunning() {
   DWORD process = 0;
   GetWindowThreadProcessId(found, &process);
   return process != GetCurrentProcessId();
-}
-
-int SetDesktopComposition(int flag) {
-  WindowSystemState& state = WindowSystem();
-  if (state.compositionDisabled == !flag) return 0;
-  const auto enable = RuntimeEntry<HRESULT (*)(UINT)>(kRuntimeDwmapi, "DwmEnableComposition");
-  if (enable != nullptr) enable(static_cast<UINT>(flag));
-  state.compositionDisabled = !flag;
-  return 0;
 }

@@ -1,4 +1,7 @@
-#include "core/window/message_pump.h"
+// The message loop: dispatching the window messages in batches, the
+// background work while the window is inactive, and the per-frame work of
+// input, sound, network and text input.
+#include "system/message_loop.h"
 
 #include "WqLib.h"
 #include "core/input/input_devices.h"
@@ -96,7 +99,7 @@ void RunFrameWork() {
 
 }  // namespace
 
-int ProcessWindowMessages() {
+int ProcessMessagesAndFrameWork() {
   WindowSystemState& state = WindowSystem();
   if (state.pumping) return 0;
   if (state.mainWindow == nullptr) return state.quit ? -1 : 0;
@@ -105,11 +108,11 @@ int ProcessWindowMessages() {
   return state.quit ? -1 : 0;
 }
 
-int WaitWhileInactive() {
+int WaitUntilActive() {
   const WindowSystemState& state = WindowSystem();
   if (state.painting || state.active) return 0;
   if (state.windowMode && state.runWhileInactive) return 0;
-  while (ProcessWindowMessages() == 0 && !state.active) {
+  while (ProcessMessagesAndFrameWork() == 0 && !state.active) {
   }
   return 0;
 }

@@ -1,12 +1,16 @@
+// The framework window's end at shutdown: the cursor and input method given
+// back, the window closed and destroyed, its class unregistered.
+#include "system/main_window_lifecycle.h"
+
 #include "core/base/runtime_libraries.h"
 #include "core/window/cursor_services.h"
 #include "core/window/dropped_files.h"
-#include "core/window/layered_window.h"
 #include "core/window/message_pump.h"
-#include "core/window/window_procedure.h"
 #include "core/window/window_system_state.h"
 #include "core/window/window_text_input.h"
 #include "platform/mmsystem.h"
+#include "system/layered_presentation.h"
+#include "system/window_procedure.h"
 
 namespace {
 
