@@ -1,3 +1,4 @@
+// The frame loop and its per-frame hook.
 #include "frame_loop.h"
 
 #include <WqLib.h>

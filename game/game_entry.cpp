@@ -1,3 +1,4 @@
+// WinMain: the game's entry point.
 #include "game_entry.h"
 
 #include <WqLib.h>

@@ -1,3 +1,4 @@
+// The worker thread that decodes queued sound loads, and their completion.
 #include "sound/sound_load_queue.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// What the framework does when its window is activated or deactivated.
 #include "WqLib.h"
 #include "core/base/log_file.h"
 #include "core/input/input_devices.h"

@@ -1,3 +1,4 @@
+// The order in which start-up brings the subsystems up and shutdown takes them down.
 #include "system/library_startup.h"
 
 #include "WqLib.h"

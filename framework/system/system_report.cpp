@@ -1,3 +1,4 @@
+// Reading the processor's features and writing the system report to the log.
 #include "system/system_report.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The framework window's procedure and its handlers of each message.
 #include "system/window_procedure.h"
 
 #include "WqLib.h"

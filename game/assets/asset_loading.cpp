@@ -1,3 +1,4 @@
+// Loading the game's sounds and effect pictures, and forgetting them.
 #include "asset_loading.h"
 
 #include <WqLib.h>

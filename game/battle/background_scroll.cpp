@@ -1,3 +1,4 @@
+// Scrolling and drawing the playfield's background.
 #include "background_scroll.h"
 
 #include <WqLib.h>

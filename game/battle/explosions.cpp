@@ -1,3 +1,4 @@
+// Starting, ticking and drawing the explosions.
 #include "explosions.h"
 
 #include <WqLib.h>

@@ -1,3 +1,4 @@
+// The battle frame's hit tests: shots against the boss, bullets against the player.
 #include "hit_tests.h"
 
 #include <climits>

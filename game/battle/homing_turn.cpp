@@ -1,3 +1,4 @@
+// Turning a homing record toward its target.
 #include "homing_turn.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Drawing the boss in battle and dialogue scenes.
 #include "boss_drawing.h"
 
 #include <WqLib.h>

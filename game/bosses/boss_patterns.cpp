@@ -1,3 +1,4 @@
+// The bosses' pattern vocabulary: timing, set-up and the shots they fire.
 #include "boss_patterns.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The game's fixed random sequence.
 #include "game_rand.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Counting how many frames each key has been held.
 #include "key_hold.h"
 
 #include "game_state.h"

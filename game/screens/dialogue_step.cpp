@@ -1,3 +1,4 @@
+// Running the dialogue scenes' steps: pictures, lines and Enter.
 #include "dialogue_step.h"
 
 #include <WqLib.h>

@@ -1,3 +1,4 @@
+// The ending's conversation, staff pages and end picture.
 #include "ending.h"
 
 #include <WqLib.h>

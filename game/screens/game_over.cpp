@@ -1,3 +1,4 @@
+// Starting the game-over jingle.
 #include "game_over.h"
 
 #include <WqLib.h>

@@ -1,3 +1,4 @@
+// Presenting the screen, then waiting for a key or a time.
 #include "screen_waits.h"
 
 #include <WqLib.h>

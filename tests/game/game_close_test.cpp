@@ -11,8 +11,8 @@
 #include "game/game_data_tree.h"
 #include "game/game_log_checks.h"
 #include "game/game_process.h"
-#include "support/other_x_client.h"
 #include "support/framework/log_order.h"
+#include "support/other_x_client.h"
 #include "support/wait_until.h"
 
 namespace {
@@ -41,8 +41,9 @@ TEST_P(GameClosedFromOutside, EndsAsAClose) {
   const pid_t game = gametest::StartGame(tree, settings);
   ASSERT_GT(game, 0);
   // Its thirtieth frame written: the game shows its title.
-  const bool atTitle = wqtest::WaitUntil(
-      [&] { return std::filesystem::exists(tree.path() / "captures" / "frame_000030.png"); }, std::chrono::seconds(120));
+  const bool atTitle =
+      wqtest::WaitUntil([&] { return std::filesystem::exists(tree.path() / "captures" / "frame_000030.png"); },
+                        std::chrono::seconds(120));
   const bool closed = atTitle && GetParam().close(game);
   if (!closed) kill(game, SIGKILL);
   // A close ends the game within moments; the deadline is for a loaded

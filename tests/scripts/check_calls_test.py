@@ -3,6 +3,7 @@
 object layout of a build tree, one planted call at a time, and whether the
 check must refuse it and name it."""
 
+import json
 import os
 import subprocess
 import sys
@@ -35,26 +36,34 @@ CASES = [
 
 
 def compile_build(root, planted_source=None, callee=None):
+    """Compiles the sources into root, which serves as both the source tree
+    and the build folder, with the compile commands that name the objects."""
+    commands = []
     for source, text in BASE_BUILD.items():
         if source == planted_source:
             text += "int %s();\nint Planted() { return %s(); }\n" % (callee, callee)
         tree, _, relative = source.partition("/")
-        object_path = os.path.join(root, tree, "CMakeFiles", "target.dir", relative + ".o")
-        os.makedirs(os.path.dirname(object_path), exist_ok=True)
-        subprocess.run(["c++", "-x", "c++", "-c", "-o", object_path, "-"], input=text, text=True, check=True)
+        object_path = os.path.join(tree, "CMakeFiles", "target.dir", relative + ".o")
+        os.makedirs(os.path.dirname(os.path.join(root, object_path)), exist_ok=True)
+        subprocess.run(["c++", "-x", "c++", "-c", "-o", os.path.join(root, object_path), "-"], input=text, text=True,
+                       check=True)
+        commands.append({"directory": root, "command": "c++ -c -o %s %s" % (object_path, source),
+                         "file": os.path.join(root, source)})
+    with open(os.path.join(root, "compile_commands.json"), "w", encoding="utf-8") as out:
+        json.dump(commands, out)
 
 
 class CheckCallsTest(unittest.TestCase):
     def test_tree_in_order_passes(self):
         with tempfile.TemporaryDirectory() as root:
             compile_build(root)
-            self.assertEqual(check_calls.check(root), [])
+            self.assertEqual(check_calls.check(root, root), [])
 
     def test_planted_calls(self):
         for source, callee, refused, words in CASES:
             with self.subTest(source=source, callee=callee), tempfile.TemporaryDirectory() as root:
                 compile_build(root, source, callee)
-                problems = check_calls.check(root)
+                problems = check_calls.check(root, root)
                 self.assertEqual(bool(problems), refused, problems)
                 if words:
                     self.assertIn(words, "\n".join(problems))

@@ -1,3 +1,4 @@
+// The API lock's owner, recursion count and queue of waiting threads.
 #include "core/base/api_lock.h"
 
 #include "platform/windows.h"

@@ -1,3 +1,4 @@
+// Appending and unlinking nodes of the intrusive list.
 #include "core/base/linked_list.h"
 
 namespace {

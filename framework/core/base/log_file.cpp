@@ -1,3 +1,4 @@
+// Writing the log: its path, line prefixes and indentation, the file and the debugger echo.
 #include "core/base/log_file.h"
 
 #include <cstring>

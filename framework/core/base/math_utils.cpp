@@ -1,3 +1,4 @@
+// The numeric routines: conversions, matrices, vectors, clipping and 128-bit scaling.
 #include "core/base/math_utils.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The MT19937 state: seeding and refilling.
 #include "core/base/random_generator.h"
 
 #if defined(__x86_64__) || defined(__i386__)

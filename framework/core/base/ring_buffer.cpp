@@ -1,3 +1,4 @@
+// The growable byte ring: reserving, writing, reading and freeing.
 #include "core/base/ring_buffer.h"
 
 #include <algorithm>

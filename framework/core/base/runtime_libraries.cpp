@@ -1,3 +1,4 @@
+// Loading the run-time libraries and reading their entry points.
 #include "core/base/runtime_libraries.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The string and memory routines, double-byte aware where the character set asks.
 #include "core/base/string_utils.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The clocks and the choice of their source.
 #include "core/base/time_source.h"
 
 #include "core/base/log_file.h"

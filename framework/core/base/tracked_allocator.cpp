@@ -1,3 +1,4 @@
+// The tracked allocator: block headers, the live list, checks and the leak dump.
 #include "core/base/tracked_allocator.h"
 
 #include <cstring>

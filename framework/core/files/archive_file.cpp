@@ -1,3 +1,4 @@
+// Opening, reading and seeking one file inside an archive.
 #include "core/files/archive_file.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Bounds-checked reads of an archive's header, directories and names.
 #include "core/files/archive_tables.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The file-access table and its two sets of operations.
 #include "core/files/file_access_table.h"
 
 #include "core/files/vfs_file.h"

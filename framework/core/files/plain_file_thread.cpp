@@ -1,3 +1,4 @@
+// The threaded PlainFile's reader thread and its request handshake.
 #include "core/files/plain_file_thread.h"
 
 #include <algorithm>

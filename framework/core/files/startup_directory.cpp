@@ -1,3 +1,4 @@
+// Preparing and restoring the file layer at start-up and shutdown.
 #include "core/files/startup_directory.h"
 
 #include "core/base/log_file.h"

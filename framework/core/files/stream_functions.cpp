@@ -1,3 +1,4 @@
+// The stream tables for files and for blocks of memory.
 #include "core/files/stream_functions.h"
 
 #include "core/files/stream_memory.h"

@@ -1,3 +1,4 @@
+// The memory stream's six operations.
 #include "core/files/stream_memory.h"
 
 #include <algorithm>

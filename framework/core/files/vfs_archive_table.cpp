@@ -1,3 +1,4 @@
+// The shared table of open archives and the search for an archive on a path.
 #include "core/files/vfs_archive_table.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Creating DirectInput of either version, its devices, and reading their state.
 #include "core/input/input_direct_input.h"
 
 #include "core/base/runtime_libraries.h"

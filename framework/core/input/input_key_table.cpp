@@ -1,3 +1,4 @@
+// The table of virtual keys and the DirectInput codes of the same keys.
 #include "core/input/input_key_table.h"
 
 #include "platform/dinput.h"

@@ -1,3 +1,4 @@
+// Input's one static state block and the default key-to-pad map.
 #include "core/input/input_state.h"
 
 #include "core/window/window_system_state.h"

@@ -1,3 +1,4 @@
+// The table of network connections: finding, adding and deleting them, and stream transfers.
 #include <cstdio>
 
 #include "core/base/log_file.h"

@@ -28,7 +28,7 @@ class ImeContext {
   ImeContext(const ImeContext&) = delete;
   ImeContext& operator=(const ImeContext&) = delete;
 
-  HIMC handle() const { return context_; }
+  HIMC Handle() const { return context_; }
 
   // Bytes read into the buffer (0 on any failure).
   int ReadString(DWORD index, void* buffer, int size) const {
@@ -114,7 +114,7 @@ void ReadCandidateList() {
   if (size == 0) {
     LogWriteFormat("漢字変換候補のデータサイズが０でした  DefHWND:%x IMC:%x",
                    static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(GetMainWindow())),
-                   static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(context.handle())));
+                   static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(context.Handle())));
     return;
   }
   void* list = TrackedRealloc(ime.candidates, size, "", 0);

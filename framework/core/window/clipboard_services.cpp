@@ -1,3 +1,4 @@
+// Reading and writing the clipboard's text.
 #include <cstring>
 
 #include "WqLib.h"

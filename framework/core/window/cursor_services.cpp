@@ -1,3 +1,4 @@
+// The cursor, the mouse position and clicks, and bringing a window to the front.
 #include "core/window/cursor_services.h"
 
 #include "core/window/menu_toolbar.h"

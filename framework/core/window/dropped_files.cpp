@@ -1,3 +1,4 @@
+// Keeping and freeing the names of files dropped on the window.
 #include "core/window/dropped_files.h"
 
 #include "core/base/tracked_allocator.h"

@@ -1,3 +1,4 @@
+// The public waits: for any input, and for a number of milliseconds, pumping messages meanwhile.
 #include <cstdint>
 
 #include "WqLib.h"

@@ -1,3 +1,4 @@
+// Keeping the screen's aspect ratio while the window is resized.
 #include "core/window/window_sizing.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The window and system state, its clearing at window creation, and its public queries.
 #include "core/window/window_system_state.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Probing the OpenGL driver for the adapter's capabilities and formats.
 #include "d3d9/adapter.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The Direct3D 9 controls' state and the calls that set and read it.
 #include "d3d9/d3d9_controls.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The device state's initial values, as Direct3D 9 sets them.
 #include "d3d9/device_state.h"
 
 #include <bit>

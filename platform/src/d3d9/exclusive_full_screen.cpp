@@ -1,3 +1,4 @@
+// Entering and leaving exclusive full screen for a device's window.
 #include "d3d9/exclusive_full_screen.h"
 
 namespace wqplat {

@@ -1,3 +1,4 @@
+// Ending the process at the first picture presented, when asked to.
 #include "d3d9/first_picture_exit.h"
 
 #include <unistd.h>

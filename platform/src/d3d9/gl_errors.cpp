@@ -1,3 +1,4 @@
+// Reading and clearing OpenGL's out-of-memory flag.
 #include "d3d9/gl_errors.h"
 
 namespace wqplat {

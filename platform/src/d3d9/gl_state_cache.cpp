@@ -1,3 +1,4 @@
+// Sending OpenGL state only when it differs from what was last sent.
 #include "d3d9/gl_state_cache.h"
 
 #include <atomic>

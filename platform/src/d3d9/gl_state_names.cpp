@@ -1,3 +1,4 @@
+// Translating Direct3D 9 state values into OpenGL's.
 #include "d3d9/gl_state_names.h"
 
 namespace wqplat {

@@ -1,3 +1,4 @@
+// Creating OpenGL textures for the device's formats.
 #include "d3d9/gl_texture.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Zero-filled blocks: large ones mapped from the system, small ones from the heap.
 #include "d3d9/page_block.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// The surface formats' layouts and GL storage, and row conversion from ARGB.
 #include "d3d9/pixel_format.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Generating and compiling the GLSL program of each fixed-function state combination.
 #include "d3d9/stage_program.h"
 
 #include <cstdio>

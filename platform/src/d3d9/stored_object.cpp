@@ -1,3 +1,4 @@
+// Keeping shaders and vertex declarations as they were given.
 #include "d3d9/stored_object.h"
 
 namespace wqplat {

@@ -1,3 +1,4 @@
+// Surfaces: locking, copying and keeping their memory and GL sides in step.
 #include "d3d9/surface.h"
 
 #include <algorithm>

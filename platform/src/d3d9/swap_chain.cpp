@@ -1,3 +1,4 @@
+// The swap chain's calls, answered by its device.
 #include "d3d9/swap_chain.h"
 
 namespace wqplat {

@@ -1,3 +1,4 @@
+// Mip-mapped 2D textures: their levels, locks and uploads.
 #include "d3d9/texture.h"
 
 #include <algorithm>

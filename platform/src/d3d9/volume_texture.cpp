@@ -1,3 +1,4 @@
+// Volume textures and their levels, kept in memory.
 #include "d3d9/volume_texture.h"
 
 #include <algorithm>

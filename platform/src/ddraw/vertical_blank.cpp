@@ -1,3 +1,4 @@
+// The display clock's vertical blanks and the wait for the next one.
 #include "ddraw/vertical_blank.h"
 
 #include "kernel32/system_clock.h"

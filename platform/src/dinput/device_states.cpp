@@ -1,3 +1,4 @@
+// Reading keyboard, mouse and pad state into each device's data format.
 #include "dinput/device_states.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// Mapping between scan codes and DirectInput key codes.
 #include "dinput/dik_scancodes.h"
 
 #include <SDL.h>

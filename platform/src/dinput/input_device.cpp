@@ -1,3 +1,4 @@
+// DirectInput devices: describing, creating and reading them.
 #include "dinput/input_device.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Force-feedback effects played on a pad's rumble motors.
 #include "dinput/input_effect.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The DirectSound object: opening the device and making buffers.
 #include "dsound/direct_sound_object.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The primary buffer: the mixing format and its fixed answers.
 #include "dsound/primary_sound_buffer.h"
 
 namespace wqplat {

@@ -1,3 +1,4 @@
+// The PCM storage shared by a secondary buffer and its duplicates.
 #include "dsound/sample_store.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Secondary buffers: locks, play state, position and gains.
 #include "dsound/secondary_sound_buffer.h"
 
 namespace wqplat {

@@ -1,3 +1,4 @@
+// The limits a test sets on new secondary buffers, and their check.
 #include "dsound/sound_buffer_limits.h"
 
 #include <mutex>

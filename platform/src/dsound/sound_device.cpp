@@ -1,3 +1,4 @@
+// The opened sound device: its voices, mixing format and output.
 #include "dsound/sound_device.h"
 
 #include <algorithm>

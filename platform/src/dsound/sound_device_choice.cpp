@@ -1,3 +1,4 @@
+// Choosing the sound device, and the manual device a test mixes.
 #include "dsound/sound_device_choice.h"
 
 #include <cstdlib>

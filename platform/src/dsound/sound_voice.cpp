@@ -1,3 +1,4 @@
+// One voice of the mixer: samples, format, cursor, state and gains.
 #include "dsound/sound_voice.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Resampling, scaling, summing and saturating the voices into the device format.
 #include "dsound/voice_mixer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// DwmEnableComposition: the composition switch, accepted and otherwise ignored.
 #include "platform/dwmapi.h"
 
 HRESULT DwmEnableComposition(UINT composition_action) {

@@ -1,3 +1,4 @@
+// Bitmaps: DIB sections and the stock monochrome bitmap.
 #include "gdi32/bitmap_object.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Packing and unpacking pixels by their BI_BITFIELDS colour masks.
 #include "gdi32/channel_masks.h"
 
 #include <bit>

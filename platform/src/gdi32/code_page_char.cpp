@@ -1,3 +1,4 @@
+// Decoding GDI's narrow characters in the code page of the font's character set.
 #include "gdi32/code_page_char.h"
 
 #include <iconv.h>

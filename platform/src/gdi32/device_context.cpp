@@ -1,3 +1,4 @@
+// Memory and window device contexts: creation, lookup and their defaults.
 #include "gdi32/device_context.h"
 
 #include "gdi32/stock_objects.h"

@@ -1,3 +1,4 @@
+// Drawing spans of pixels onto a device context's bitmap or window.
 #include "gdi32/device_drawing.h"
 
 #include <algorithm>

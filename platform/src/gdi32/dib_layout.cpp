@@ -1,3 +1,4 @@
+// Parsing a BITMAPINFO's layout and converting its rows.
 #include "gdi32/dib_layout.h"
 
 namespace wqplat {

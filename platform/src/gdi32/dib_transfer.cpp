@@ -1,3 +1,4 @@
+// Copying DIB blocks onto device contexts, scaled by nearest neighbour.
 #include "gdi32/dib_transfer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Storing and reading face names as LOGFONTA holds them.
 #include "gdi32/face_name.h"
 
 #include <cstring>

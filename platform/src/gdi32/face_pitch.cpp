@@ -1,3 +1,4 @@
+// Judging from its glyphs whether a face is of fixed pitch.
 #include "gdi32/face_pitch.h"
 
 #include "gdi32/freetype_library.h"

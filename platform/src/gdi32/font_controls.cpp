@@ -1,3 +1,4 @@
+// The font controls' state.
 #include "gdi32/font_controls.h"
 
 #include <mutex>

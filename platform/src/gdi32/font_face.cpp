@@ -1,3 +1,4 @@
+// A realised font: FreeType face, metrics and glyph rasterisation.
 #include "gdi32/font_face.h"
 
 #include <ft2build.h>

@@ -1,3 +1,4 @@
+// Matching a font request to a font file through fontconfig.
 #include "gdi32/font_face_match.h"
 
 #include <fontconfig/fontconfig.h>

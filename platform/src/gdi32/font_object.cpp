@@ -1,3 +1,4 @@
+// GDI font objects: the request and its realised face.
 #include "gdi32/font_object.h"
 
 #include <cstring>

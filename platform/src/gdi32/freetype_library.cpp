@@ -1,3 +1,4 @@
+// The process's one FreeType library and its lock.
 #include "gdi32/freetype_library.h"
 
 namespace wqplat {

@@ -1,3 +1,4 @@
+// The GDI objects' shared lock and handle lookups.
 #include "gdi32/gdi_object.h"
 
 namespace wqplat {

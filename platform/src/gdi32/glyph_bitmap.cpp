@@ -1,3 +1,4 @@
+// Converting rendered glyphs into GetGlyphOutlineA's row layouts.
 #include "gdi32/glyph_bitmap.h"
 
 #include <cstring>

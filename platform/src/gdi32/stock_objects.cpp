@@ -1,3 +1,4 @@
+// The stock objects, made on first use.
 #include "gdi32/stock_objects.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The surface that window device contexts draw through.
 #include "gdi32/window_surface.h"
 
 #include <atomic>

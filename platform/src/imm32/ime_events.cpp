@@ -1,3 +1,4 @@
+// Delivering the input method's compositions and results to a window's context.
 #include "imm32/ime_events.h"
 
 #include <mutex>

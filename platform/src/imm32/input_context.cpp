@@ -1,3 +1,4 @@
+// Input contexts: their compositions and the messages that announce changes.
 #include "imm32/input_context.h"
 
 #include <map>

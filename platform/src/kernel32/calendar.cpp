@@ -1,3 +1,4 @@
+// Converting between FILETIME ticks and calendar dates.
 #include "kernel32/calendar.h"
 
 namespace wqplat {

@@ -1,3 +1,4 @@
+// Reading a Linux file's attributes, times and size as Windows reports them.
 #include "kernel32/file_attributes.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Translating errno values into Windows file errors.
 #include "kernel32/file_errors.h"
 
 #include <cerrno>

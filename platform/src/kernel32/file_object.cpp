@@ -1,3 +1,4 @@
+// File objects: the descriptor, its access and its share entry.
 #include "kernel32/file_object.h"
 
 #include <unistd.h>

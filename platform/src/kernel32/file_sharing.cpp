@@ -1,3 +1,4 @@
+// The share-mode table of this process's open files.
 #include "kernel32/file_sharing.h"
 
 #include <map>

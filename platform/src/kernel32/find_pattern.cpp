@@ -1,3 +1,4 @@
+// Matching names against directory-search patterns.
 #include "kernel32/find_pattern.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Capping the per-thread heap arenas to fit an address-space limit.
 #include "kernel32/heap_reservations.h"
 
 #include <malloc.h>

@@ -1,3 +1,4 @@
+// Converting whole texts between two iconv encodings.
 #include "kernel32/iconv_conversion.h"
 
 #include <iconv.h>

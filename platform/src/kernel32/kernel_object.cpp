@@ -1,3 +1,4 @@
+// The kernel handle table, the last error and CloseHandle.
 #include "kernel32/kernel_object.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Copying text into a caller's buffer, or reporting the size it needs.
 #include "kernel32/path_caller_buffer.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Reading code page 932 names byte by byte: characters, separators and case.
 #include "kernel32/path_characters.h"
 
 namespace wqplat {

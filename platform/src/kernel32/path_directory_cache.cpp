@@ -1,3 +1,4 @@
+// The cached directory scans behind case-insensitive name lookups.
 #include "kernel32/path_directory_cache.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// Mapping Windows paths onto Linux paths on disk.
 #include "kernel32/path_mapping.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Parsing and formatting Windows paths without touching the disk.
 #include "kernel32/path_windows_form.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The layer's clock, real or virtual, and sleeping on it.
 #include "kernel32/system_clock.h"
 
 #include <sched.h>

@@ -58,8 +58,8 @@ bool IconvKnows(const std::string& charset) {
 std::string ChooseTerminalCharset() {
   const std::string charset = LocaleCharset();
   const std::string folded = Folded(charset);
-  const bool plainAscii = folded.empty() || folded == "ANSIX341968" || folded == "ASCII" || folded == "USASCII";
-  if (plainAscii || folded == "UTF8" || !IconvKnows(charset)) return kUtf8;
+  const bool plain_ascii = folded.empty() || folded == "ANSIX341968" || folded == "ASCII" || folded == "USASCII";
+  if (plain_ascii || folded == "UTF8" || !IconvKnows(charset)) return kUtf8;
   return charset;
 }
 

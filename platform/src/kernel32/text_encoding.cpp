@@ -1,3 +1,4 @@
+// Converting between code page 932 and UTF-8.
 #include "kernel32/text_encoding.h"
 
 #include <algorithm>

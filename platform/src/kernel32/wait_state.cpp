@@ -1,3 +1,4 @@
+// The wait lock, the waitable states and the waiters they wake.
 #include "kernel32/wait_state.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Converting between the narrow code pages and UTF-16.
 #include "kernel32/wide_text.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// The table of open ACM streams that handles are checked against.
 #include "msacm32/acm_stream_table.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// Reading PCM layouts from wave format records.
 #include "msacm32/wave_format_layout.h"
 
 #include <cstring>

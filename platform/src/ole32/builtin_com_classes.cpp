@@ -1,3 +1,4 @@
+// The list of every module's COM class table.
 #include "ole32/com_class_table.h"
 
 namespace wqplat {

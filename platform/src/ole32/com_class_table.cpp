@@ -1,3 +1,4 @@
+// Creating COM objects from the modules' class tables, and the classes' controls.
 #include "ole32/com_class_table.h"
 
 #include <algorithm>

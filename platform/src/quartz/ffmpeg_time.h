@@ -24,7 +24,8 @@ inline int64_t FileStart(const AVFormatContext& format) {
   int64_t start = INT64_MAX;
   for (unsigned i = 0; i < format.nb_streams; ++i) {
     const AVStream& stream = *format.streams[i];
-    if (stream.start_time != AV_NOPTS_VALUE) start = std::min(start, ToReferenceTime(stream.start_time, stream.time_base));
+    if (stream.start_time != AV_NOPTS_VALUE)
+      start = std::min(start, ToReferenceTime(stream.start_time, stream.time_base));
   }
   if (start != INT64_MAX) return start;
   return format.start_time == AV_NOPTS_VALUE ? 0 : av_rescale(format.start_time, kUnitsPerSecond, AV_TIME_BASE);

@@ -1,3 +1,4 @@
+// The filters the graph builder may add, in the order it tries them.
 #include "quartz/filter_catalog.h"
 
 #include "quartz/audio_pull_parser.h"

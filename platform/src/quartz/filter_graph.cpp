@@ -1,3 +1,4 @@
+// The filter graph manager: building, running, events and seeking.
 #include "quartz/filter_graph.h"
 
 #include <algorithm>

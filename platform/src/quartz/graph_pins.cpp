@@ -1,3 +1,4 @@
+// Helpers on filters and pins for the graph manager.
 #include "quartz/graph_pins.h"
 
 namespace wqplat {

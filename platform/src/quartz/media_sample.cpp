@@ -1,3 +1,4 @@
+// Media samples of the system memory allocator.
 #include "quartz/media_sample.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Copying and freeing media types in task memory.
 #include "quartz/media_type_copy.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The system memory allocator's pool of samples.
 #include "quartz/memory_allocator.h"
 
 #include <condition_variable>

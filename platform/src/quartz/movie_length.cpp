@@ -1,3 +1,4 @@
+// Measuring a movie's length where its container only guesses it.
 #include "quartz/movie_length.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Converting decoded audio into 16-bit PCM samples and delivering them.
 #include "quartz/pcm_conversion.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The renderers' base: holding, timing and rendering samples; the null renderer.
 #include "quartz/renderer_filter.h"
 
 #include <algorithm>

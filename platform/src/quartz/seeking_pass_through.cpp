@@ -1,3 +1,4 @@
+// The seeking pass-through, forwarding seeks upstream.
 #include "quartz/seeking_pass_through.h"
 
 #include "ole32/com_object.h"

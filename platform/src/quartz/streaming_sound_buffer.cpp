@@ -1,3 +1,4 @@
+// A looping sound buffer written ahead of its play cursor.
 #include "quartz/streaming_sound_buffer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The file lists behind HDROP handles and their queries.
 #include "shell32/drop_files.h"
 
 #include <algorithm>

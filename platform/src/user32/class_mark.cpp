@@ -1,3 +1,4 @@
+// The per-display lock files that mark a window class as in use.
 #include "user32/class_mark.h"
 
 #include <fcntl.h>

@@ -1,5 +1,6 @@
-#include "platform/control/window.h"
+// The window controls: injected keys, text, mouse, drops, closes and focus.
 #include "platform/control/process_reset.h"
+#include "platform/control/window.h"
 
 #include <SDL.h>
 

@@ -1,3 +1,4 @@
+// The desktop's display mode as the layer reports it.
 #include "user32/desktop_mode.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The display modes offered and the one in use.
 #include "user32/display_mode_list.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The keyboard and mouse buttons as last reported.
 #include "user32/keyboard_state.h"
 
 #include <algorithm>

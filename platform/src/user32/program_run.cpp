@@ -1,3 +1,4 @@
+// Beginning a program run when its first window is shown.
 #include "user32/program_run.h"
 
 #include <mutex>

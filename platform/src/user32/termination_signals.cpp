@@ -1,3 +1,4 @@
+// Turning SIGTERM and SIGINT into closes of the program's windows.
 #include "user32/termination_signals.h"
 
 #include <signal.h>

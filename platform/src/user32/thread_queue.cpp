@@ -1,3 +1,4 @@
+// Per-thread message queues and their registry.
 #include "user32/thread_queue.h"
 
 #include <algorithm>

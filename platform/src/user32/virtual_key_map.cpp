@@ -1,3 +1,4 @@
+// The keyboard map between physical keys, virtual keys and scan codes.
 #include "user32/virtual_key_map.h"
 
 #include <SDL.h>

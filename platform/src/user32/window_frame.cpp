@@ -1,3 +1,4 @@
+// The thickness of the frame a window style adds.
 #include "user32/window_frame.h"
 
 namespace wqplat {

@@ -1,3 +1,4 @@
+// Delivering messages to windows on their own threads.
 #include "user32/window_messages.h"
 
 #include "platform/kernel32.h"

@@ -1,3 +1,4 @@
+// The SDL window behind each Windows window and its presented pixels.
 #include "user32/window_presenter.h"
 
 #define GL_GLEXT_PROTOTYPES

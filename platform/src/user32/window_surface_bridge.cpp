@@ -1,3 +1,4 @@
+// Installing the windows' presenters as GDI's window surface.
 #include "user32/window_surface_bridge.h"
 
 #include "gdi32/window_surface.h"

@@ -1,3 +1,4 @@
+// Starting SDL's video subsystem on the user's desktop.
 #include "user32/window_system.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// Translating window-system events into Windows messages.
 #include "user32/window_system_events.h"
 
 #include <vector>

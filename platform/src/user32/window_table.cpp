@@ -1,3 +1,4 @@
+// The process's window classes and windows.
 #include "user32/window_table.h"
 
 #include <algorithm>

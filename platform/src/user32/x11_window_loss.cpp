@@ -1,3 +1,4 @@
+// Surviving windows that another X client destroys.
 #include "user32/x11_window_loss.h"
 
 #include <SDL_syswm.h>

@@ -1,3 +1,4 @@
+// The attached game pads on SDL's joysticks.
 #include "winmm/joystick_pads.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// Host names and addresses through the system resolver.
 #include "ws2_32/host_lookup.h"
 
 #include <arpa/inet.h>

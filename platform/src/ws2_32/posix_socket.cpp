@@ -1,3 +1,4 @@
+// The POSIX socket calls behind ws2_32.
 #include "ws2_32/posix_socket.h"
 
 #include <fcntl.h>

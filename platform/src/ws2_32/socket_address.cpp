@@ -1,3 +1,4 @@
+// Converting socket addresses to and from IPv4 endpoints.
 #include "ws2_32/socket_address.h"
 
 #include <cstring>

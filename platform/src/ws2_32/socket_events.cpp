@@ -1,3 +1,4 @@
+// WSAAsyncSelect's watcher thread and its bookkeeping.
 #include "ws2_32/socket_events.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// The WinSock session and its table of open sockets.
 #include "ws2_32/winsock_session.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The thread's WinSock error and its translation from errno.
 #include "ws2_32/wsa_error.h"
 
 #include <cerrno>

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/window/window_system_state.h"
+#include "framework/graphics/recording_device.h"
 #include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graphics_state.h"
 #include "graphics/render_state.h"
-#include "recording_device.h"
 
 namespace wqtest {
 

@@ -1,4 +1,4 @@
-#include "draw_fixture.h"
+#include "framework/graphics/draw_fixture.h"
 
 #include "graphics/graphs/graph_load.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "graphics_fixture.h"
+#include "framework/graphics/graphics_fixture.h"
 
 namespace wqtest {
 

@@ -1,4 +1,4 @@
-#include "graphics_fixture.h"
+#include "framework/graphics/graphics_fixture.h"
 
 #include "graphics/graphics_state.h"
 

@@ -1,4 +1,4 @@
-#include "png_file.h"
+#include "framework/graphics/png_file.h"
 
 #include <png.h>
 

@@ -8,9 +8,9 @@
 
 #include "core/base/tracked_allocator.h"
 #include "core/files/file_access_table.h"
+#include "framework/media/movie_fixture.h"
 #include "media/filters/base_renderer.h"
 #include "media/filters/filter_com_object.h"
-#include "movie_fixture.h"
 #include "support/framework/log_order.h"
 #include "support/wait_until.h"
 #include "support/wqa_archive_builder.h"

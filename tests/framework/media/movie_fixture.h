@@ -7,11 +7,11 @@
 #include <string>
 
 #include "WqLib.h"
+#include "framework/media/test_movies.h"
 #include "media/movie_record.h"
 #include "media/theora_context.h"
 #include "platform/control/control.h"
 #include "support/framework/startup_test_support.h"
-#include "test_movies.h"
 
 namespace wqtest {
 

@@ -9,9 +9,9 @@
 
 #include "core/base/tracked_allocator.h"
 #include "core/window/window_system_state.h"
+#include "framework/media/movie_fixture.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
-#include "movie_fixture.h"
 #include "support/framework/log_order.h"
 #include "support/wqa_archive_builder.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/base/tracked_allocator.h"
 #include "core/window/window_system_state.h"
-#include "movie_fixture.h"
+#include "framework/media/movie_fixture.h"
 #include "support/framework/log_order.h"
 #include "support/wait_until.h"
 

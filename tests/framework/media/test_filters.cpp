@@ -1,5 +1,5 @@
 // The test filters, pins and clock.
-#include "test_filters.h"
+#include "framework/media/test_filters.h"
 
 #include "core/base/tracked_allocator.h"
 

@@ -1,4 +1,4 @@
-#include "test_movies.h"
+#include "framework/media/test_movies.h"
 
 #include <unistd.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/base/tracked_allocator.h"
+#include "framework/media/test_movies.h"
 #include "media/theora_context.h"
-#include "test_movies.h"
 
 namespace wqtest {
 

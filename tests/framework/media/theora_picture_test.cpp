@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/media/theora_fixture.h"
+#include "framework/media/yuv_reference.h"
 #include "support/temp_dir.h"
-#include "theora_fixture.h"
-#include "yuv_reference.h"
 
 namespace {
 

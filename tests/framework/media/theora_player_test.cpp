@@ -7,9 +7,9 @@
 #include <random>
 #include <set>
 
+#include "framework/media/theora_fixture.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
-#include "theora_fixture.h"
 
 namespace {
 

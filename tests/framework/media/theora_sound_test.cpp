@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "movie_fixture.h"
+#include "framework/media/movie_fixture.h"
 #include "sound/sound_system.h"
 #include "support/audible_span.h"
 #include "support/framework/sound_fixture.h"

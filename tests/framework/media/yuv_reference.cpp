@@ -1,4 +1,4 @@
-#include "yuv_reference.h"
+#include "framework/media/yuv_reference.h"
 
 #include <algorithm>
 

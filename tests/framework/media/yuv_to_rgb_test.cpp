@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "yuv_reference.h"
+#include "framework/media/yuv_reference.h"
 
 namespace {
 

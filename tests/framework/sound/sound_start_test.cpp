@@ -9,8 +9,8 @@
 #include "sound/sound_decoder.h"
 #include "sound/sound_state.h"
 #include "sound/sound_system.h"
-#include "support/framework/sound_fixture.h"
 #include "support/framework/log_order.h"
+#include "support/framework/sound_fixture.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "quartz_media_files.h"
-#include "support/audible_span.h"
 #include "quartz_test_filters.h"
+#include "support/audible_span.h"
 #include "support/direct_sound_fixture.h"
 #include "support/wait_until.h"
 

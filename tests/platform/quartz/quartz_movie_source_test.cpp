@@ -135,8 +135,8 @@ TEST(QuartzMovieSource, EveryColumnOfAnyWidthArrives) {
 
 // A delivered frame (bottom-up, rows padded to 4 bytes) against picture
 // `index` of the outside decoder's top-down BGR24 output.
-void ExpectPicture(const wqtest::ReceivedSample& frame, const std::vector<unsigned char>& want, size_t index,
-                   int width, int rows) {
+void ExpectPicture(const wqtest::ReceivedSample& frame, const std::vector<unsigned char>& want, size_t index, int width,
+                   int rows) {
   const size_t row = static_cast<size_t>(width) * 3;
   const size_t pitch = (row + 3) & ~size_t{3};
   ASSERT_EQ(frame.bytes.size(), pitch * rows);
@@ -241,8 +241,8 @@ TEST(QuartzMovieSource, AnMpegProgramStreamSeeksToTheRightPicture) {
   const std::string path = folder.Make(
       "-f lavfi -i testsrc=size=100x18:rate=25 -frames:v 50 -pix_fmt yuv420p -g 12 -c:v mpeg1video -q:v 3 -f mpeg",
       "movie.mpg");
-  const std::vector<unsigned char> want =
-      wqtest::ReadWholeFile(folder.Make("-i '" + path + "' -sws_flags bilinear -f rawvideo -pix_fmt bgr24", "movie.bgr"));
+  const std::vector<unsigned char> want = wqtest::ReadWholeFile(
+      folder.Make("-i '" + path + "' -sws_flags bilinear -f rawvideo -pix_fmt bgr24", "movie.bgr"));
   for (const size_t first : {size_t{10}, size_t{25}, size_t{49}}) {
     SCOPED_TRACE("from picture " + std::to_string(first));
     MovieGraph movie;
@@ -256,8 +256,7 @@ TEST(QuartzMovieSource, AnMpegProgramStreamSeeksToTheRightPicture) {
     ASSERT_EQ(frames.size(), kPictures - first);
     for (size_t frame = 0; frame < frames.size(); ++frame) {
       EXPECT_EQ(frames[frame].start, static_cast<LONGLONG>(frame) * 400'000) << "frame " << frame;
-      ASSERT_NO_FATAL_FAILURE(ExpectPicture(frames[frame], want, first + frame, kColumns, kRows))
-          << "frame " << frame;
+      ASSERT_NO_FATAL_FAILURE(ExpectPicture(frames[frame], want, first + frame, kColumns, kRows)) << "frame " << frame;
     }
   }
 }
