@@ -77,15 +77,25 @@ D_REFERENCE_TIME SystemReferenceClock::EarliestArmed() const {
   return earliest;
 }
 
-// A timer is armed only when none armed fires soon enough for `due`.
+// A timer is armed only when none armed fires soon enough for `due`. A
+// time that has already come is fired here and now, since the shortest
+// timer would fire it a millisecond late; -1 arms nothing.
 void SystemReferenceClock::Arm(D_REFERENCE_TIME due) {
-  std::lock_guard hold(lock_);
-  if (ending_ || due >= EarliestArmed()) return;
-  const D_REFERENCE_TIME wait = due - ReadCounter();
-  const auto delay_ms = static_cast<UINT>(
-      std::clamp<D_REFERENCE_TIME>((wait + kUnitsPerMillisecond - 1) / kUnitsPerMillisecond, 1, 1'000'000));
-  const UINT timer = timeSetEvent(delay_ms, 1, &OnTimer, reinterpret_cast<DWORD_PTR>(this), TIME_ONESHOT);
-  if (timer != 0) timers_[timer] = due;
+  while (due >= 0) {
+    {
+      std::lock_guard hold(lock_);
+      if (ending_ || due >= EarliestArmed()) return;
+      const D_REFERENCE_TIME wait = due - ReadCounter();
+      if (wait > 0) {
+        const auto delay_ms = static_cast<UINT>(
+            std::clamp<D_REFERENCE_TIME>((wait + kUnitsPerMillisecond - 1) / kUnitsPerMillisecond, 1, 1'000'000));
+        const UINT timer = timeSetEvent(delay_ms, 1, &OnTimer, reinterpret_cast<DWORD_PTR>(this), TIME_ONESHOT);
+        if (timer != 0) timers_[timer] = due;
+        return;
+      }
+    }
+    due = clock_.FireDue();
+  }
 }
 
 // On winmm's timer thread: fires what is due and arms for what is next.
@@ -97,8 +107,7 @@ void SystemReferenceClock::OnTimer(UINT timer, UINT, DWORD_PTR user, DWORD_PTR, 
     self.timers_.erase(timer);
     ++self.firing_;
   }
-  const D_REFERENCE_TIME next = self.clock_.FireDue();
-  if (next >= 0) self.Arm(next);
+  self.Arm(self.clock_.FireDue());
   std::lock_guard hold(self.lock_);
   if (--self.firing_ == 0) self.settled_.notify_all();
 }

@@ -9,6 +9,7 @@
 #include "kernel32/text_encoding.h"
 #include "user32/frame_capture.h"
 #include "user32/window_table.h"
+#include "user32/x11_window_loss.h"
 
 namespace wqplat {
 namespace {
@@ -75,7 +76,11 @@ std::shared_ptr<WindowPresenter> WindowPresenter::Create(const std::string& titl
 }
 
 WindowPresenter::WindowPresenter(SDL_Window* window, int width, int height)
-    : window_(window), width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0) {}
+    : window_(window),
+      x_window_(X11WindowOf(window)),
+      width_(width),
+      height_(height),
+      pixels_(static_cast<std::size_t>(width) * height, 0) {}
 
 WindowPresenter::~WindowPresenter() {
   ReleaseGlLocked();
@@ -250,10 +255,19 @@ void WindowPresenter::ShowGlFrameLocked() {
 }
 
 void WindowPresenter::SwapGlFrameLocked() {
+  if (on_screen_gone_) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   // The frame is stored top-down; the window's framebuffer is bottom-up.
   glBlitFramebuffer(0, 0, width_, height_, 0, height_, width_, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  // The blit has the driver size the window's framebuffer from the
+  // on-screen window. Once another client has destroyed that window, the
+  // size it gets back is not the window's, and a swap would copy out of
+  // buffers of that size: the frame stays in the frame texture instead.
+  if (X11WindowGone(x_window_)) {
+    on_screen_gone_ = true;
+    return;
+  }
   SDL_GL_SwapWindow(window_);
 }
 

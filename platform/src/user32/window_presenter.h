@@ -94,6 +94,10 @@ class WindowPresenter {
   void SwapGlFrameLocked();
 
   SDL_Window* window_;
+  const std::uint64_t x_window_;  // 0 off X11
+  // Another client destroyed the on-screen window: the frame is kept, and
+  // nothing more is shown.
+  bool on_screen_gone_ = false;
   std::mutex mutex_;
   int width_;
   int height_;

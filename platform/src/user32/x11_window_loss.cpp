@@ -4,18 +4,40 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 namespace wqplat {
 namespace {
 
 int (*previous_error_handler)(Display*, XErrorEvent*) = nullptr;
 
+struct GoneWindows {
+  std::mutex lock;
+  std::vector<XID> windows;  // each once; a process loses few
+};
+
+GoneWindows& Gone() {
+  static GoneWindows* gone = new GoneWindows;  // errors may come during exit
+  return *gone;
+}
+
 // Any window may vanish at any moment under X (another client destroys it,
 // as closing ours from outside does), so a request that names a window or
 // drawable that is gone is no reason to end the process, which Xlib's
-// default handler does. The window's DestroyNotify brings its close.
+// default handler does. The window's DestroyNotify brings its close; until
+// then its presenter learns here that the window is gone.
 int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
-  return previous_error_handler != nullptr ? previous_error_handler(display, error) : 0;
+  if (error->error_code != BadWindow && error->error_code != BadDrawable) {
+    return previous_error_handler != nullptr ? previous_error_handler(display, error) : 0;
+  }
+  GoneWindows& gone = Gone();
+  std::lock_guard hold(gone.lock);
+  if (std::find(gone.windows.begin(), gone.windows.end(), error->resourceid) == gone.windows.end()) {
+    gone.windows.push_back(error->resourceid);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -31,6 +53,13 @@ std::uint64_t DestroyedX11Window(const SDL_Event& event) {
   }
   const XEvent& x_event = event.syswm.msg->msg.x11.event;
   return x_event.type == DestroyNotify ? x_event.xdestroywindow.window : 0;
+}
+
+bool X11WindowGone(std::uint64_t window) {
+  if (window == 0) return false;
+  GoneWindows& gone = Gone();
+  std::lock_guard hold(gone.lock);
+  return std::find(gone.windows.begin(), gone.windows.end(), window) != gone.windows.end();
 }
 
 std::uint64_t X11WindowOf(SDL_Window* window) {

@@ -17,6 +17,10 @@ void TolerateLostX11Windows();
 // The X window an SDL_SYSWMEVENT reports destroyed, or 0.
 std::uint64_t DestroyedX11Window(const SDL_Event& event);
 
+// Whether the display has refused a request of this process that named X
+// window `window` because another client had destroyed it.
+bool X11WindowGone(std::uint64_t window);
+
 // The X window under an SDL window, or 0 when it is not an X11 window.
 std::uint64_t X11WindowOf(SDL_Window* window);
 

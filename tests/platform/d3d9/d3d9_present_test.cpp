@@ -1,12 +1,16 @@
 // Presenting: rectangles, pacing on the display clock, and the window's one
 // presenter shared with GDI.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 #include "d3d9_test_support.h"
 #include "platform/control/control.h"
 #include "platform/windows.h"
+#include "support/other_x_client.h"
+#include "user32/window_presenter.h"
+#include "user32/x11_window_loss.h"
 
 namespace {
 
@@ -107,6 +111,24 @@ TEST_F(D3d9PresentTest, TopDownBitfieldDibsReachTheDevicesWindow) {
   EXPECT_EQ(window[20 * kWidth + 31], 0x123456u);
   EXPECT_EQ(window[23 * kWidth + 33], 0xFEDCBAu);
   EXPECT_EQ(window[19 * kWidth + 10], 0u);  // the device's black frame around them
+}
+
+// Another client may destroy the window between two presents, before the
+// program has heard of it: the next present finds the window gone, and the
+// presents go on into the kept frame without copying out to the window.
+TEST_F(D3d9PresentTest, PresentsAfterAnotherClientDestroyedTheWindowKeepTheFrame) {
+  PaintHalves();
+  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D_D3D_OK);
+  const std::uint64_t on_screen = wqplat::X11WindowOf(wqplat::FindWindowPresenter(window_)->sdl_window());
+  ASSERT_NE(on_screen, 0u) << "not on X11";
+  EXPECT_FALSE(wqplat::X11WindowGone(on_screen));
+  ASSERT_EQ(wqtest::DestroyShownWindowsOfProcess(getpid()), 1);
+  for (int frame = 0; frame < 3; ++frame) {
+    device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D_D3D_OK);
+  }
+  EXPECT_TRUE(wqplat::X11WindowGone(on_screen));
+  EXPECT_EQ(Window()[0], 0x00FF00u);
 }
 
 TEST_F(D3d9PresentTest, IntervalOneReturnsOnTheDisplayClocksNextTick) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/control/control.h"
 #include "platform/dshow.h"
 #include "platform/windows.h"
@@ -24,6 +26,16 @@ class ReferenceClockTest : public testing::Test {
     clock_->GetTime(&now);
     return now;
   }
+  // Waits for `object` as a program on the virtual clock does, a
+  // millisecond at a time, so that the clock moves on while the timer
+  // thread catches up; false if it is still not signalled a second after
+  // `due`.
+  bool SignalledBy(HANDLE object, D_REFERENCE_TIME due) {
+    while (WaitForSingleObject(object, 1) == WAIT_TIMEOUT) {
+      if (Now() > due + 10'000'000) return false;
+    }
+    return true;
+  }
 
   D_IReferenceClock* clock_ = nullptr;
 };
@@ -47,7 +59,7 @@ TEST_F(ReferenceClockTest, AdviseTimeSetsTheEventWhenTheClockGetsThere) {
   Sleep(99);
   EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
   Sleep(1);
-  EXPECT_EQ(WaitForSingleObject(event, INFINITE), WAIT_OBJECT_0);
+  EXPECT_TRUE(SignalledBy(event, base + 1'000'000));
   EXPECT_GE(Now(), base + 1'000'000);
   EXPECT_EQ(clock_->Unadvise(cookie), S_FALSE);  // a one-shot request ends when it fires
 
@@ -65,23 +77,33 @@ TEST_F(ReferenceClockTest, AdviseTimeSetsTheEventWhenTheClockGetsThere) {
   CloseHandle(event);
 }
 
+// Periods of a second: a timer thread that a loaded machine holds up for
+// less than that cannot make a release look early or doubled.
 TEST_F(ReferenceClockTest, AdvisePeriodicReleasesTheSemaphoreAtTheStartAndEachPeriod) {
+  constexpr D_REFERENCE_TIME kPeriod = 10'000'000;
   HANDLE semaphore = CreateSemaphoreA(nullptr, 0, 100, nullptr);
   DWORD_PTR cookie = 0;
-  const D_REFERENCE_TIME start = Now() + 200'000;
-  ASSERT_EQ(clock_->AdvisePeriodic(start, 100'000, reinterpret_cast<D_HSEMAPHORE>(semaphore), &cookie), S_OK);
-  Sleep(20);
-  EXPECT_EQ(WaitForSingleObject(semaphore, INFINITE), WAIT_OBJECT_0);
+  const D_REFERENCE_TIME start = Now() + 2 * kPeriod;
+  ASSERT_EQ(clock_->AdvisePeriodic(start, kPeriod, reinterpret_cast<D_HSEMAPHORE>(semaphore), &cookie), S_OK);
+  Sleep(1999);
+  EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_TIMEOUT);
+  Sleep(1);
+  EXPECT_TRUE(SignalledBy(semaphore, start));
   EXPECT_GE(Now(), start);
   for (int period = 1; period <= 3; ++period) {
     EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_TIMEOUT);
-    Sleep(10);
-    EXPECT_EQ(WaitForSingleObject(semaphore, INFINITE), WAIT_OBJECT_0);
-    EXPECT_GE(Now(), start + period * 100'000);
+    Sleep(static_cast<DWORD>(std::max<D_REFERENCE_TIME>(start + period * kPeriod - Now(), 0) / 10'000));
+    EXPECT_TRUE(SignalledBy(semaphore, start + period * kPeriod));
+    EXPECT_GE(Now(), start + period * kPeriod);
   }
   EXPECT_EQ(clock_->Unadvise(cookie), S_OK);
-  Sleep(100);
+  Sleep(2000);
   EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_TIMEOUT);
+
+  // A start that has passed releases at once.
+  ASSERT_EQ(clock_->AdvisePeriodic(1, kPeriod, reinterpret_cast<D_HSEMAPHORE>(semaphore), &cookie), S_OK);
+  EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(clock_->Unadvise(cookie), S_OK);
   EXPECT_EQ(clock_->AdvisePeriodic(0, 0, reinterpret_cast<D_HSEMAPHORE>(semaphore), &cookie), E_INVALIDARG);
   CloseHandle(semaphore);
 }
