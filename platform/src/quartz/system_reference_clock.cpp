@@ -79,9 +79,12 @@ D_REFERENCE_TIME SystemReferenceClock::EarliestArmed() const {
 
 // A timer is armed only when none armed fires soon enough for `due`. A
 // time that has already come is fired here and now, since the shortest
-// timer would fire it a millisecond late; -1 arms nothing.
+// timer would fire it a millisecond late; so is one that came while the
+// timer was being set (the virtual clock moves in jumps), whose timer would
+// count from after it. -1 arms nothing.
 void SystemReferenceClock::Arm(D_REFERENCE_TIME due) {
   while (due >= 0) {
+    UINT late_timer = 0;
     {
       std::lock_guard hold(lock_);
       if (ending_ || due >= EarliestArmed()) return;
@@ -90,10 +93,17 @@ void SystemReferenceClock::Arm(D_REFERENCE_TIME due) {
         const auto delay_ms = static_cast<UINT>(
             std::clamp<D_REFERENCE_TIME>((wait + kUnitsPerMillisecond - 1) / kUnitsPerMillisecond, 1, 1'000'000));
         const UINT timer = timeSetEvent(delay_ms, 1, &OnTimer, reinterpret_cast<DWORD_PTR>(this), TIME_ONESHOT);
-        if (timer != 0) timers_[timer] = due;
-        return;
+        if (timer == 0) return;
+        if (ReadCounter() < due) {
+          timers_[timer] = due;
+          return;
+        }
+        late_timer = timer;
       }
     }
+    // Killed outside the lock: a kill waits for the timer's callback, which
+    // takes the lock.
+    if (late_timer != 0) timeKillEvent(late_timer);
     due = clock_.FireDue();
   }
 }

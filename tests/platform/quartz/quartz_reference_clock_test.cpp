@@ -26,6 +26,9 @@ class ReferenceClockTest : public testing::Test {
     clock_->GetTime(&now);
     return now;
   }
+  // Moves the virtual clock on by `span` (100 ns units), as the main
+  // thread's Sleep does.
+  static void Advance(D_REFERENCE_TIME span) { WqControlAdvanceVirtualClock(static_cast<std::uint64_t>(span) / 10); }
   // Waits for `object` as a program on the virtual clock does, a
   // millisecond at a time, so that the clock moves on while the timer
   // thread catches up; false if it is still not signalled a second after
@@ -45,7 +48,7 @@ TEST_F(ReferenceClockTest, TimeFollowsTheLayerClockAndSaysWhenItDidNotMove) {
   EXPECT_EQ(clock_->GetTime(&first), S_OK);
   EXPECT_EQ(clock_->GetTime(&second), S_FALSE);
   EXPECT_EQ(second, first);
-  Sleep(250);
+  Advance(2'500'000);
   EXPECT_EQ(clock_->GetTime(&second), S_OK);
   EXPECT_EQ(second - first, 2'500'000);
   EXPECT_EQ(clock_->GetTime(nullptr), E_POINTER);
@@ -56,9 +59,9 @@ TEST_F(ReferenceClockTest, AdviseTimeSetsTheEventWhenTheClockGetsThere) {
   DWORD_PTR cookie = 0;
   const D_REFERENCE_TIME base = Now();
   ASSERT_EQ(clock_->AdviseTime(base, 1'000'000, reinterpret_cast<D_HEVENT>(event), &cookie), S_OK);
-  Sleep(99);
+  Advance(990'000);
   EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
-  Sleep(1);
+  Advance(10'000);
   EXPECT_TRUE(SignalledBy(event, base + 1'000'000));
   EXPECT_GE(Now(), base + 1'000'000);
   EXPECT_EQ(clock_->Unadvise(cookie), S_FALSE);  // a one-shot request ends when it fires
@@ -66,7 +69,7 @@ TEST_F(ReferenceClockTest, AdviseTimeSetsTheEventWhenTheClockGetsThere) {
   // A request unadvised in time never fires; a time that passed fires now.
   ASSERT_EQ(clock_->AdviseTime(Now(), 500'000, reinterpret_cast<D_HEVENT>(event), &cookie), S_OK);
   EXPECT_EQ(clock_->Unadvise(cookie), S_OK);
-  Sleep(100);
+  Advance(1'000'000);
   EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
   ASSERT_EQ(clock_->AdviseTime(1, 0, reinterpret_cast<D_HEVENT>(event), &cookie), S_OK);
   EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
@@ -85,19 +88,19 @@ TEST_F(ReferenceClockTest, AdvisePeriodicReleasesTheSemaphoreAtTheStartAndEachPe
   DWORD_PTR cookie = 0;
   const D_REFERENCE_TIME start = Now() + 2 * kPeriod;
   ASSERT_EQ(clock_->AdvisePeriodic(start, kPeriod, reinterpret_cast<D_HSEMAPHORE>(semaphore), &cookie), S_OK);
-  Sleep(1999);
+  Advance(2 * kPeriod - 10'000);
   EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_TIMEOUT);
-  Sleep(1);
+  Advance(10'000);
   EXPECT_TRUE(SignalledBy(semaphore, start));
   EXPECT_GE(Now(), start);
   for (int period = 1; period <= 3; ++period) {
     EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_TIMEOUT);
-    Sleep(static_cast<DWORD>(std::max<D_REFERENCE_TIME>(start + period * kPeriod - Now(), 0) / 10'000));
+    Advance(std::max<D_REFERENCE_TIME>(start + period * kPeriod - Now(), 0));
     EXPECT_TRUE(SignalledBy(semaphore, start + period * kPeriod));
     EXPECT_GE(Now(), start + period * kPeriod);
   }
   EXPECT_EQ(clock_->Unadvise(cookie), S_OK);
-  Sleep(2000);
+  Advance(2 * kPeriod);
   EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_TIMEOUT);
 
   // A start that has passed releases at once.
