@@ -67,10 +67,13 @@ TEST(GameDataBuild, TheDataFolderHoldsExactlyTheGamesFiles) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(std::adjacent_find(expected.begin(), expected.end()), expected.end()) << "a name listed twice";
   EXPECT_EQ(Names(GameFiles(gamedata::DataFolder())), expected);
-  // Beside them only the archives' folder.
+  // Beside them only the archives' folder, and the log of a game played
+  // from this folder, if one was.
   std::vector<std::string> top;
-  for (const auto& entry : fs::directory_iterator(gamedata::DataFolder()))
-    top.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(gamedata::DataFolder())) {
+    const std::string name = entry.path().filename().string();
+    if (name != "Log.txt") top.push_back(name);
+  }
   std::sort(top.begin(), top.end());
   EXPECT_EQ(top, (std::vector<std::string>{"Pict", "Sound", "archives"}));
 }
