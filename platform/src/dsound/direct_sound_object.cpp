@@ -96,8 +96,9 @@ HRESULT DirectSoundObject::CreateSoundBufferOver(D_LPCDSBUFFERDESC description, 
   // Handed-over samples cannot grow to whole frames.
   if (description->dwBufferBytes % format.BlockAlign() != 0) return D_DSERR_INVALIDPARAM;
   return OrWhenOutOfMemory(D_DSERR_OUTOFMEMORY, [&] {
-    auto store = std::make_shared<SampleStore>(samples, description->dwBufferBytes, release);
-    *buffer = new SecondarySoundBuffer(device_, std::move(store), format, description->dwFlags);
+    auto store = std::make_shared<SampleStore>(samples, description->dwBufferBytes);
+    *buffer = new SecondarySoundBuffer(device_, store, format, description->dwFlags);
+    store->TakeOwnership(release);
     return D_DS_OK;
   });
 }

@@ -17,14 +17,13 @@ SampleStore::SampleStore(DWORD bytes, BYTE fill) : own_(bytes, fill), data_(own_
   own_sample_bytes += size_;
 }
 
-SampleStore::SampleStore(LPVOID block, DWORD bytes, D_LPDSRELEASESAMPLES release)
-    : data_(static_cast<BYTE*>(block)), size_(bytes), release_(release) {}
+SampleStore::SampleStore(LPVOID block, DWORD bytes) : data_(static_cast<BYTE*>(block)), size_(bytes), borrowed_(true) {}
 
 SampleStore::~SampleStore() {
-  if (release_ != nullptr) {
-    release_(data_);
-  } else {
+  if (!borrowed_) {
     own_sample_bytes -= size_;
+  } else if (release_ != nullptr) {
+    release_(data_);
   }
 }
 

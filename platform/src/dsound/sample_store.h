@@ -14,12 +14,17 @@ class SampleStore {
  public:
   // `bytes` bytes of `fill`, owned by the layer.
   SampleStore(DWORD bytes, BYTE fill);
-  // The caller's `block` of `bytes` bytes; `release(block)` runs when the
-  // store goes.
-  SampleStore(LPVOID block, DWORD bytes, D_LPDSRELEASESAMPLES release);
+  // The caller's `block` of `bytes` bytes, still the caller's: the store
+  // gives nothing back until TakeOwnership.
+  SampleStore(LPVOID block, DWORD bytes);
   ~SampleStore();
   SampleStore(const SampleStore&) = delete;
   SampleStore& operator=(const SampleStore&) = delete;
+
+  // From now on `release(block)` runs when the store goes. Called once the
+  // buffer over the block stands, so that a failure before it leaves the
+  // block with the caller.
+  void TakeOwnership(D_LPDSRELEASESAMPLES release) noexcept { release_ = release; }
 
   BYTE* data() const { return data_; }
   std::size_t size() const { return size_; }
@@ -28,6 +33,7 @@ class SampleStore {
   std::vector<BYTE> own_;
   BYTE* data_;
   std::size_t size_;
+  bool borrowed_ = false;
   D_LPDSRELEASESAMPLES release_ = nullptr;
 };
 
