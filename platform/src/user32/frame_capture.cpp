@@ -4,18 +4,22 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/control/control.h"
+#include "user32/frame_number.h"
+#include "user32/setting_refusal.h"
 
 namespace wqplat {
 namespace {
@@ -36,11 +40,31 @@ CaptureState& State() {
   return state;
 }
 
+// The frames of a list "1,60,300" (empty: none). A replay that asks for a
+// frame it can never get would end without it and without a word: such a
+// list ends the process with its reason, as an input script's frames do.
+std::set<std::uint64_t> ListedFrames(std::string_view list) {
+  std::set<std::uint64_t> frames;
+  if (list.empty()) return frames;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(list.find(',', start), list.size());
+    std::string why;
+    const std::optional<std::uint64_t> frame = ParseFrameNumber(list.substr(start, end - start), &why);
+    if (!frame) RefuseReplaySetting("WQ_CAPTURE_FRAMES", why);
+    if (*frame == 0) RefuseReplaySetting("WQ_CAPTURE_FRAMES", "frame 0 is never presented: frames count from 1");
+    frames.insert(*frame);
+    if (end == list.size()) return frames;
+    start = end + 1;
+  }
+}
+
 CaptureSettings ReadSettings() {
   CaptureSettings settings;
   const char* frames = std::getenv("WQ_CAPTURE_FRAMES");
   const char* folder = std::getenv("WQ_CAPTURE_DIR");
-  if (frames == nullptr || folder == nullptr || folder[0] == '\0') return settings;
+  if (frames == nullptr) return settings;
+  std::set<std::uint64_t> listed = ListedFrames(frames);
+  if (folder == nullptr || folder[0] == '\0') return settings;
   // As "mkdir -p" would: a replay names where its frames go, not what is there.
   std::error_code failure;
   std::filesystem::create_directories(folder, failure);
@@ -49,17 +73,7 @@ CaptureSettings ReadSettings() {
     return settings;
   }
   settings.folder = folder;
-  std::istringstream list(frames);
-  std::string item;
-  while (std::getline(list, item, ',')) {
-    char* end = nullptr;
-    unsigned long long number = std::strtoull(item.c_str(), &end, 10);
-    if (end != item.c_str() && *end == '\0' && number > 0) {
-      settings.frames.insert(number);
-    } else {
-      std::fprintf(stderr, "WQ_CAPTURE_FRAMES: \"%s\" is not a frame number\n", item.c_str());
-    }
-  }
+  settings.frames = std::move(listed);
   return settings;
 }
 

@@ -11,7 +11,9 @@
 namespace wqplat {
 
 // When a program run begins (program_run.h): reads the settings again and
-// counts frames from 1 again.
+// counts frames from 1 again. A list naming a frame that is none (negative,
+// not decimal digits, past 64 bits, or 0) ends the process with exit code 2
+// and one line on stderr saying why, as an input script's frame does.
 void RestartFrameCapture();
 
 // Counts one presented frame of a window (numbers start at 1 in each

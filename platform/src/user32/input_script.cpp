@@ -7,12 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -25,13 +22,20 @@
 #include "platform/control/control.h"
 #include "platform/kernel32.h"
 #include "platform/user32.h"
+#include "user32/frame_number.h"
+#include "user32/setting_refusal.h"
+#include "user32/shown_text.h"
 
 namespace wqplat {
 namespace {
 
 constexpr std::uint64_t kFramesPerSecond = 60;
-// The customary exit code of a program given unusable arguments.
-constexpr UINT kUnusableScriptExitCode = 2;
+// Enough of a key name or a path to recognise it in a refusal.
+constexpr std::size_t kShownNameCharacters = 40;
+constexpr std::size_t kShownPathCharacters = 100;
+// Editors may save a script with the UTF-8 byte-order mark, which no one
+// sees: it is no part of the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct ScriptFrame {
   std::uint64_t frame;
@@ -60,11 +64,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"PRIOR", VK_PRIOR},     {"NEXT", VK_NEXT},   {"INSERT", VK_INSERT},
 };
 
-// One or more of the digits 0 to 9 and nothing else: no sign, no spaces.
-bool IsPlainDecimal(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The number lowest..highest after the prefix, written as the key's name is
 // (F1, not F01), or -1.
 int NumberAfter(const std::string& name, const std::string& prefix, int lowest, int highest) {
@@ -87,21 +86,6 @@ std::optional<BYTE> VirtualKeyOfName(const std::string& name) {
   return std::nullopt;
 }
 
-// The frame number a line begins with, or nothing with `error` saying why.
-std::optional<std::uint64_t> FrameNumber(const std::string& word, std::string* error) {
-  std::uint64_t frame = 0;
-  if (!IsPlainDecimal(word)) {
-    *error = word[0] == '-' && IsPlainDecimal(word.substr(1)) ? "frame " + word + " is negative"
-                                                              : "\"" + word + "\" is not a frame number";
-    return std::nullopt;
-  }
-  if (std::from_chars(word.data(), word.data() + word.size(), frame).ec == std::errc::result_out_of_range) {
-    *error = "frame " + word + " is past the last frame, " + std::to_string(std::numeric_limits<std::uint64_t>::max());
-    return std::nullopt;
-  }
-  return frame;
-}
-
 // The script's frames, or nothing with `error` saying where and why, such
 // as: line 3: unknown key name "ENTER".
 std::optional<std::vector<ScriptFrame>> ParseScript(std::istream& input, std::string* error) {
@@ -114,7 +98,7 @@ std::optional<std::vector<ScriptFrame>> ParseScript(std::istream& input, std::st
     if (!(words >> word)) continue;
     const std::string where = "line " + std::to_string(number) + ": ";
     std::string why;
-    const std::optional<std::uint64_t> frame = FrameNumber(word, &why);
+    const std::optional<std::uint64_t> frame = ParseFrameNumber(word, &why);
     if (!frame) {
       *error = where + why;
       return std::nullopt;
@@ -127,7 +111,7 @@ std::optional<std::vector<ScriptFrame>> ParseScript(std::istream& input, std::st
     while (words >> word) {
       auto key = VirtualKeyOfName(word);
       if (!key) {
-        *error = where + "unknown key name \"" + word + "\"";
+        *error = where + "unknown key name \"" + ShownText(word, kShownNameCharacters) + "\"";
         return std::nullopt;
       }
       entry.keys.push_back(*key);
@@ -202,15 +186,18 @@ std::optional<std::string> ReadWholeFile(const char* path, std::string* reason) 
 
 // The frames of the script file, or nothing with `error` saying why.
 std::optional<std::vector<ScriptFrame>> ReadScriptFile(const char* path, std::string* error) {
+  if (path == nullptr) path = "";
   std::string reason;
-  const std::optional<std::string> text = ReadWholeFile(path ? path : "", &reason);
+  std::optional<std::string> text = ReadWholeFile(path, &reason);
+  const std::string shown_path = ShownText(path, kShownPathCharacters);
   if (!text) {
-    *error = std::string("cannot read the script ") + (path ? path : "") + ": " + reason;
+    *error = "cannot read the script " + shown_path + ": " + reason;
     return std::nullopt;
   }
+  if (text->starts_with(kByteOrderMark)) text->erase(0, kByteOrderMark.size());
   std::istringstream lines(*text);
   auto frames = ParseScript(lines, error);
-  if (!frames) *error = std::string(path) + ", " + *error;
+  if (!frames) *error = shown_path + ", " + *error;
   return frames;
 }
 
@@ -278,10 +265,7 @@ void StartEnvironmentInputScript(HWND window) {
   auto frames = ReadScriptFile(path, &error);
   // A replay without its keys would run on with nobody at the keyboard:
   // the program ends as for a wrong command line.
-  if (!frames) {
-    std::fprintf(stderr, "WQ_INPUT_SCRIPT: %s\n", error.c_str());
-    ExitProcess(kUnusableScriptExitCode);
-  }
+  if (!frames) RefuseReplaySetting("WQ_INPUT_SCRIPT", error);
   StartScript(window, std::move(*frames), FrameCentredStart(NowUs()));
 }
 

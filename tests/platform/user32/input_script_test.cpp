@@ -88,6 +88,16 @@ TEST_F(InputScriptTest, MalformedScriptsAreRefusedTable) {
   EXPECT_FALSE(WqControlStartInputScript(window_, folder_.path().c_str())) << "a folder is not a script";
 }
 
+// An editor's byte-order mark before the first line is skipped; a script of
+// the mark alone has no frames.
+TEST_F(InputScriptTest, ByteOrderMarkAtTheStartIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  ASSERT_TRUE(Start(mark + "0 RETURN\n"));
+  EXPECT_TRUE(Down(VK_RETURN));
+  EXPECT_TRUE(Start(mark));
+  EXPECT_FALSE(Start("0\n" + mark + "1 A\n")) << "a mark past the start is part of the line";
+}
+
 // Names of two digits and names of 0 stay names; the largest frame a count
 // holds is a frame.
 TEST_F(InputScriptTest, NumberedNamesAndTheLastFrameAreTaken) {

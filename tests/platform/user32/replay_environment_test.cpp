@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,8 @@
 #include "support/window_test_support.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 TEST(ReplayEnvironment, InputScriptStartsWhenTheFirstWindowIsShown) {
   wqtest::TempDir folder;
@@ -83,16 +86,23 @@ int RunReplayWindow(const wqtest::TempDir& folder, std::vector<std::string> envi
   return status;
 }
 
+// What a person reads in a refusal stays within this, whatever the script.
+constexpr std::size_t kLongestRefusalLine = 512;
+
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+const std::string kLongWord(100 * 1024, 'A');
+const std::string kLongFrame(100 * 1024, '9');
+
 struct UnusableScript {
   const char* name;
   enum Kind { kMissing, kFolder, kText } kind;
-  const char* text;
-  const char* reason;
+  std::string text;
+  std::string reason;
 };
 
 const UnusableScript kUnusableScripts[] = {
-    {"Missing", UnusableScript::kMissing, nullptr, "No such file or directory"},
-    {"Folder", UnusableScript::kFolder, nullptr, "Is a directory"},
+    {"Missing", UnusableScript::kMissing, "", "No such file or directory"},
+    {"Folder", UnusableScript::kFolder, "", "Is a directory"},
     {"UnknownKeyName", UnusableScript::kText, "0\n# the dialogue\n5 ENTER\n", "line 3: unknown key name \"ENTER\""},
     {"FunctionKeyWithLeadingZero", UnusableScript::kText, "0 F01\n", "line 1: unknown key name \"F01\""},
     {"NumpadKeyWithLeadingZero", UnusableScript::kText, "0 NUMPAD01\n", "line 1: unknown key name \"NUMPAD01\""},
@@ -103,6 +113,22 @@ const UnusableScript kUnusableScripts[] = {
     {"FramePastTheCount", UnusableScript::kText, "99999999999999999999999 RETURN\n",
      "line 1: frame 99999999999999999999999 is past the last frame, 18446744073709551615"},
     {"FrameGoingBack", UnusableScript::kText, "10 UP\n5\n", "line 2: frame 5 comes after frame 10"},
+    // Only the mark at the very start is the file's own; a second one is
+    // part of the word, and shown, as it would be invisible.
+    {"ByteOrderMarkThenUnknownKey", UnusableScript::kText, kByteOrderMark + "0 ENTER\n",
+     "line 1: unknown key name \"ENTER\""},
+    {"SecondByteOrderMark", UnusableScript::kText, kByteOrderMark + kByteOrderMark + "120\n",
+     "line 1: \"\\xef\\xbb\\xbf120\" is not a frame number"},
+    {"BytesAfterANul", UnusableScript::kText, "0 A # saved\0 by a tool\n3 ENTER\n"s,
+     "line 2: unknown key name \"ENTER\""},
+    {"BinaryWord", UnusableScript::kText, "0 A\n1 B\0\x01\xff\n"s, "line 2: unknown key name \"B\\x00\\x01\\xff\""},
+    {"ControlBytes", UnusableScript::kText, "0 A\x1b[2J\x7f\\n\n", "line 1: unknown key name \"A\\x1b[2J\\x7f\\\\n\""},
+    {"Utf8KeptInvalidEscaped", UnusableScript::kText, "0 \xe3\x81\x82\xc0\xaf\xed\xa0\x80\xc2\x85\n",
+     "line 1: unknown key name \"\xe3\x81\x82\\xc0\\xaf\\xed\\xa0\\x80\\xc2\\x85\""},
+    {"LongKeyName", UnusableScript::kText, "0 " + kLongWord + "\n",
+     "line 1: unknown key name \"" + kLongWord.substr(0, 40) + "... (102400 bytes)\""},
+    {"LongFrame", UnusableScript::kText, kLongFrame + " A\n",
+     "line 1: frame " + kLongFrame.substr(0, 40) + "... (102400 bytes) is past the last frame, 18446744073709551615"},
 };
 
 class UnusableInputScript : public testing::TestWithParam<UnusableScript> {};
@@ -121,10 +147,91 @@ TEST_P(UnusableInputScript, EndsTheProgramWithTheReason) {
           ? "WQ_INPUT_SCRIPT: " + path + ", " + GetParam().reason + "\n"
           : "WQ_INPUT_SCRIPT: cannot read the script " + path + ": " + GetParam().reason + "\n";
   EXPECT_EQ(errors, expected);
+  EXPECT_LE(errors.size(), kLongestRefusalLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, UnusableInputScript, testing::ValuesIn(kUnusableScripts),
                          [](const testing::TestParamInfo<UnusableScript>& info) { return info.param.name; });
+
+// An editor's byte-order mark at the start is no part of the first line.
+TEST(ReplayEnvironment, ScriptsSavedWithAByteOrderMarkAreTaken) {
+  for (const std::string& script : {kByteOrderMark + "120 RETURN\n", kByteOrderMark, kByteOrderMark + "\r\n0 A\r\n"}) {
+    SCOPED_TRACE(script);
+    wqtest::TempDir folder;
+    folder.WriteFile("keys.txt", script);
+    std::string errors;
+    EXPECT_EQ(RunReplayWindow(folder, {"WQ_INPUT_SCRIPT=" + (folder.path() / "keys.txt").string(), "WQ_CAPTURE_DIR="},
+                              &errors),
+              0);
+    EXPECT_EQ(errors, "");
+  }
+}
+
+// A path from the environment is shown as the words are: escaped and cut.
+TEST(ReplayEnvironment, UnreadableScriptWithALongPathIsToldOnOneShortLine) {
+  wqtest::TempDir folder;
+  const std::string path = (folder.path() / (std::string(300, 'k') + "\n.txt")).string();
+  std::string errors;
+  EXPECT_EQ(RunReplayWindow(folder, {"WQ_INPUT_SCRIPT=" + path, "WQ_CAPTURE_DIR="}, &errors), 2);
+  EXPECT_TRUE(errors.starts_with("WQ_INPUT_SCRIPT: cannot read the script " + path.substr(0, 20))) << errors;
+  EXPECT_NE(errors.find("... (" + std::to_string(path.size()) + " bytes): File name too long\n"), std::string::npos)
+      << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_LE(errors.size(), kLongestRefusalLine);
+}
+
+struct CaptureList {
+  const char* name;
+  std::string frames;
+  int status;
+  std::string error_line;
+  std::vector<std::string> captured;
+};
+
+const CaptureList kCaptureLists[] = {
+    {"Empty", "", 0, "", {}},
+    {"OneFrame", "1", 0, "", {"frame_000001.png"}},
+    {"TheLastFrameCounted", "18446744073709551615,1", 0, "", {"frame_000001.png"}},
+    {"Negative", "1,-1", 2, "WQ_CAPTURE_FRAMES: frame -1 is negative\n", {}},
+    {"PastTheCount",
+     "99999999999999999999999",
+     2,
+     "WQ_CAPTURE_FRAMES: frame 99999999999999999999999 is past the last frame, 18446744073709551615\n",
+     {}},
+    {"NotDecimal", "12a", 2, "WQ_CAPTURE_FRAMES: \"12a\" is not a frame number\n", {}},
+    {"Word", "abc", 2, "WQ_CAPTURE_FRAMES: \"abc\" is not a frame number\n", {}},
+    {"Spaced", "1, 2", 2, "WQ_CAPTURE_FRAMES: \" 2\" is not a frame number\n", {}},
+    {"EmptyItem", "1,,2", 2, "WQ_CAPTURE_FRAMES: \"\" is not a frame number\n", {}},
+    {"TrailingComma", "1,", 2, "WQ_CAPTURE_FRAMES: \"\" is not a frame number\n", {}},
+    {"ControlByte", "1\x1b", 2, "WQ_CAPTURE_FRAMES: \"1\\x1b\" is not a frame number\n", {}},
+    {"FrameZero", "0", 2, "WQ_CAPTURE_FRAMES: frame 0 is never presented: frames count from 1\n", {}},
+};
+
+class CaptureFrameList : public testing::TestWithParam<CaptureList> {};
+
+// A frame the list can never get is refused as a script's frame is, before
+// anything is made; a list of frames is taken whole.
+TEST_P(CaptureFrameList, IsTakenOrRefusedWithItsReason) {
+  wqtest::TempDir folder;
+  const std::filesystem::path captures = folder.path() / "captures";
+  std::string errors;
+  EXPECT_EQ(
+      RunReplayWindow(
+          folder, {"WQ_INPUT_SCRIPT=", "WQ_CAPTURE_FRAMES=" + GetParam().frames, "WQ_CAPTURE_DIR=" + captures.string()},
+          &errors),
+      GetParam().status);
+  EXPECT_EQ(errors, GetParam().error_line);
+  std::vector<std::string> captured;
+  if (std::filesystem::exists(captures)) {
+    for (const auto& entry : std::filesystem::directory_iterator(captures)) captured.push_back(entry.path().filename());
+  }
+  std::sort(captured.begin(), captured.end());
+  EXPECT_EQ(captured, GetParam().captured);
+  EXPECT_EQ(std::filesystem::exists(captures), GetParam().status == 0) << "the folder is made only for a list taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, CaptureFrameList, testing::ValuesIn(kCaptureLists),
+                         [](const testing::TestParamInfo<CaptureList>& info) { return info.param.name; });
 
 TEST(ReplayEnvironment, CaptureFolderIsMadeWhenMissing) {
   wqtest::TempDir folder;

@@ -52,7 +52,8 @@ void WqControlInjectComposition(HWND window, const char* text_utf8, int cursor);
 // fits 64 bits. Keys are virtual-key names: A-Z, 0-9, F1-F12, NUMPAD0-9
 // (no leading zero: F01 is no name), UP, DOWN, LEFT, RIGHT, RETURN, ESCAPE,
 // SPACE, TAB, BACK, SHIFT, CONTROL, MENU, DELETE, HOME, END, PRIOR, NEXT,
-// INSERT. "#" starts a comment.
+// INSERT. "#" starts a comment. A UTF-8 byte-order mark at the start of
+// the file is skipped.
 //
 // The script's key changes are injected into the window as the controls
 // inject keys, whenever the keyboard is read (GetKeyboardState,
@@ -68,7 +69,9 @@ void WqControlInjectComposition(HWND window, const char* text_utf8, int cursor);
 // WQ_VIRTUAL_CLOCK=1, WQ_CAPTURE_FRAMES and WQ_CAPTURE_DIR (control_window.h)
 // a program replays deterministically without knowing of it. A script it
 // names that cannot be read (missing, a folder) or has a malformed line
-// ends the process with exit code 2 and one line on stderr saying why.
+// ends the process with exit code 2 and one line on stderr saying why, its
+// bytes that cannot be shown escaped (\x00) and a long word or path cut
+// with its length given.
 
 // Starts the script for the window; false (and nothing started) when the
 // file cannot be read or a line is malformed.

@@ -45,7 +45,8 @@ void WqControlShareClipboardWithWindowSystem(bool share);
 // every window of the process, counted from 1: "1,60,300") and
 // WQ_CAPTURE_DIR (a folder) write those frames as frame_000060.png. They
 // are read, and the count starts again, whenever the input script's are
-// (input.h).
+// (input.h); a listed frame that is none (negative, not decimal digits,
+// past 64 bits, or 0) ends the process as a script's malformed line does.
 bool WqControlReadWindowPixels(HWND window, std::vector<std::uint32_t>* pixels, int* width, int* height);
 // The frames presented so far, in WQ_CAPTURE_FRAMES's numbering: a program
 // that plays a script can tell which frame number a screen it shows gets.
