@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,9 @@ const UnusableScript kUnusableScripts[] = {
      "line 1: frame " + kLongFrame.substr(0, 40) + "... (102400 bytes) is past the last frame, 18446744073709551615"},
 };
 
+// A case is told by its name: its bytes may be 100 KB.
+void PrintTo(const UnusableScript& script, std::ostream* out) { *out << script.name; }
+
 class UnusableInputScript : public testing::TestWithParam<UnusableScript> {};
 
 // Nobody would be at the keyboard: the program ends at once, saying why in
@@ -206,6 +210,8 @@ const CaptureList kCaptureLists[] = {
     {"ControlByte", "1\x1b", 2, "WQ_CAPTURE_FRAMES: \"1\\x1b\" is not a frame number\n", {}},
     {"FrameZero", "0", 2, "WQ_CAPTURE_FRAMES: frame 0 is never presented: frames count from 1\n", {}},
 };
+
+void PrintTo(const CaptureList& list, std::ostream* out) { *out << list.name; }
 
 class CaptureFrameList : public testing::TestWithParam<CaptureList> {};
 
