@@ -20,7 +20,6 @@
 
 #include "kernel32/system_clock.h"
 #include "platform/control/control.h"
-#include "platform/kernel32.h"
 #include "platform/user32.h"
 #include "user32/frame_number.h"
 #include "user32/setting_refusal.h"
