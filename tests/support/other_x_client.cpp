@@ -1,9 +1,17 @@
 #include "support/other_x_client.h"
 
+// Before Xlib's headers, whose macros (None, Bool) would break its own.
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 
 #include <vector>
+
+#include "platform/control/control.h"
+#include "support/wait_until.h"
 
 namespace wqtest {
 namespace {
@@ -63,6 +71,63 @@ int DestroyShownWindowsOfProcess(pid_t process) {
   XCloseDisplay(display);
   XSetErrorHandler(previous_handler);
   return destroyed;
+}
+
+OtherClientView::OtherClientView(std::uint64_t x_window) : display_(XOpenDisplay(nullptr)), x_window_(x_window) {
+  if (display_ == nullptr) return;
+  int event_base = 0;
+  int error_base = 0;
+  if (!XCompositeQueryExtension(display_, &event_base, &error_base)) return;
+  // The server draws the window into storage of its own and shows it from
+  // there: other windows covering it no longer take its pixels.
+  XCompositeRedirectWindow(display_, x_window_, CompositeRedirectAutomatic);
+  XSync(display_, False);
+  redirected_ = true;
+}
+
+OtherClientView::~OtherClientView() {
+  if (display_ == nullptr) return;
+  if (redirected_) XCompositeUnredirectWindow(display_, x_window_, CompositeRedirectAutomatic);
+  XCloseDisplay(display_);
+}
+
+void OtherClientView::Resize(int width, int height) {
+  XResizeWindow(display_, x_window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
+}
+
+std::vector<std::uint32_t> OtherClientView::Read(int* width, int* height) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display_, x_window_, &attributes) == 0) return {};
+  XImage* image = XGetImage(display_, x_window_, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(image->width) * image->height);
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0x00FFFFFFu);
+    }
+  }
+  *width = image->width;
+  *height = image->height;
+  XDestroyImage(image);
+  return pixels;
+}
+
+void ExpectShownAlike(HWND window, OtherClientView& view, const PictureMismatch& mismatch) {
+  std::vector<std::uint32_t> pixels;
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(WqControlReadWindowPixels(window, &pixels, &width, &height));
+  EXPECT_EQ(mismatch(pixels, width, height), "") << "in the read-back";
+  std::string on_display;
+  EXPECT_TRUE(WaitUntil([&] {
+    pixels = view.Read(&width, &height);
+    on_display = mismatch(pixels, width, height);
+    return on_display.empty();
+  })) << "on the display: "
+      << on_display;
 }
 
 }  // namespace wqtest

@@ -1,8 +1,18 @@
 // Another client of the X display, as a window manager or xdotool is: it
-// closes a program's windows by destroying them.
+// closes a program's windows by destroying them, resizes them as a user
+// dragging their edge does, and reads what they show.
 #pragma once
 
 #include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/windows.h"
+
+struct _XDisplay;  // Xlib's Display
 
 namespace wqtest {
 
@@ -10,5 +20,40 @@ namespace wqtest {
 // from a connection of its own: how many it destroyed, or -1 without a
 // display.
 int DestroyShownWindowsOfProcess(pid_t process);
+
+// One X window of the program, watched from a connection of the test's own.
+// From its construction on, the display keeps the window's contents apart
+// from the windows of other processes sharing the display, so that what it
+// reads is the window's own even where another window covers it.
+class OtherClientView {
+ public:
+  explicit OtherClientView(std::uint64_t x_window);
+  ~OtherClientView();
+  OtherClientView(const OtherClientView&) = delete;
+  OtherClientView& operator=(const OtherClientView&) = delete;
+
+  // False without a display or one that cannot keep contents apart.
+  bool usable() const { return display_ != nullptr && redirected_; }
+  // Gives the window a new size as the window system does, not through
+  // the program; the program hears of it in its own time.
+  void Resize(int width, int height);
+  // The window's pixels as the display holds them (0x00RRGGBB, rows
+  // top-down); empty when the display refuses.
+  std::vector<std::uint32_t> Read(int* width, int* height);
+
+ private:
+  _XDisplay* display_;
+  std::uint64_t x_window_;
+  bool redirected_ = false;
+};
+
+// What is wrong with a window's pixels (0x00RRGGBB, rows top-down, of the
+// given size), or empty when they show what they should.
+using PictureMismatch = std::function<std::string(const std::vector<std::uint32_t>& pixels, int width, int height)>;
+
+// Expects the window's last presented pixels, and then what the display
+// shows of it (waited for: the program's own connection carries them
+// there), to have no mismatch.
+void ExpectShownAlike(HWND window, OtherClientView& view, const PictureMismatch& mismatch);
 
 }  // namespace wqtest

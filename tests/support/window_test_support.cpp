@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/control/control.h"
+#include "support/wait_until.h"
 
 namespace wqtest {
 namespace {
@@ -70,6 +71,14 @@ std::vector<MSG> DispatchQueued() {
     DispatchMessageA(&msg);
   }
   return taken;
+}
+
+bool WaitForClientSize(HWND window, int width, int height) {
+  return WaitUntil([&] {
+    DispatchQueued();
+    RECT client{};
+    return GetClientRect(window, &client) && client.right == width && client.bottom == height;
+  });
 }
 
 }  // namespace wqtest

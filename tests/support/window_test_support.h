@@ -40,4 +40,9 @@ class RecordingWindowClass {
 // thread's queue holds now; returns the messages taken, in order.
 std::vector<MSG> DispatchQueued();
 
+// Dispatches the calling thread's messages until the window's client area
+// has the given size (a resize made by the window system reaches the
+// program in its own time); false when the deadline passed first.
+bool WaitForClientSize(HWND window, int width, int height);
+
 }  // namespace wqtest

@@ -56,9 +56,15 @@ void PlaceWindow(HWND window, const RECT& window_rect, PlacementSource source) {
     record->window_rect = window_rect;
     new_client = ClientRectOnScreen(*record);
   }
-  if (source == PlacementSource::kProgram) SyncPresenter(window);
   LONG width = new_client.right - new_client.left;
   LONG height = new_client.bottom - new_client.top;
+  // The window system has placed the on-screen window already; only the
+  // presenter's frame follows, before the program hears of the new size.
+  if (source == PlacementSource::kProgram) {
+    SyncPresenter(window);
+  } else if (record->presenter) {
+    record->presenter->FollowWindowSystemSize(width, height);
+  }
   bool moved = new_client.left != old_client.left || new_client.top != old_client.top;
   bool sized = width != old_client.right - old_client.left || height != old_client.bottom - old_client.top;
   if (moved) CallWindowProcedure(window, WM_MOVE, 0, PackPoint(new_client.left, new_client.top));

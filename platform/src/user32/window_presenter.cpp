@@ -99,6 +99,19 @@ void WindowPresenter::Place(const RECT& client, bool borderless, bool topmost) {
   SDL_SetWindowAlwaysOnTop(window_, topmost ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowPosition(window_, client.left, client.top);
   if (width == width_ && height == height_) return;
+  ResizeFrameLocked(width, height);
+  SDL_SetWindowSize(window_, width, height);
+}
+
+void WindowPresenter::FollowWindowSystemSize(int width, int height) {
+  std::lock_guard lock(mutex_);
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (width == width_ && height == height_) return;
+  ResizeFrameLocked(width, height);
+}
+
+void WindowPresenter::ResizeFrameLocked(int width, int height) {
   SyncPixelsFromGlLocked();
   std::vector<std::uint32_t> resized(static_cast<std::size_t>(width) * height, 0);
   for (int row = 0; row < std::min(height, height_); ++row) {
@@ -108,7 +121,6 @@ void WindowPresenter::Place(const RECT& client, bool borderless, bool topmost) {
   pixels_ = std::move(resized);
   width_ = width;
   height_ = height;
-  SDL_SetWindowSize(window_, width, height);
   if (GlAttachedLocked()) AllocateGlFrameLocked();
 }
 

@@ -34,6 +34,10 @@ class WindowPresenter {
   // Moves and resizes the on-screen client area; the pixels keep their
   // place, a grown area is black.
   void Place(const RECT& client, bool borderless, bool topmost);
+  // The window system gave the window a new client size (the user dragged
+  // its edge): the frame takes that size, the pixels keeping their place,
+  // so that presents fill the whole client area again.
+  void FollowWindowSystemSize(int width, int height);
   void Show(bool shown);
   void Minimize();
   void Raise();
@@ -78,6 +82,9 @@ class WindowPresenter {
  private:
   explicit WindowPresenter(SDL_Window* window, int width, int height);
   void PresentLocked();
+  // The pixels, and the GL frame when attached, at a new size; what fits
+  // keeps its place from the top-left, a grown area is black.
+  void ResizeFrameLocked(int width, int height);
   // Counts a new frame shown for the replay captures (frame_capture.h).
   void CountPresentedFrameLocked();
   void ReadPixelsLocked(std::vector<std::uint32_t>* pixels, int* width, int* height);

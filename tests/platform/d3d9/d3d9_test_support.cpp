@@ -6,13 +6,15 @@
 
 namespace wqtest {
 
-void D3d9DeviceTest::SetUp() {
-  window_ = window_class_.Create(WS_POPUP, 0, kWidth, kHeight);
+void D3d9DeviceTest::SetUp() { SetUpWindowAndDevice(kWidth, kHeight); }
+
+void D3d9DeviceTest::SetUpWindowAndDevice(int width, int height) {
+  window_ = window_class_.Create(WS_POPUP, 0, width, height);
   ShowWindow(window_, SW_SHOW);
   DispatchQueued();
   direct3d_ = Direct3DCreate9(D_D3D_SDK_VERSION);
   ASSERT_NE(direct3d_, nullptr);
-  D_D3DPRESENT_PARAMETERS parameters = Parameters();
+  D_D3DPRESENT_PARAMETERS parameters = Parameters(width, height);
   ASSERT_EQ(direct3d_->CreateDevice(0, D_D3DDEVTYPE_HAL, window_, D_D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters,
                                     &device_),
             D_D3D_OK);
@@ -30,10 +32,10 @@ void D3d9DeviceTest::TearDown() {
   DestroyWindow(window_);
 }
 
-D_D3DPRESENT_PARAMETERS D3d9DeviceTest::Parameters() const {
+D_D3DPRESENT_PARAMETERS D3d9DeviceTest::Parameters(int width, int height) const {
   D_D3DPRESENT_PARAMETERS parameters{};
-  parameters.BackBufferWidth = kWidth;
-  parameters.BackBufferHeight = kHeight;
+  parameters.BackBufferWidth = width;
+  parameters.BackBufferHeight = height;
   parameters.BackBufferFormat = D_D3DFMT_X8R8G8B8;
   parameters.BackBufferCount = 1;
   parameters.SwapEffect = D_D3DSWAPEFFECT_COPY;

@@ -27,10 +27,13 @@ class D3d9DeviceTest : public testing::Test {
 
   void SetUp() override;
   void TearDown() override;
+  // A shown window of the given client size and a device on it whose back
+  // buffer has that size too (what SetUp does at kWidth x kHeight).
+  void SetUpWindowAndDevice(int width, int height);
 
   // Present parameters for the window: windowed, X8R8G8B8, copy swap,
   // lockable, no waiting.
-  D_D3DPRESENT_PARAMETERS Parameters() const;
+  D_D3DPRESENT_PARAMETERS Parameters(int width = kWidth, int height = kHeight) const;
 
   // A w x h quad covering pixels [x, x + w) x [y, y + h), one colour,
   // texture coordinates 0..1, at depth z, drawn as a triangle strip.
