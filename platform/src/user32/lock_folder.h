@@ -1,6 +1,8 @@
-// The folder of the window-class locks (class_mark.h): chosen, made and
-// opened so that no other user can put anything in it or send it elsewhere,
-// and refused, with one line on stderr, where it cannot serve.
+// The folder of the window-class locks (class_mark.h), safe from other users.
+//
+// It is chosen, made and opened so that no other user can put anything in
+// it or send it elsewhere, and refused, with one line on stderr, where it
+// cannot serve.
 #pragma once
 
 #include <string>

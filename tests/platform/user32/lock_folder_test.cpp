@@ -1,5 +1,6 @@
-// The second-instance lock folder: where it lives, and the folders it
-// refuses (with one line on stderr) while the search still lets the
+// The second-instance lock folder: where it lives, and which it refuses.
+//
+// A refused folder gets one line on stderr, and the search still lets the
 // program run as the only copy.
 #include <gtest/gtest.h>
 
