@@ -91,13 +91,19 @@ void TellRefusal(const std::string& folder, const Refusal& refusal) {
 }  // namespace
 
 std::string LockFolder() {
+  std::string folder;
   {
     std::lock_guard lock(folder_lock);
-    if (folder_setting) return *folder_setting;
+    if (folder_setting) folder = *folder_setting;
   }
-  if (const char* folder = std::getenv("WQ_LOCK_DIR"); folder && *folder) return folder;
-  if (std::optional<std::string> runtime = RuntimeFolder()) return *runtime + "/wqlib-locks";
-  return "/tmp/wqlib-locks-" + std::to_string(getuid());
+  if (const char* named = std::getenv("WQ_LOCK_DIR"); folder.empty() && named) folder = named;
+  if (folder.empty()) {
+    std::optional<std::string> runtime = RuntimeFolder();
+    folder = runtime ? *runtime + "/wqlib-locks" : "/tmp/wqlib-locks-" + std::to_string(getuid());
+  }
+  // A slash at the end would make the kernel follow a link the name ends in.
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
 }
 
 void SetLockFolder(const char* folder) {

@@ -100,6 +100,7 @@ struct RefusedFolder {
   void (*make)(const fs::path& locks);
   const char* words;
   Needs needs = Needs::kAnyUser;
+  const char* name_ending = "";  // after the folder's path in WQ_LOCK_DIR
 };
 
 void PrintTo(const RefusedFolder& refused, std::ostream* out) { *out << refused.name; }
@@ -108,6 +109,7 @@ std::string CaseName(const testing::TestParamInfo<RefusedFolder>& info) { return
 
 const RefusedFolder kRefusedFolders[] = {
     {"SymbolicLink", "locks", MakeLinkToFolder, "is a symbolic link"},
+    {"SymbolicLinkNamedWithASlash", "locks", MakeLinkToFolder, "is a symbolic link", Needs::kAnyUser, "/"},
     {"WritableByOthers", "locks", MakeFolderWithMode<0777>, "is writable by others"},
     {"WritableByGroup", "locks", MakeFolderWithMode<0770>, "is writable by its group"},
     {"File", "locks", MakeFile, "is not a folder"},
@@ -130,7 +132,7 @@ TEST_P(RefusedLockFolderTest, SaysWhyOnceAndFindsNoOtherCopy) {
   const fs::path folder = base.path() / refused.relative_path;
   refused.make(folder);
   const std::vector<fs::path> before = EntriesBelow(base.path());
-  setenv("WQ_LOCK_DIR", folder.c_str(), 1);
+  setenv("WQ_LOCK_DIR", (folder.string() + refused.name_ending).c_str(), 1);
 
   const std::string class_name = UniqueClassName("WqRefusedLock");
   testing::internal::CaptureStderr();
