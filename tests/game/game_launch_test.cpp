@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,6 +203,25 @@ TEST(GameLaunch, OfFiveCopiesStartedAtOnceExactlyOneRuns) {
   EXPECT_EQ(CountOccurrences(log, "システムの情報を出力します"), 1) << "more than one copy wrote the log";
   EXPECT_EQ(log.find("二重起動されています"), std::string::npos);
   gametest::ExpectCleanEnd(log);
+}
+
+// A lock folder the game cannot use (here a file) is refused with one line
+// naming it, and the game runs on as the only copy: it reaches its title and
+// its log keeps the check's own line.
+TEST(GameLaunch, WithAnUnusableLockFolderRunsAsTheOnlyCopyAndSaysWhy) {
+  GameDataTree tree(DataSource::kPlainFiles);
+  const fs::path notAFolder = tree.path() / "locks";
+  std::ofstream(notAFolder) << "not a folder";
+  const int status = gametest::RunGame(tree, {.inputScript = gametest::QuitAt(60),
+                                              .captureFrames = gametest::CaptureList(kTitle),
+                                              .environment = {"WQ_LOCK_DIR=" + notAFolder.string(), "LC_ALL=C.UTF-8"},
+                                              .captureStderr = true});
+  const std::string errors = gametest::ReadStderr(tree);
+  EXPECT_EQ(status, 0) << errors;
+  EXPECT_EQ(CountOccurrences(errors, "Lock folder: " + notAFolder.string() + " is not a folder;"), 1) << errors;
+  EXPECT_NE(tree.ReadLog().find("ソフトの二重起動検査... 二重起動はされていませんでした"), std::string::npos);
+  gametest::ExpectCleanEnd(tree.ReadLog());
+  gametest::ExpectGoldenFrames(tree, kTitle);
 }
 
 // A copy of the game laid out as the build lays it out (the executable in

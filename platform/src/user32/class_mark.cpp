@@ -8,11 +8,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
 
+#include "user32/lock_folder.h"
 #include "user32/window_system.h"
 
 namespace wqplat {
@@ -31,16 +31,22 @@ constexpr off_t kClaimByte = 1;
 
 std::mutex mark_lock;
 std::map<std::string, ClassMark> class_marks;  // by file path
-std::optional<std::string> folder_setting;
+
+// Where a class's lock file lives: the display's folder within the lock
+// folder, and its name there.
+struct MarkPlace {
+  std::string folder;
+  std::string display;
+  std::string file;
+
+  std::string Path() const { return folder + "/" + display + "/" + file; }
+};
 
 // A window is found only from its own display, as Windows searches one
 // session: one folder per display, named after it, each byte but letters,
-// digits and ".-:" written as %XX. Empty without a display, where no window
-// can exist.
-std::string DisplayFolder() {
-  const std::string& display = WindowSystemDisplayName();
-  if (display.empty()) return {};
-  std::string folder = LockFolder() + "/";
+// digits and ".-:" written as %XX.
+std::string DisplaySubfolder(const std::string& display) {
+  std::string folder;
   for (char byte : display) {
     if (std::isalnum(static_cast<unsigned char>(byte)) || byte == '.' || byte == '-' || byte == ':') {
       folder += byte;
@@ -54,18 +60,18 @@ std::string DisplayFolder() {
 }
 
 // Class names compare case-insensitively, and may hold any code page 932
-// byte: the file name is the upper-cased name in hexadecimal. Empty without
-// a display.
-std::string MarkPath(const std::string& class_name) {
-  std::string folder = DisplayFolder();
-  if (folder.empty()) return {};
-  std::string path = folder + "/class-";
+// byte: the file name is the upper-cased name in hexadecimal. None without
+// a display, where no window can exist.
+std::optional<MarkPlace> MarkPlaceOf(const std::string& class_name) {
+  const std::string& display = WindowSystemDisplayName();
+  if (display.empty()) return std::nullopt;
+  std::string file = "class-";
   for (char byte : class_name) {
     char digits[3];
     std::snprintf(digits, sizeof digits, "%02X", std::toupper(static_cast<unsigned char>(byte)));
-    path += digits;
+    file += digits;
   }
-  return path + ".lock";
+  return MarkPlace{LockFolder(), DisplaySubfolder(display), file + ".lock"};
 }
 
 // A record lock on one byte of the file.
@@ -85,66 +91,43 @@ bool LockedByAnotherProcess(int fd, off_t byte) {
   return fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
-void MakeFolders(const std::string& folder) {
-  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
-    mkdir(folder.substr(0, slash).c_str(), 0700);
-  }
-  mkdir(folder.c_str(), 0700);
-}
-
-// The class's mark, its file opened (and made, with its folders) on first
+// The class's mark, its file opened (and made, with its folder) on first
 // use; null when it cannot be. Called with mark_lock held.
-ClassMark* OpenClassMark(const std::string& path) {
+ClassMark* OpenClassMark(const MarkPlace& place) {
+  const std::string path = place.Path();
   if (auto found = class_marks.find(path); found != class_marks.end()) return &found->second;
-  MakeFolders(path.substr(0, path.rfind('/')));
-  // Close-on-exec: a program this process starts has no use for it.
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = OpenLockFile(place.folder, place.display, place.file);
   if (fd < 0) return nullptr;
   return &class_marks.emplace(path, ClassMark{fd, 0}).first->second;
 }
 
 }  // namespace
 
-std::string LockFolder() {
-  std::lock_guard lock(mark_lock);
-  if (folder_setting) return *folder_setting;
-  if (const char* folder = std::getenv("WQ_LOCK_DIR"); folder && *folder) return folder;
-  return "/tmp/wqlib-locks-" + std::to_string(getuid());
-}
-
-void SetLockFolder(const char* folder) {
-  std::lock_guard lock(mark_lock);
-  if (folder) {
-    folder_setting = folder;
-  } else {
-    folder_setting.reset();
-  }
-}
-
 void HoldClassMark(const std::string& class_name) {
-  const std::string path = MarkPath(class_name);
-  if (path.empty()) return;
+  const std::optional<MarkPlace> place = MarkPlaceOf(class_name);
+  if (!place) return;
   std::lock_guard lock(mark_lock);
-  ClassMark* mark = OpenClassMark(path);
+  ClassMark* mark = OpenClassMark(*place);
   if (mark == nullptr || mark->windows++ > 0) return;
   struct flock shared = ByteLock(F_RDLCK, kWindowByte);
   fcntl(mark->fd, F_SETLK, &shared);
 }
 
 void ReleaseClassMark(const std::string& class_name) {
-  const std::string path = MarkPath(class_name);
+  const std::optional<MarkPlace> place = MarkPlaceOf(class_name);
+  if (!place) return;
   std::lock_guard lock(mark_lock);
-  auto found = class_marks.find(path);
+  auto found = class_marks.find(place->Path());
   if (found == class_marks.end() || found->second.windows == 0 || --found->second.windows > 0) return;
   struct flock unlock = ByteLock(F_UNLCK, kWindowByte);
   fcntl(found->second.fd, F_SETLK, &unlock);
 }
 
 bool ClaimClass(const std::string& class_name) {
-  const std::string path = MarkPath(class_name);
-  if (path.empty()) return true;
+  const std::optional<MarkPlace> place = MarkPlaceOf(class_name);
+  if (!place) return true;
   std::lock_guard lock(mark_lock);
-  ClassMark* mark = OpenClassMark(path);
+  ClassMark* mark = OpenClassMark(*place);
   if (mark == nullptr) return true;
   if (LockedByAnotherProcess(mark->fd, kWindowByte)) return false;
   // The kernel grants the exclusive lock to one process only: the test and

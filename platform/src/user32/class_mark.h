@@ -16,11 +16,6 @@
 
 namespace wqplat {
 
-// The lock folder: the control's setting, else $WQ_LOCK_DIR, else a folder
-// under /tmp named after the user.
-std::string LockFolder();
-void SetLockFolder(const char* folder);  // null: back to the default
-
 // Holds or releases the window byte for one more or one fewer window of the
 // class.
 void HoldClassMark(const std::string& class_name);
@@ -28,8 +23,8 @@ void ReleaseClassMark(const std::string& class_name);
 
 // False when another process has a window of the class or has claimed it;
 // otherwise this process claims the class (or already had) and it is true.
-// Without a display, or where the lock file cannot be made, there is nobody
-// to see and it is true.
+// Without a display, or where the lock file cannot be made (lock_folder.h
+// tells why), there is nobody to see and it is true.
 bool ClaimClass(const std::string& class_name);
 
 }  // namespace wqplat

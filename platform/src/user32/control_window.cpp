@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "platform/user32.h"
-#include "user32/class_mark.h"
 #include "user32/keyboard_state.h"
+#include "user32/lock_folder.h"
 #include "user32/virtual_key_map.h"
 #include "user32/window_presenter.h"
 #include "user32/window_system_events.h"
