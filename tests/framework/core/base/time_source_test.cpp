@@ -128,6 +128,8 @@ TEST_F(LogCapture, CalibrationAgreesWithThePerformanceCounter) {
   const bool virtualClock = WqControlGetVirtualClockUs() != 0;
   WqControlEnableVirtualClock(false);
   const std::uint64_t measured = MeasureCpuCyclesPerSecond();
+  // The reference: the counter's cycles over a twentieth of a second of the
+  // performance counter, a clock apart from the one the measurement uses.
   LARGE_INTEGER frequency{}, start{}, now{};
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&start);
