@@ -12,12 +12,11 @@
 #include "system/layered_presentation.h"
 #include "system/library_startup.h"
 #include "system/message_loop.h"
-#include "system/system_report.h"
 #include "system/window_mode.h"
 #include "text/font_system.h"
 
 void InstallFloorHooks() {
-  InstallFatalExitHooks({FinishSystemReport, TerminateLibrary});
+  InstallFatalExitHooks({TerminateLibrary});
   InstallMessagePumpHooks({ProcessMessagesAndFrameWork, WaitUntilActive});
   InstallScreenQueries({GetScreenSize, GetScreenColorBits, MakeColor});
   InstallScreenWindowHooks({SetWindowStyleForMode, GetScreenLogFlag, DrawScreenLog, UpdateLayeredWindowImage});

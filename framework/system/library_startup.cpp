@@ -151,9 +151,7 @@ int InitializeLibrary() {
   SetRestoreGraphCallback(nullptr);
   StartCom();
 
-  const bool started = StartWindowAndDevices();
-  FinishSystemReport();
-  if (!started) {
+  if (!StartWindowAndDevices()) {
     ShutDownStartedParts();
     // The log says why in its own words; whoever started a second copy
     // gets the reason last, plainly.

@@ -17,8 +17,6 @@ namespace {
 
 constexpr const char* kLibraryVersion = "3.05";
 
-bool g_cpuSpeedPending = false;
-
 struct CpuFeatures {
   int hasCpuid = 0;
   int hasTimeStampCounter = 0;
@@ -73,14 +71,13 @@ void ReportCpu() {
   state.hasSse = features.sse;
   state.hasSse2 = features.sse2;
 
-  SetCpuCyclesPerSecond(0);
+  std::uint64_t cyclesPerSecond = 0;
   if (features.hasTimeStampCounter) {
-    // The count runs on through the rest of start-up; its line keeps its
-    // place in the log, the lines after it wait for it.
-    StartCpuCycleCount();
-    HoldLogBehindLine();
-    g_cpuSpeedPending = true;
+    cyclesPerSecond = MeasureCpuCyclesPerSecond();
+    const std::uint64_t megahertz = cyclesPerSecond / 1000000u;
+    LogWriteFormat("ＣＰＵ動作速度：大体%.2fGHz", static_cast<double>(megahertz) / 1000.0);
   }
+  SetCpuCyclesPerSecond(cyclesPerSecond);
 
   if (!features.hasCpuid) {
     LogWrite("ＣＰＵＩＤ命令は使えません\n");
@@ -167,14 +164,3 @@ int ReportSystemInfo() {
 }
 
 int IsMmxAvailable() { return WindowSystem().hasMmx; }
-
-void FinishSystemReport() {
-  if (!g_cpuSpeedPending) return;
-  g_cpuSpeedPending = false;
-  const std::uint64_t cyclesPerSecond = FinishCpuCycleCount();
-  SetCpuCyclesPerSecond(cyclesPerSecond);
-  const std::uint64_t megahertz = cyclesPerSecond / 1000000u;
-  char line[64];
-  FormatString(line, sizeof(line), "ＣＰＵ動作速度：大体%.2fGHz\n", static_cast<double>(megahertz) / 1000.0);
-  WriteHeldLogLine(line);
-}

@@ -7,10 +7,6 @@
 // Logs the report and records its results in the window system state and
 // the clock (the time-stamp counter rate). Returns 0.
 int ReportSystemInfo();
-// Completes the report: the CPU speed, counted since the report, and the log
-// lines written after it. Start-up runs it once the devices are up, and
-// every earlier end of the start (and a fatal exit) runs it first.
-void FinishSystemReport();
 
 // The name the report appends to "Windows" for a version; the code for it
 // is stored in *osCode, which is left unchanged for an unknown version

@@ -12,17 +12,15 @@ namespace {
 
 constexpr std::size_t kFatalMessageSize = 1024;
 
-void NoReport() {}
 int NothingToTerminate() { return 0; }
 
-constinit FatalExitHooks g_hooks{NoReport, NothingToTerminate};
+constinit FatalExitHooks g_hooks{NothingToTerminate};
 
 }  // namespace
 
 void InstallFatalExitHooks(const FatalExitHooks& hooks) { g_hooks = hooks; }
 
 void TerminateAndExit(const char* message) {
-  g_hooks.closeReport();
   LogWrite(message);
   LogWrite("\n");
   g_hooks.terminateLibrary();

@@ -1,11 +1,10 @@
 // Fatal errors: the message goes to the log and the program exits with code
-// -1. Closing the start-up report and shutting the library down belong to
-// the system floor, which installs them at start-up.
+// -1. Shutting the library down belongs to the system floor, which installs
+// it at start-up.
 #pragma once
 
 struct FatalExitHooks {
-  void (*closeReport)();      // before the message is logged
-  int (*terminateLibrary)();  // after it, before the exit
+  int (*terminateLibrary)();  // after the message is logged, before the exit
 };
 
 // Until the system floor installs its steps a fatal exit only logs and exits.

@@ -27,10 +27,6 @@ struct LogState {
   int indent = 0;
   int midLine = 0;
   DWORD startTime = 0;
-  // Lines held behind one whose text is not known yet, with their stamps.
-  int held = 0;
-  std::string heldLinePrefix;
-  std::string heldText;
 };
 
 LogState g_log;
@@ -144,11 +140,7 @@ void WriteConverted(const char* text, std::size_t length) {
   std::string piece = g_log.midLine ? std::string() : LinePrefix();
   piece.append(text, length);
   g_log.midLine = (length == 0 || text[length - 1] != '\n') ? 1 : 0;
-  if (g_log.held) {
-    g_log.heldText += piece;
-  } else {
-    WriteToFile(piece);
-  }
+  WriteToFile(piece);
 }
 
 }  // namespace
@@ -175,8 +167,6 @@ int OpenLogFile() {
   ForgetLogFileFailure();
   g_log.indent = 0;
   g_log.midLine = 0;
-  g_log.held = 0;
-  g_log.heldText.clear();
   g_log.startTime = timeGetTime();
   return 0;
 }
@@ -250,23 +240,3 @@ const char* GetLogFolder() { return g_log.folder; }
 void SetLogDisabled(int disabled) { g_log.disabled = disabled; }
 void SetLogDateNamedFile(int dateNamed) { g_log.dateNamedFile = dateNamed; }
 void SetLogTimeStampOff(int off) { g_log.timeStampOff = off; }
-
-void HoldLogBehindLine() {
-  g_log.held = 1;
-  g_log.heldLinePrefix = LinePrefix();
-  g_log.heldText.clear();
-}
-
-void WriteHeldLogLine(const char* text) {
-  if (!g_log.held) {
-    LogWrite(text);
-    return;
-  }
-  g_log.held = 0;
-  if (!LogWritten()) return;
-  const std::size_t length = std::strlen(text);
-  std::string converted(length * 2 + 1, '\0');
-  converted.resize(ConvertLineFeeds(text, length, converted.data()));
-  WriteToFile(g_log.heldLinePrefix + converted + g_log.heldText);
-  g_log.heldText.clear();
-}

@@ -22,9 +22,3 @@ const char* GetLogFolder();
 // the directory that becomes it): LogWrite, or the debugger output alone
 // while there is no log folder. Returns -1.
 int LogWriteOrDebugOutput(const char* text);
-// Lines written from here on wait in memory (stamped when written) behind
-// one line whose text is not known yet, such as a measurement that runs on
-// while start-up goes on: WriteHeldLogLine writes that line, stamped when it
-// was held, and then the waiting lines. Without a hold it writes the line.
-void HoldLogBehindLine();
-void WriteHeldLogLine(const char* text);

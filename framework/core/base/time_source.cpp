@@ -124,13 +124,6 @@ std::uint64_t ReadTimeStampCounter() {
 
 namespace {
 
-struct CycleCount {
-  std::uint64_t startCycles = 0;
-  int startMs = 0;
-};
-
-CycleCount g_cycleCount;
-
 // Masked 31-bit difference, so a wrap of the masked clock is harmless.
 int MsSince(int startMs) { return (GetTimeMs() - startMs) & 0x7FFFFFFF; }
 
@@ -144,21 +137,18 @@ int NextMsTick() {
 
 }  // namespace
 
-void StartCpuCycleCount() {
+std::uint64_t MeasureCpuCyclesPerSecond() {
   // Counted from a tick of the millisecond clock to a tick, so that the
-  // count covers whole milliseconds.
-  g_cycleCount.startMs = NextMsTick();
-  g_cycleCount.startCycles = ReadTimeStampCounter();
-}
-
-std::uint64_t FinishCpuCycleCount() {
-  const int left = kCalibrationMs - 1 - MsSince(g_cycleCount.startMs);
-  if (left > 0) Sleep(static_cast<DWORD>(left));
-  while (MsSince(g_cycleCount.startMs) < kCalibrationMs - 1) {
+  // count covers whole milliseconds. Most of the interval is slept rather
+  // than spun; only its last millisecond is watched.
+  const int startMs = NextMsTick();
+  const std::uint64_t startCycles = ReadTimeStampCounter();
+  Sleep(kCalibrationMs - 2);
+  while (MsSince(startMs) < kCalibrationMs - 1) {
   }
   const int endMs = NextMsTick();
-  const std::uint64_t cycles = ReadTimeStampCounter() - g_cycleCount.startCycles;
-  const auto elapsedMs = static_cast<std::uint64_t>((endMs - g_cycleCount.startMs) & 0x7FFFFFFF);
+  const std::uint64_t cycles = ReadTimeStampCounter() - startCycles;
+  const auto elapsedMs = static_cast<std::uint64_t>((endMs - startMs) & 0x7FFFFFFF);
   return cycles * 1000 / elapsedMs;
 }
 

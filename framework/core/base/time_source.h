@@ -21,11 +21,9 @@ int IsPerformanceCounterInUse();
 // The processor's time-stamp counter (0 where there is none).
 std::uint64_t ReadTimeStampCounter();
 // The time-stamp counter's rate: cycles counted over at least 100 ms of the
-// millisecond clock, from the start to the finish, scaled to one second. The
-// program goes on in between; the finish waits for what is left of the
-// 100 ms.
-void StartCpuCycleCount();
-std::uint64_t FinishCpuCycleCount();
+// millisecond clock, tick to tick, scaled to one second. Returns after the
+// count, about a tenth of a second later.
+std::uint64_t MeasureCpuCyclesPerSecond();
 // Start-up records the measured rate; 0 (the state before start-up and after
 // shutdown) keeps GetTimeUs(1) off the time-stamp counter.
 void SetCpuCyclesPerSecond(std::uint64_t cyclesPerSecond);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WqLib.h"
@@ -65,12 +68,18 @@ bool MatchesPattern(const std::string& text, const std::string& pattern) {
   return false;
 }
 
-void ExpectLogLines(const std::string& log, const std::vector<std::string>& expected) {
+// The log's first lines match the patterns, one for one; the log may go on.
+void ExpectLogBegins(const std::string& log, const std::vector<std::string>& expected) {
   const std::vector<std::string> lines = LogLinesWithoutStamps(log);
-  ASSERT_EQ(lines.size(), expected.size()) << log;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  ASSERT_GE(lines.size(), expected.size()) << log;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_TRUE(MatchesPattern(lines[i], expected[i])) << "line " << i << ": " << lines[i];
   }
+}
+
+void ExpectLogLines(const std::string& log, const std::vector<std::string>& expected) {
+  ASSERT_EQ(LogLinesWithoutStamps(log).size(), expected.size()) << log;
+  ExpectLogBegins(log, expected);
 }
 
 std::string WithAny(std::initializer_list<std::string> pieces) {
@@ -352,6 +361,34 @@ TEST_F(StartupSequenceTest, AStartInAFolderPastTheStartUpDirectoryIsRefusedBefor
       << ReadLog();
   std::filesystem::current_path(folder().path());
   ExpectAFullStartAndEnd();
+}
+
+// Dies at the Direct3D start as a crash would: as soon as d3d9.dll is loaded
+// the process is killed, and nothing of the framework runs after it. Should
+// the watch see the module too late, the end of the start kills it the same
+// way.
+WQ_CHILD_PROCESS(StartKilledAtTheDirect3DStart) {
+  wqtest::StartLikeTheTest();
+  std::thread([] {
+    while (GetModuleHandleA("d3d9.dll") == nullptr) {
+    }
+    raise(SIGKILL);
+  }).detach();
+  StartLibrary();
+  raise(SIGKILL);
+  return 0;
+}
+
+// Each line is on disk once it is written: a start that dies at the Direct3D
+// start leaves the whole report, COM, the window, input and sound in the log.
+TEST_F(StartupSequenceTest, AStartKilledAtTheDirect3DStartLeavesEveryEarlierLineOnDisk) {
+  EXPECT_EQ(RunLibraryChild("StartKilledAtTheDirect3DStart"), -1);
+  const std::string log = ReadLog();
+  std::vector<std::string> beforeDirect3D = StartUpAndShutdownLines(log);
+  beforeDirect3D.erase(
+      std::find(beforeDirect3D.begin(), beforeDirect3D.end(), "DirectDraw オブジェクトの取得を行います....  成功"),
+      beforeDirect3D.end());
+  ExpectLogBegins(log, beforeDirect3D);
 }
 
 // Exits 0 when a 24-bit screen refuses the start before the clocks are

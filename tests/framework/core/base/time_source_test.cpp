@@ -115,8 +115,7 @@ TEST(TimeStampCounterTest, MicrosecondsScaleTheCounterWithoutOverflow) {
 
 TEST_F(LogCapture, CalibrationCountsCyclesOverATenthOfASecond) {
   const std::uint64_t startMs = timeGetTime();
-  StartCpuCycleCount();
-  const std::uint64_t cycles = FinishCpuCycleCount();
+  const std::uint64_t cycles = MeasureCpuCyclesPerSecond();
   EXPECT_GE(timeGetTime() - startMs, 100u);
 #if defined(__x86_64__) || defined(__i386__)
   EXPECT_GT(cycles, 0u);
@@ -124,19 +123,24 @@ TEST_F(LogCapture, CalibrationCountsCyclesOverATenthOfASecond) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-TEST_F(LogCapture, CalibrationFinishedLateGivesTheSameRate) {
+TEST_F(LogCapture, CalibrationAgreesWithThePerformanceCounter) {
   // The counter runs in real time: so must the millisecond clock.
   const bool virtualClock = WqControlGetVirtualClockUs() != 0;
   WqControlEnableVirtualClock(false);
-  StartCpuCycleCount();
-  const std::uint64_t prompt = FinishCpuCycleCount();
-  StartCpuCycleCount();
-  // Start-up goes on for a while before it asks for the rate.
-  const DWORD startMs = timeGetTime();
-  while (timeGetTime() - startMs < 350) {
-  }
-  const std::uint64_t late = FinishCpuCycleCount();
-  EXPECT_NEAR(static_cast<double>(late), static_cast<double>(prompt), 0.05 * static_cast<double>(prompt));
+  const std::uint64_t measured = MeasureCpuCyclesPerSecond();
+  // The reference: the counter's cycles over a twentieth of a second of the
+  // performance counter, a clock apart from the one the measurement uses.
+  LARGE_INTEGER frequency{}, start{}, now{};
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  const std::uint64_t startCycles = ReadTimeStampCounter();
+  do {
+    QueryPerformanceCounter(&now);
+  } while (now.QuadPart - start.QuadPart < frequency.QuadPart / 20);
+  const std::uint64_t cycles = ReadTimeStampCounter() - startCycles;
+  const double reference = static_cast<double>(cycles) * static_cast<double>(frequency.QuadPart) /
+                           static_cast<double>(now.QuadPart - start.QuadPart);
+  EXPECT_NEAR(static_cast<double>(measured), reference, 0.05 * reference);
   WqControlEnableVirtualClock(virtualClock);
 }
 #endif
