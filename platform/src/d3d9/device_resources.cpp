@@ -55,7 +55,13 @@ Surface* Device::NewSurface(int width, int height, const PixelFormat& format, DW
                          0,
                          static_cast<UINT>(width),
                          static_cast<UINT>(height)};
-  return new Surface(this, ownership, nullptr, gl_, desc, format, image);
+  try {
+    return new Surface(this, ownership, nullptr, gl_, desc, format, image);
+  } catch (...) {
+    // The surface owns the texture only once it stands.
+    if (image.texture) glDeleteTextures(1, &image.texture);
+    throw;
+  }
 }
 
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D_D3DFORMAT format, D_D3DPOOL pool,

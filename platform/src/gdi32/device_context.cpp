@@ -10,9 +10,11 @@
 namespace wqplat {
 namespace {
 
+// Throws when memory runs out before the stock objects are made, so that
+// no DC starts without its font or brush.
 void SelectDefaults(DeviceContext& dc) {
-  const HGDIOBJ font = GetStockObject(SYSTEM_FONT);
-  const HGDIOBJ brush = GetStockObject(WHITE_BRUSH);
+  const HGDIOBJ font = StockObjectHandle(SYSTEM_FONT);
+  const HGDIOBJ brush = StockObjectHandle(WHITE_BRUSH);
   std::lock_guard lock(GdiStateMutex());
   SwapSelection(dc.font, LookupGdiObjectAs<FontObject>(font), font);
   SwapSelection(dc.brush, LookupGdiObjectAs<BrushObject>(brush), brush);

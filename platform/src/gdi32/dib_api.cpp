@@ -17,8 +17,12 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
       return nullptr;
     }
     auto bitmap = std::make_shared<wqplat::BitmapObject>(std::move(layout), info->bmiHeader, true);
-    if (bits) *bits = bitmap->bits();
-    return static_cast<HBITMAP>(wqplat::RegisterGdiObject(std::move(bitmap)));
+    void* section_bits = bitmap->bits();
+    // The bits are handed out only once the section stands: a registration
+    // that runs out of memory frees them.
+    const auto handle = static_cast<HBITMAP>(wqplat::RegisterGdiObject(std::move(bitmap)));
+    if (bits) *bits = section_bits;
+    return handle;
   });
 }
 

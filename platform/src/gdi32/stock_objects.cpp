@@ -87,12 +87,14 @@ HGDIOBJ StockBitmapHandle() {
       handle, [](int) -> std::shared_ptr<GdiObject> { return CreateStockBitmap(); }, 0);
 }
 
+HGDIOBJ StockObjectHandle(int index) {
+  static std::array<HGDIOBJ, kStockIndexCount> handles{};
+  if (index < 0 || index >= kStockIndexCount) return nullptr;
+  return RegisterStock(handles[index], MakeStockObject, index);
+}
+
 }  // namespace wqplat
 
 HGDIOBJ GetStockObject(int index) {
-  return wqplat::Win32OrWhenOutOfMemory(nullptr, [&]() -> HGDIOBJ {
-    static std::array<HGDIOBJ, wqplat::kStockIndexCount> handles{};
-    if (index < 0 || index >= wqplat::kStockIndexCount) return nullptr;
-    return wqplat::RegisterStock(handles[index], wqplat::MakeStockObject, index);
-  });
+  return wqplat::Win32OrWhenOutOfMemory(nullptr, [&] { return wqplat::StockObjectHandle(index); });
 }

@@ -56,6 +56,12 @@ bool UnregisterKernelObject(HANDLE handle) {
   return true;
 }
 
+std::size_t CountKernelObjects() {
+  HandleTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  return table.objects.size();
+}
+
 }  // namespace wqplat
 
 namespace {

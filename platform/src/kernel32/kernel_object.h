@@ -2,6 +2,7 @@
 // threads, ...) names a reference-counted object here.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/wintypes.h"
@@ -28,5 +29,9 @@ std::shared_ptr<T> LookupKernelObjectAs(HANDLE handle) {
 // Removes a handle; the object lives on while someone still holds it (a
 // thread waiting on an event, for instance). False for an unknown handle.
 bool UnregisterKernelObject(HANDLE handle);
+
+// How many handles are open, so that a test can see that a failed call
+// left none behind.
+std::size_t CountKernelObjects();
 
 }  // namespace wqplat

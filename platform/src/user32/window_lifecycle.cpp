@@ -59,6 +59,39 @@ void ForgetWindow(const std::shared_ptr<WindowRecord>& record) {
   RemoveWindow(record->handle);
 }
 
+// Enters a made window in the window table and counts it in its class, all
+// or nothing, as ForgetWindow undoes it.
+HWND EnterWindow(const std::shared_ptr<WindowRecord>& record) {
+  HWND window = AddWindow(record);
+  try {
+    HoldClassMark(record->window_class->name);
+  } catch (...) {
+    RemoveWindow(window);
+    throw;
+  }
+  std::lock_guard lock(UserLock());
+  ++record->window_class->window_count;
+  return window;
+}
+
+// The messages of a window's making, up to its first show. False when the
+// procedure refused the window or destroyed it (it is gone then).
+bool AnnounceWindow(HWND window, const std::shared_ptr<WindowRecord>& record, CREATESTRUCTA& create) {
+  const LPARAM create_lparam = reinterpret_cast<LPARAM>(&create);
+  if (!CallWindowProcedure(window, WM_NCCREATE, 0, create_lparam)) {
+    ForgetWindow(record);
+    return false;
+  }
+  if (CallWindowProcedure(window, WM_CREATE, 0, create_lparam) == -1) {
+    DestroyWindow(window);
+    return false;
+  }
+  if (!IsWindow(window)) return false;  // destroyed by its own procedure
+  SendCreatedSizeAndPosition(window);
+  if (create.style & WS_VISIBLE) ShowWindow(window, SW_SHOW);
+  return true;
+}
+
 }  // namespace
 }  // namespace wqplat
 
@@ -139,28 +172,18 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
     record->presenter = WindowPresenter::Create(record->text, ClientRectOnScreen(*record), IsBorderless(style),
                                                 (ex_style & WS_EX_LAYERED) != 0);
     if (record->presenter) record->sdl_window_id = record->presenter->sdl_window_id();
-    {
-      std::lock_guard lock(UserLock());
-      ++window_class->window_count;
-    }
-    HWND window = AddWindow(record);
-    HoldClassMark(window_class->name);
-
+    HWND window = EnterWindow(record);
     CREATESTRUCTA create{parameter,   instance,   menu,    parent, height, width, y, x, static_cast<LONG>(style),
                          window_name, class_name, ex_style};
-    LPARAM create_lparam = reinterpret_cast<LPARAM>(&create);
-    if (!CallWindowProcedure(window, WM_NCCREATE, 0, create_lparam)) {
-      ForgetWindow(record);
-      return nullptr;
+    try {
+      return AnnounceWindow(window, record, create) ? window : nullptr;
+    } catch (...) {
+      // Memory ran out once the procedure knew the window: the program
+      // gets no handle, so the window must not outlive the call, and the
+      // procedure hears it go as it heard it come.
+      if (IsWindow(window)) DestroyWindow(window);
+      throw;
     }
-    if (CallWindowProcedure(window, WM_CREATE, 0, create_lparam) == -1) {
-      DestroyWindow(window);
-      return nullptr;
-    }
-    if (!IsWindow(window)) return nullptr;  // destroyed by its own procedure
-    SendCreatedSizeAndPosition(window);
-    if (style & WS_VISIBLE) ShowWindow(window, SW_SHOW);
-    return window;
   });
 }
 

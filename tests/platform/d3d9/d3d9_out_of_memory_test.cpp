@@ -1,11 +1,13 @@
 // Running out of memory while the device or its resources are made: each
 // allocation in turn fails, and every call answers with a failure code and
-// nothing made, leaving the device and its Direct3D object as they were.
+// nothing made (no object, no OpenGL texture), leaving the device and its
+// Direct3D object as they were.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "d3d9/gl_core.h"
 #include "d3d9_test_support.h"
 #include "support/allocation_failure/failing_allocations.h"
 
@@ -19,6 +21,16 @@ bool IsOutOfMemory(HRESULT result) { return result == E_OUTOFMEMORY || result ==
 ULONG References(IUnknown* object) {
   object->AddRef();
   return object->Release();
+}
+
+// The OpenGL textures alive in the device's context (made current by a
+// clear), found by name: every name the driver gave out is small.
+int LiveGlTextures(D_IDirect3DDevice9* device) {
+  constexpr GLuint kNamesSearched = 4096;
+  device->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0, 1.0f, 0);
+  int live = 0;
+  for (GLuint name = 1; name <= kNamesSearched; ++name) live += glIsTexture(name) ? 1 : 0;
+  return live;
 }
 
 // What a run that had an allocation fail must show: an out-of-memory code,
@@ -57,38 +69,110 @@ struct CreationCase {
   std::function<HRESULT(D_IDirect3DDevice9*, IUnknown**)> create;
 };
 
+// Runs a call that makes an object of type Interface into its out
+// parameter and hands the object on.
+template <class Interface, class Create>
+HRESULT Make(Create create, IUnknown** made) {
+  Interface* object = nullptr;
+  const HRESULT result = create(&object);
+  *made = object;
+  return result;
+}
+
+const D_D3DVERTEXELEMENT9 kPositionOnly[] = {{0, 0, D_D3DDECLTYPE_FLOAT3, 0, D_D3DDECLUSAGE_POSITION, 0},
+                                             D_D3DDECL_END()};
+const DWORD kEmptyVertexShader[] = {0xFFFE0101u, 0x0000FFFFu};
+const DWORD kEmptyPixelShader[] = {0xFFFF0101u, 0x0000FFFFu};
+
 const CreationCase kCreations[] = {
     {"ManagedTextureWithMips",
      [](D_IDirect3DDevice9* device, IUnknown** made) {
-       D_IDirect3DTexture9* texture = nullptr;
-       const HRESULT result =
-           device->CreateTexture(64, 32, 0, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_MANAGED, &texture, nullptr);
-       *made = texture;
-       return result;
+       return Make<D_IDirect3DTexture9>(
+           [&](auto** out) {
+             return device->CreateTexture(64, 32, 0, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_MANAGED, out, nullptr);
+           },
+           made);
      }},
     {"RenderTargetTexture",
      [](D_IDirect3DDevice9* device, IUnknown** made) {
-       D_IDirect3DTexture9* texture = nullptr;
-       const HRESULT result = device->CreateTexture(32, 32, 1, D_D3DUSAGE_RENDERTARGET, D_D3DFMT_X8R8G8B8,
-                                                    D_D3DPOOL_DEFAULT, &texture, nullptr);
-       *made = texture;
-       return result;
+       return Make<D_IDirect3DTexture9>(
+           [&](auto** out) {
+             return device->CreateTexture(32, 32, 1, D_D3DUSAGE_RENDERTARGET, D_D3DFMT_X8R8G8B8, D_D3DPOOL_DEFAULT, out,
+                                          nullptr);
+           },
+           made);
      }},
     {"SystemMemorySurface",
      [](D_IDirect3DDevice9* device, IUnknown** made) {
-       D_IDirect3DSurface9* surface = nullptr;
-       const HRESULT result =
-           device->CreateOffscreenPlainSurface(48, 16, D_D3DFMT_X8R8G8B8, D_D3DPOOL_SYSTEMMEM, &surface, nullptr);
-       *made = surface;
-       return result;
+       return Make<D_IDirect3DSurface9>(
+           [&](auto** out) {
+             return device->CreateOffscreenPlainSurface(48, 16, D_D3DFMT_X8R8G8B8, D_D3DPOOL_SYSTEMMEM, out, nullptr);
+           },
+           made);
+     }},
+    {"VideoMemorySurface",
+     [](D_IDirect3DDevice9* device, IUnknown** made) {
+       return Make<D_IDirect3DSurface9>(
+           [&](auto** out) {
+             return device->CreateOffscreenPlainSurface(48, 16, D_D3DFMT_X8R8G8B8, D_D3DPOOL_DEFAULT, out, nullptr);
+           },
+           made);
+     }},
+    {"RenderTarget",
+     [](D_IDirect3DDevice9* device, IUnknown** made) {
+       return Make<D_IDirect3DSurface9>(
+           [&](auto** out) {
+             return device->CreateRenderTarget(32, 16, D_D3DFMT_A8R8G8B8, D_D3DMULTISAMPLE_NONE, 0, TRUE, out, nullptr);
+           },
+           made);
+     }},
+    {"DepthStencilSurface",
+     [](D_IDirect3DDevice9* device, IUnknown** made) {
+       return Make<D_IDirect3DSurface9>(
+           [&](auto** out) {
+             return device->CreateDepthStencilSurface(32, 16, D_D3DFMT_D16, D_D3DMULTISAMPLE_NONE, 0, TRUE, out,
+                                                      nullptr);
+           },
+           made);
+     }},
+    {"VolumeTexture",
+     [](D_IDirect3DDevice9* device, IUnknown** made) {
+       return Make<D_IDirect3DVolumeTexture9>(
+           [&](auto** out) {
+             return device->CreateVolumeTexture(8, 8, 4, 0, 0, D_D3DFMT_A8R8G8B8, D_D3DPOOL_DEFAULT, out, nullptr);
+           },
+           made);
      }},
     {"VertexBuffer",
      [](D_IDirect3DDevice9* device, IUnknown** made) {
-       D_IDirect3DVertexBuffer9* buffer = nullptr;
-       const HRESULT result =
-           device->CreateVertexBuffer(4096, 0, wqtest::kTexturedFvf, D_D3DPOOL_MANAGED, &buffer, nullptr);
-       *made = buffer;
-       return result;
+       return Make<D_IDirect3DVertexBuffer9>(
+           [&](auto** out) {
+             return device->CreateVertexBuffer(4096, 0, wqtest::kTexturedFvf, D_D3DPOOL_MANAGED, out, nullptr);
+           },
+           made);
+     }},
+    {"IndexBuffer",
+     [](D_IDirect3DDevice9* device, IUnknown** made) {
+       return Make<D_IDirect3DIndexBuffer9>(
+           [&](auto** out) {
+             return device->CreateIndexBuffer(256, 0, D_D3DFMT_INDEX16, D_D3DPOOL_DEFAULT, out, nullptr);
+           },
+           made);
+     }},
+    {"VertexDeclaration",
+     [](D_IDirect3DDevice9* device, IUnknown** made) {
+       return Make<D_IDirect3DVertexDeclaration9>(
+           [&](auto** out) { return device->CreateVertexDeclaration(kPositionOnly, out); }, made);
+     }},
+    {"VertexShader",
+     [](D_IDirect3DDevice9* device, IUnknown** made) {
+       return Make<D_IDirect3DVertexShader9>(
+           [&](auto** out) { return device->CreateVertexShader(kEmptyVertexShader, out); }, made);
+     }},
+    {"PixelShader",
+     [](D_IDirect3DDevice9* device, IUnknown** made) {
+       return Make<D_IDirect3DPixelShader9>(
+           [&](auto** out) { return device->CreatePixelShader(kEmptyPixelShader, out); }, made);
      }},
 };
 
@@ -96,6 +180,7 @@ class D3d9ResourceOutOfMemoryTest : public D3d9OutOfMemoryTest, public testing::
 
 TEST_P(D3d9ResourceOutOfMemoryTest, FailsWithACodeAtEachAllocationAndThenMakesIt) {
   const ULONG device_references = References(device_);
+  const int gl_textures = LiveGlTextures(device_);
   HRESULT result = D_D3D_OK;
   IUnknown* made = nullptr;
   const int failing_runs = SweepAllocationFailures([&] { result = GetParam().create(device_, &made); },
@@ -108,6 +193,7 @@ TEST_P(D3d9ResourceOutOfMemoryTest, FailsWithACodeAtEachAllocationAndThenMakesIt
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->Release(), 0u);
   EXPECT_EQ(References(device_), device_references);
+  EXPECT_EQ(LiveGlTextures(device_), gl_textures) << "a refused resource kept its OpenGL texture";
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, D3d9ResourceOutOfMemoryTest, testing::ValuesIn(kCreations),
