@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "game_entry.h"
+#include "platform/process_start.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ fs::path DataBesideExecutable() {
 }  // namespace
 
 int main() {
+  WqPrepareStandardStreams();
   std::error_code error;
   const fs::path working = fs::current_path(error);
   if (!HoldsGameData(working)) {

@@ -1,9 +1,12 @@
 // The real game closed from outside while it stands at the title: its
-// window destroyed by another X client, or a termination signal. Each ends
-// the game as closing its window does: the window procedure's close, the
-// framework's whole shutdown with nothing left allocated, and exit code 0.
+// window destroyed by another X client, or a termination signal, also when
+// its stderr is closed or a pipe whose reader has gone. Each ends the game
+// as closing its window does: the window procedure's close, the framework's
+// whole shutdown with nothing left allocated, and exit code 0.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -21,29 +24,67 @@ using gametest::DataSource;
 using gametest::GameDataTree;
 using gametest::GameRunSettings;
 
+// Where the game's stderr goes.
+enum class Stderr {
+  kInherited,
+  kClosed,
+  // A pipe whose reader reads the first line and closes its end, as
+  // `game 2>&1 | head -1` does.
+  kPipeReadOnce,
+};
+
 struct OutsideClose {
   const char* name;
   // Closes the running game; false when it could not.
   bool (*close)(pid_t game);
+  Stderr stderrTo = Stderr::kInherited;
 };
 
+bool DestroyWindow(pid_t game) { return wqtest::DestroyShownWindowsOfProcess(game) == 1; }
+bool Terminate(pid_t game) { return kill(game, SIGTERM) == 0; }
+
 const OutsideClose kOutsideCloses[] = {
-    {"WindowDestroyedByAnotherXClient", [](pid_t game) { return wqtest::DestroyShownWindowsOfProcess(game) == 1; }},
-    {"Sigterm", [](pid_t game) { return kill(game, SIGTERM) == 0; }},
+    {"WindowDestroyedByAnotherXClient", &DestroyWindow},
+    {"Sigterm", &Terminate},
     {"Sigint", [](pid_t game) { return kill(game, SIGINT) == 0; }},
+    {"Sighup", [](pid_t game) { return kill(game, SIGHUP) == 0; }},
+    {"SigtermWithStderrClosed", &Terminate, Stderr::kClosed},
+    {"SigtermWithStderrReaderGone", &Terminate, Stderr::kPipeReadOnce},
 };
+
+// The read end of a pipe: read without blocking until a line has come.
+bool ReadsALine(int reader) {
+  char chunk[256];
+  const ssize_t got = read(reader, chunk, sizeof chunk);
+  return got > 0 && std::string(chunk, static_cast<std::size_t>(got)).find('\n') != std::string::npos;
+}
 
 class GameClosedFromOutside : public testing::TestWithParam<OutsideClose> {};
 
 TEST_P(GameClosedFromOutside, EndsAsAClose) {
   GameDataTree tree(DataSource::kPlainFiles);
-  const GameRunSettings settings{.captureFrames = "30", .ownLockFolder = true};
+  GameRunSettings settings{.captureFrames = "30", .ownLockFolder = true};
+  int errors[2] = {-1, -1};
+  if (GetParam().stderrTo == Stderr::kPipeReadOnce) {
+    ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);
+    fcntl(errors[0], F_SETFL, O_NONBLOCK);
+    settings.stderrInto = errors[1];
+  }
+  settings.stderrClosed = GetParam().stderrTo == Stderr::kClosed;
   const pid_t game = gametest::StartGame(tree, settings);
+  if (errors[1] >= 0) close(errors[1]);
   ASSERT_GT(game, 0);
-  // Its thirtieth frame written: the game shows its title.
-  const bool atTitle =
-      wqtest::WaitUntil([&] { return std::filesystem::exists(tree.path() / "captures" / "frame_000030.png"); },
-                        std::chrono::seconds(120));
+  if (errors[0] >= 0) {
+    const bool lineRead = wqtest::WaitUntil([&] { return ReadsALine(errors[0]); }, std::chrono::seconds(120));
+    close(errors[0]);
+    EXPECT_TRUE(lineRead) << "the game wrote no line on stderr";
+  }
+  // Its thirtieth frame written: the game shows its title. A game that
+  // ended before is not waited for.
+  const auto titleFrame = tree.path() / "captures" / "frame_000030.png";
+  wqtest::WaitUntil([&] { return std::filesystem::exists(titleFrame) || !gametest::GameRunning(game); },
+                    std::chrono::seconds(120));
+  const bool atTitle = std::filesystem::exists(titleFrame);
   const bool closed = atTitle && GetParam().close(game);
   if (!closed) kill(game, SIGKILL);
   // A close ends the game within moments; the deadline is for a loaded

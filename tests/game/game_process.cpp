@@ -70,14 +70,19 @@ pid_t StartGame(const GameDataTree& tree, const GameRunSettings& settings) {
   if (settings.captureStderr) {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
-  // The termination signals as a terminal leaves them, even when the tests
-  // run where they are ignored (started in the background).
+  if (settings.stderrClosed) posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
+  if (settings.stderrInto >= 0) posix_spawn_file_actions_adddup2(&actions, settings.stderrInto, STDERR_FILENO);
+  // The termination signals and SIGPIPE as a shell leaves them, even when
+  // the tests run where they are ignored (started in the background, or
+  // by a test main that ignores SIGPIPE).
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t terminations;
   sigemptyset(&terminations);
   sigaddset(&terminations, SIGTERM);
   sigaddset(&terminations, SIGINT);
+  sigaddset(&terminations, SIGHUP);
+  sigaddset(&terminations, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &terminations);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = 0;

@@ -33,6 +33,11 @@ struct GameRunSettings {
   std::filesystem::path executable{};
   // The game's stderr into tree/stderr.txt (see ReadStderr).
   bool captureStderr = false;
+  // The game started with its stderr closed, as `game 2>&-` starts it.
+  bool stderrClosed = false;
+  // A descriptor of the test's that becomes the game's stderr (the write
+  // end of a pipe); -1: none.
+  int stderrInto = -1;
 };
 
 inline constexpr std::chrono::seconds kGameDeadline{840};

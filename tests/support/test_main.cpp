@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/process_start.h"
 #include "support/child_process.h"
 #include "support/process_state_restorer.h"
 
@@ -42,6 +43,7 @@ class ProcessIsolation {
 }  // namespace
 
 int main(int argc, char** argv) {
+  WqPrepareStandardStreams();
   ProcessIsolation isolation(wqtest::NamesChildProcess(argc, argv));
   int child_exit_code = 0;
   if (wqtest::RunChildProcessIfAsked(argc, argv, &child_exit_code)) return child_exit_code;

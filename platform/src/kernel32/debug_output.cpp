@@ -32,6 +32,8 @@ void WriteLine(std::string_view line) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   std::string out = Cp932ToTerminal(line);
   out += '\n';
+  // A write that fails (the reader gone, the device full) is let go: the
+  // line is the caller's log's too, and the program goes on.
   std::fwrite(out.data(), 1, out.size(), stderr);
 }
 

@@ -1,4 +1,4 @@
-// Turning SIGTERM and SIGINT into closes of the program's windows.
+// Turning SIGTERM, SIGINT and SIGHUP into closes of the program's windows.
 #include "user32/termination_signals.h"
 
 #include <signal.h>
@@ -32,6 +32,7 @@ void CloseWindowsOnTerminationSignals() {
   std::call_once(installed, [] {
     Catch(SIGTERM);
     Catch(SIGINT);
+    Catch(SIGHUP);
   });
 }
 

@@ -1,11 +1,11 @@
-// SIGTERM and SIGINT end a program with windows the way closing its windows
-// does, so that it shuts down through its own close path rather than
-// mid-frame.
+// SIGTERM, SIGINT and SIGHUP (a closed terminal) end a program with windows
+// the way closing its windows does, so that it shuts down through its own
+// close path rather than mid-frame.
 #pragma once
 
 namespace wqplat {
 
-// Catches both signals (once; a signal the process was started ignoring
+// Catches the three signals (once; a signal the process was started ignoring
 // stays ignored). A second signal of the same kind ends the process at
 // once, for a program that no longer reads its messages.
 void CloseWindowsOnTerminationSignals();

@@ -13,8 +13,10 @@
 
 #include "game/autopilot/battle_scripts.h"
 #include "platform/control/control.h"
+#include "platform/process_start.h"
 
 int main(int argc, char** argv) {
+  WqPrepareStandardStreams();
   const gametest::RecordedCourse* course = argc == 3 ? gametest::FindRecordedCourse(argv[1]) : nullptr;
   if (course == nullptr) {
     std::fprintf(stderr, "usage: %s COURSE FILE\n", argv[0]);
