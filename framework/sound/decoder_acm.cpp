@@ -94,16 +94,16 @@ int SetupWaveAcmDecoder(SoundDecoder* decoder) {
   WaveChunks chunks;
   if (WalkWaveChunks(decoder, &chunks) != 0) return -1;
   WAVEFORMATEX checked{};
-  if (WaveFormatFromChunk(chunks.format, &checked) != 0) return -1;
+  if (WaveFormatFromChunk(chunks, &checked) != 0) return -1;
   // The source format whole; a 16-byte PCM chunk gains its bits and cbSize.
   // The block holds the whole extension its cbSize names (zeros where the
   // chunk stops short), since the converters read that far.
-  const std::size_t bytes = std::max<std::size_t>(
-      chunks.format.size(), sizeof(WAVEFORMATEX) + (chunks.format.size() == 16 ? 0 : checked.cbSize));
+  const std::size_t bytes =
+      std::max<std::size_t>(chunks.formatBytes, sizeof(WAVEFORMATEX) + (chunks.formatBytes == 16 ? 0 : checked.cbSize));
   auto* source = static_cast<BYTE*>(TrackedAllocZero(bytes, __FILE__, __LINE__));
   if (source == nullptr) return -1;
-  std::copy(chunks.format.begin(), chunks.format.end(), source);
-  if (chunks.format.size() == 16) std::copy_n(reinterpret_cast<const BYTE*>(&checked), sizeof checked, source);
+  std::copy_n(chunks.format, chunks.formatBytes, source);
+  if (chunks.formatBytes == 16) std::copy_n(reinterpret_cast<const BYTE*>(&checked), sizeof checked, source);
   decoder->acm = AcmDecoderState{};
   decoder->acm.sourceFormat = reinterpret_cast<WAVEFORMATEX*>(source);
   decoder->acm.totalSamples = -1;

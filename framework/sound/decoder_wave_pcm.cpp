@@ -7,8 +7,8 @@
 int SetupWavePcmDecoder(SoundDecoder* decoder) {
   WaveChunks chunks;
   if (WalkWaveChunks(decoder, &chunks) != 0) return -1;
-  if (chunks.format.size() < 2 || (chunks.format[0] | chunks.format[1] << 8) != WAVE_FORMAT_PCM) return -1;
-  if (WaveFormatFromChunk(chunks.format, &decoder->format) != 0) return -1;
+  if (chunks.formatBytes < 2 || (chunks.format[0] | chunks.format[1] << 8) != WAVE_FORMAT_PCM) return -1;
+  if (WaveFormatFromChunk(chunks, &decoder->format) != 0) return -1;
   decoder->kind = kDecoderWavePcm;
   decoder->readUnit = std::min(decoder->format.nAvgBytesPerSec, kLargestReadUnit);
   return 0;

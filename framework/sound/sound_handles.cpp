@@ -2,7 +2,6 @@
 #include "WqLib.h"
 #include "core/base/handle_slots.h"
 #include "core/base/tracked_allocator.h"
-#include "sound/sound_load_queue.h"
 #include "sound/sound_record.h"
 #include "sound/sound_state.h"
 
@@ -37,7 +36,6 @@ void ReleasePcmRecord(SoundRecord* record) {
 }  // namespace
 
 SoundRecord* FindSoundRecord(int handle) {
-  CompleteQueuedSoundLoad(handle);
   return FindSlotRecord(g_sounds.slots, kSoundSlotCount, kSoundHandleKind, handle);
 }
 
@@ -116,7 +114,6 @@ int DeleteSoundHandle(int handle, int /*unused*/) {
 }
 
 int DeleteAllSoundHandles() {
-  CompleteAllQueuedSoundLoads();
   SoundLockGuard lock;
   for (int slot = 0; slot < kSoundSlotCount; ++slot) {
     SoundRecord* record = g_sounds.slots[slot];

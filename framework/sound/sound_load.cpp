@@ -6,7 +6,6 @@
 #include "core/base/tracked_allocator.h"
 #include "core/files/file_access_table.h"
 #include "core/files/stream_memory.h"
-#include "sound/sound_load_queue.h"
 #include "sound/sound_record.h"
 #include "sound/sound_state.h"
 
@@ -33,25 +32,19 @@ int FillPcmBuffers(SoundRecord* record, const void* pcm) {
   return 0;
 }
 
-// Opens the image as a memory stream and sets a decoder up over it; on
-// failure nothing stays open.
-int OpenImageDecoder(const void* image, std::uint32_t size, StreamHandle* memory, SoundDecoder* decoder) {
-  *memory = OpenMemoryStream(image, static_cast<LONG>(size));
-  if (*memory == 0) return -1;
-  StreamSource source{*GetMemoryStreamFunctions(), *memory};
-  if (SetupSoundDecoder(&source, decoder) == 0) return 0;
-  CloseMemoryStream(*memory);
-  return LogWrite("音声ファイルのＰＣＭへの変換に失敗しました");
-}
-
-int ReportDecodeFailure() { return LogWrite("音声ファイルを格納するメモリ領域の確保に失敗しました"); }
-
 // Decodes the image whole; the decoder and memory stream are closed again.
 int DecodeImage(const void* image, std::uint32_t size, WAVEFORMATEX* format, void** pcm, std::uint32_t* pcmBytes) {
-  StreamHandle memory = 0;
+  const StreamHandle memory = OpenMemoryStream(image, static_cast<LONG>(size));
+  if (memory == 0) return -1;
+  StreamSource source{*GetMemoryStreamFunctions(), memory};
   SoundDecoder decoder{};
-  if (OpenImageDecoder(image, size, &memory, &decoder) != 0) return -1;
-  const int result = DecodeSoundToMemory(&decoder, format, pcm, pcmBytes) != 0 ? ReportDecodeFailure() : 0;
+  if (SetupSoundDecoder(&source, &decoder) != 0) {
+    CloseMemoryStream(memory);
+    return LogWrite("音声ファイルのＰＣＭへの変換に失敗しました");
+  }
+  int result = 0;
+  if (DecodeSoundToMemory(&decoder, format, pcm, pcmBytes) != 0)
+    result = LogWrite("音声ファイルを格納するメモリ領域の確保に失敗しました");
   CloseSoundDecoder(&decoder);
   CloseMemoryStream(memory);
   return result;
@@ -85,7 +78,6 @@ int StreamFromImage(int handle, const void* image, std::uint32_t bytes, int shar
 // handle, or -1 with the record deleted.
 int KeepDecodedSound(int handle, const void* image, std::uint32_t bytes, int count, int shareHandle,
                      const WAVEFORMATEX& format, void* pcm, std::uint32_t pcmBytes) {
-  SoundLockGuard lock;
   if (KeepPcmInBuffers(handle, format, pcm, pcmBytes, count) == 0) {
     if (FillPcmBuffers(FindSoundRecord(handle), pcm) != 0) {
       DeleteSoundHandleRecord(handle);
@@ -100,29 +92,6 @@ int KeepDecodedSound(int handle, const void* image, std::uint32_t bytes, int cou
   const int result = StreamFromImage(handle, image, bytes, shareHandle);
   sound.createMode = savedMode;
   return result;
-}
-
-int ReportLoadFailure(const char* name) {
-  return LogWriteFormat("右記の音声ファイルのロードに失敗しました_2：%s", name);
-}
-
-// A record for the image whose decode the queue runs; the image is the
-// queue's from here on. The handle, or -1 (image freed, failure logged).
-int QueueFileImageLoad(const char* name, void* image, std::uint32_t size, int count) {
-  const int handle = AddSoundData(-1);
-  if (handle == -1) {
-    TrackedFree(image);
-    return -1;
-  }
-  auto* load = new QueuedSoundLoad{handle, count, name, image, size, 0, {}, 0, {}, nullptr, 0};
-  if (OpenImageDecoder(image, size, &load->memory, &load->decoder) != 0) {
-    DeleteSoundHandleRecord(handle);
-    TrackedFree(image);
-    delete load;
-    return -1;
-  }
-  QueueSoundLoad(load);
-  return handle;
 }
 
 }  // namespace
@@ -182,21 +151,8 @@ int LoadSound(const char* name, int count, int shareHandle) {
   std::uint32_t size = 0;
   if (LoadFileImage(name, &image, &size) != 0)
     return LogWriteFormat("右記の音声ファイルのロードに失敗しました_1：%s", name);
-  const int handle = QueueFileImageLoad(name, image, size, std::min(count, kMaxSoundBuffers));
-  if (handle == -1) return ReportLoadFailure(name);
+  const int handle = LoadSoundFromMemory(image, static_cast<int>(size), std::min(count, kMaxSoundBuffers), -1);
+  TrackedFree(image);
+  if (handle == -1) return LogWriteFormat("右記の音声ファイルのロードに失敗しました_2：%s", name);
   return handle;
-}
-
-void StoreQueuedSoundLoad(QueuedSoundLoad* load) {
-  int stored = -1;
-  if (load->decodeResult != 0) {
-    ReportDecodeFailure();
-    DeleteSoundHandleRecord(load->handle);
-  } else {
-    stored = KeepDecodedSound(load->handle, load->image, load->imageBytes, load->bufferCount, -1, load->format,
-                              load->pcm, load->pcmBytes);
-  }
-  if (stored == -1) ReportLoadFailure(load->fileName.c_str());
-  TrackedFree(load->image);
-  delete load;
 }

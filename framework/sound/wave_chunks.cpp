@@ -8,9 +8,6 @@
 
 namespace {
 
-// A "fmt " chunk larger than this is not a wave format.
-constexpr std::uint32_t kLargestFormatChunk = 4096;
-
 bool ReadExact(SoundDecoder* decoder, void* destination, std::uint32_t bytes) {
   const StreamSource& source = decoder->source;
   return source.functions.read(destination, 1, bytes, source.handle) == static_cast<std::int64_t>(bytes);
@@ -58,8 +55,8 @@ int WalkWaveChunks(SoundDecoder* decoder, WaveChunks* chunks) {
   if (std::memcmp(id, "fmt ", 4) != 0 || size > kLargestFormatChunk) return -1;
   decoder->formatChunkPosition = static_cast<std::uint32_t>(source.functions.tell(source.handle));
   decoder->formatChunkSize = size;
-  chunks->format.assign(size, 0);
-  if (size != 0 && !ReadExact(decoder, chunks->format.data(), size)) return -1;
+  chunks->formatBytes = size;
+  if (size != 0 && !ReadExact(decoder, chunks->format, size)) return -1;
   for (;;) {
     if (!ReadChunkHeader(decoder, id, &size)) return -1;
     if (std::memcmp(id, "data", 4) == 0) break;
@@ -72,15 +69,15 @@ int WalkWaveChunks(SoundDecoder* decoder, WaveChunks* chunks) {
   return 0;
 }
 
-int WaveFormatFromChunk(const std::vector<BYTE>& chunk, WAVEFORMATEX* format) {
+int WaveFormatFromChunk(const WaveChunks& chunks, WAVEFORMATEX* format) {
   *format = WAVEFORMATEX{};
-  if (chunk.size() < 14) return LogWrite("WAVE ファイルのフォーマット情報が不正です\n");
-  std::memcpy(format, chunk.data(), std::min<std::size_t>(chunk.size(), sizeof(WAVEFORMATEX)));
+  if (chunks.formatBytes < 14) return LogWrite("WAVE ファイルのフォーマット情報が不正です\n");
+  std::memcpy(format, chunks.format, std::min<std::size_t>(chunks.formatBytes, sizeof(WAVEFORMATEX)));
   if (format->nChannels == 0 || format->nBlockAlign == 0 || format->nSamplesPerSec == 0 ||
       format->nAvgBytesPerSec == 0) {
     return LogWrite("WAVE ファイルのフォーマット情報が不正です\n");
   }
-  if (chunk.size() == 16) {
+  if (chunks.formatBytes == 16) {
     format->wBitsPerSample = static_cast<WORD>(format->nBlockAlign / format->nChannels * 8);
     format->cbSize = 0;
   }

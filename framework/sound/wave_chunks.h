@@ -3,12 +3,17 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "sound/sound_decoder.h"
 
+// A "fmt " chunk larger than this is not a wave format.
+constexpr std::uint32_t kLargestFormatChunk = 4096;
+
+// Held in place, so that setting a decoder up allocates nothing it could
+// fail to free.
 struct WaveChunks {
-  std::vector<BYTE> format;  // the "fmt " chunk's data, as stored
+  BYTE format[kLargestFormatChunk];  // the "fmt " chunk's data, as stored
+  std::uint32_t formatBytes;
 };
 
 // Walks from the stream's start to the "data" chunk, filling the decoder's
@@ -20,4 +25,4 @@ int WalkWaveChunks(SoundDecoder* decoder, WaveChunks* chunks);
 // The WAVEFORMATEX of a chunk: at most 18 bytes of it, the rest zero; a
 // 16-byte chunk takes its bits from the block align and channels. -1 when
 // a field the decoders divide by is zero (logged).
-int WaveFormatFromChunk(const std::vector<BYTE>& chunk, WAVEFORMATEX* format);
+int WaveFormatFromChunk(const WaveChunks& chunks, WAVEFORMATEX* format);

@@ -1,4 +1,5 @@
 // acmMetrics and acmFormatSuggest.
+#include "kernel32/allocation_guard.h"
 #include "msacm32/acm_converter.h"
 #include "msacm32/wave_format_layout.h"
 
@@ -37,7 +38,10 @@ MMRESULT acmFormatSuggest(HACMDRIVER, LPWAVEFORMATEX source, LPWAVEFORMATEX dest
   if (flags & ACM_FORMATSUGGESTF_WBITSPERSAMPLE) layout.bits = destination->wBitsPerSample;
   suggestion = wqplat::MakePcmFormat(layout);
   // Only a format a stream can really be opened for is suggested.
-  if (!wqplat::CreateAcmConverter(*source, suggestion)) return ACMERR_NOTPOSSIBLE;
+  const MMRESULT opens = wqplat::OrWhenOutOfMemory(MMSYSERR_NOMEM, [&] {
+    return wqplat::CreateAcmConverter(*source, suggestion) ? MMSYSERR_NOERROR : ACMERR_NOTPOSSIBLE;
+  });
+  if (opens != MMSYSERR_NOERROR) return opens;
   *destination = suggestion;
   return MMSYSERR_NOERROR;
 }

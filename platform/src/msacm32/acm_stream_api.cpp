@@ -1,6 +1,7 @@
 // The ACM stream functions over the stream table.
 #include <cstddef>
 
+#include "kernel32/allocation_guard.h"
 #include "msacm32/acm_stream_table.h"
 
 namespace {
@@ -29,10 +30,12 @@ MMRESULT acmStreamOpen(LPHACMSTREAM stream, HACMDRIVER, LPWAVEFORMATEX source, L
   }
   if (stream != nullptr) *stream = nullptr;
   if (filter != nullptr || (flags & ACM_STREAMOPENF_ASYNC)) return MMSYSERR_NOTSUPPORTED;
-  std::unique_ptr<wqplat::AcmConverter> converter = wqplat::CreateAcmConverter(*source, *destination);
-  if (!converter) return ACMERR_NOTPOSSIBLE;
-  if (!query) *stream = wqplat::AddAcmStream(std::move(converter));
-  return MMSYSERR_NOERROR;
+  return wqplat::OrWhenOutOfMemory(MMSYSERR_NOMEM, [&] {
+    std::unique_ptr<wqplat::AcmConverter> converter = wqplat::CreateAcmConverter(*source, *destination);
+    if (!converter) return ACMERR_NOTPOSSIBLE;
+    if (!query) *stream = wqplat::AddAcmStream(std::move(converter));
+    return MMSYSERR_NOERROR;
+  });
 }
 
 MMRESULT acmStreamClose(HACMSTREAM stream, DWORD flags) {
