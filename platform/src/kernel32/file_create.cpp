@@ -55,10 +55,11 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   int fd = open(path.linux_path.c_str(), OpenFlags(dwDesiredAccess, dwCreationDisposition), mode);
   if (fd < 0) {
     const int open_error = errno;
-    if (reads_existing && (open_error == EACCES || open_error == EPERM)) {
+    const DWORD error = wqplat::FileErrorFromErrno(open_error);
+    if (reads_existing && (error == ERROR_ACCESS_DENIED || error == ERROR_FILENAME_EXCED_RANGE)) {
       wqplat::TellUnreadable(path.linux_path, open_error);
     }
-    return Fail(wqplat::FileErrorFromErrno(open_error));
+    return Fail(error);
   }
   if (!path.exists) wqplat::ForgetDirectoryScan(path.directory);
   auto close_and_fail = [fd](DWORD error) {

@@ -71,6 +71,15 @@ TEST_F(RefusalLinesTest, APathTooLongNamesTheFileAndItsLengthOnce) {
   EXPECT_EQ(
       testing::internal::GetCapturedStderr(),
       "Cannot open " + linuxPath + ": its path is 270 bytes long; this program opens paths of at most 257 bytes.\n");
+
+  // Given whole, past MAX_PATH already as text.
+  const std::string longName(280, 'w');
+  const std::string wholeOnDisk = (dir_.path() / longName).string();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(OpenForReading(dir_.WindowsPath() + "\\" + longName), ERROR_FILENAME_EXCED_RANGE);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Cannot open " + wholeOnDisk + ": its path is " + std::to_string(wholeOnDisk.size()) +
+                " bytes long; this program opens paths of at most 257 bytes.\n");
 }
 
 // A file that is there but cannot be read is told with the reason, not as
