@@ -25,8 +25,9 @@ namespace {
 // (a path too long, no permission) is not called missing on the debugger
 // output; the log file keeps its line all the same.
 int LogMissingGraphFile(const char* fileName) {
-  if (LastOpenFailureWasTold()) return LogWriteFormatFileOnly("グラフィックファイル %s がありません", fileName), -1;
-  return LogWriteFormat("グラフィックファイル %s がありません", fileName), -1;
+  constexpr char kLine[] = "グラフィックファイル %s がありません";
+  if (LastOpenFailureWasTold()) return LogWriteFormatFileOnly(kLine, fileName), -1;
+  return LogWriteFormat(kLine, fileName), -1;
 }
 
 // Notes the file, the load flag and the mirroring with a graph made from it.
