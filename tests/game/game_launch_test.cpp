@@ -61,8 +61,9 @@ TEST(GameLaunch, WithoutADisplayEndsAtOnceWithOneLineSayingSo) {
 }
 
 // Started in a folder deeper than the framework's start-up directory holds,
-// the game ends at once with one line naming the length and the limit;
-// the framework has no log folder yet, so that line is all it leaves.
+// the game ends at once with one line naming the folder, its length and the
+// limit in the terms `pwd` shows; the framework has no log folder yet, so
+// that line is all it leaves.
 TEST(GameLaunch, InAFolderTooDeepEndsWithALineNamingItsLength) {
   GameDataTree tree(DataSource::kPlainFiles);
   const fs::path deep = wqtest::MakeDeepFolder(tree.path(), 300);
@@ -74,10 +75,11 @@ TEST(GameLaunch, InAFolderTooDeepEndsWithALineNamingItsLength) {
   ASSERT_GT(game, 0);
   EXPECT_EQ(gametest::WaitForGame(game, std::chrono::seconds(20)), 1);
   const std::string errors = gametest::ReadStderr(tree);
-  EXPECT_EQ(
-      CountLines(errors, gametest::PathOnDisk("カレントディレクトリのパスが長すぎます（302 バイト、上限 255 バイト）")),
-      1)
+  EXPECT_EQ(CountLines(errors, "The current folder " + deep.string() +
+                                   " is 300 bytes long; this program works in folders of at most 253 bytes."),
+            1)
       << errors;
+  EXPECT_EQ(errors.find("C:"), std::string::npos) << "the Windows form counts two bytes more: " << errors;
   EXPECT_FALSE(fs::exists(deep / "Log.txt"));
 }
 

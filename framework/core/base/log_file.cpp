@@ -16,6 +16,18 @@ namespace {
 constexpr std::size_t kLocalConversionLimit = 255;
 constexpr std::size_t kFormatBufferSize = 1024;
 
+// Where the debugger output stands after the log's last piece: at a line's
+// start; after a piece that waits for the rest of its line, which ends in a
+// space ("初期化... "); or after a message whole without its line end,
+// which the next message must not run on from.
+enum EchoState { kEchoAtLineStart, kEchoAwaitingRest, kEchoAfterWholeMessage };
+
+EchoState EchoStateAfter(const char* piece, std::size_t length) {
+  if (length == 0) return kEchoAtLineStart;
+  const char last = piece[length - 1];
+  return last == '\n' ? kEchoAtLineStart : last == ' ' ? kEchoAwaitingRest : kEchoAfterWholeMessage;
+}
+
 struct LogState {
   int disabled = 0;
   int dateNamedFile = 0;
@@ -26,6 +38,9 @@ struct LogState {
   int fileWithheld = 0;
   int indent = 0;
   int midLine = 0;
+  // Set while a line goes to the file alone.
+  int echoWithheld = 0;
+  EchoState echo = kEchoAtLineStart;
   DWORD startTime = 0;
 };
 
@@ -101,7 +116,13 @@ DWORD WritePiece(HANDLE file, const char* piece, std::size_t length) {
     DWORD written = 0;
     if (!WriteFile(file, piece, static_cast<DWORD>(length), &written, nullptr)) error = GetLastError();
   }
-  OutputDebugStringA(piece);
+  if (!g_log.echoWithheld) {
+    // The file keeps the messages as they came; a person reads each on a
+    // line of its own.
+    if (g_log.echo == kEchoAfterWholeMessage) OutputDebugStringA("\n");
+    OutputDebugStringA(piece);
+    g_log.echo = EchoStateAfter(piece, length);
+  }
   return error;
 }
 
@@ -167,6 +188,7 @@ int OpenLogFile() {
   ForgetLogFileFailure();
   g_log.indent = 0;
   g_log.midLine = 0;
+  g_log.echo = kEchoAtLineStart;
   g_log.startTime = timeGetTime();
   return 0;
 }
@@ -214,6 +236,29 @@ int IncreaseLogIndent() {
 int DecreaseLogIndent() {
   if (g_log.indent > 0) --g_log.indent;
   return 0;
+}
+
+int LogWriteFileOnly(const char* text) {
+  g_log.echoWithheld = 1;
+  LogWrite(text);
+  g_log.echoWithheld = 0;
+  return -1;
+}
+
+int LogWriteFormatFileOnly(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  g_log.echoWithheld = 1;
+  LogWriteFormatV(format, args);
+  g_log.echoWithheld = 0;
+  va_end(args);
+  return -1;
+}
+
+void TellOnDebugOutput(const char* line) {
+  if (g_log.echo != kEchoAtLineStart) OutputDebugStringA("\n");
+  g_log.echo = kEchoAtLineStart;
+  OutputDebugStringA(line);
 }
 
 int LogWriteOrDebugOutput(const char* text) {

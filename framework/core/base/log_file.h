@@ -22,3 +22,11 @@ const char* GetLogFolder();
 // the directory that becomes it): LogWrite, or the debugger output alone
 // while there is no log folder. Returns -1.
 int LogWriteOrDebugOutput(const char* text);
+// LogWrite and LogWriteFormat to the log file alone, for a line whose cause
+// a person has already been told on the debugger output in clearer terms
+// (by the system, or by TellOnDebugOutput); the file keeps its lines.
+int LogWriteFileOnly(const char* text);
+int LogWriteFormatFileOnly(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line for the debugger output alone, on a line of its own: the log's
+// line under way there is ended first.
+void TellOnDebugOutput(const char* line);

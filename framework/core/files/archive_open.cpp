@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/base/tracked_allocator.h"
+#include "core/files/archive_damage_line.h"
 #include "core/files/archive_reader.h"
 #include "core/files/archive_tables.h"
 #include "core/files/plain_file.h"
@@ -48,18 +49,31 @@ int OpenHeaderAndTables(ArchiveState* state, const char* path, const char* keySt
   ClearArchiveState(state);
   PlainFile* file = PlainFileOpen(path, 0, 1, 1);
   if (file == nullptr) return -1;
-  if (ReadMagicFromFile(state, keyString, file) != 0 || state->header.version > WQA_HIGHEST_VERSION) {
+  if (ReadMagicFromFile(state, keyString, file) != 0) {
+    TellDamagedArchive(path,
+                       file->size == 0            ? kArchiveEmpty
+                       : file->size < kMagicBytes ? kArchiveCut
+                                                  : kArchiveNotWqa,
+                       file->size);
+    return FailOpen(state, file, -1);
+  }
+  if (state->header.version > WQA_HIGHEST_VERSION) {
+    TellDamagedArchive(path, kArchiveNewerFormat, file->size);
     return FailOpen(state, file, -1);
   }
   if (ReadArchiveBytes(kMagicBytes, reinterpret_cast<BYTE*>(&state->header) + kMagicBytes,
                        WqaHeaderSize(state->header.version) - kMagicBytes, state->key, file) != 0 ||
       CheckArchiveHeader(&state->header, file->size) != 0) {
-    return FailOpen(state, file, LogDamagedArchive());
+    // The log file keeps its line at every try; a person is told once,
+    // with the archive's name.
+    TellDamagedArchive(path, kArchiveCut, file->size);
+    return FailOpen(state, file, LogDamagedArchiveToFile());
   }
   state->tableBlock = static_cast<BYTE*>(TrackedAlloc(state->header.tableBlockSize, "", 0));
-  if (state->tableBlock == nullptr ||
-      ReadArchiveBytes(static_cast<LONG>(state->header.tableBlockOffset), state->tableBlock,
+  if (state->tableBlock == nullptr) return FailOpen(state, file, -1);
+  if (ReadArchiveBytes(static_cast<LONG>(state->header.tableBlockOffset), state->tableBlock,
                        state->header.tableBlockSize, state->key, file) != 0) {
+    TellDamagedArchive(path, kArchiveCut, file->size);
     TrackedFree(state->tableBlock);
     return FailOpen(state, file, -1);
   }

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr char kDamagedArchiveLine[] = "ＷＱＡファイルのヘッダかテーブルが壊れています\n";
+
 // True when [offset, offset + size) lies within limit bytes, without
 // overflow.
 bool FitsWithin(DWORD offset, DWORD size, DWORD limit) { return offset <= limit && size <= limit - offset; }
@@ -19,7 +21,9 @@ const Record* Damaged() {
 
 }  // namespace
 
-int LogDamagedArchive() { return LogWrite("ＷＱＡファイルのヘッダかテーブルが壊れています\n"); }
+int LogDamagedArchive() { return LogWrite(kDamagedArchiveLine); }
+
+int LogDamagedArchiveToFile() { return LogWriteFileOnly(kDamagedArchiveLine); }
 
 int CheckArchiveHeader(const WqaHeader* header, DWORD archiveSize) {
   const DWORD headerSize = WqaHeaderSize(header->version);

@@ -8,6 +8,9 @@
 
 // Logs that an archive's header or tables are damaged; returns -1.
 int LogDamagedArchive();
+// The same line for the log file alone, where a person has been told of the
+// archive by name (archive_damage_line.h).
+int LogDamagedArchiveToFile();
 
 // 0 when the header's block, tables and data area fit an archive of
 // archiveSize bytes, else -1.

@@ -4,6 +4,7 @@
 #include "core/base/log_file.h"
 #include "core/base/string_utils.h"
 #include "core/base/tracked_allocator.h"
+#include "core/files/open_failure.h"
 #include "core/files/plain_file_thread.h"
 #include "platform/kernel32.h"
 
@@ -69,6 +70,7 @@ PlainFile* PlainFileOpen(const char* path, int cache, int /*reserved*/, int asyn
   file->asynchronous = asynchronous != 0;
   file->threaded = file->cache || file->asynchronous;
   HANDLE handle = OpenForReading(path, FILE_SHARE_READ);
+  NoteFileOpenResult(handle == INVALID_HANDLE_VALUE ? GetLastError() : 0);
   if (handle == INVALID_HANDLE_VALUE) {
     TrackedFree(file);
     return nullptr;

@@ -57,8 +57,10 @@ class PathBuilder {
       return 0;
     }
     output[0] = '\0';
-    return LogWriteFormat("ファイルパスが長すぎます（%lu バイト、上限 %d バイト）",
-                          static_cast<unsigned long>(text_.size()), MAX_PATH - 1);
+    // The system's open of the path names the file and its length to a
+    // person; this line, without the name, is for the log file.
+    return LogWriteFormatFileOnly("ファイルパスが長すぎます（%lu バイト、上限 %d バイト）",
+                                  static_cast<unsigned long>(text_.size()), MAX_PATH - 1);
   }
 
  private:

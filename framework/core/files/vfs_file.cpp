@@ -8,6 +8,7 @@
 #include "core/base/log_file.h"
 #include "core/base/tracked_allocator.h"
 #include "core/files/archive_file.h"
+#include "core/files/open_failure.h"
 #include "core/files/plain_file.h"
 #include "core/files/vfs_archive_table.h"
 
@@ -34,6 +35,8 @@ VfsOpenFile* FileOf(FileHandle handle) {
 }  // namespace
 
 FileHandle VfsOpen(const char* path, int cache, int /*reserved*/, int asynchronous) {
+  // A file missing from its archive is told by the line below.
+  NoteFileOpenResult(0);
   if (g_fileCount == VFS_MAX_OPEN_FILES) {
     LogWrite("同時に開けるファイルの数が限界を超えました\n");
     return 0;

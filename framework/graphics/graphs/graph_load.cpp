@@ -8,6 +8,7 @@
 
 #include "core/base/log_file.h"
 #include "core/files/file_access_table.h"
+#include "core/files/open_failure.h"
 #include "core/window/message_pump.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
@@ -19,6 +20,15 @@
 #include "media/movie_record.h"
 
 namespace {
+
+// Returns -1. A file the system refused for a cause it has told a person
+// (a path too long, no permission) is not called missing on the debugger
+// output; the log file keeps its line all the same.
+int LogMissingGraphFile(const char* fileName) {
+  constexpr char kLine[] = "グラフィックファイル %s がありません";
+  if (LastOpenFailureWasTold()) return LogWriteFormatFileOnly(kLine, fileName), -1;
+  return LogWriteFormat(kLine, fileName), -1;
+}
 
 // Notes the file, the load flag and the mirroring with a graph made from it.
 void NoteSource(int handle, const char* fileName, int shareWith, int flag, int reverse) {
@@ -69,7 +79,7 @@ int LoadGraphOrMovie(const char* fileName, int flag, int reverse, int movieParam
   const int loaded = LoadImageWithAlpha(fileName, nullptr, 0, 0, nullptr, 0, 0, &image, &alpha, reverse == 1);
   if (loaded < 0) {
     const FileHandle file = FileAccessOpen(fileName, 0, 0, 0);
-    if (file == 0) return LogWriteFormat("グラフィックファイル %s がありません", fileName), -1;
+    if (file == 0) return LogMissingGraphFile(fileName);
     FileAccessClose(file);
     return LoadMovieGraph(fileName, movieParam);
   }

@@ -16,6 +16,7 @@ namespace {
 struct PendingLine {
   std::mutex lock;
   std::string text;  // code page 932, the start of a line not yet ended
+  std::string last_system_line;
 };
 
 // Never destroyed: a destructor of another object may still write at exit.
@@ -27,14 +28,25 @@ PendingLine& Pending() {
   return *pending;
 }
 
+// Text in the terminal's character set, a line feed added. A write that
+// fails (the reader gone, the device full) is let go: the line is the
+// caller's log's too, and the program goes on.
+void WriteEnded(std::string out) {
+  out += '\n';
+  std::fwrite(out.data(), 1, out.size(), stderr);
+}
+
 // One line, without its line feed; a carriage return before it is dropped.
 void WriteLine(std::string_view line) {
   if (line.ends_with('\r')) line.remove_suffix(1);
-  std::string out = Cp932ToTerminal(line);
-  out += '\n';
-  // A write that fails (the reader gone, the device full) is let go: the
-  // line is the caller's log's too, and the program goes on.
-  std::fwrite(out.data(), 1, out.size(), stderr);
+  WriteEnded(Cp932ToTerminal(line));
+}
+
+// Under the lock.
+void EndPendingLine(PendingLine& pending) {
+  if (pending.text.empty()) return;
+  WriteLine(pending.text);
+  pending.text.clear();
 }
 
 }  // namespace
@@ -42,9 +54,16 @@ void WriteLine(std::string_view line) {
 void FlushDebugOutput() {
   PendingLine& pending = Pending();
   std::lock_guard guard(pending.lock);
-  if (pending.text.empty()) return;
-  WriteLine(pending.text);
-  pending.text.clear();
+  EndPendingLine(pending);
+}
+
+void WriteSystemLine(std::string_view line) {
+  PendingLine& pending = Pending();
+  std::lock_guard guard(pending.lock);
+  if (line == pending.last_system_line) return;
+  pending.last_system_line = line;
+  EndPendingLine(pending);
+  WriteEnded(std::string(line));
 }
 
 }  // namespace wqplat

@@ -9,12 +9,19 @@
 #include "kernel32/path_caller_buffer.h"
 #include "kernel32/path_mapping.h"
 #include "kernel32/path_windows_form.h"
+#include "kernel32/refusal_lines.h"
 #include "platform/kernel32_file.h"
 
 DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
   std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
   if (!cwd) return wqplat::FailWith(wqplat::FileErrorFromErrno(errno), DWORD{0});
-  return wqplat::CopyToCallerBuffer(wqplat::LinuxPathToWindows(cwd.get()), nBufferLength, lpBuffer);
+  const DWORD result = wqplat::CopyToCallerBuffer(wqplat::LinuxPathToWindows(cwd.get()), nBufferLength, lpBuffer);
+  // A caller asking for the size passes no buffer; one that passed a buffer
+  // too small has lost the folder, and a person is told in Linux terms.
+  if (result >= nBufferLength && nBufferLength > 0 && lpBuffer != nullptr) {
+    wqplat::TellCurrentDirectoryTooLong(cwd.get(), nBufferLength);
+  }
+  return result;
 }
 
 BOOL SetCurrentDirectoryA(LPCSTR lpPathName) {

@@ -10,6 +10,7 @@
 #include "kernel32/file_object.h"
 #include "kernel32/path_directory_cache.h"
 #include "kernel32/path_mapping.h"
+#include "kernel32/refusal_lines.h"
 #include "platform/kernel32_file.h"
 
 namespace {
@@ -37,8 +38,14 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   if (dwCreationDisposition == TRUNCATE_EXISTING && !(dwDesiredAccess & GENERIC_WRITE)) {
     return Fail(ERROR_INVALID_PARAMETER);
   }
+  // A reader of a file that is there gets only a code; the person at the
+  // terminal is told the cause, in the terms of the Linux path.
+  const bool reads_existing = dwCreationDisposition == OPEN_EXISTING && !(dwDesiredAccess & GENERIC_WRITE);
   wqplat::MappedPath path;
-  if (DWORD error = wqplat::MapWindowsPath(lpFileName, &path); error != ERROR_SUCCESS) return Fail(error);
+  if (DWORD error = wqplat::MapWindowsPath(lpFileName, &path); error != ERROR_SUCCESS) {
+    if (reads_existing && error == ERROR_FILENAME_EXCED_RANGE) wqplat::TellPathTooLong(lpFileName);
+    return Fail(error);
+  }
   if (path.exists && dwCreationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
   if (!path.exists && (dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING)) {
     return Fail(ERROR_FILE_NOT_FOUND);
@@ -46,7 +53,14 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
 
   mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   int fd = open(path.linux_path.c_str(), OpenFlags(dwDesiredAccess, dwCreationDisposition), mode);
-  if (fd < 0) return Fail(wqplat::FileErrorFromErrno(errno));
+  if (fd < 0) {
+    const int open_error = errno;
+    const DWORD error = wqplat::FileErrorFromErrno(open_error);
+    if (reads_existing && (error == ERROR_ACCESS_DENIED || error == ERROR_FILENAME_EXCED_RANGE)) {
+      wqplat::TellUnreadable(path.linux_path, open_error);
+    }
+    return Fail(error);
+  }
   if (!path.exists) wqplat::ForgetDirectoryScan(path.directory);
   auto close_and_fail = [fd](DWORD error) {
     close(fd);
@@ -55,7 +69,10 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
 
   struct stat status;
   if (fstat(fd, &status) != 0) return close_and_fail(wqplat::FileErrorFromErrno(errno));
-  if (S_ISDIR(status.st_mode)) return close_and_fail(ERROR_ACCESS_DENIED);
+  if (S_ISDIR(status.st_mode)) {
+    if (reads_existing) wqplat::TellUnreadable(path.linux_path, EISDIR);
+    return close_and_fail(ERROR_ACCESS_DENIED);
+  }
   bool truncate = path.exists && (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING);
   // A read-only file refuses writers, whoever runs the process (root included).
   bool read_only = path.exists && (status.st_mode & S_IWUSR) == 0;

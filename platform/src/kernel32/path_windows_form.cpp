@@ -28,9 +28,17 @@ bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 }  // namespace
 
 DWORD ParseWindowsPath(const char* path, WindowsPath* out) {
+  if (path != nullptr && strnlen(path, MAX_PATH) >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
+  WindowsPath result;
+  if (DWORD error = ParseWindowsPathOfAnyLength(path, &result); error != ERROR_SUCCESS) return error;
+  if (FormatWindowsPath(result).size() >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
+  *out = std::move(result);
+  return ERROR_SUCCESS;
+}
+
+DWORD ParseWindowsPathOfAnyLength(const char* path, WindowsPath* out) {
   if (path == nullptr) return ERROR_INVALID_PARAMETER;
-  std::string_view text(path, strnlen(path, MAX_PATH));
-  if (text.size() >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
+  std::string_view text(path);
   if (text.empty()) return ERROR_PATH_NOT_FOUND;
 
   std::string_view rest = text;
@@ -54,7 +62,6 @@ DWORD ParseWindowsPath(const char* path, WindowsPath* out) {
     }
     result.components.push_back(std::move(piece));
   }
-  if (FormatWindowsPath(result).size() >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
   *out = std::move(result);
   return ERROR_SUCCESS;
 }

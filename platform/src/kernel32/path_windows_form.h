@@ -21,6 +21,10 @@ struct WindowsPath {
 // of MAX_PATH or more, given or resolved, is ERROR_FILENAME_EXCED_RANGE.
 DWORD ParseWindowsPath(const char* path, WindowsPath* out);
 
+// The same without the limit on the text or its resolved form, for telling
+// how long a refused path is.
+DWORD ParseWindowsPathOfAnyLength(const char* path, WindowsPath* out);
+
 // "C:\a\b", or "C:\" for the root; a trailing separator is kept.
 std::string FormatWindowsPath(const WindowsPath& path);
 

@@ -277,6 +277,29 @@ TEST_F(LogCapture, AFileTakingNoLinesIsToldOnceOnItsOwnLine) {
   std::filesystem::remove(dir_.path() / "Log.txt");
 }
 
+// A message whole without its line end (it ends in anything but a space)
+// gets a line of its own on the debugger output, while a piece ending in a
+// space waits for the rest of its line; the file keeps every message as it
+// came. Lines for the file alone and lines for the debugger output alone
+// stay where they are sent, the latter on a line of their own.
+TEST_F(LogCapture, EveryMessageHasALineOfItsOwnOnTheDebuggerOutputAlone) {
+  testing::internal::CaptureStderr();
+  LogWrite("start... ");
+  LogWrite("done\n");
+  LogWrite("cut short");
+  LogWrite("no memory");
+  LogWrite("conversion failed");
+  LogWriteFormat("next %d", 1);
+  LogWrite("check... ");
+  LogWriteFileOnly("for the file");
+  TellOnDebugOutput("told\n");
+  LogWrite("after\n");
+  const std::string debugger = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(debugger, "0:start... done\n0:cut short\nno memory\nconversion failed\nnext 1\n0:check... \ntold\nafter\n");
+  EXPECT_EQ(LogText(),
+            "0:start... done\r\n0:cut shortno memoryconversion failednext 1\r\n0:check... for the fileafter\r\n");
+}
+
 TEST(LogFolderTest, AFolderEndingInTrailByte0x5CGetsASeparator) {
   wqtest::TempDir dir;
   std::filesystem::create_directory(dir.path() / "\xE8\xA1\xA8");  // 表 in UTF-8 on the Linux side

@@ -87,6 +87,23 @@ TEST_F(GraphLoadTest, MissingAndUnreadableFilesAreLoggedFailures) {
   EXPECT_NE(log.find("右記のグラフィックファイルのロードに失敗しました：" + PathOf("notes.txt")), std::string::npos);
 }
 
+// A picture the system refused for a cause it has told a person (here a
+// path too long as given) is not called missing on stderr; the log keeps
+// the line. A picture simply missing is still called missing there.
+TEST_F(GraphLoadTest, APictureRefusedForAToldCauseIsNotCalledMissingOnStderr) {
+  StartInGameMode();
+  const std::string tooLong = PathOf(std::string(280, 'p') + ".bmp");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(LoadGraph(tooLong.c_str(), 0), -1);
+  EXPECT_EQ(LoadGraph(PathOf("missing.bmp").c_str(), 0), -1);
+  const std::string debugger = testing::internal::GetCapturedStderr();
+  const std::string missing = reinterpret_cast<const char*>(u8"がありません");
+  EXPECT_EQ(debugger.find(std::string(280, 'p') + ".bmp " + missing), std::string::npos) << debugger;
+  EXPECT_NE(debugger.find("missing.bmp " + missing), std::string::npos) << debugger;
+  EXPECT_NE(debugger.find("Cannot open "), std::string::npos) << debugger;
+  EXPECT_NE(ReadLog().find("グラフィックファイル " + tooLong + " がありません"), std::string::npos);
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,45 @@
+// The lines that tell a person why a path or a file was refused.
+#include "kernel32/refusal_lines.h"
+
+#include <cstring>
+
+#include "kernel32/debug_output.h"
+#include "kernel32/path_windows_form.h"
+#include "kernel32/text_encoding.h"
+#include "platform/kernel32_base.h"
+
+namespace wqplat {
+namespace {
+
+// The Windows form is "C:" and the path with "\" separators, in code page
+// 932; the limit moves by the difference between the two forms, so that it
+// is told in the terms of the length told beside it.
+std::size_t LinuxLimit(std::size_t linux_length, std::size_t windows_length, std::size_t windows_limit) {
+  const std::size_t over = windows_length - windows_limit;
+  return linux_length > over ? linux_length - over : 0;
+}
+
+}  // namespace
+
+void TellCurrentDirectoryTooLong(const std::string& linux_folder, DWORD buffer_size) {
+  const std::size_t windows_length = LinuxPathToWindows(linux_folder).size();
+  const std::size_t limit = LinuxLimit(linux_folder.size(), windows_length, buffer_size - 1);
+  WriteSystemLine("The current folder " + linux_folder + " is " + std::to_string(linux_folder.size()) +
+                  " bytes long; this program works in folders of at most " + std::to_string(limit) + " bytes.");
+}
+
+void TellPathTooLong(const char* windows_path) {
+  WindowsPath parsed;
+  if (ParseWindowsPathOfAnyLength(windows_path, &parsed) != ERROR_SUCCESS) return;
+  std::string linux_path;
+  for (const std::string& component : parsed.components) linux_path += "/" + Cp932ToUtf8(component);
+  const std::size_t limit = LinuxLimit(linux_path.size(), FormatWindowsPath(parsed).size(), MAX_PATH - 1);
+  WriteSystemLine("Cannot open " + linux_path + ": its path is " + std::to_string(linux_path.size()) +
+                  " bytes long; this program opens paths of at most " + std::to_string(limit) + " bytes.");
+}
+
+void TellUnreadable(const std::string& linux_path, int error) {
+  WriteSystemLine("Cannot open " + linux_path + ": " + std::strerror(error) + ".");
+}
+
+}  // namespace wqplat
