@@ -89,13 +89,8 @@ void ReportCpu() {
     if (features.sse2) LogWrite("ＳＳＥ２命令が使用可能です\n");
   }
   if (!features.hasCpuid) return;
-  char piece[5] = "";
-  LogWrite("ＣＰＵベンダ：");
-  for (int i = 0; i < 3; ++i) {
-    std::memcpy(piece, features.vendor + i * 4, 4);
-    LogWrite(piece);
-  }
-  LogWrite("\n");
+  // One message for the whole line, so that the echo keeps it on one line.
+  LogWriteFormat("ＣＰＵベンダ：%.12s", features.vendor);
   if (features.brand[0] != '\0') LogWriteFormat("ＣＰＵ名：%s", features.brand);
 }
 
