@@ -168,11 +168,12 @@ TEST(GameLaunch, OfFiveCopiesStartedAtOnceExactlyOneRuns) {
   ASSERT_TRUE(wqtest::WaitUntil([&] { return std::all_of(copies.begin(), copies.end(), Stopped); }));
   for (pid_t copy : copies) kill(copy, SIGCONT);
 
-  // Settled: each copy has ended or has made its window.
-  const std::string windowMade = reinterpret_cast<const char*>(u8"ウインドウの作成に成功しました");
+  // Settled: each copy has ended or has finished its start-up (the game's
+  // screen mode set); a copy closed while it still starts fails its start.
+  const std::string started = reinterpret_cast<const char*>(u8"画面モード変更処理は正常に終了しました");
   auto settled = [&](int i) {
     return !gametest::GameRunning(copies[i]) ||
-           gametest::ReadStderr(*stderrPlaces[i]).find(windowMade) != std::string::npos;
+           gametest::ReadStderr(*stderrPlaces[i]).find(started) != std::string::npos;
   };
   const bool allSettled = wqtest::WaitUntil(
       [&] {
