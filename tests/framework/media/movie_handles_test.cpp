@@ -96,6 +96,31 @@ TEST_F(MovieTest, SilentMovieFollowsTheClockAndWrapsOrStops) {
   }
 }
 
+// The clock exactly on the length (90 frames, 3 s) asks for frame 90, one
+// past the last: a looping movie takes it as frame 0, one that does not
+// loop stays on frame 89 and ends there.
+TEST_F(MovieTest, ClockExactlyOnTheLengthWrapsOnlyALoopingMovie) {
+  const struct {
+    int playType;
+    int frame;
+  } cases[] = {{1, 89}, {3, 0}};
+  for (const auto& c : cases) {
+    const int movie = OpenTestMovie(TestMovie::kSilent);
+    ASSERT_GE(movie, 0);
+    Play(movie, c.playType);
+    const MovieRecord* record = GetMovieRecord(movie);
+    WqControlAdvanceVirtualClock(89 * kFrameUs + 1000);
+    UpdateMovie(movie, 0);
+    ASSERT_EQ(GetTheoraCurrentFrame(record->theoraContext), 89) << c.playType;
+    WqControlAdvanceVirtualClock(3000000 - (89 * kFrameUs + 1000));
+    UpdateMovie(movie, 0);
+    EXPECT_EQ(GetTheoraCurrentFrame(record->theoraContext), c.frame) << c.playType;
+    EXPECT_EQ(Shown(movie), c.frame) << c.playType;
+    EXPECT_EQ(record->playing, c.playType == 1 ? 0 : 1) << c.playType;
+    CloseMovie(movie);
+  }
+}
+
 TEST_F(MovieTest, LoopingMovieWrapsForwardToTheTargetFrame) {
   const int movie = OpenTestMovie(TestMovie::kSilent);
   ASSERT_GE(movie, 0);

@@ -2,6 +2,9 @@
 // gap and loops at the right sample, sources follow each other, the end is
 // found across the ring's wrap, refills never spin, shared ring buffers,
 // and the streaming thread of a many-processor machine.
+#include <algorithm>
+#include <cstddef>
+
 #include "WqLib.h"
 #include "sound/sound_record.h"
 #include "sound/sound_state.h"
@@ -68,6 +71,33 @@ TEST_F(StreamSoundTest, SourcesPlayInTurnAndTheSoundStopsAfterTheLast) {
   expected.resize(8000, 0);
   EXPECT_EQ(heard, expected);
   EXPECT_EQ(CheckSoundHandlePlaying(sound), 0);
+}
+
+// A source's repeat count says how many times it plays again after the
+// first; the count is a signed byte, so 128 to 254 play it once.
+TEST_F(StreamSoundTest, ASourceRepeatedNTimesPlaysNPlusOneTimes) {
+  const std::vector<std::int16_t> source = wqtest::PatternSamples(1000);
+  const std::string path = WriteSoundFile("repeated.wav", wqtest::PcmWave(1, kMixRate, source));
+  const struct {
+    int repeat;
+    int plays;
+  } cases[] = {{0, 1}, {1, 2}, {3, 4}, {127, 128}, {128, 1}, {254, 1}};
+  for (const auto& c : cases) {
+    const int sound = AddSoundData(-1);
+    ASSERT_EQ(AddStreamSoundFile(path.c_str(), c.repeat, sound, 2, -1), 0);
+    ASSERT_EQ(PrefillStreamSound(sound), 0);
+    ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+    const std::size_t played = source.size() * static_cast<std::size_t>(c.plays);
+    const std::vector<std::int16_t> heard = MixWithRefills(static_cast<std::uint32_t>(played + 2000), 441);
+    std::vector<std::int16_t> expected;
+    for (int i = 0; i < c.plays; ++i) expected.insert(expected.end(), source.begin(), source.end());
+    expected.resize(heard.size(), 0);
+    // The frame where what was heard first differs: none before the end.
+    const auto difference = std::mismatch(heard.begin(), heard.end(), expected.begin()).first - heard.begin();
+    EXPECT_EQ(difference, static_cast<std::ptrdiff_t>(heard.size())) << "repeat " << c.repeat;
+    EXPECT_EQ(CheckSoundHandlePlaying(sound), 0) << "repeat " << c.repeat;
+    EXPECT_EQ(DeleteSoundHandle(sound, 0), 0);
+  }
 }
 
 // Data that ends 50 frames before the ring's end: the cursor passes the

@@ -65,6 +65,42 @@ TEST_F(FullPathNameTest, TooSmallBufferGetsTheSizeNeeded) {
   EXPECT_EQ(GetFullPathNameA("C:\\folder\\name", 0, nullptr, nullptr), 15u);
 }
 
+// A path fits MAX_PATH bytes with its terminator: 259 bytes is the longest,
+// whether as given (dots that resolve away still count), as resolved (a
+// short relative path under a long directory) or both.
+TEST_F(FullPathNameTest, TheLimitIsTwoHundredFiftyNineBytesGivenOrResolved) {
+  const std::string cwd = dir_.WindowsPath();
+  for (std::size_t length : {MAX_PATH - 2, MAX_PATH - 1, MAX_PATH, MAX_PATH + 1}) {
+    const bool taken = length < MAX_PATH;
+    const std::string absolute = "C:\\" + std::string(length - 3, 'a');
+    const std::string leaf((length - 3) % 2 == 1 ? 1 : 2, 'd');
+    std::string dotted = "C:\\";
+    while (dotted.size() + leaf.size() < length) dotted += ".\\";
+    dotted += leaf;
+    const std::string relative(length - cwd.size() - 1, 'r');
+    const struct {
+      std::string path;
+      std::string full;
+    } forms[] = {
+        {absolute, absolute},
+        {dotted, "C:\\" + leaf},
+        {relative, cwd + "\\" + relative},
+    };
+    for (const auto& form : forms) {
+      char buffer[MAX_PATH + 8] = {};
+      SetLastError(ERROR_SUCCESS);
+      const DWORD result = GetFullPathNameA(form.path.c_str(), sizeof buffer, buffer, nullptr);
+      if (taken) {
+        EXPECT_EQ(result, form.full.size()) << form.path;
+        EXPECT_EQ(std::string(buffer), form.full) << form.path;
+      } else {
+        EXPECT_EQ(result, 0u) << form.path.size() << " " << form.path;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE)) << form.path;
+      }
+    }
+  }
+}
+
 TEST_F(FullPathNameTest, BadPathsFail) {
   char buffer[MAX_PATH];
   struct Case {

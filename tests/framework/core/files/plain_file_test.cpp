@@ -199,6 +199,24 @@ TEST_F(PathLimitTest, APathTooLongIsRefusedNotCut) {
   EXPECT_STREQ(out, "C:\\x\\a");
 }
 
+// The buffer holds MAX_PATH bytes, terminator included: a resolved path of
+// 259 bytes is the longest handed out.
+TEST_F(PathLimitTest, TheLongestPathFillsTheBufferAndOneByteMoreIsRefused) {
+  const struct {
+    std::size_t length;
+    bool taken;
+  } cases[] = {{MAX_PATH - 2, true}, {MAX_PATH - 1, true}, {MAX_PATH, false}, {MAX_PATH + 1, false}};
+  for (const auto& c : cases) {
+    const std::string expected = "C:\\x\\" + std::string(c.length - 5, 'p');
+    char out[MAX_PATH + 8];
+    std::memset(out, 'x', sizeof(out));
+    EXPECT_EQ(ResolveFullPath(expected.c_str() + 5, out, "C:\\x"), c.taken ? 0 : -1) << c.length;
+    EXPECT_EQ(std::string(out), c.taken ? expected : "") << c.length;
+    const std::string line = "ファイルパスが長すぎます（" + std::to_string(c.length) + " バイト、上限 259 バイト）";
+    EXPECT_EQ(LogText().find(line) != std::string::npos, !c.taken) << c.length << LogText();
+  }
+}
+
 // Paths without their drive resolve against the current directory; one that
 // cannot be read (reported by its reader) fails them rather than naming
 // another file.

@@ -101,6 +101,19 @@ class NetWorkFixture : public LogCapture {
     return bytes;
   }
 
+  // The next `size` bytes the peer's socket receives; fewer when it fails.
+  static std::string ReceiveExactly(SOCKET peer, std::size_t size) {
+    std::string bytes(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+      const int piece = recv(peer, bytes.data() + got, static_cast<int>(size - got), 0);
+      if (piece <= 0) break;
+      got += static_cast<std::size_t>(piece);
+    }
+    bytes.resize(got);
+    return bytes;
+  }
+
   static void Queue(NetWorkConnection* connection, const std::string& bytes) {
     ASSERT_EQ(RingBufferWrite(&connection->sendRing, bytes.data(), static_cast<int>(bytes.size())), 0);
   }

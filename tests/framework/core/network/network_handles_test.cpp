@@ -4,6 +4,7 @@
 
 #include "core/window/window_system_state.h"
 #include "network_fixture.h"
+#include "short_sends.h"
 
 namespace {
 
@@ -239,14 +240,28 @@ TEST_F(NetWorkHandlesTest, EverythingQueuedGoesAsOneMessage) {
   EXPECT_EQ(connection->sendRing.held, 0);
   EXPECT_EQ(SendSocket(connection->handle), 0) << "an empty queue sends nothing";
 
-  char buffer[32];
-  int received = 0;
-  while (received < 11) {
-    const int got = recv(peer, buffer + received, static_cast<int>(sizeof(buffer)) - received, 0);
-    ASSERT_GT(got, 0);
-    received += got;
+  EXPECT_EQ(ReceiveExactly(peer, 11), LittleEndianLength(7) + "abcdefg");
+  closesocket(peer);
+}
+
+// Sends that take a piece of the length header carry on where the last one
+// stopped, in the header and in the payload alike.
+TEST_F(NetWorkHandlesTest, ShortSendsContinueWhereTheyStopped) {
+  SOCKET peer;
+  NetWorkConnection* connection = AttachLoopbackPeer(0, &peer);
+  ASSERT_NE(connection, nullptr);
+  const std::string message = MessagePattern(300);
+  Queue(connection, message);
+  {
+    wqtest::ShortSends shortSends;
+    ASSERT_EQ(SendSocket(connection->handle), 0);
   }
-  EXPECT_EQ(std::string(buffer, 11), LittleEndianLength(7) + "abcdefg");
+  EXPECT_EQ(connection->sendRing.held, 0);
+  EXPECT_EQ(connection->sendHeaderRemaining, 0u);
+  EXPECT_EQ(connection->sendPayloadRemaining, 0u);
+
+  EXPECT_EQ(ReceiveExactly(peer, 4), LittleEndianLength(300));
+  EXPECT_TRUE(ReceiveExactly(peer, message.size()) == message) << "the payload differs";
   closesocket(peer);
 }
 
