@@ -59,7 +59,9 @@ TEST_F(D3d9DeviceTest, QueuedDrawsAreHandedToTheDriverEvery4096Primitives) {
   constexpr int kSprites = 10000;
   for (int i = 0; i < kSprites; ++i) {
     DrawQuad(i % kWidth, (i / kWidth) % kHeight, 1, 1, 0xFF000000u | static_cast<std::uint32_t>(i));
-    if (i + 1 == kPerSubmission / 2) EXPECT_EQ(g_flushes, 1) << "after the first 2,048 sprites";
+    if (i + 1 == kPerSubmission / 2) {
+      EXPECT_EQ(g_flushes, 1) << "after the first 2,048 sprites";
+    }
   }
   ASSERT_EQ(device_->EndScene(), D_D3D_OK);
   EXPECT_EQ(g_flushes, 2 * kSprites / kPerSubmission);
