@@ -142,6 +142,11 @@ int GetTheoraMovieInfo(const TheoraContext* context, TheoraMovieInfo* info);
 // Where the picture lies in the decoded planes.
 YuvPictureArea TheoraPictureArea(const TheoraContext* context);
 int GetTheoraCurrentFrame(const TheoraContext* context);
+// Asks the thread to pause and returns once it has answered this request;
+// until resumed it leaves the stock and the decoder alone.
+void PauseTheoraDecoding(TheoraContext* context);
+// Lets the paused thread take up what was asked of it meanwhile.
+void ResumeTheoraDecoding(TheoraContext* context);
 
 // The decoding thread and its steps.
 DWORD WINAPI TheoraDecodeThread(LPVOID context);

@@ -4,30 +4,29 @@
 
 #include "media/theora_context.h"
 
-namespace {
-
-// Asks the thread to pause and waits until it has answered this request.
-void PauseDecoding(TheoraContext* c) {
+void PauseTheoraDecoding(TheoraContext* c) {
   c->pauseTicket = c->pauseTicket == INT32_MAX ? 1 : c->pauseTicket + 1;
   c->pauseRequest = c->pauseTicket;
   SetEvent(c->wake);
   while (c->pauseAck != c->pauseTicket || c->threadState != kTheoraPaused) Sleep(0);
 }
 
-}  // namespace
+void ResumeTheoraDecoding(TheoraContext* c) {
+  c->pauseRequest = 0;
+  SetEvent(c->wake);
+}
 
 int SeekTheoraMovie(TheoraContext* c, int frame) {
   if (frame == c->currentFrame) return 0;
   c->imageConverted = 0;
   c->surfaceConverted = 0;
-  PauseDecoding(c);
+  PauseTheoraDecoding(c);
   // The last frame at most: a frame past it has no page to seek from.
   frame = static_cast<int>(std::clamp<std::int64_t>(frame, 0, c->frameCount - 1));
   c->currentFrame = frame;
   c->seekTarget = frame;
   c->seekRequest = 1;
-  c->pauseRequest = 0;
-  SetEvent(c->wake);
+  ResumeTheoraDecoding(c);
   return 0;
 }
 

@@ -204,7 +204,11 @@ void RunCycle(TheoraContext* c) {
     WaitForRequest(c);
     return;
   }
-  StoreDecodedPicture(c, entry);
+  // After going back to an earlier current frame the decoder passes again
+  // frames the stock kept from before; a second copy of one would take the
+  // room of a frame of the window, and a stock full without the current
+  // frame waits for ever.
+  if (FindStockEntry(c, c->decodedFrame) == nullptr) StoreDecodedPicture(c, entry);
 }
 
 }  // namespace

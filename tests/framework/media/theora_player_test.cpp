@@ -125,6 +125,36 @@ TEST_F(TheoraTest, StockKeepsTheWindowThatContinuesAtTheStart) {
   EXPECT_EQ(stockedFrames(), (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
+// The stock as the thread left it, a frame stored twice counted twice.
+std::multiset<int> StockedCopies(const TheoraContext* context) {
+  std::multiset<int> frames;
+  for (int i = 0; i < context->stockSize; ++i)
+    if (context->stock[i].used) frames.insert(context->stock[i].frame);
+  return frames;
+}
+
+TEST_F(TheoraTest, GoingBackBehindFramesStockedAheadStoresEachFrameOnce) {
+  ASSERT_NE(Open(wqtest::TestMoviePath(TestMovie::kSilent)), nullptr);
+  SeekTheoraMovie(context_, 43);
+  ASSERT_EQ(Shown(), 43);
+  ASSERT_TRUE(wqtest::WaitUntil([&] { return context_->threadState == kTheoraStockFull; }));
+  // As when the main thread moves on before the thread got past frame 44:
+  // the decoder stands at 52 and the stock keeps 43 and 44 only. The move
+  // back to 37 sends the decoder round the file to 37, from where it
+  // passes 43 and 44 again.
+  PauseTheoraDecoding(context_);
+  for (int i = 0; i < context_->stockSize; ++i)
+    if (context_->stock[i].frame > 44) context_->stock[i].used = 0;
+  AdvanceTheoraMovie(context_, 84);
+  ResumeTheoraDecoding(context_);
+  ASSERT_EQ(Shown(), 37);
+  ASSERT_TRUE(wqtest::WaitUntil([&] { return context_->threadState == kTheoraStockFull; }));
+  ASSERT_EQ(StockedCopies(context_), (std::multiset<int>{37, 38, 39, 40, 41, 42, 43, 44, 45, 46}));
+  // A second copy of 43 and 44 would have filled the stock without 35.
+  AdvanceTheoraMovie(context_, 88);
+  EXPECT_EQ(Shown(), 35);
+}
+
 TEST_F(TheoraTest, NoMoveChangesNothing) {
   ASSERT_NE(Open(wqtest::TestMoviePath(TestMovie::kSilent)), nullptr);
   for (int frames : {0, -3}) {
