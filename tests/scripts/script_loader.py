@@ -4,8 +4,13 @@ that its tests can call its functions."""
 import importlib.machinery
 import importlib.util
 import os
+import sys
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
+
+# The scripts import their shared modules from their own folder, as they do
+# when run.
+sys.path.insert(0, SCRIPTS)
 
 
 def load_script(name):
