@@ -360,20 +360,51 @@ TEST(QuartzFilterGraph, WithoutRenderersSeekingAndVolumeAreNotImplemented) {
   CoUninitialize();
 }
 
-TEST(QuartzClasses, TheNullRendererTakesAnyType) {
-  CoInitialize(nullptr);
-  D_IBaseFilter* renderer = nullptr;
-  ASSERT_EQ(CoCreateInstance(D_CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, D_IID_IBaseFilter,
-                             reinterpret_cast<void**>(&renderer)),
-            S_OK);
-  D_IPin* input = nullptr;
-  EXPECT_EQ(renderer->FindPin(u"In", &input), S_OK);
+// The null renderer and its input pin, found by name.
+class NullRendererTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    CoInitialize(nullptr);
+    ASSERT_EQ(CoCreateInstance(D_CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, D_IID_IBaseFilter,
+                               reinterpret_cast<void**>(&renderer_)),
+              S_OK);
+    ASSERT_EQ(renderer_->FindPin(u"In", &input_), S_OK);
+  }
+  void TearDown() override {
+    if (input_) input_->Release();
+    EXPECT_EQ(renderer_->Release(), 0u);
+    CoUninitialize();
+  }
+
+  D_IBaseFilter* renderer_ = nullptr;
+  D_IPin* input_ = nullptr;
+};
+
+TEST_F(NullRendererTest, TakesAnyType) {
   D_AM_MEDIA_TYPE stream{};
   stream.majortype = D_MEDIATYPE_Stream;
-  EXPECT_EQ(input->QueryAccept(&stream), S_OK);
-  input->Release();
-  EXPECT_EQ(renderer->Release(), 0u);
-  CoUninitialize();
+  EXPECT_EQ(input_->QueryAccept(&stream), S_OK);
+}
+
+TEST_F(NullRendererTest, AnswersMissingPinsAndAllocatorsAsTheBaseFilterDoes) {
+  D_IPin* found = input_;
+  for (LPCWSTR missing : {static_cast<LPCWSTR>(u"Nope"), static_cast<LPCWSTR>(nullptr)}) {
+    EXPECT_EQ(renderer_->FindPin(missing, &found), D_VFW_E_NOT_FOUND);
+    EXPECT_EQ(found, nullptr);
+  }
+  EXPECT_EQ(renderer_->FindPin(u"In", nullptr), E_POINTER);
+
+  D_IMemInputPin* memory = nullptr;
+  ASSERT_EQ(input_->QueryInterface(D_IID_IMemInputPin, reinterpret_cast<void**>(&memory)), S_OK);
+  D_IMemAllocator* given = nullptr;
+  ASSERT_EQ(memory->GetAllocator(&given), S_OK);
+  EXPECT_EQ(memory->NotifyAllocator(nullptr, TRUE), E_POINTER);
+  D_IMemAllocator* kept = nullptr;
+  ASSERT_EQ(memory->GetAllocator(&kept), S_OK);
+  EXPECT_EQ(kept, given);
+  kept->Release();
+  given->Release();
+  memory->Release();
 }
 
 }  // namespace

@@ -102,6 +102,17 @@ TEST_F(PinConnectionTest, AnAlignmentOfZeroIsAskedForAsOne) {
   EXPECT_EQ(source_->pin.seenRequest.cBuffers, 3);
 }
 
+TEST_F(PinConnectionTest, ANullAllocatorIsRefusedAndTheAgreedOneKept) {
+  ASSERT_EQ(Out()->Connect(In(), nullptr), S_OK);
+  D_IMemAllocator* agreed = sink_->Input().Allocator();
+  ASSERT_NE(agreed, nullptr);
+  EXPECT_EQ(sink_->Input().AsMemInputPin()->NotifyAllocator(nullptr, TRUE), E_POINTER);
+  EXPECT_EQ(sink_->Input().Allocator(), agreed);
+  EXPECT_FALSE(sink_->Input().IsReadOnly());
+  ASSERT_EQ(sink_->Pause(), S_OK);
+  EXPECT_EQ(sink_->Stop(), S_OK) << "the stop still decommits the agreed allocator";
+}
+
 TEST_F(PinConnectionTest, StateChangesCommitAndDecommitTheAllocator) {
   ASSERT_EQ(Out()->Connect(In(), nullptr), S_OK);
   auto* allocator = static_cast<D_IMemAllocator*>(source_->pin.Allocator());
@@ -148,8 +159,11 @@ TEST_F(PinConnectionTest, FilterAndPinQueries) {
   EXPECT_EQ(sink_->FindPin(u"In", &found), S_OK);
   EXPECT_EQ(found, In());
   found->Release();
-  EXPECT_EQ(sink_->FindPin(u"Nope", &found), D_VFW_E_NOT_FOUND);
-  EXPECT_EQ(found, nullptr);
+  for (LPCWSTR missing : {static_cast<LPCWSTR>(u"Nope"), static_cast<LPCWSTR>(nullptr)}) {
+    found = In();
+    EXPECT_EQ(sink_->FindPin(missing, &found), D_VFW_E_NOT_FOUND);
+    EXPECT_EQ(found, nullptr);
+  }
   D_PIN_INFO info{};
   ASSERT_EQ(In()->QueryPinInfo(&info), S_OK);
   EXPECT_EQ(std::u16string(info.achName), u"In");
