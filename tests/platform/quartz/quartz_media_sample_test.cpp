@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/dshow.h"
@@ -109,6 +110,25 @@ TEST_F(MediaSampleTest, FlagsLengthAndMediaTypeAreClearedWhenTheSampleComesBack)
   EXPECT_EQ(again->GetMediaType(&type), S_FALSE);
   again->QueryInterface(D_IID_IMediaSample2, reinterpret_cast<void**>(&sample_));
   again->Release();
+}
+
+// A length is taken only inside the buffer: past its end and below zero are
+// both an overflow, and a refused length leaves the last one.
+TEST_F(MediaSampleTest, OnlyALengthInsideTheBufferIsTaken) {
+  struct Case {
+    LONG length;
+    HRESULT result;
+    LONG kept;
+  };
+  const Case cases[] = {{100, S_OK, 100},
+                        {101, D_VFW_E_BUFFER_OVERFLOW, 100},
+                        {0, S_OK, 0},
+                        {-1, D_VFW_E_BUFFER_OVERFLOW, 0},
+                        {INT32_MIN, D_VFW_E_BUFFER_OVERFLOW, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(sample_->SetActualDataLength(c.length), c.result) << c.length;
+    EXPECT_EQ(sample_->GetActualDataLength(), c.kept) << c.length;
+  }
 }
 
 TEST_F(MediaSampleTest, PropertiesRecordIsCheckedBeforeAnythingChanges) {

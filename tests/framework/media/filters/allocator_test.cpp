@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 #include "framework/media/test_filters.h"
@@ -182,6 +183,22 @@ TEST_F(SampleTest, TimesAndLengths) {
   EXPECT_EQ(sample_->IsSyncPoint(), S_FALSE);
   sample_->SetSyncPoint(TRUE);
   EXPECT_EQ(sample_->IsSyncPoint(), S_OK);
+}
+
+// The one check is a signed comparison with the buffer size: only a length
+// past the buffer overflows, and a refused length leaves the last one.
+TEST_F(SampleTest, OnlyALengthPastTheBufferIsRefused) {
+  struct Case {
+    LONG length;
+    HRESULT result;
+    LONG kept;
+  };
+  const Case cases[] = {{64, S_OK, 64}, {65, D_VFW_E_BUFFER_OVERFLOW, 64},        {0, S_OK, 0},
+                        {-1, S_OK, -1}, {INT32_MAX, D_VFW_E_BUFFER_OVERFLOW, -1}, {INT32_MIN, S_OK, INT32_MIN}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(sample_->SetActualDataLength(c.length), c.result) << c.length;
+    EXPECT_EQ(sample_->GetActualDataLength(), c.kept) << c.length;
+  }
 }
 
 TEST_F(SampleTest, PropertiesReadAndWriteTheSamplesFields) {
