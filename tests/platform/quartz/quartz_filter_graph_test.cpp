@@ -386,6 +386,18 @@ TEST_F(NullRendererTest, TakesAnyType) {
   EXPECT_EQ(input_->QueryAccept(&stream), S_OK);
 }
 
+TEST_F(NullRendererTest, AnUnconnectedPinGivesTheEmptyTypeOfOneByteSamples) {
+  D_AM_MEDIA_TYPE type{};
+  type.majortype = D_MEDIATYPE_Stream;
+  type.lSampleSize = 4096;
+  EXPECT_EQ(input_->ConnectionMediaType(&type), D_VFW_E_NOT_CONNECTED);
+  EXPECT_EQ(type.majortype, GUID_NULL);
+  EXPECT_EQ(type.bFixedSizeSamples, TRUE);
+  EXPECT_EQ(type.lSampleSize, 1u);
+  EXPECT_EQ(type.cbFormat, 0u);
+  EXPECT_EQ(type.pbFormat, nullptr);
+}
+
 TEST_F(NullRendererTest, AnswersMissingPinsAndAllocatorsAsTheBaseFilterDoes) {
   D_IPin* found = input_;
   for (LPCWSTR missing : {static_cast<LPCWSTR>(u"Nope"), static_cast<LPCWSTR>(nullptr)}) {

@@ -6,17 +6,9 @@
 
 namespace {
 
+using wqtest::CountedFormat;
 using wqtest::MakeType;
 using wqtest::TestGuid;
-
-// A format object that counts its references.
-class CountedFormat : public IUnknown {
- public:
-  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-  ULONG AddRef() override { return static_cast<ULONG>(++references); }
-  ULONG Release() override { return static_cast<ULONG>(--references); }
-  int references = 1;
-};
 
 TEST(MediaTypeTest, ANewTypeIsEmptyWithFixedOneByteSamples) {
   static_assert(sizeof(D_AM_MEDIA_TYPE) == offsetof(D_AM_MEDIA_TYPE, pbFormat) + sizeof(BYTE*));

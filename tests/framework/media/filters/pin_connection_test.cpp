@@ -71,9 +71,16 @@ TEST_F(PinConnectionTest, RefusalsAndDisconnection) {
   EXPECT_EQ(In()->ConnectedTo(&peer), D_VFW_E_NOT_CONNECTED);
   EXPECT_EQ(peer, nullptr);
   EXPECT_EQ(In()->Disconnect(), S_FALSE);
-  D_CMediaType none = MakeType(TestGuid(1), TestGuid(1));
+  // The record is an out parameter: what it held stays the caller's.
+  wqtest::CountedFormat held;
+  D_AM_MEDIA_TYPE none = MakeType(TestGuid(1), TestGuid(1));
+  none.pUnk = &held;
   EXPECT_EQ(In()->ConnectionMediaType(&none), D_VFW_E_NOT_CONNECTED);
+  EXPECT_EQ(held.references, 1);
   EXPECT_EQ(none.majortype, GUID_NULL);
+  EXPECT_EQ(none.pUnk, nullptr);
+  EXPECT_EQ(none.bFixedSizeSamples, TRUE);
+  EXPECT_EQ(none.lSampleSize, 1u);
 
   sink_->Input().acceptedMajor = TestGuid(1);
   const D_CMediaType partial = MakeType(TestGuid(1), GUID_NULL);
