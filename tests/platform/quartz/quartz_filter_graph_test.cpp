@@ -196,7 +196,8 @@ TEST(QuartzFilterGraph, ReconnectAskedDuringAConnectionRunsAfterItReturns) {
 }
 
 // A renderer's pause is complete once it holds a sample or the end of the
-// stream; until then its state is intermediate.
+// stream; until then the pause answers S_FALSE and its state is
+// intermediate.
 TEST(QuartzFilterGraph, ARenderersPauseCompletesWithItsFirstSampleOrTheEnd) {
   for (const int samples : {3, 0}) {
     SCOPED_TRACE(samples);
@@ -206,12 +207,13 @@ TEST(QuartzFilterGraph, ARenderersPauseCompletesWithItsFirstSampleOrTheEnd) {
     graph->AddFilter(source, u"Source");
     graph->AddFilter(sink, u"Sink");
     ASSERT_EQ(graph->Render(source->output()), S_OK);
-    EXPECT_EQ(sink->Pause(), S_OK);
+    EXPECT_EQ(sink->Pause(), S_FALSE);
     D_FILTER_STATE state{};
     EXPECT_EQ(sink->GetState(0, &state), D_VFW_S_STATE_INTERMEDIATE);
     EXPECT_EQ(state, D_State_Paused);
     EXPECT_EQ(source->Pause(), S_OK);  // starts pushing
     EXPECT_EQ(sink->GetState(20'000, &state), S_OK);
+    EXPECT_EQ(sink->Pause(), S_OK) << "paused again with what it holds";
     EXPECT_EQ(sink->Stop(), S_OK);
     EXPECT_EQ(source->Stop(), S_OK);
     graph->Release();
@@ -232,14 +234,16 @@ TEST(QuartzFilterGraph, StateChangesReachEveryFilter) {
   auto* control = Query<D_IMediaControl>(graph, D_IID_IMediaControl);
   auto* as_filter = Query<D_IMediaFilter>(graph, D_IID_IMediaFilter);
 
+  // A pause from stopped answers S_FALSE: the sink has no sample yet.
   const struct {
     HRESULT (D_IMediaControl::*change)();
     D_FILTER_STATE state;
-  } steps[] = {{&D_IMediaControl::Pause, D_State_Paused}, {&D_IMediaControl::Run, D_State_Running},
-               {&D_IMediaControl::Pause, D_State_Paused}, {&D_IMediaControl::Stop, D_State_Stopped},
-               {&D_IMediaControl::Run, D_State_Running},  {&D_IMediaControl::Stop, D_State_Stopped}};
+    HRESULT result;
+  } steps[] = {{&D_IMediaControl::Pause, D_State_Paused, S_FALSE}, {&D_IMediaControl::Run, D_State_Running, S_OK},
+               {&D_IMediaControl::Pause, D_State_Paused, S_OK},    {&D_IMediaControl::Stop, D_State_Stopped, S_OK},
+               {&D_IMediaControl::Run, D_State_Running, S_OK},     {&D_IMediaControl::Stop, D_State_Stopped, S_OK}};
   for (const auto& step : steps) {
-    EXPECT_EQ((control->*step.change)(), S_OK);
+    EXPECT_EQ((control->*step.change)(), step.result);
     for (D_IBaseFilter* filter : std::initializer_list<D_IBaseFilter*>{source, sink, idle}) {
       EXPECT_EQ(StateOf(filter), step.state);
     }
@@ -384,6 +388,14 @@ TEST_F(NullRendererTest, TakesAnyType) {
   D_AM_MEDIA_TYPE stream{};
   stream.majortype = D_MEDIATYPE_Stream;
   EXPECT_EQ(input_->QueryAccept(&stream), S_OK);
+}
+
+TEST_F(NullRendererTest, PausesAtOnceWhileUnconnected) {
+  EXPECT_EQ(renderer_->Pause(), S_OK);
+  D_FILTER_STATE state{};
+  EXPECT_EQ(renderer_->GetState(0, &state), S_OK);
+  EXPECT_EQ(state, D_State_Paused);
+  EXPECT_EQ(renderer_->Stop(), S_OK);
 }
 
 TEST_F(NullRendererTest, AnUnconnectedPinGivesTheEmptyTypeOfOneByteSamples) {
