@@ -398,6 +398,19 @@ TEST_F(NullRendererTest, PausesAtOnceWhileUnconnected) {
   EXPECT_EQ(renderer_->Stop(), S_OK);
 }
 
+TEST_F(NullRendererTest, APinEnumeratorSkippingPastTheLastPinStaysWhereItWas) {
+  D_IEnumPins* pins = nullptr;
+  ASSERT_EQ(renderer_->EnumPins(&pins), S_OK);
+  EXPECT_EQ(pins->Skip(2), S_FALSE);
+  D_IPin* got = nullptr;
+  ASSERT_EQ(pins->Next(1, &got, nullptr), S_OK);
+  EXPECT_EQ(got, input_);
+  got->Release();
+  EXPECT_EQ(pins->Skip(1), S_FALSE);
+  EXPECT_EQ(pins->Next(1, &got, nullptr), S_FALSE);
+  pins->Release();
+}
+
 TEST_F(NullRendererTest, AnUnconnectedPinGivesTheEmptyTypeOfOneByteSamples) {
   D_AM_MEDIA_TYPE type{};
   type.majortype = D_MEDIATYPE_Stream;

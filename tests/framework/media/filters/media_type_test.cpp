@@ -166,6 +166,11 @@ TEST_F(EnumeratorTest, APinEnumeratorFollowsAGrowingPinSetWithoutRepeats) {
   got[1]->Release();
   EXPECT_EQ(pins->Skip(1), S_FALSE);
   EXPECT_EQ(pins->Reset(), S_OK);
+  EXPECT_EQ(pins->Skip(4), S_FALSE) << "a skip past the last pin stays where it was";
+  ASSERT_EQ(pins->Next(1, got, nullptr), S_OK);
+  EXPECT_EQ(got[0], sink_->pins[0]->AsPin());
+  got[0]->Release();
+  EXPECT_EQ(pins->Reset(), S_OK);
   EXPECT_EQ(pins->Next(4, got, &fetched), S_FALSE);
   EXPECT_EQ(fetched, 3u) << "a reset hands every pin out again";
   for (ULONG i = 0; i < fetched; ++i) got[i]->Release();
