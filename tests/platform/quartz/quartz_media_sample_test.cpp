@@ -153,6 +153,7 @@ TEST_F(MediaSampleTest, PropertiesRecordIsCheckedBeforeAnythingChanges) {
       {"another buffer", [](D_AM_SAMPLE2_PROPERTIES& r) { ++r.pbBuffer; }, sizeof(record), E_INVALIDARG},
       {"another buffer size", [](D_AM_SAMPLE2_PROPERTIES& r) { r.cbBuffer = 99; }, sizeof(record), E_INVALIDARG},
       {"length past the buffer", [](D_AM_SAMPLE2_PROPERTIES& r) { r.lActual = 101; }, sizeof(record), E_INVALIDARG},
+      {"negative length", [](D_AM_SAMPLE2_PROPERTIES& r) { r.lActual = -1; }, sizeof(record), E_INVALIDARG},
       {"type changed without a type",
        [](D_AM_SAMPLE2_PROPERTIES& r) {
          r.dwSampleFlags = D_AM_SAMPLE_TYPECHANGED;

@@ -244,6 +244,11 @@ TEST_F(SampleTest, PropertiesReadAndWriteTheSamplesFields) {
   for (const Case& c : refused)
     EXPECT_EQ(sample_->SetProperties(c.size, reinterpret_cast<const BYTE*>(&c.change)), E_INVALIDARG) << c.name;
   EXPECT_EQ(sample_->SetProperties(sizeof(properties), reinterpret_cast<const BYTE*>(&typeWithout)), E_POINTER);
+  // As with SetActualDataLength, the buffer size is the length's only bound.
+  D_AM_SAMPLE2_PROPERTIES negative = properties;
+  negative.lActual = -1;
+  EXPECT_EQ(sample_->SetProperties(sizeof(properties), reinterpret_cast<const BYTE*>(&negative)), S_OK);
+  EXPECT_EQ(sample_->GetActualDataLength(), -1);
 }
 
 TEST_F(SampleTest, AReleasedSampleComesBackClean) {
