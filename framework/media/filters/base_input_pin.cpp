@@ -33,8 +33,11 @@ HRESULT D_CBaseInputPin::GetAllocator(D_IMemAllocator** allocator) {
 }
 
 HRESULT D_CBaseInputPin::NotifyAllocator(D_IMemAllocator* allocator, BOOL readOnly) {
+  // An output pin always settles on some allocator: none is a caller's fault,
+  // and the pin keeps the one it has.
+  if (allocator == nullptr) return E_POINTER;
   D_CAutoLock lock(lock_);
-  if (allocator != nullptr) allocator->AddRef();
+  allocator->AddRef();
   if (allocator_ != nullptr) allocator_->Release();
   allocator_ = allocator;
   readOnly_ = static_cast<BYTE>(readOnly != 0);

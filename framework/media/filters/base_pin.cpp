@@ -131,7 +131,8 @@ HRESULT D_CBasePin::ConnectionMediaType(D_AM_MEDIA_TYPE* type) {
   if (type == nullptr) return E_POINTER;
   D_CAutoLock lock(lock_);
   if (connected_ == nullptr) {
-    FreeMediaType(type);
+    // An out parameter: what the caller's record held is not this pin's to
+    // free, and may be anything.
     *type = D_CMediaType();
     return D_VFW_E_NOT_CONNECTED;
   }

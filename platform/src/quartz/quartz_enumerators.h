@@ -10,9 +10,13 @@
 
 namespace wqplat {
 
+// What a Skip past the last item does: a pin enumerator stays where it is,
+// the others move to the end.
+enum class SkipPastTheEnd { kMovesToTheEnd, kStays };
+
 // Interface: the enumerator interface; Item: what Next hands out (a
 // referenced COM pointer, or a task-memory media type).
-template <class Interface, class Item, const IID& kIid>
+template <class Interface, class Item, const IID& kIid, SkipPastTheEnd kSkipPastTheEnd = SkipPastTheEnd::kMovesToTheEnd>
 class SnapshotEnumerator final : public ComObject<Interface, kIid> {
  public:
   // Takes over `items` (each already holding what a copy holds).
@@ -33,7 +37,7 @@ class SnapshotEnumerator final : public ComObject<Interface, kIid> {
   }
   HRESULT Skip(ULONG count) override {
     if (items_.size() - position_ < count) {
-      position_ = items_.size();
+      if constexpr (kSkipPastTheEnd == SkipPastTheEnd::kMovesToTheEnd) position_ = items_.size();
       return S_FALSE;
     }
     position_ += count;
@@ -78,7 +82,7 @@ class SnapshotEnumerator final : public ComObject<Interface, kIid> {
   size_t position_ = 0;
 };
 
-using PinEnumerator = SnapshotEnumerator<D_IEnumPins, D_IPin*, D_IID_IEnumPins>;
+using PinEnumerator = SnapshotEnumerator<D_IEnumPins, D_IPin*, D_IID_IEnumPins, SkipPastTheEnd::kStays>;
 using FilterEnumerator = SnapshotEnumerator<D_IEnumFilters, D_IBaseFilter*, D_IID_IEnumFilters>;
 using MediaTypeEnumerator = SnapshotEnumerator<D_IEnumMediaTypes, D_AM_MEDIA_TYPE*, D_IID_IEnumMediaTypes>;
 

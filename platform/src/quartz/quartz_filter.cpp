@@ -112,9 +112,10 @@ HRESULT QuartzFilter::EnumPins(D_IEnumPins** pins) {
 }
 
 HRESULT QuartzFilter::FindPin(LPCWSTR id, D_IPin** pin) {
-  if (id == nullptr || pin == nullptr) return E_POINTER;
+  if (pin == nullptr) return E_POINTER;
   std::lock_guard hold(lock_);
   *pin = nullptr;
+  if (id == nullptr) return D_VFW_E_NOT_FOUND;  // no pin is without a name
   for (int index = 0; index < PinCount(); ++index) {
     QuartzPin* candidate = Pin(index);
     LPWSTR name = nullptr;

@@ -162,7 +162,10 @@ HRESULT QuartzPin::ConnectionMediaType(D_AM_MEDIA_TYPE* type) {
   if (type == nullptr) return E_POINTER;
   std::lock_guard hold(filter_->lock());
   if (peer_ == nullptr) {
+    // The empty type of fixed one-byte samples, as a new media type starts.
     *type = D_AM_MEDIA_TYPE{};
+    type->bFixedSizeSamples = TRUE;
+    type->lSampleSize = 1;
     return D_VFW_E_NOT_CONNECTED;
   }
   return CopyMediaType(*type, type_) ? S_OK : E_OUTOFMEMORY;

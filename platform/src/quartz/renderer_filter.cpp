@@ -174,7 +174,8 @@ HRESULT RendererFilter::OnPause(D_FILTER_STATE old) {
     complete_sent_ = false;
   }
   wake_.notify_all();
-  return S_OK;
+  // S_FALSE: the pause is not complete until a sample or the end comes.
+  return Cued() ? S_OK : S_FALSE;
 }
 
 HRESULT RendererFilter::OnRun(D_REFERENCE_TIME) {

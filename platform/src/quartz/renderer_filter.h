@@ -2,7 +2,8 @@
 // the filter is paused and rendered when its start time comes on the
 // graph's clock (at once without a clock); a pause is complete once the
 // renderer holds a sample (or the end of the stream), so that a graph runs
-// only when every renderer has something to show; end of stream becomes
+// only when every renderer has something to show (Pause answers S_FALSE
+// while it waits); end of stream becomes
 // EC_COMPLETE once the filter runs; seeking passes upstream through the
 // system's seeking pass-through, aggregated.
 #pragma once

@@ -82,7 +82,12 @@ class SeekingPassThru {
     HRESULT GetAvailable(LONGLONG* earliest, LONGLONG* latest) override {
       return Forward(&D_IMediaSeeking::GetAvailable, earliest, latest);
     }
-    HRESULT SetRate(double a) override { return Forward(&D_IMediaSeeking::SetRate, a); }
+    // A rate of zero never reaches the filters upstream, connected or not:
+    // a stream cannot play at no speed.
+    HRESULT SetRate(double rate) override {
+      if (rate == 0.0) return E_INVALIDARG;
+      return Forward(&D_IMediaSeeking::SetRate, rate);
+    }
     HRESULT GetRate(double* a) override { return Forward(&D_IMediaSeeking::GetRate, a); }
     HRESULT GetPreroll(LONGLONG* a) override { return Forward(&D_IMediaSeeking::GetPreroll, a); }
 

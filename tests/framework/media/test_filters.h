@@ -18,6 +18,15 @@ GUID TestGuid(int n);
 D_CMediaType MakeType(const GUID& major, const GUID& subtype, const GUID& format = GUID{},
                       const std::vector<BYTE>& formatBlock = {});
 
+// A format object that counts its references.
+class CountedFormat : public IUnknown {
+ public:
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return static_cast<ULONG>(++references); }
+  ULONG Release() override { return static_cast<ULONG>(--references); }
+  int references = 1;
+};
+
 // COM and the tracked allocator around each test: every object and block
 // made in the test must be gone at its end.
 class FilterTest : public testing::Test {

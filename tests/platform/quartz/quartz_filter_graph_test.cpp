@@ -196,7 +196,8 @@ TEST(QuartzFilterGraph, ReconnectAskedDuringAConnectionRunsAfterItReturns) {
 }
 
 // A renderer's pause is complete once it holds a sample or the end of the
-// stream; until then its state is intermediate.
+// stream; until then the pause answers S_FALSE and its state is
+// intermediate.
 TEST(QuartzFilterGraph, ARenderersPauseCompletesWithItsFirstSampleOrTheEnd) {
   for (const int samples : {3, 0}) {
     SCOPED_TRACE(samples);
@@ -206,12 +207,13 @@ TEST(QuartzFilterGraph, ARenderersPauseCompletesWithItsFirstSampleOrTheEnd) {
     graph->AddFilter(source, u"Source");
     graph->AddFilter(sink, u"Sink");
     ASSERT_EQ(graph->Render(source->output()), S_OK);
-    EXPECT_EQ(sink->Pause(), S_OK);
+    EXPECT_EQ(sink->Pause(), S_FALSE);
     D_FILTER_STATE state{};
     EXPECT_EQ(sink->GetState(0, &state), D_VFW_S_STATE_INTERMEDIATE);
     EXPECT_EQ(state, D_State_Paused);
     EXPECT_EQ(source->Pause(), S_OK);  // starts pushing
     EXPECT_EQ(sink->GetState(20'000, &state), S_OK);
+    EXPECT_EQ(sink->Pause(), S_OK) << "paused again with what it holds";
     EXPECT_EQ(sink->Stop(), S_OK);
     EXPECT_EQ(source->Stop(), S_OK);
     graph->Release();
@@ -232,14 +234,16 @@ TEST(QuartzFilterGraph, StateChangesReachEveryFilter) {
   auto* control = Query<D_IMediaControl>(graph, D_IID_IMediaControl);
   auto* as_filter = Query<D_IMediaFilter>(graph, D_IID_IMediaFilter);
 
+  // A pause from stopped answers S_FALSE: the sink has no sample yet.
   const struct {
     HRESULT (D_IMediaControl::*change)();
     D_FILTER_STATE state;
-  } steps[] = {{&D_IMediaControl::Pause, D_State_Paused}, {&D_IMediaControl::Run, D_State_Running},
-               {&D_IMediaControl::Pause, D_State_Paused}, {&D_IMediaControl::Stop, D_State_Stopped},
-               {&D_IMediaControl::Run, D_State_Running},  {&D_IMediaControl::Stop, D_State_Stopped}};
+    HRESULT result;
+  } steps[] = {{&D_IMediaControl::Pause, D_State_Paused, S_FALSE}, {&D_IMediaControl::Run, D_State_Running, S_OK},
+               {&D_IMediaControl::Pause, D_State_Paused, S_OK},    {&D_IMediaControl::Stop, D_State_Stopped, S_OK},
+               {&D_IMediaControl::Run, D_State_Running, S_OK},     {&D_IMediaControl::Stop, D_State_Stopped, S_OK}};
   for (const auto& step : steps) {
-    EXPECT_EQ((control->*step.change)(), S_OK);
+    EXPECT_EQ((control->*step.change)(), step.result);
     for (D_IBaseFilter* filter : std::initializer_list<D_IBaseFilter*>{source, sink, idle}) {
       EXPECT_EQ(StateOf(filter), step.state);
     }
@@ -360,20 +364,84 @@ TEST(QuartzFilterGraph, WithoutRenderersSeekingAndVolumeAreNotImplemented) {
   CoUninitialize();
 }
 
-TEST(QuartzClasses, TheNullRendererTakesAnyType) {
-  CoInitialize(nullptr);
-  D_IBaseFilter* renderer = nullptr;
-  ASSERT_EQ(CoCreateInstance(D_CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, D_IID_IBaseFilter,
-                             reinterpret_cast<void**>(&renderer)),
-            S_OK);
-  D_IPin* input = nullptr;
-  EXPECT_EQ(renderer->FindPin(u"In", &input), S_OK);
+// The null renderer and its input pin, found by name.
+class NullRendererTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    CoInitialize(nullptr);
+    ASSERT_EQ(CoCreateInstance(D_CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, D_IID_IBaseFilter,
+                               reinterpret_cast<void**>(&renderer_)),
+              S_OK);
+    ASSERT_EQ(renderer_->FindPin(u"In", &input_), S_OK);
+  }
+  void TearDown() override {
+    if (input_) input_->Release();
+    EXPECT_EQ(renderer_->Release(), 0u);
+    CoUninitialize();
+  }
+
+  D_IBaseFilter* renderer_ = nullptr;
+  D_IPin* input_ = nullptr;
+};
+
+TEST_F(NullRendererTest, TakesAnyType) {
   D_AM_MEDIA_TYPE stream{};
   stream.majortype = D_MEDIATYPE_Stream;
-  EXPECT_EQ(input->QueryAccept(&stream), S_OK);
-  input->Release();
-  EXPECT_EQ(renderer->Release(), 0u);
-  CoUninitialize();
+  EXPECT_EQ(input_->QueryAccept(&stream), S_OK);
+}
+
+TEST_F(NullRendererTest, PausesAtOnceWhileUnconnected) {
+  EXPECT_EQ(renderer_->Pause(), S_OK);
+  D_FILTER_STATE state{};
+  EXPECT_EQ(renderer_->GetState(0, &state), S_OK);
+  EXPECT_EQ(state, D_State_Paused);
+  EXPECT_EQ(renderer_->Stop(), S_OK);
+}
+
+TEST_F(NullRendererTest, APinEnumeratorSkippingPastTheLastPinStaysWhereItWas) {
+  D_IEnumPins* pins = nullptr;
+  ASSERT_EQ(renderer_->EnumPins(&pins), S_OK);
+  EXPECT_EQ(pins->Skip(2), S_FALSE);
+  D_IPin* got = nullptr;
+  ASSERT_EQ(pins->Next(1, &got, nullptr), S_OK);
+  EXPECT_EQ(got, input_);
+  got->Release();
+  EXPECT_EQ(pins->Skip(1), S_FALSE);
+  EXPECT_EQ(pins->Next(1, &got, nullptr), S_FALSE);
+  pins->Release();
+}
+
+TEST_F(NullRendererTest, AnUnconnectedPinGivesTheEmptyTypeOfOneByteSamples) {
+  D_AM_MEDIA_TYPE type{};
+  type.majortype = D_MEDIATYPE_Stream;
+  type.lSampleSize = 4096;
+  EXPECT_EQ(input_->ConnectionMediaType(&type), D_VFW_E_NOT_CONNECTED);
+  EXPECT_EQ(type.majortype, GUID_NULL);
+  EXPECT_EQ(type.bFixedSizeSamples, TRUE);
+  EXPECT_EQ(type.lSampleSize, 1u);
+  EXPECT_EQ(type.cbFormat, 0u);
+  EXPECT_EQ(type.pbFormat, nullptr);
+}
+
+TEST_F(NullRendererTest, AnswersMissingPinsAndAllocatorsAsTheBaseFilterDoes) {
+  D_IPin* found = input_;
+  for (LPCWSTR missing : {static_cast<LPCWSTR>(u"Nope"), static_cast<LPCWSTR>(nullptr)}) {
+    EXPECT_EQ(renderer_->FindPin(missing, &found), D_VFW_E_NOT_FOUND);
+    EXPECT_EQ(found, nullptr);
+  }
+  EXPECT_EQ(renderer_->FindPin(u"In", nullptr), E_POINTER);
+
+  D_IMemInputPin* memory = nullptr;
+  ASSERT_EQ(input_->QueryInterface(D_IID_IMemInputPin, reinterpret_cast<void**>(&memory)), S_OK);
+  D_IMemAllocator* given = nullptr;
+  ASSERT_EQ(memory->GetAllocator(&given), S_OK);
+  EXPECT_EQ(memory->NotifyAllocator(nullptr, TRUE), E_POINTER);
+  D_IMemAllocator* kept = nullptr;
+  ASSERT_EQ(memory->GetAllocator(&kept), S_OK);
+  EXPECT_EQ(kept, given);
+  kept->Release();
+  given->Release();
+  memory->Release();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/dshow.h"
@@ -111,6 +112,25 @@ TEST_F(MediaSampleTest, FlagsLengthAndMediaTypeAreClearedWhenTheSampleComesBack)
   again->Release();
 }
 
+// A length is taken only inside the buffer: past its end and below zero are
+// both an overflow, and a refused length leaves the last one.
+TEST_F(MediaSampleTest, OnlyALengthInsideTheBufferIsTaken) {
+  struct Case {
+    LONG length;
+    HRESULT result;
+    LONG kept;
+  };
+  const Case cases[] = {{100, S_OK, 100},
+                        {101, D_VFW_E_BUFFER_OVERFLOW, 100},
+                        {0, S_OK, 0},
+                        {-1, D_VFW_E_BUFFER_OVERFLOW, 0},
+                        {INT32_MIN, D_VFW_E_BUFFER_OVERFLOW, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(sample_->SetActualDataLength(c.length), c.result) << c.length;
+    EXPECT_EQ(sample_->GetActualDataLength(), c.kept) << c.length;
+  }
+}
+
 TEST_F(MediaSampleTest, PropertiesRecordIsCheckedBeforeAnythingChanges) {
   D_AM_SAMPLE2_PROPERTIES record = Properties();
   EXPECT_EQ(record.cbData, sizeof(record));
@@ -133,6 +153,7 @@ TEST_F(MediaSampleTest, PropertiesRecordIsCheckedBeforeAnythingChanges) {
       {"another buffer", [](D_AM_SAMPLE2_PROPERTIES& r) { ++r.pbBuffer; }, sizeof(record), E_INVALIDARG},
       {"another buffer size", [](D_AM_SAMPLE2_PROPERTIES& r) { r.cbBuffer = 99; }, sizeof(record), E_INVALIDARG},
       {"length past the buffer", [](D_AM_SAMPLE2_PROPERTIES& r) { r.lActual = 101; }, sizeof(record), E_INVALIDARG},
+      {"negative length", [](D_AM_SAMPLE2_PROPERTIES& r) { r.lActual = -1; }, sizeof(record), E_INVALIDARG},
       {"type changed without a type",
        [](D_AM_SAMPLE2_PROPERTIES& r) {
          r.dwSampleFlags = D_AM_SAMPLE_TYPECHANGED;

@@ -175,6 +175,26 @@ TEST_F(SeekingPassThruTest, SeeksThroughThePinUpstreamOfTheInputOnceInitialised)
   through->Release();
 }
 
+TEST_F(SeekingPassThruTest, ARateOfZeroIsRefusedBeforeAnyoneUpstreamIsAsked) {
+  D_ISeekingPassThru* pass_thru = nullptr;
+  ASSERT_EQ(filter_.QueryInterface(D_IID_ISeekingPassThru, reinterpret_cast<void**>(&pass_thru)), S_OK);
+  ASSERT_EQ(pass_thru->Init(TRUE, &input_), S_OK);
+  pass_thru->Release();
+  D_IMediaSeeking* through = nullptr;
+  ASSERT_EQ(filter_.QueryInterface(D_IID_IMediaSeeking, reinterpret_cast<void**>(&through)), S_OK);
+
+  EXPECT_EQ(through->SetRate(0.0), E_INVALIDARG) << "not connected: refused, not unimplemented";
+  input_.peer = &upstream_;
+  upstream_.rate = 1.0;
+  for (double zero : {0.0, -0.0}) {
+    EXPECT_EQ(through->SetRate(zero), E_INVALIDARG);
+    EXPECT_EQ(upstream_.rate, 1.0) << "upstream was asked";
+  }
+  EXPECT_EQ(through->SetRate(-1.0), S_OK) << "any other rate is upstream's to judge";
+  EXPECT_EQ(upstream_.rate, -1.0);
+  through->Release();
+}
+
 TEST(SeekingPassThruAloneTest, WorksUnaggregatedToo) {
   CoInitialize(nullptr);
   D_ISeekingPassThru* pass_thru = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 #include "framework/media/test_filters.h"
@@ -184,6 +185,22 @@ TEST_F(SampleTest, TimesAndLengths) {
   EXPECT_EQ(sample_->IsSyncPoint(), S_OK);
 }
 
+// The one check is a signed comparison with the buffer size: only a length
+// past the buffer overflows, and a refused length leaves the last one.
+TEST_F(SampleTest, OnlyALengthPastTheBufferIsRefused) {
+  struct Case {
+    LONG length;
+    HRESULT result;
+    LONG kept;
+  };
+  const Case cases[] = {{64, S_OK, 64}, {65, D_VFW_E_BUFFER_OVERFLOW, 64},        {0, S_OK, 0},
+                        {-1, S_OK, -1}, {INT32_MAX, D_VFW_E_BUFFER_OVERFLOW, -1}, {INT32_MIN, S_OK, INT32_MIN}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(sample_->SetActualDataLength(c.length), c.result) << c.length;
+    EXPECT_EQ(sample_->GetActualDataLength(), c.kept) << c.length;
+  }
+}
+
 TEST_F(SampleTest, PropertiesReadAndWriteTheSamplesFields) {
   D_AM_SAMPLE2_PROPERTIES properties{};
   properties.cbData = sizeof(properties);
@@ -227,6 +244,11 @@ TEST_F(SampleTest, PropertiesReadAndWriteTheSamplesFields) {
   for (const Case& c : refused)
     EXPECT_EQ(sample_->SetProperties(c.size, reinterpret_cast<const BYTE*>(&c.change)), E_INVALIDARG) << c.name;
   EXPECT_EQ(sample_->SetProperties(sizeof(properties), reinterpret_cast<const BYTE*>(&typeWithout)), E_POINTER);
+  // As with SetActualDataLength, the buffer size is the length's only bound.
+  D_AM_SAMPLE2_PROPERTIES negative = properties;
+  negative.lActual = -1;
+  EXPECT_EQ(sample_->SetProperties(sizeof(properties), reinterpret_cast<const BYTE*>(&negative)), S_OK);
+  EXPECT_EQ(sample_->GetActualDataLength(), -1);
 }
 
 TEST_F(SampleTest, AReleasedSampleComesBackClean) {

@@ -6,17 +6,9 @@
 
 namespace {
 
+using wqtest::CountedFormat;
 using wqtest::MakeType;
 using wqtest::TestGuid;
-
-// A format object that counts its references.
-class CountedFormat : public IUnknown {
- public:
-  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-  ULONG AddRef() override { return static_cast<ULONG>(++references); }
-  ULONG Release() override { return static_cast<ULONG>(--references); }
-  int references = 1;
-};
 
 TEST(MediaTypeTest, ANewTypeIsEmptyWithFixedOneByteSamples) {
   static_assert(sizeof(D_AM_MEDIA_TYPE) == offsetof(D_AM_MEDIA_TYPE, pbFormat) + sizeof(BYTE*));
@@ -173,6 +165,11 @@ TEST_F(EnumeratorTest, APinEnumeratorFollowsAGrowingPinSetWithoutRepeats) {
   got[0]->Release();
   got[1]->Release();
   EXPECT_EQ(pins->Skip(1), S_FALSE);
+  EXPECT_EQ(pins->Reset(), S_OK);
+  EXPECT_EQ(pins->Skip(4), S_FALSE) << "a skip past the last pin stays where it was";
+  ASSERT_EQ(pins->Next(1, got, nullptr), S_OK);
+  EXPECT_EQ(got[0], sink_->pins[0]->AsPin());
+  got[0]->Release();
   EXPECT_EQ(pins->Reset(), S_OK);
   EXPECT_EQ(pins->Next(4, got, &fetched), S_FALSE);
   EXPECT_EQ(fetched, 3u) << "a reset hands every pin out again";

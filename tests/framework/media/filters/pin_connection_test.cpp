@@ -71,9 +71,16 @@ TEST_F(PinConnectionTest, RefusalsAndDisconnection) {
   EXPECT_EQ(In()->ConnectedTo(&peer), D_VFW_E_NOT_CONNECTED);
   EXPECT_EQ(peer, nullptr);
   EXPECT_EQ(In()->Disconnect(), S_FALSE);
-  D_CMediaType none = MakeType(TestGuid(1), TestGuid(1));
+  // The record is an out parameter: what it held stays the caller's.
+  wqtest::CountedFormat held;
+  D_AM_MEDIA_TYPE none = MakeType(TestGuid(1), TestGuid(1));
+  none.pUnk = &held;
   EXPECT_EQ(In()->ConnectionMediaType(&none), D_VFW_E_NOT_CONNECTED);
+  EXPECT_EQ(held.references, 1);
   EXPECT_EQ(none.majortype, GUID_NULL);
+  EXPECT_EQ(none.pUnk, nullptr);
+  EXPECT_EQ(none.bFixedSizeSamples, TRUE);
+  EXPECT_EQ(none.lSampleSize, 1u);
 
   sink_->Input().acceptedMajor = TestGuid(1);
   const D_CMediaType partial = MakeType(TestGuid(1), GUID_NULL);
@@ -100,6 +107,17 @@ TEST_F(PinConnectionTest, AnAlignmentOfZeroIsAskedForAsOne) {
   ASSERT_EQ(Out()->Connect(In(), nullptr), S_OK);
   EXPECT_EQ(source_->pin.seenRequest.cbAlign, 1);
   EXPECT_EQ(source_->pin.seenRequest.cBuffers, 3);
+}
+
+TEST_F(PinConnectionTest, ANullAllocatorIsRefusedAndTheAgreedOneKept) {
+  ASSERT_EQ(Out()->Connect(In(), nullptr), S_OK);
+  D_IMemAllocator* agreed = sink_->Input().Allocator();
+  ASSERT_NE(agreed, nullptr);
+  EXPECT_EQ(sink_->Input().AsMemInputPin()->NotifyAllocator(nullptr, TRUE), E_POINTER);
+  EXPECT_EQ(sink_->Input().Allocator(), agreed);
+  EXPECT_FALSE(sink_->Input().IsReadOnly());
+  ASSERT_EQ(sink_->Pause(), S_OK);
+  EXPECT_EQ(sink_->Stop(), S_OK) << "the stop still decommits the agreed allocator";
 }
 
 TEST_F(PinConnectionTest, StateChangesCommitAndDecommitTheAllocator) {
@@ -148,8 +166,11 @@ TEST_F(PinConnectionTest, FilterAndPinQueries) {
   EXPECT_EQ(sink_->FindPin(u"In", &found), S_OK);
   EXPECT_EQ(found, In());
   found->Release();
-  EXPECT_EQ(sink_->FindPin(u"Nope", &found), D_VFW_E_NOT_FOUND);
-  EXPECT_EQ(found, nullptr);
+  for (LPCWSTR missing : {static_cast<LPCWSTR>(u"Nope"), static_cast<LPCWSTR>(nullptr)}) {
+    found = In();
+    EXPECT_EQ(sink_->FindPin(missing, &found), D_VFW_E_NOT_FOUND);
+    EXPECT_EQ(found, nullptr);
+  }
   D_PIN_INFO info{};
   ASSERT_EQ(In()->QueryPinInfo(&info), S_OK);
   EXPECT_EQ(std::u16string(info.achName), u"In");

@@ -123,6 +123,8 @@ TEST_F(PositionTest, TheCurrentPositionComesFromTheRenderedSampleUntilReset) {
   EXPECT_EQ(value, 500);
   EXPECT_EQ(seeking_->SetRate(2.0), S_OK);
   EXPECT_EQ(seekingPin_->rate, 2.0);
+  EXPECT_EQ(seeking_->SetRate(0.0), E_INVALIDARG);
+  EXPECT_EQ(seekingPin_->rate, 2.0) << "a zero rate never reaches upstream";
   EXPECT_EQ(seeking_->GetCurrentPosition(&value), S_OK);
   EXPECT_EQ(value, 42) << "nothing rendered yet: the upstream position";
   HRESULT result = S_OK;
