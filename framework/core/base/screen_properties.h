@@ -12,6 +12,6 @@ struct ScreenQueryHooks {
 void InstallScreenQueryHooks(const ScreenQueryHooks& hooks);
 const ScreenQueryHooks& ScreenQueries();
 
-// Graphics records each screen size a program sets, so that a size set
-// before start-up reaches the matrices while the default still answers.
+// Graphics records the screen size a program sets before start-up, so that
+// it reaches the matrices while the default still answers.
 void RecordScreenSize(int width, int height);

@@ -7,7 +7,7 @@ int RebuildGraphics(int width, int height, int colorBits, int refreshRate, int n
 
 // After a lost device is rebuilt the graphs need their pixels back; the
 // system floor also asks whether a way is chosen before it lets a full
-// screen lose activation or accepts a display change to a larger mode.
+// screen lose activation or accepts a display change to another mode.
 struct GraphRestoreHooks {
   void (*restoreGraphs)();
 };
