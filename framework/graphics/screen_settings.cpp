@@ -22,8 +22,10 @@ int GetScreenSize(int* width, int* height) {
 
 int GetScreenColorBits() { return g_screen.colorBits ? g_screen.colorBits : 16; }
 
+int ScreenMemImgColorType() { return GetScreenColorBits() == 16 ? kMemImgRgb565 : kMemImgRgb32; }
+
 const ColorFormat* GetScreenColorFormat() {
-  const bool sixteen = GetScreenColorBits() == 16;
-  if (HardwareRendererInUse()) return GetColorFormatDesc(sixteen ? D_D3DFMT_R5G6B5 : D_D3DFMT_X8R8G8B8);
-  return GetMemImgColorFormat(sixteen ? kMemImgRgb565 : kMemImgRgb32, 0, 0);
+  if (HardwareRendererInUse())
+    return GetColorFormatDesc(GetScreenColorBits() == 16 ? D_D3DFMT_R5G6B5 : D_D3DFMT_X8R8G8B8);
+  return GetMemImgColorFormat(ScreenMemImgColorType(), 0, 0);
 }

@@ -17,6 +17,8 @@ struct ScreenSettings {
 ScreenSettings& Screen();
 inline bool Emulating320x240() { return Screen().emulate320x240Auto || Screen().emulate320x240; }
 
+// The MEMIMG colour type of the screen's colour bits.
+int ScreenMemImgColorType();
 // The screen's pixel format on the renderer in use.
 const ColorFormat* GetScreenColorFormat();
 // Makes the vertical-blank wait its default again (the draw-state reset).

@@ -61,7 +61,7 @@ struct MEMIMG {
 // failed allocation; a failure frees whatever this call allocated.
 int CreateMemImg(MEMIMG* header, int width, int height, int pitch, std::uint32_t transparentColor, int colorType,
                  int paletteFlag, int alphaFlag, int extraPlanes, std::uint8_t* pixelBuffer);
-// Plain image of the screen's colour type when colorType is -1.
+// Plain image of the colour type.
 int InitMemImg(MEMIMG* header, int width, int height, int colorType);
 // A header for a rectangle inside source sharing its pixels; a rectangle
 // outside the source (or an unmarked source) changes nothing.

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "WqLib.h"
-#include "core/base/screen_properties.h"
 #include "core/base/tracked_allocator.h"
 #include "image/memimg.h"
 
@@ -154,7 +153,6 @@ int CreateMemImg(MEMIMG* header, int width, int height, int pitch, std::uint32_t
 
 int InitMemImg(MEMIMG* header, int width, int height, int colorType) {
   std::memset(header, 0, sizeof(*header));
-  if (colorType == -1) colorType = QueryScreenColorBits() == 16 ? kMemImgRgb565 : kMemImgRgb32;
   return CreateMemImg(header, width, height, -1, 0, colorType, 0, 0, 0, nullptr);
 }
 

@@ -110,7 +110,7 @@ int StopMusicHandle(int handle) {
     sound.performance->Stop(record->segment, nullptr, 0, 0);
   } else {
     HandleMusicMciNotify(0, 0);
-    for (int i = 0; i < kStopMessageRounds; ++i) ProcessWindowMessages();
+    for (int i = 0; i < kStopMessageRounds; ++i) MessagePump().processMessages();
   }
   DeleteTemporaryMidiFile();
   record->playing = 0;

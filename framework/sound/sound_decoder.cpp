@@ -5,6 +5,7 @@
 
 #include "WqLib.h"
 #include "core/base/tracked_allocator.h"
+#include "sound/graph_conversion_hooks.h"
 #include "sound/sound_decoder.h"
 #include "sound/sound_state.h"
 
@@ -16,10 +17,7 @@ constexpr std::uint32_t kFirstDecodeBlock = 1u << 26;
 // A seek this close to the position is not worth a decoder seek.
 constexpr std::int64_t kSeekSlackBytes = 16;
 
-int RefuseWithoutConversion(SoundDecoder*) { return -1; }
-
 using DecoderSetup = int (*)(SoundDecoder*);
-constinit DecoderSetup g_directShowConversion = RefuseWithoutConversion;
 
 struct DecoderTry {
   std::uint32_t skipBit;
@@ -62,9 +60,7 @@ void CloseDecoderKind(SoundDecoder* decoder) {
 
 }  // namespace
 
-int SetupDirectShowDecoder(SoundDecoder* decoder) { return g_directShowConversion(decoder); }
-
-void InstallDirectShowConversion(int (*convert)(SoundDecoder* decoder)) { g_directShowConversion = convert; }
+int SetupDirectShowDecoder(SoundDecoder* decoder) { return GraphConversion().convert(decoder); }
 
 int SetupSoundDecoder(const StreamSource* source, SoundDecoder* decoder) {
   decoder->movieSound = MovieSoundFlag;

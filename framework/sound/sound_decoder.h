@@ -99,11 +99,9 @@ int SetupWavePcmDecoder(SoundDecoder* decoder);
 int SetupWaveAcmDecoder(SoundDecoder* decoder);
 int SetupOggVorbisDecoder(SoundDecoder* decoder);
 int SetupMp3Decoder(SoundDecoder* decoder);
-// Converts through the media subsystem's filter graph into a PCM block.
-// Media stands above sound, so the system floor installs the conversion at
-// start-up; until then this decoder refuses every file (-1).
+// Converts through the media subsystem's filter graph into a PCM block
+// (graph_conversion_hooks.h).
 int SetupDirectShowDecoder(SoundDecoder* decoder);
-void InstallDirectShowConversion(int (*convert)(SoundDecoder* decoder));
 
 // Per-kind refill of the read buffer: 0, or -1 at the end of the data.
 int RefillWavePcmDecoder(SoundDecoder* decoder);

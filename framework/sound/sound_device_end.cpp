@@ -16,7 +16,7 @@ void StopStreamThread() {
   if (sound.thread == nullptr) return;
   sound.threadStop = kThreadStopAsked;
   while (sound.threadStop != kThreadStopped) {
-    ProcessWindowMessages();
+    MessagePump().processMessages();
     Sleep(kThreadAnswerPollMs);
   }
   CloseHandle(sound.thread);

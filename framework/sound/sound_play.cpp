@@ -42,7 +42,7 @@ void ApplySoundSettings(SoundRecord* record, SoundBuffer* buffer) {
 }
 
 void WaitWhileSoundPlays(int handle) {
-  while (ProcessWindowMessages() == 0 && CheckSoundHandlePlaying(handle) == 1) Sleep(1);
+  while (MessagePump().processMessages() == 0 && CheckSoundHandlePlaying(handle) == 1) Sleep(1);
 }
 
 std::int64_t SamplesToMilliseconds(std::int64_t samples, std::int64_t rate) {

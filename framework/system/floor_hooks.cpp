@@ -5,10 +5,11 @@
 #include "core/base/fatal_exit.h"
 #include "core/base/screen_properties.h"
 #include "core/window/message_pump.h"
+#include "graphics/screen/device_rebuild.h"
 #include "graphics/screen/font_lifecycle.h"
 #include "graphics/screen/screen_window_hooks.h"
 #include "media/conversion/graph_sound_decoder.h"
-#include "sound/sound_decoder.h"
+#include "sound/graph_conversion_hooks.h"
 #include "system/layered_presentation.h"
 #include "system/library_startup.h"
 #include "system/message_loop.h"
@@ -17,10 +18,11 @@
 
 void InstallFloorHooks() {
   InstallFatalExitHooks({TerminateLibrary});
-  InstallMessagePumpHooks({ProcessMessagesAndFrameWork, WaitUntilActive});
-  InstallScreenQueries({GetScreenSize, GetScreenColorBits, MakeColor});
+  InstallMessagePumpHooks({ProcessWindowMessages, WaitWhileInactive});
+  InstallScreenQueryHooks({GetScreenSize});
   InstallScreenWindowHooks({SetWindowStyleForMode, GetScreenLogFlag, DrawScreenLog, UpdateLayeredWindowImage});
-  InstallFontLifecycle({StartFontSystem, EndFontSystem, SetDefaultFontSize, GetDefaultFontSettings,
-                        ReleaseFontCacheGraphs, RebuildAllFonts});
-  InstallDirectShowConversion(ConvertThroughFilterGraph);
+  InstallFontLifecycleHooks({StartFontSystem, EndFontSystem, SetDefaultFontSize, GetDefaultFontSettings,
+                             ReleaseFontCacheGraphs, RebuildAllFonts});
+  InstallGraphConversionHooks({ConvertThroughFilterGraph});
+  SetRestoreGraphCallback(nullptr);  // restoring graphs from their files
 }

@@ -11,16 +11,16 @@
 #include "core/network/network_handles.h"
 #include "core/text_input/text_input.h"
 #include "core/window/cursor_services.h"
-#include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
 #include "graphics/scene3d/model_runtime.h"
-#include "graphics/screen/device_rebuild.h"
 #include "graphics/screen/graphics_start.h"
 #include "image/soft_image_table.h"
 #include "media/yuv_to_rgb.h"
 #include "platform/ole32.h"
 #include "sound/sound_system.h"
+#include "system/floor_hooks.h"
 #include "system/main_window_lifecycle.h"
+#include "system/message_loop.h"
 #include "system/screen_log.h"
 #include "system/system_report.h"
 #include "system/window_mode.h"
@@ -133,6 +133,7 @@ int RefuseEarlyStart() {
 int InitializeLibrary() {
   WindowSystemState& state = WindowSystem();
   if (state.initialised) return 0;
+  InstallFloorHooks();
   state.starting = 1;
   LoadEarlyRuntimeLibraries();
   ChooseStartMode();
@@ -148,7 +149,6 @@ int InitializeLibrary() {
   ReadPerformanceCounterFrequency();
   ReportSystemInfo();
   LoadLateRuntimeLibraries();
-  SetRestoreGraphCallback(nullptr);
   StartCom();
 
   if (!StartWindowAndDevices()) {

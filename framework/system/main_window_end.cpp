@@ -5,11 +5,11 @@
 #include "core/base/runtime_libraries.h"
 #include "core/window/cursor_services.h"
 #include "core/window/dropped_files.h"
-#include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
 #include "core/window/window_text_input.h"
 #include "platform/mmsystem.h"
 #include "system/layered_presentation.h"
+#include "system/message_loop.h"
 #include "system/window_procedure.h"
 
 namespace {

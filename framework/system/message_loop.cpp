@@ -99,7 +99,7 @@ void RunFrameWork() {
 
 }  // namespace
 
-int ProcessMessagesAndFrameWork() {
+int ProcessWindowMessages() {
   WindowSystemState& state = WindowSystem();
   if (state.pumping) return 0;
   if (state.mainWindow == nullptr) return state.quit ? -1 : 0;
@@ -108,11 +108,11 @@ int ProcessMessagesAndFrameWork() {
   return state.quit ? -1 : 0;
 }
 
-int WaitUntilActive() {
+int WaitWhileInactive() {
   const WindowSystemState& state = WindowSystem();
   if (state.painting || state.active) return 0;
   if (state.windowMode && state.runWhileInactive) return 0;
-  while (ProcessMessagesAndFrameWork() == 0 && !state.active) {
+  while (ProcessWindowMessages() == 0 && !state.active) {
   }
   return 0;
 }

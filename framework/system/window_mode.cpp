@@ -6,11 +6,11 @@
 #include "core/base/log_file.h"
 #include "core/window/main_window.h"
 #include "core/window/menu_toolbar.h"
-#include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
 #include "graphics/mask/mask_screen.h"
 #include "graphics/screen/draw_target.h"
 #include "graphics/screen/screen_mode.h"
+#include "system/message_loop.h"
 
 namespace {
 

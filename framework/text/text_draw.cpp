@@ -108,7 +108,7 @@ int DrawTextWithFont(int x, int y, const char* text, std::uint32_t color, int ha
   if (text == nullptr || text[0] == '\0' || DrawSuspended || DrawAreaEmpty) return 0;
   const FontRecord* font = FindFontRecord(handle);
   if (font == nullptr) return LogWrite("フォントハンドル値が異常です\n");
-  if (!IsWindowActive()) WaitWhileInactive();
+  if (!IsWindowActive()) MessagePump().waitWhileInactive();
   const bool subtract = BlendMode == kBlendSubtract;
   const bool textures = font->usesTextureCache != 0;
   RECT rect{};

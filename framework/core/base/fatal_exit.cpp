@@ -20,10 +20,12 @@ constinit FatalExitHooks g_hooks{NothingToTerminate};
 
 void InstallFatalExitHooks(const FatalExitHooks& hooks) { g_hooks = hooks; }
 
+const FatalExitHooks& FatalExit() { return g_hooks; }
+
 void TerminateAndExit(const char* message) {
   LogWrite(message);
   LogWrite("\n");
-  g_hooks.terminateLibrary();
+  FatalExit().terminateLibrary();
   DestroyApiLock();
   ExitProcess(static_cast<UINT>(-1));
 }

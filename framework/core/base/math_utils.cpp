@@ -13,7 +13,7 @@ constexpr float kEpsilon = 0.0001f;
 
 float ScreenAspect() {
   int width = 0, height = 0;
-  QueryScreenSize(&width, &height);
+  ScreenQueries().size(&width, &height);
   return static_cast<float>(height) / static_cast<float>(width);
 }
 

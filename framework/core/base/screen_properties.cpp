@@ -1,29 +1,27 @@
-// The screen queries' forwarding and their answers before graphics installs
-// its own.
+// The screen queries' hooks and their answer before graphics installs its
+// own.
 #include "core/base/screen_properties.h"
 
 namespace {
 
-int UnsetScreenSize(int* width, int* height) {
-  if (width) *width = 640;
-  if (height) *height = 480;
+constinit int g_recordedWidth = 640;
+constinit int g_recordedHeight = 480;
+
+int RecordedScreenSize(int* width, int* height) {
+  if (width) *width = g_recordedWidth;
+  if (height) *height = g_recordedHeight;
   return 0;
 }
 
-int UnsetScreenColorBits() { return 16; }
-
-std::uint32_t Rgb565(int red, int green, int blue) {
-  return static_cast<std::uint32_t>(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | ((blue & 0xF8) >> 3));
-}
-
-constinit ScreenQueries g_queries{UnsetScreenSize, UnsetScreenColorBits, Rgb565};
+constinit ScreenQueryHooks g_hooks{RecordedScreenSize};
 
 }  // namespace
 
-void InstallScreenQueries(const ScreenQueries& queries) { g_queries = queries; }
+void InstallScreenQueryHooks(const ScreenQueryHooks& hooks) { g_hooks = hooks; }
 
-void QueryScreenSize(int* width, int* height) { g_queries.size(width, height); }
+const ScreenQueryHooks& ScreenQueries() { return g_hooks; }
 
-int QueryScreenColorBits() { return g_queries.colorBits(); }
-
-std::uint32_t QueryScreenColor(int red, int green, int blue) { return g_queries.color(red, green, blue); }
+void RecordScreenSize(int width, int height) {
+  g_recordedWidth = width;
+  g_recordedHeight = height;
+}

@@ -1,21 +1,17 @@
-// What the floors below graphics ask of the screen: its size (the window's
-// aspect), its colour depth (memory images made at the screen's depth) and
-// its colours (the text input's display colours). Graphics owns the screen;
-// the system floor installs graphics' answers at start-up.
+// What the floors below graphics ask of the screen, which graphics owns.
 #pragma once
 
-#include <cstdint>
-
-struct ScreenQueries {
+// MatrixPerspective and MatrixOrtho take the screen's height / width as the
+// aspect when given one below 0, so the maths need the screen's size.
+struct ScreenQueryHooks {
   int (*size)(int* width, int* height);
-  int (*colorBits)();
-  std::uint32_t (*color)(int red, int green, int blue);
 };
 
-// Until they are installed the answers are those of a screen not yet set:
-// 640 x 480 with 16-bit R5G6B5 colours.
-void InstallScreenQueries(const ScreenQueries& queries);
+// Default, until InitializeLibrary installs graphics' answer: the size last
+// passed to RecordScreenSize, 640 x 480 before any.
+void InstallScreenQueryHooks(const ScreenQueryHooks& hooks);
+const ScreenQueryHooks& ScreenQueries();
 
-void QueryScreenSize(int* width, int* height);
-int QueryScreenColorBits();
-std::uint32_t QueryScreenColor(int red, int green, int blue);
+// Graphics records the screen size a program sets before start-up, so that
+// it reaches the matrices while the default still answers.
+void RecordScreenSize(int width, int height);

@@ -25,7 +25,7 @@ int PollDirectInputPad(JoypadRecord& pad) {
   D_DIJOYSTATE state;
   pad.device->Poll();
   if (FAILED(pad.device->GetDeviceState(sizeof state, &state))) {
-    if (ProcessWindowMessages() != 0 || Input().mode == InputMode::kNotStarted) return -1;
+    if (MessagePump().processMessages() != 0 || Input().mode == InputMode::kNotStarted) return -1;
     pad.device->Acquire();
     // A pad that still cannot be read keeps its last state.
     if (SUCCEEDED(pad.device->GetDeviceState(sizeof state, &state))) pad.state = state;

@@ -18,7 +18,7 @@ int RefreshFromDirectInput() {
   const int now = InputTimeMs();
   const bool signalled = WaitForSingleObject(input.keyboardEvent, 0) == WAIT_OBJECT_0;
   if (now == input.keyboardReadTime && !signalled) return 0;
-  if (ProcessWindowMessages() != 0) return 0;
+  if (MessagePump().processMessages() != 0) return 0;
   if (!ReadDeviceState(input.keyboard, sizeof input.keys, input.keys)) return 0;
   input.keyboardReadTime = now;
   if (signalled) ResetEvent(input.keyboardEvent);
@@ -36,7 +36,7 @@ int RefreshFromWindows() {
   const int now = InputTimeMs();
   if (now == input.keyboardReadTime) return 0;
   input.keyboardReadTime = now;
-  if (ProcessWindowMessages() != 0) return 0;
+  if (MessagePump().processMessages() != 0) return 0;
   BYTE windowsKeys[256];
   GetKeyboardState(windowsKeys);
   std::memset(input.keys, 0, sizeof input.keys);
@@ -53,7 +53,7 @@ int RefreshFromWindows() {
 }  // namespace
 
 bool PrepareInputQuery(int* result) {
-  WaitWhileInactive();
+  MessagePump().waitWhileInactive();
   if (Input().mode != InputMode::kNotStarted || GetWindowCloseRequest()) return true;
   *result = StartInput();
   return false;

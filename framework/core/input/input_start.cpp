@@ -83,7 +83,7 @@ bool StartKeyboard() {
 bool StartDirectInputDevices() {
   InputState& input = Input();
   BringWindowToTop(WindowSystem().mainWindow);
-  ProcessWindowMessages();
+  MessagePump().processMessages();
   SetupJoypads();
   StartMouse();
   if (!input.keyboardOffDirectInput && !StartKeyboard()) return false;

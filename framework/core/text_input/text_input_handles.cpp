@@ -5,7 +5,6 @@
 
 #include "WqLib.h"
 #include "core/base/charset_state.h"
-#include "core/base/screen_properties.h"
 #include "core/base/string_utils.h"
 #include "core/base/tracked_allocator.h"
 #include "core/text_input/text_input.h"
@@ -30,17 +29,6 @@ bool AnyHandleInUse() {
     if (record.inUse) return true;
   }
   return false;
-}
-
-// White, yellow, white, cyan, white, red, a light yellow, three blacks,
-// yellow, black, white, black and grey.
-void SetInputDisplayColors() {
-  static constexpr int kColors[kTextInputColorCount][3] = {
-      {255, 255, 255}, {255, 255, 0},  {255, 255, 255}, {0, 255, 255}, {255, 255, 255},
-      {255, 0, 0},     {255, 255, 20}, {0, 0, 0},       {0, 0, 0},     {0, 0, 0},
-      {255, 255, 0},   {0, 0, 0},      {255, 255, 255}, {0, 0, 0},     {128, 128, 128}};
-  for (int i = 0; i < kTextInputColorCount; ++i)
-    g_textInput.displayColors[i] = QueryScreenColor(kColors[i][0], kColors[i][1], kColors[i][2]);
 }
 
 }  // namespace
@@ -140,7 +128,6 @@ int InitTextInput() {
   const std::uint32_t nextCheck = g_textInput.nextCheck;
   g_textInput = TextInputState{};
   g_textInput.nextCheck = nextCheck;
-  SetInputDisplayColors();
   g_textInput.activeHandle = -1;
   g_textInput.blinkInterval = kBlinkIntervalMs;
   g_textInput.cursorVisible = 1;

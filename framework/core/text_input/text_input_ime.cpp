@@ -136,7 +136,7 @@ LRESULT HandleOpenStatus(UINT message, WPARAM wParam, LPARAM lParam) {
   ime.settingOpenStatus = 1;
   const LRESULT result = DefWindowProcA(GetMainWindow(), message, wParam, lParam);
   const std::int64_t start = GetTimeUs(0);
-  while (GetTimeUs(0) - start < kOpenStatusSettleUs && ProcessWindowMessages() == 0) {
+  while (GetTimeUs(0) - start < kOpenStatusSettleUs && MessagePump().processMessages() == 0) {
   }
   ime.openStatus = ImeContext().IsOpen();
   ime.settingOpenStatus = 0;

@@ -1,5 +1,4 @@
-// The message pump's entry points for every floor, forwarding to the loop
-// the system floor installs, and the public PumpMessages.
+// The message pump's hooks with their defaults, and the public PumpMessages.
 #include "core/window/message_pump.h"
 
 #include "WqLib.h"
@@ -17,13 +16,11 @@ constinit MessagePumpHooks g_hooks{ReportQuit, ReturnAtOnce};
 
 void InstallMessagePumpHooks(const MessagePumpHooks& hooks) { g_hooks = hooks; }
 
-int ProcessWindowMessages() { return g_hooks.processMessages(); }
-
-int WaitWhileInactive() { return g_hooks.waitWhileInactive(); }
+const MessagePumpHooks& MessagePump() { return g_hooks; }
 
 int PumpMessages() {
   LockLibraryCall();
-  const int result = ProcessWindowMessages();
+  const int result = MessagePump().processMessages();
   UnlockLibraryCall();
   return result;
 }

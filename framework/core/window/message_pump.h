@@ -1,21 +1,18 @@
-// The per-frame message processing and the wait while the window is
-// inactive. Every floor calls them through here; the system floor, which
-// runs the message loop, installs them at start-up.
+// The message pump as the floors below the system floor reach it, and the
+// public PumpMessages.
 #pragma once
 
+// The message loop and the window's activation belong to the system floor.
+// Input reads, sound waits, drawing and loading need it to keep the window
+// answering while they work (processMessages) and to hold still while the
+// window is in the background (waitWhileInactive).
 struct MessagePumpHooks {
   int (*processMessages)();    // 0, or -1 once the quit flag is set
-  int (*waitWhileInactive)();  // returns when the window is active again
+  int (*waitWhileInactive)();  // returns when the window may be drawn to again
 };
 
-// Until the system floor installs its own, processing only reports the quit
-// flag and the wait returns at once: without a message loop there is no
-// window to wait for.
+// Default, until InitializeLibrary installs the system floor's loop:
+// processing only reports the quit flag (-1 once it is set) and the wait
+// returns at once; without a message loop there is no window to wait for.
 void InstallMessagePumpHooks(const MessagePumpHooks& hooks);
-
-// Dispatches at most 5 queued messages while the window is active, blocks
-// while it is inactive, then runs the per-frame work. 0, or -1 once the
-// quit flag is set.
-int ProcessWindowMessages();
-// Returns when the window is active again or the program quits.
-int WaitWhileInactive();
+const MessagePumpHooks& MessagePump();

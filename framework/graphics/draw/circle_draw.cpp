@@ -12,7 +12,7 @@
 int DrawCircleShape(int x, int y, int r, int color, int fill) {
   if (DrawSuspended || DrawAreaEmpty) return 0;
   if (!Graphics().started) return -1;
-  if (!IsWindowActive()) WaitWhileInactive();
+  if (!IsWindowActive()) MessagePump().waitWhileInactive();
   if (r < 0) return 0;
   // A circle whose box misses the draw area draws nothing; one whose box
   // does not fit in int coordinates could not be walked without overflow.

@@ -39,7 +39,7 @@ int RunGraphDraw(int handle, Destination destination, DevicePath onDevice, Memor
   GraphRecord* record = FindGraphRecord(handle);
   if (record == nullptr) return -1;
   if (BlendGraph != -1 && CheckBlendGraphSize(record) != 0) return -1;
-  if (!IsWindowActive()) WaitWhileInactive();
+  if (!IsWindowActive()) MessagePump().waitWhileInactive();
   if (record->movie != -1) UpdateMovie(record->movie, 0);
   const bool inTextures = record->image->inTextures != 0;
   return RunBracketedDraw(

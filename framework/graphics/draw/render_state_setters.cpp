@@ -44,7 +44,7 @@ int SetBlendMode(int mode, int param) {
   if (DrawSuspended) return 0;
   const std::uint32_t clamped = Clamp255(param);
   if (BlendMode == static_cast<std::uint32_t>(mode) && BlendParam == clamped) return 0;
-  if (!IsWindowActive()) WaitWhileInactive();
+  if (!IsWindowActive()) MessagePump().waitWhileInactive();
   BlendMode = static_cast<std::uint32_t>(mode);
   BlendParam = clamped;
   RefreshVertexColor();
@@ -87,7 +87,7 @@ int SetBlendGraph(int graph, int borderParam, int borderRange) {
   const GraphRecord* record = graph == -1 ? nullptr : FindGraphRecord(graph);
   if (graph != -1 && record == nullptr) return -1;
   BlendGraph = graph;
-  if (!IsWindowActive()) WaitWhileInactive();
+  if (!IsWindowActive()) MessagePump().waitWhileInactive();
   BlendBorderParam = Clamp255(borderParam);
   BlendBorderRange = Clamp255(borderRange);
   if (!HardwareRendererInUse()) {

@@ -102,7 +102,7 @@ int CutPictureIntoGraphs(BaseImage* image, BaseImage* alpha, int total, int acro
 int CreateGraphFromImageInfo(BaseImage* image, BaseImage* alpha, int /*flag*/) {
   if (!IsGraphicsStarted() || image == nullptr || image->width < 1 || image->height < 1) return -1;
   if (alpha != nullptr && (alpha->width != image->width || alpha->height != image->height)) return -1;
-  WaitWhileInactive();
+  MessagePump().waitWhileInactive();
   const int handle = AllocGraphHandle();
   const int alphaChannel = image->format.alphaWidth != 0 || alpha != nullptr ? 1 : 0;
   const int colorKeyed = !alphaChannel && UseTransparentColor ? 1 : 0;
@@ -115,7 +115,7 @@ int CreateGraphFromImageInfo(BaseImage* image, BaseImage* alpha, int /*flag*/) {
 
 int CreateEmptyGraph(int width, int height) {
   if (!IsGraphicsStarted() || width < 1 || height < 1) return -1;
-  WaitWhileInactive();
+  MessagePump().waitWhileInactive();
   const int handle = AllocGraphHandle();
   if (SetupGraphRecord(-1, handle, width, height, GraphCreation().alphaFlag, 0) != 0) return -1;
   return handle;

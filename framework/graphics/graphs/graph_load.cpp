@@ -74,7 +74,7 @@ int LoadMovieGraph(const char* fileName, int movieParam) {
 
 int LoadGraphOrMovie(const char* fileName, int flag, int reverse, int movieParam) {
   if (!IsGraphicsStarted() || fileName == nullptr) return -1;
-  WaitWhileInactive();
+  MessagePump().waitWhileInactive();
   BaseImage image{}, alpha{};
   const int loaded = LoadImageWithAlpha(fileName, nullptr, 0, 0, nullptr, 0, 0, &image, &alpha, reverse == 1);
   if (loaded < 0) {
@@ -96,7 +96,7 @@ int LoadGraph(const char* fileName, int flag) { return LoadGraphOrMovie(fileName
 int LoadDivGraphCore(const char* fileName, int total, int across, int down, int width, int height, int* handles,
                      int flag, int reverse) {
   if (!IsGraphicsStarted() || fileName == nullptr || (handles == nullptr && total > 0)) return -1;
-  WaitWhileInactive();
+  MessagePump().waitWhileInactive();
   BaseImage image{}, alpha{};
   const int loaded = LoadImageWithAlpha(fileName, nullptr, 0, 0, nullptr, 0, 0, &image, &alpha, reverse == 1);
   if (loaded < 0) return LogWriteFormat("右記のグラフィックファイルのロードに失敗しました：%s", fileName), -1;

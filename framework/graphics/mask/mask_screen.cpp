@@ -70,7 +70,7 @@ int CreateMaskScreen(int flag) {
   if (HardwareRendererInUse()) {
     CreateDeviceMaskObjects(screen.width, screen.height);
   } else if (!IsMemImgInUse(&g_mask.work)) {
-    if (InitMemImg(&g_mask.work, screen.width, screen.height, -1) != 0)
+    if (InitMemImg(&g_mask.work, screen.width, screen.height, ScreenMemImgColorType()) != 0)
       FatalErrorFormat("マスク用 MEMIMG の作成に失敗しました\n");
   }
   return 0;

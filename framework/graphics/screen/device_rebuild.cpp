@@ -26,8 +26,7 @@
 
 namespace {
 
-void (*g_restoreCallback)();
-int g_restoreCallbackSet;
+constinit GraphRestoreHooks g_restoreHooks{nullptr};
 
 struct SavedMatrices {
   Matrix4 view;
@@ -128,15 +127,16 @@ int RebuildGraphicsKeepMode() {
 }
 
 int SetRestoreGraphCallback(void (*callback)()) {
-  g_restoreCallback = callback ? callback : RestoreGraphsFromFiles;
-  g_restoreCallbackSet = 1;
+  g_restoreHooks = {callback ? callback : RestoreGraphsFromFiles};
   return 0;
 }
 
-int IsRestoreGraphCallbackSet() { return g_restoreCallbackSet; }
+const GraphRestoreHooks& GraphRestore() { return g_restoreHooks; }
+
+int IsRestoreGraphCallbackSet() { return GraphRestore().restoreGraphs != nullptr; }
 
 int CallRestoreGraphCallback() {
-  if (g_restoreCallback) g_restoreCallback();
+  if (GraphRestore().restoreGraphs) GraphRestore().restoreGraphs();
   else RestoreGraphsFromFiles();
   RestoreModelSystemGraphs();
   Fonts().rebuildAll();

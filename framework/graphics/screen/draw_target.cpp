@@ -51,7 +51,7 @@ void SelectDeviceTarget(const GraphRecord* graph) {
 
 int SelectDrawTarget(int target) {
   if (!Graphics().started) return -1;
-  if (!IsWindowActive()) WaitWhileInactive();
+  if (!IsWindowActive()) MessagePump().waitWhileInactive();
   GraphRecord* graph = IsScreenId(target) ? nullptr : FindGraphRecord(target);
   if (graph == nullptr && !IsScreenId(target)) return -1;
   if (graph != nullptr && !graph->image->drawable) return -1;

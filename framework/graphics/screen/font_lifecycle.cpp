@@ -1,5 +1,5 @@
-// The font steps the screen takes, and what they do before the fonts
-// install their own.
+// The font steps the screen takes, and what they do before the fonts'
+// own are installed.
 #include "graphics/screen/font_lifecycle.h"
 
 namespace {
@@ -12,11 +12,11 @@ void DefaultSettingsUnset(int* size, int* thickness) {
   if (thickness) *thickness = -1;
 }
 
-constinit FontLifecycle g_steps{NoFontsToStart,       NoFontsToEnd, NoDefaultFont,
-                                DefaultSettingsUnset, NoFontsToEnd, NoFontsToStart};
+constinit FontLifecycleHooks g_hooks{NoFontsToStart,       NoFontsToEnd, NoDefaultFont,
+                                     DefaultSettingsUnset, NoFontsToEnd, NoFontsToStart};
 
 }  // namespace
 
-void InstallFontLifecycle(const FontLifecycle& steps) { g_steps = steps; }
+void InstallFontLifecycleHooks(const FontLifecycleHooks& hooks) { g_hooks = hooks; }
 
-const FontLifecycle& Fonts() { return g_steps; }
+const FontLifecycleHooks& Fonts() { return g_hooks; }

@@ -1,22 +1,23 @@
-// The font system's steps that the screen's start-up, shutdown, mode change
-// and device rebuild take. The fonts stand above the screen, so the system
-// floor installs their steps at start-up.
+// The font system's steps that the screen takes, as hooks: the fonts stand
+// above the screen.
 #pragma once
 
-struct FontLifecycle {
-  int (*start)();  // at graphics start-up
-  void (*end)();   // at graphics shutdown: every font deleted
-  // The default font's size and thickness (-1: the defaults), kept across
-  // a mode change.
+// Each member serves a step of the screen's: its start-up starts the fonts
+// and its shutdown ends them; a mode change keeps the default font's size
+// and thickness (-1: the defaults) across the restart; a device rebuild
+// releases the cache graphs while their device exists and afterwards makes
+// every font again under its own handle.
+struct FontLifecycleHooks {
+  int (*start)();
+  void (*end)();
   int (*setDefaultSize)(const char* face, int size, int thickness);
   void (*defaultSettings)(int* size, int* thickness);
-  // Before a device rebuild the cache graphs go while their device exists;
-  // after it every font is made again under its own handle.
   void (*releaseCacheGraphs)();
   int (*rebuildAll)();
 };
 
-// Until the fonts' steps are installed there are no fonts to start, end or
-// rebuild, and the default settings read as -1.
-void InstallFontLifecycle(const FontLifecycle& steps);
-const FontLifecycle& Fonts();
+// Default, until InitializeLibrary installs the fonts' steps: there are no
+// fonts to start, end, release or rebuild, setting the default size does
+// nothing, and the default settings read as -1.
+void InstallFontLifecycleHooks(const FontLifecycleHooks& hooks);
+const FontLifecycleHooks& Fonts();

@@ -4,6 +4,7 @@
 #include "graphics/screen/screen_mode.h"
 
 #include "core/base/fatal_exit.h"
+#include "core/base/screen_properties.h"
 #include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
 #include "graphics/direct3d/vertex_batch.h"
@@ -58,6 +59,7 @@ int SetScreenMode(int width, int height, int colorBits, int refreshRate) {
   if (colorBits != 8 && colorBits != 16 && colorBits != 32) return -1;
   if (!WindowSystem().initialised) {
     StoreMode({width, height, colorBits, refreshRate});
+    RecordScreenSize(width, height);
     return 0;
   }
   const ModeValues before = CurrentMode();
@@ -108,7 +110,7 @@ int ApplyScreenMode(int width, int height, int colorBits, int reapply, int refre
   if (wasStarted) Fonts().setDefaultSize(nullptr, fontSize, fontThickness);
   DecreaseLogIndent();
   LogWrite("画面モード変更処理は正常に終了しました\n");
-  ProcessWindowMessages();
+  MessagePump().processMessages();
   SelectDrawTarget(drawTarget);
   return 0;
 }

@@ -1,11 +1,12 @@
-// What the screen asks of the system floor above it: restyling the window
-// after a mode change, and the on-screen log and the layered window at each
-// present. The system floor installs them at start-up.
+// What the screen asks of the system floor above it, as hooks.
 #pragma once
 
 #include "WqLib.h"
 #include "platform/windows.h"
 
+// A mode change and a display-mode switch restyle the main window for the
+// new mode; every present draws the on-screen log when it is on and, for a
+// layered window, hands the finished picture to it.
 struct ScreenWindowHooks {
   int (*restyleWindowForMode)();
   int (*screenLogEnabled)();
@@ -15,7 +16,8 @@ struct ScreenWindowHooks {
   int (*updateLayeredWindow)(const BaseImage* image, HDC source, int alphaFlag);
 };
 
-// Until the system floor installs its own there is no window to restyle, no
-// on-screen log, and no layered window to update (-1).
+// Default, until InitializeLibrary installs the system floor's own: there is
+// no window to restyle, the on-screen log is off and draws nothing, and no
+// layered window takes a picture (-1).
 void InstallScreenWindowHooks(const ScreenWindowHooks& hooks);
 const ScreenWindowHooks& ScreenWindow();

@@ -100,7 +100,7 @@ HRESULT SwapEndRenderer(Conversion& c) {
 const char* RunToCompletion(Conversion& c) {
   if (FAILED(c.control->Run())) return "MP3変換の途中でエラーが発生しました";
   for (;;) {
-    if (ProcessWindowMessages() != 0) return "MP3変換の途中でソフトが終了しました";
+    if (MessagePump().processMessages() != 0) return "MP3変換の途中でソフトが終了しました";
     LONG code = 0;
     const HRESULT result = c.events->WaitForCompletion(kCompletionWaitMs, &code);
     if (result == S_OK) {

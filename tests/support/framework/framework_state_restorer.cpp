@@ -6,9 +6,11 @@
 // the first start of a process fixes), the click log, the renderer choice,
 // the screen mode and its background colour, the input switches and key
 // map that the framework keeps across starts, and the device state cache
-// that tests with a recording device read. Built into every framework test
-// executable (an interface source of the support library), so that it
-// registers itself before main.
+// that tests with a recording device read. Each test also starts with the
+// lower floors' hooks installed as the library's start installs them, since
+// many start one floor alone. Built into every framework test executable
+// (an interface source of the support library), so that it registers
+// itself before main.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,6 +28,7 @@
 #include "graphics/graphics_state.h"
 #include "graphics/screen_settings.h"
 #include "support/process_state_restorer.h"
+#include "system/floor_hooks.h"
 
 namespace {
 
@@ -61,6 +64,7 @@ void FreeGraphHandlesLeft() {
 class FrameworkStateRestorer : public testing::EmptyTestEventListener {
  public:
   void OnTestStart(const testing::TestInfo&) override {
+    InstallFloorHooks();
     window_ = WindowSystem();
     log_folder_ = GetLogFolder();
     clicks_ = MouseClicks();

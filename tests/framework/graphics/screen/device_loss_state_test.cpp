@@ -90,7 +90,7 @@ TEST_F(GraphicsTest, ALossIsRepairedWhenTheWindowIsActivatedAgain) {
   WqControlSetWindowFocus(window, false);
   WqControlSetWindowFocus(window, true);
   for (int round = 0; round < 100 && Graphics().device->TestCooperativeLevel() != D_D3D_OK; ++round)
-    ProcessWindowMessages();
+    MessagePump().processMessages();
   EXPECT_EQ(Graphics().device->TestCooperativeLevel(), D_D3D_OK);
   EXPECT_EQ(Graphics().deviceLost, 0);
   EXPECT_EQ(IsDirect3DRendererInUse(), 1);
