@@ -328,7 +328,8 @@ std::string VertexShaderSource(const ProgramKey& key) {
       "uniform vec2 u_target_size;\n"
       "uniform vec4 u_position_scale;\n"
       "uniform vec4 u_position_offset;\n"
-      "uniform mat4 u_transform;\n"
+      "uniform mat4 u_world_view;\n"
+      "uniform mat4 u_projection;\n"
       "uniform mat4 u_texture_matrices[8];\n" +
       flat + "out vec4 v_diffuse;\n";
   bool specular = UsesSpecular(key);
@@ -346,8 +347,6 @@ std::string VertexShaderSource(const ProgramKey& key) {
   }
   std::uint32_t lighting = key.words[kLightingWord];
   std::uint32_t fog = key.words[kFogWord];
-  bool camera_position = lighting != 0 || FogNeedsCameraPosition(fog);
-  if (camera_position) source += "uniform mat4 u_world_view;\n";
   if (lighting != 0) source += LightingDeclarations(lighting);
   if (fog != 0) source += FogVertexDeclarations(fog);
   source += "void main() {\n";
@@ -358,17 +357,16 @@ std::string VertexShaderSource(const ProgramKey& key) {
         "  gl_Position = vec4((a_position.xy + 0.5) * 2.0 / u_target_size - 1.0,\n"
         "                     a_position.z * 2.0 - 1.0, 1.0) * w;\n";
   } else {
-    source +=
-        "  vec4 clip = u_transform * vec4(a_position.xyz, 1.0);\n"
-        "  gl_Position = vec4(clip.xyz * u_position_scale.xyz + clip.w * u_position_offset.xyz,\n"
-        "                     clip.w);\n";
-  }
-  if (camera_position) {
     // A world or view matrix that is not affine leaves w other than 1: the
-    // point it stands for is the homogeneous one.
+    // point it stands for is the homogeneous one, lit, fogged and projected
+    // from there whatever the sign of w. (`position` is what lighting and
+    // vertex fog read.)
     source +=
         "  vec4 camera = u_world_view * vec4(a_position.xyz, 1.0);\n"
-        "  vec3 position = camera.w != 0.0 ? camera.xyz / camera.w : camera.xyz;\n";
+        "  vec3 position = camera.w != 0.0 ? camera.xyz / camera.w : camera.xyz;\n"
+        "  vec4 clip = u_projection * vec4(position, 1.0);\n"
+        "  gl_Position = vec4(clip.xyz * u_position_scale.xyz + clip.w * u_position_offset.xyz,\n"
+        "                     clip.w);\n";
   }
   if (fog != 0) source += FogVertexStatements(fog);
   if (lighting != 0) {
@@ -481,7 +479,7 @@ StageProgram* StageProgramCache::Find(const ProgramKey& key) {
   entry.target_size = glGetUniformLocation(program, "u_target_size");
   entry.position_scale = glGetUniformLocation(program, "u_position_scale");
   entry.position_offset = glGetUniformLocation(program, "u_position_offset");
-  entry.transform = glGetUniformLocation(program, "u_transform");
+  entry.projection = glGetUniformLocation(program, "u_projection");
   entry.texture_factor = glGetUniformLocation(program, "u_texture_factor");
   entry.stage_constants = glGetUniformLocation(program, "u_stage_constants");
   entry.alpha_reference = glGetUniformLocation(program, "u_alpha_reference");
