@@ -294,6 +294,15 @@ enum D_D3DTEXTUREFILTERTYPE : DWORD {
 #define D_D3DFVF_TEXCOUNT_SHIFT 8u
 #define D_D3DFVF_TEX1 0x100u
 #define D_D3DFVF_TEX2 0x200u
+// The number of floats in texture coordinate set `index`: two unless these
+// bits say otherwise.
+#define D_D3DFVF_TEXTUREFORMAT1 3u
+#define D_D3DFVF_TEXTUREFORMAT2 0u
+#define D_D3DFVF_TEXTUREFORMAT3 1u
+#define D_D3DFVF_TEXTUREFORMAT4 2u
+constexpr DWORD D_D3DFVF_TEXCOORDSIZE1(DWORD index) { return D_D3DFVF_TEXTUREFORMAT1 << (index * 2 + 16); }
+constexpr DWORD D_D3DFVF_TEXCOORDSIZE3(DWORD index) { return D_D3DFVF_TEXTUREFORMAT3 << (index * 2 + 16); }
+constexpr DWORD D_D3DFVF_TEXCOORDSIZE4(DWORD index) { return D_D3DFVF_TEXTUREFORMAT4 << (index * 2 + 16); }
 
 enum D_D3DPRIMITIVETYPE : DWORD {
   D_D3DPT_POINTLIST = 1,

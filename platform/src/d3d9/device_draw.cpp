@@ -215,9 +215,11 @@ bool Device::PrepareDraw(bool pretransformed) {
   }
   if (pretransformed) return true;
   D_D3DMATRIX world_view = Multiply(state_.world, state_.view);
-  D_D3DMATRIX combined = Multiply(world_view, state_.projection);
-  SendUniform(*program, StageProgram::kTransform, &combined.m[0][0], 16,
-              [&] { glUniformMatrix4fv(program->transform, 1, GL_FALSE, &combined.m[0][0]); });
+  SendUniform(*program, StageProgram::kWorldView, &world_view.m[0][0], 16,
+              [&] { glUniformMatrix4fv(program->world_view, 1, GL_FALSE, &world_view.m[0][0]); });
+  const float* projection = &state_.projection.m[0][0];
+  SendUniform(*program, StageProgram::kProjection, projection, 16,
+              [&] { glUniformMatrix4fv(program->projection, 1, GL_FALSE, projection); });
   // Clip space to GL coordinates through the viewport, with Direct3D's
   // pixel centres (see the vertex shader).
   const D_D3DVIEWPORT9& viewport = state_.viewport;
@@ -233,10 +235,6 @@ bool Device::PrepareDraw(bool pretransformed) {
     const float* matrices = &state_.texture_transforms[0].m[0][0];
     SendUniform(*program, StageProgram::kTextureMatrices, matrices, D_D3DMAXTEXTURESTAGES * 16,
                 [&] { glUniformMatrix4fv(program->texture_matrices, D_D3DMAXTEXTURESTAGES, GL_FALSE, matrices); });
-  }
-  if (program->world_view >= 0) {
-    SendUniform(*program, StageProgram::kWorldView, &world_view.m[0][0], 16,
-                [&] { glUniformMatrix4fv(program->world_view, 1, GL_FALSE, &world_view.m[0][0]); });
   }
   if (program->lighting >= 0) {
     LightingUniforms lighting = MakeLightingUniforms(state_, world_view);

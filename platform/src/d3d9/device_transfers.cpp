@@ -1,10 +1,12 @@
 // Clears and copies between surfaces and textures.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "d3d9/d3d9_controls.h"
 #include "d3d9/device.h"
 #include "d3d9/gl_state_names.h"
+#include "d3d9/lock_rect_check.h"
 #include "d3d9/texture.h"
 #include "d3d9/volume_texture.h"
 
@@ -38,6 +40,19 @@ void CopyMemoryRect(Surface& source, const RECT& from, Surface& dest, POINT to) 
         bytes);
   }
   dest.MarkMemoryWritten(RECT{to.x, to.y, to.x + (from.right - from.left), to.y + (from.bottom - from.top)});
+}
+
+// Writes `block` into every block of the memory image that `area` covers,
+// then hands the blocks to the GL side.
+void FillBlocks(Surface& surface, const RECT& area, const std::array<std::uint8_t, 8>& block) {
+  for (LONG row = area.top / 4; row < (area.bottom + 3) / 4; ++row) {
+    std::uint8_t* line = surface.memory() + static_cast<std::ptrdiff_t>(row) * surface.pitch();
+    for (LONG column = area.left / 4; column < (area.right + 3) / 4; ++column) {
+      std::memcpy(line + column * static_cast<LONG>(block.size()), block.data(), block.size());
+    }
+  }
+  surface.MarkMemoryWritten(area);
+  surface.UploadIfStale();
 }
 
 }  // namespace
@@ -191,13 +206,20 @@ HRESULT Device::ColorFill(D_IDirect3DSurface9* surface, const RECT* rect, D_D3DC
   auto* target = dynamic_cast<Surface*>(surface);
   RECT area{};
   // Direct3D fills default-pool surfaces: render targets, plain offscreen
-  // surfaces and the levels of render-target textures.
+  // surfaces and the levels of render-target textures; DXT1 ones in whole
+  // blocks, as they lock.
+  bool dxt1 = target && target->format().format == D_D3DFMT_DXT1;
   if (D3d9CallFails("ColorFill") || !target || target->desc().Pool != D_D3DPOOL_DEFAULT ||
       (target->is_texture_level() && !(target->desc().Usage & D_D3DUSAGE_RENDERTARGET)) ||
-      target->format().kind != FormatKind::kColor || !ResolveRect(*target, rect, &area) || target->locked()) {
+      (target->format().kind != FormatKind::kColor && !dxt1) || !ResolveLockRect(*target, rect, &area) ||
+      target->locked()) {
     return D_D3DERR_INVALIDCALL;
   }
   UseGl();
+  if (dxt1) {
+    FillBlocks(*target, area, SolidDxt1Block(color));
+    return D_D3D_OK;
+  }
   target->UploadIfStale();
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer());
   bound_framebuffer_ = 0;

@@ -72,8 +72,6 @@ std::uint32_t FogKeyWord(const DeviceState& state, bool pretransformed) {
   return word;
 }
 
-bool FogNeedsCameraPosition(std::uint32_t word) { return Source(word) == kVertexFog; }
-
 std::string FogVertexDeclarations(std::uint32_t word) {
   switch (Source(word)) {
     case kSpecularAlphaFog: return "out float v_fog;\n";

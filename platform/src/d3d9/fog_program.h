@@ -13,9 +13,6 @@ namespace wqplat {
 // What of the fog changes the generated code; 0 when draws are not fogged.
 std::uint32_t FogKeyWord(const DeviceState& state, bool pretransformed);
 
-// Whether the vertex shader needs `position`, the vertex in camera space.
-bool FogNeedsCameraPosition(std::uint32_t word);
-
 // The declarations and statements of each shader for a nonzero key word.
 // The vertex statements set the factor that the fragment statements read;
 // the fragment statements mix the fog colour into `current`.

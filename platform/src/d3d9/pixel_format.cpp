@@ -104,4 +104,12 @@ void ConvertFromArgb(const PixelFormat& format, const std::uint32_t* source, int
   }
 }
 
+std::array<std::uint8_t, 8> SolidDxt1Block(std::uint32_t argb) {
+  std::array<std::uint8_t, 8> block{};
+  ConvertFromArgb(*FindPixelFormat(D_D3DFMT_R5G6B5), &argb, 1, block.data());
+  block[2] = block[0];
+  block[3] = block[1];
+  return block;
+}
+
 }  // namespace wqplat

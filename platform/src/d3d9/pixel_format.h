@@ -5,6 +5,7 @@
 // pass through).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "d3d9/gl_core.h"
@@ -48,5 +49,9 @@ int RowCount(const PixelFormat& format, int height);
 
 // One row of `count` 0xAARRGGBB words to a colour format.
 void ConvertFromArgb(const PixelFormat& format, const std::uint32_t* source, int count, std::uint8_t* target);
+
+// The 8 bytes of a DXT1 block whose 16 pixels all show `argb`: both end
+// colours that colour in R5G6B5, every index 0.
+std::array<std::uint8_t, 8> SolidDxt1Block(std::uint32_t argb);
 
 }  // namespace wqplat

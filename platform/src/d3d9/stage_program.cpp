@@ -30,7 +30,7 @@ enum StageWord {
   kAlphaArg2,
   kAlphaArg0,
   kResultArg,
-  kTexCoordIndex,
+  kTexCoordIndex,  // the set in bits 0-2, its components (when transformed) in bits 4-6
   kTransformFlags,
   kStageWords
 };
@@ -38,6 +38,13 @@ enum StageWord {
 std::uint32_t StageValue(const ProgramKey& key, int stage, StageWord word) {
   return key.words[kFirstStageWord + stage * kStageWords + word];
 }
+
+// The coordinate set a stage reads.
+int CoordinateSet(const ProgramKey& key, int stage) { return StageValue(key, stage, kTexCoordIndex) & 7; }
+
+// The floats the vertices give that set, 1 to 4, where a transform reads
+// it; 0 where none does or the vertices lack it.
+int CoordinateComponents(const ProgramKey& key, int stage) { return StageValue(key, stage, kTexCoordIndex) >> 4 & 7; }
 
 bool StageActive(const ProgramKey& key, int stage) {
   return stage < static_cast<int>(D_D3DMAXTEXTURESTAGES) && StageValue(key, stage, kColorOp) != D_D3DTOP_DISABLE &&
@@ -127,7 +134,7 @@ std::string CoordinateType(const ProgramKey& key, int stage) { return Projective
 unsigned UsedTexCoordSets(const ProgramKey& key) {
   unsigned used = 0;
   for (int stage = 0; stage < static_cast<int>(D_D3DMAXTEXTURESTAGES); ++stage) {
-    if (StageSamples(key, stage)) used |= 1u << (StageValue(key, stage, kTexCoordIndex) & 7);
+    if (StageSamples(key, stage)) used |= 1u << CoordinateSet(key, stage);
   }
   return used;
 }
@@ -245,12 +252,18 @@ ProgramKey MakeProgramKey(const DeviceState& state, bool pretransformed, unsigne
                                                                            D_D3DTSS_TEXTURETRANSFORMFLAGS};
   // How a stage's texture is addressed: only the coordinate set number
   // matters (the upper bits pick generation modes), and the transform
-  // applies to vertices the device transforms itself.
+  // applies to vertices the device transforms itself; how many floats the
+  // set has decides what the transform multiplies.
   auto store_addressing = [&](int stage) {
     const auto& states = state.stages[stage].states;
     std::uint32_t* words = &key.words[kFirstStageWord + stage * kStageWords];
-    words[kTexCoordIndex] = states[D_D3DTSS_TEXCOORDINDEX] & 7;
+    DWORD set = states[D_D3DTSS_TEXCOORDINDEX] & 7;
+    words[kTexCoordIndex] = set;
     words[kTransformFlags] = pretransformed ? 0 : states[D_D3DTSS_TEXTURETRANSFORMFLAGS];
+    if (TransformCount(key, stage) > 0) {
+      GLint size = state.layout.attributes[kFirstTexCoordSlot + set].size;
+      words[kTexCoordIndex] |= static_cast<std::uint32_t>(size == GL_BGRA ? 4 : size) << 4;
+    }
   };
   int stage = 0;
   for (; stage < static_cast<int>(D_D3DMAXTEXTURESTAGES); ++stage) {
@@ -273,21 +286,34 @@ ProgramKey MakeProgramKey(const DeviceState& state, bool pretransformed, unsigne
 
 namespace {
 
+// What a transform multiplies: the set's floats made a row of four by a 1
+// after the last of them and 0 beyond, so that (u, v) reads (u, v, 1, 0)
+// and (u, v, w) reads (u, v, w, 1).
+std::string TransformInput(const std::string& input, int components) {
+  switch (components) {
+    case 1: return "vec4(" + input + ".x, 1.0, 0.0, 0.0)";
+    case 2: return "vec4(" + input + ".xy, 1.0, 0.0)";
+    case 3: return "vec4(" + input + ".xyz, 1.0)";
+    default: return input;
+  }
+}
+
 // The vertex shader's lines giving stage `stage` its coordinates: (u, v),
 // or (u, v, q) sampled at (u / q, v / q) when projected. A transform
-// multiplies the set's (u, v) as the row (u, v, 1, 0) by the stage's
-// matrix, keeps the first `count` results (the rest read 0) and, projected,
-// divides them by the last one kept.
+// multiplies the set's row (TransformInput) by the stage's matrix, keeps
+// the first `count` results (the rest read 0) and, projected, divides them
+// by the last one kept.
 std::string StageCoordinate(const ProgramKey& key, int stage) {
   std::string s = std::to_string(stage);
-  std::string input = "a_tex" + std::to_string(StageValue(key, stage, kTexCoordIndex));
+  std::string input = "a_tex" + std::to_string(CoordinateSet(key, stage));
   int count = TransformCount(key, stage);
-  if (count == 0) return "  v_coord" + s + " = " + input + ";\n";
+  if (count == 0) return "  v_coord" + s + " = " + input + ".xy;\n";
   static const char* const kKept[] = {"", "vec2(t.x, 0.0)", "t.xy", "t.xy", "t.xy"};
   static const char* const kLast[] = {"", "t.x", "t.y", "t.z", "t.w"};
   std::string kept = kKept[count];
-  return "  {\n    vec4 t = u_texture_matrices[" + s + "] * vec4(" + input + ", 1.0, 0.0);\n" + "    v_coord" + s +
-         " = " + (Projective(key, stage) ? "vec3(" + kept + ", " + kLast[count] + ")" : kept) + ";\n  }\n";
+  return "  {\n    vec4 t = u_texture_matrices[" + s + "] * " +
+         TransformInput(input, CoordinateComponents(key, stage)) + ";\n    v_coord" + s + " = " +
+         (Projective(key, stage) ? "vec3(" + kept + ", " + kLast[count] + ")" : kept) + ";\n  }\n";
 }
 
 }  // namespace
@@ -302,7 +328,8 @@ std::string VertexShaderSource(const ProgramKey& key) {
       "uniform vec2 u_target_size;\n"
       "uniform vec4 u_position_scale;\n"
       "uniform vec4 u_position_offset;\n"
-      "uniform mat4 u_transform;\n"
+      "uniform mat4 u_world_view;\n"
+      "uniform mat4 u_projection;\n"
       "uniform mat4 u_texture_matrices[8];\n" +
       flat + "out vec4 v_diffuse;\n";
   bool specular = UsesSpecular(key);
@@ -310,7 +337,7 @@ std::string VertexShaderSource(const ProgramKey& key) {
   unsigned sets = UsedTexCoordSets(key);
   for (int set = 0; set < kMaxTexCoordSets; ++set) {
     if (!(sets >> set & 1)) continue;
-    source += "layout(location = " + std::to_string(kFirstTexCoordSlot + set) + ") in vec2 a_tex" +
+    source += "layout(location = " + std::to_string(kFirstTexCoordSlot + set) + ") in vec4 a_tex" +
               std::to_string(set) + ";\n";
   }
   for (int stage = 0; stage < static_cast<int>(D_D3DMAXTEXTURESTAGES); ++stage) {
@@ -320,8 +347,6 @@ std::string VertexShaderSource(const ProgramKey& key) {
   }
   std::uint32_t lighting = key.words[kLightingWord];
   std::uint32_t fog = key.words[kFogWord];
-  bool camera_position = lighting != 0 || FogNeedsCameraPosition(fog);
-  if (camera_position) source += "uniform mat4 u_world_view;\n";
   if (lighting != 0) source += LightingDeclarations(lighting);
   if (fog != 0) source += FogVertexDeclarations(fog);
   source += "void main() {\n";
@@ -332,17 +357,16 @@ std::string VertexShaderSource(const ProgramKey& key) {
         "  gl_Position = vec4((a_position.xy + 0.5) * 2.0 / u_target_size - 1.0,\n"
         "                     a_position.z * 2.0 - 1.0, 1.0) * w;\n";
   } else {
-    source +=
-        "  vec4 clip = u_transform * vec4(a_position.xyz, 1.0);\n"
-        "  gl_Position = vec4(clip.xyz * u_position_scale.xyz + clip.w * u_position_offset.xyz,\n"
-        "                     clip.w);\n";
-  }
-  if (camera_position) {
     // A world or view matrix that is not affine leaves w other than 1: the
-    // point it stands for is the homogeneous one.
+    // point it stands for is the homogeneous one, lit, fogged and projected
+    // from there whatever the sign of w. (`position` is what lighting and
+    // vertex fog read.)
     source +=
         "  vec4 camera = u_world_view * vec4(a_position.xyz, 1.0);\n"
-        "  vec3 position = camera.w != 0.0 ? camera.xyz / camera.w : camera.xyz;\n";
+        "  vec3 position = camera.w != 0.0 ? camera.xyz / camera.w : camera.xyz;\n"
+        "  vec4 clip = u_projection * vec4(position, 1.0);\n"
+        "  gl_Position = vec4(clip.xyz * u_position_scale.xyz + clip.w * u_position_offset.xyz,\n"
+        "                     clip.w);\n";
   }
   if (fog != 0) source += FogVertexStatements(fog);
   if (lighting != 0) {
@@ -455,7 +479,7 @@ StageProgram* StageProgramCache::Find(const ProgramKey& key) {
   entry.target_size = glGetUniformLocation(program, "u_target_size");
   entry.position_scale = glGetUniformLocation(program, "u_position_scale");
   entry.position_offset = glGetUniformLocation(program, "u_position_offset");
-  entry.transform = glGetUniformLocation(program, "u_transform");
+  entry.projection = glGetUniformLocation(program, "u_projection");
   entry.texture_factor = glGetUniformLocation(program, "u_texture_factor");
   entry.stage_constants = glGetUniformLocation(program, "u_stage_constants");
   entry.alpha_reference = glGetUniformLocation(program, "u_alpha_reference");

@@ -36,12 +36,12 @@ struct StageProgram {
   GLint target_size = -1;     // vec2: render target size
   GLint position_scale = -1;  // vec4, vec4: untransformed vertices to clip space
   GLint position_offset = -1;
-  GLint transform = -1;         // mat4: world x view x projection
+  GLint projection = -1;        // mat4
   GLint texture_factor = -1;    // vec4
   GLint stage_constants = -1;   // vec4[8]
   GLint alpha_reference = -1;   // int, 0..255
   GLint texture_matrices = -1;  // mat4[8]: D3DTS_TEXTURE0 to 7
-  GLint world_view = -1;        // mat4: world x view, for lighting and vertex fog
+  GLint world_view = -1;        // mat4: world x view
   GLint normal_matrix = -1;     // mat3; with u_lighting, -1 in unlit programs
   GLint lighting = -1;          // vec4[kLightingVectors]
   GLint fog = -1;               // vec4: fog start, end and density; -1 unless computed
@@ -53,7 +53,7 @@ struct StageProgram {
     kTargetSize,
     kPositionScale,
     kPositionOffset,
-    kTransform,
+    kProjection,
     kTextureFactor,
     kStageConstants,
     kAlphaReference,

@@ -55,6 +55,16 @@ VertexSlot SlotOf(const D_D3DVERTEXELEMENT9& element) {
   }
 }
 
+// The floats of an FVF code's coordinate set, from its two format bits.
+GLint TexCoordFloats(DWORD fvf, UINT set) {
+  switch (fvf >> (set * 2 + 16) & 3) {
+    case D_D3DFVF_TEXTUREFORMAT1: return 1;
+    case D_D3DFVF_TEXTUREFORMAT3: return 3;
+    case D_D3DFVF_TEXTUREFORMAT4: return 4;
+    default: return 2;
+  }
+}
+
 }  // namespace
 
 VertexLayout FvfLayout(DWORD fvf) {
@@ -76,7 +86,10 @@ VertexLayout FvfLayout(DWORD fvf) {
   if (fvf & D_D3DFVF_PSIZE) offset += 4;
   if (fvf & D_D3DFVF_DIFFUSE) add(kDiffuseSlot, Color(offset), 4);
   if (fvf & D_D3DFVF_SPECULAR) add(kSpecularSlot, Color(offset), 4);
-  for (UINT set = 0; set < sets; ++set) add(static_cast<VertexSlot>(kFirstTexCoordSlot + set), Floats(2, offset), 8);
+  for (UINT set = 0; set < sets; ++set) {
+    GLint floats = TexCoordFloats(fvf, set);
+    add(static_cast<VertexSlot>(kFirstTexCoordSlot + set), Floats(floats, offset), 4 * static_cast<UINT>(floats));
+  }
   layout.size = offset;
   return layout;
 }

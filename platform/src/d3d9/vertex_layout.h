@@ -40,7 +40,8 @@ struct VertexLayout {
   bool operator==(const VertexLayout&) const = default;
 };
 
-// Texture coordinates of an FVF code are pairs of floats.
+// Texture coordinates of an FVF code are pairs of floats unless its
+// D3DFVF_TEXCOORDSIZE bits give a set 1, 3 or 4.
 VertexLayout FvfLayout(DWORD fvf);
 // `elements` ends with D3DDECL_END; the elements the fixed function does
 // not read (blend weights, point size...) only widen the vertex.

@@ -2,6 +2,8 @@
 // take, as Direct3D answers them.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "d3d9_test_support.h"
 
 namespace {
@@ -66,6 +68,31 @@ TEST_F(D3d9DeviceTest, ClearStaysInTheViewportAndRefusesBuffersTheTargetLacks) {
   // No depth buffer, and no stencil format at all.
   EXPECT_EQ(device_->Clear(0, nullptr, D_D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D_D3DERR_INVALIDCALL);
   EXPECT_EQ(device_->Clear(0, nullptr, D_D3DCLEAR_STENCIL, 0, 1.0f, 0), D_D3DERR_INVALIDCALL);
+}
+
+// A DXT1 surface fills block by block: each block of the area takes the
+// colour in R5G6B5 as both end colours, every index 0, so that all its
+// pixels show it; a rectangle cutting through blocks is refused, as its
+// lock would be.
+TEST_F(D3d9DeviceTest, ColorFillWritesDxt1SurfacesInWholeBlocks) {
+  D_IDirect3DSurface9* surface = nullptr;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 8, D_D3DFMT_DXT1, D_D3DPOOL_DEFAULT, &surface, nullptr), D_D3D_OK);
+  EXPECT_EQ(device_->ColorFill(surface, nullptr, kBlue), D_D3D_OK);
+  RECT right_half{4, 0, 8, 8};
+  EXPECT_EQ(device_->ColorFill(surface, &right_half, 0xFFFF8040u), D_D3D_OK);
+  RECT cutting{2, 0, 6, 4};
+  EXPECT_EQ(device_->ColorFill(surface, &cutting, 0xFFFFFFFFu), D_D3DERR_INVALIDCALL);
+  D_D3DLOCKED_RECT locked{};
+  ASSERT_EQ(surface->LockRect(&locked, nullptr, D_D3DLOCK_READONLY), D_D3D_OK);
+  const std::uint8_t kBlueBlock[8] = {0x1F, 0x00, 0x1F, 0x00, 0, 0, 0, 0};
+  const std::uint8_t kOrangeBlock[8] = {0x08, 0xFC, 0x08, 0xFC, 0, 0, 0, 0};  // 0xFF8040 is R5G6B5 0xFC08
+  for (int row = 0; row < 2; ++row) {
+    const auto* blocks = static_cast<const std::uint8_t*>(locked.pBits) + row * locked.Pitch;
+    EXPECT_EQ(std::memcmp(blocks, kBlueBlock, 8), 0) << "block row " << row;
+    EXPECT_EQ(std::memcmp(blocks + 8, kOrangeBlock, 8), 0) << "block row " << row;
+  }
+  surface->UnlockRect();
+  surface->Release();
 }
 
 // The surfaces copies and fills are tried on.

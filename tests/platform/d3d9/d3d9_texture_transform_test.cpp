@@ -4,6 +4,10 @@
 // read 0); PROJECTED divides them by the last one kept.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "d3d9_test_support.h"
 
 namespace {
@@ -94,6 +98,61 @@ TEST_F(D3d9TextureTransformTest, FlagsAndMatricesMapTheCoordinatesAsDirect3DDoes
     ASSERT_EQ(device_->SetTransform(D_D3DTS_TEXTURE0, &c.matrix), D_D3D_OK);
     ASSERT_EQ(device_->SetTextureStageState(0, D_D3DTSS_TEXTURETRANSFORMFLAGS, c.flags), D_D3D_OK);
     EXPECT_EQ(DrawUntransformed(), Texel(c.column, c.row)) << c.name;
+  }
+}
+
+// Coordinate sets of 3 or 4 floats: the transform reads them with a 1
+// after the last float given and 0 beyond, so (u, v, w) is (u, v, w, 1)
+// and (u, v, w, q) goes in whole; PROJECTED divides by the last kept
+// result, which makes (2u, 2v, 2) and (2u, 2v, 0, 2) sample at (u, v).
+TEST_F(D3d9TextureTransformTest, CoordinateSetsOfThreeAndFourFloatsAsDirect3DReadsThem) {
+  struct SizeCase {
+    const char* name;
+    int floats;
+    bool declared;  // the layout by a vertex declaration instead of the FVF code
+    DWORD flags;
+    D_D3DMATRIX matrix;
+    float q;  // the coordinates given are (u q, v q, q) or (u q, v q, 0, q)
+    int column, row;
+  };
+  const SizeCase cases[] = {
+      {"3 floats, count 3 projected", 3, false, D_D3DTTFF_COUNT3 | D_D3DTTFF_PROJECTED, Identity(), 2.0f, 2, 2},
+      {"4 floats, count 4 projected", 4, false, D_D3DTTFF_COUNT4 | D_D3DTTFF_PROJECTED, Identity(), 2.0f, 2, 2},
+      {"4 floats by declaration, count 4 projected", 4, true, D_D3DTTFF_COUNT4 | D_D3DTTFF_PROJECTED, Identity(), 2.0f,
+       2, 2},
+      {"3 floats, count 2: the fourth row translates", 3, false, D_D3DTTFF_COUNT2,
+       With(With(Identity(), 3, 0, 0.25f), 3, 1, 0.25f), 1.0f, 3, 3},
+  };
+  for (const SizeCase& c : cases) {
+    std::vector<float> words;
+    const std::pair<float, float> corners[] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+    for (auto [x, y] : corners) {
+      float u = (x + 1) / 2, v = (1 - y) / 2;
+      float white;
+      D_D3DCOLOR color = 0xFFFFFFFFu;
+      std::memcpy(&white, &color, 4);
+      words.insert(words.end(), {x, y, 0.5f, white, u * c.q, v * c.q});
+      if (c.floats == 4) words.push_back(0.0f);
+      words.push_back(c.q);
+    }
+    D_IDirect3DVertexDeclaration9* declaration = nullptr;
+    if (c.declared) {
+      const D_D3DVERTEXELEMENT9 elements[] = {{0, 0, D_D3DDECLTYPE_FLOAT3, 0, D_D3DDECLUSAGE_POSITION, 0},
+                                              {0, 12, D_D3DDECLTYPE_D3DCOLOR, 0, D_D3DDECLUSAGE_COLOR, 0},
+                                              {0, 16, D_D3DDECLTYPE_FLOAT4, 0, D_D3DDECLUSAGE_TEXCOORD, 0},
+                                              D_D3DDECL_END()};
+      ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D_D3D_OK);
+      device_->SetVertexDeclaration(declaration);
+    } else {
+      DWORD size = c.floats == 3 ? D_D3DFVF_TEXCOORDSIZE3(0) : D_D3DFVF_TEXCOORDSIZE4(0);
+      device_->SetFVF(D_D3DFVF_XYZ | D_D3DFVF_DIFFUSE | D_D3DFVF_TEX1 | size);
+    }
+    ASSERT_EQ(device_->SetTransform(D_D3DTS_TEXTURE0, &c.matrix), D_D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D_D3DTSS_TEXTURETRANSFORMFLAGS, c.flags), D_D3D_OK);
+    UINT stride = static_cast<UINT>(words.size() / 4 * sizeof(float));
+    EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, words.data(), stride), D_D3D_OK) << c.name;
+    EXPECT_EQ(PixelAt(kProbeX, kProbeY), Texel(c.column, c.row)) << c.name;
+    if (declaration) declaration->Release();
   }
 }
 

@@ -32,6 +32,13 @@ TEST(VertexLayoutTest, DeclarationsMatchTheirFvfCodes) {
                       Element(20, D_D3DDECLTYPE_FLOAT2, D_D3DDECLUSAGE_TEXCOORD),
                       Element(28, D_D3DDECLTYPE_FLOAT2, D_D3DDECLUSAGE_TEXCOORD, 1)}),
             FvfLayout(D_D3DFVF_XYZRHW | D_D3DFVF_DIFFUSE | D_D3DFVF_TEX2));
+  // Coordinate sets of 1, 3 and 4 floats by their size bits.
+  EXPECT_EQ(Declared({Element(0, D_D3DDECLTYPE_FLOAT3, D_D3DDECLUSAGE_POSITION),
+                      Element(12, D_D3DDECLTYPE_FLOAT3, D_D3DDECLUSAGE_TEXCOORD),
+                      Element(24, D_D3DDECLTYPE_FLOAT1, D_D3DDECLUSAGE_TEXCOORD, 1),
+                      Element(28, D_D3DDECLTYPE_FLOAT4, D_D3DDECLUSAGE_TEXCOORD, 2)}),
+            FvfLayout(D_D3DFVF_XYZ | 3 * D_D3DFVF_TEX1 | D_D3DFVF_TEXCOORDSIZE3(0) | D_D3DFVF_TEXCOORDSIZE1(1) |
+                      D_D3DFVF_TEXCOORDSIZE4(2)));
 }
 
 TEST(VertexLayoutTest, ElementsTheFixedFunctionSkipsStillWidenTheVertex) {
