@@ -1,13 +1,14 @@
 // Text input's fifteen display colours, set at start-up in the screen's
 // colour format of that moment.
+#include "WqLib.h"
 #include "core/text_input/text_input_state.h"
-#include "text_fixture.h"
+#include "support/framework/startup_test_support.h"
 
 namespace {
 
-using wqtest::TextTest;
+using wqtest::LibraryTest;
 
-class InputDisplayColorsTest : public TextTest {};
+class InputDisplayColorsTest : public LibraryTest {};
 
 TEST_F(InputDisplayColorsTest, StartUpSetsTheFifteenColours) {
   SetUseHardwareRenderer(0);
