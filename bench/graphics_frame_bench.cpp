@@ -33,7 +33,7 @@ struct ScratchFolder {
   std::filesystem::path path = std::filesystem::temp_directory_path() / "wq_graphics_frame_bench";
   ScratchFolder() {
     std::filesystem::create_directories(path);
-    WqControlSetLockFolder(path.c_str());
+    WqControlSetSingleCopyLockFolder(path.c_str());
     SetLogFolder(("C:" + path.string()).c_str());
     ChangeWindowMode(1);
   }

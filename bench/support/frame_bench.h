@@ -26,7 +26,7 @@ struct ScratchFolder {
   std::filesystem::path path;
   explicit ScratchFolder(const char* name) : path(std::filesystem::temp_directory_path() / name) {
     std::filesystem::create_directories(path);
-    WqControlSetLockFolder(path.c_str());
+    WqControlSetSingleCopyLockFolder(path.c_str());
     SetLogFolder(("C:" + path.string()).c_str());
     ChangeWindowMode(1);
   }

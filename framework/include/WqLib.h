@@ -112,9 +112,6 @@ int GetMouseButtons();
 int CheckAnyInput(int selector);
 
 // ---- Graphics: screen, draw target, presentation, render state ----
-// Screen ids for SelectDrawTarget: -2 the back screen (drawn, then shown by
-// PresentScreen), -4 the front screen (shown by a timer as it is drawn).
-// -3 and -5 draw to the back screen too.
 struct DisplayModeRecord {
   int width;
   int height;
@@ -143,6 +140,9 @@ DisplayModeRecord* GetDisplayMode(DisplayModeRecord* out, int index);
 int IsDisplayModeAvailable(int width, int height, int colorBits);
 
 // A screen id or a drawable graph; -1 for anything else or before start-up.
+// Screen ids: -2 the back screen (drawn, then shown by PresentScreen), -4 the
+// front screen (shown by a timer as it is drawn); -3 and -5 draw to the back
+// screen too.
 int SelectDrawTarget(int target);
 int GetDrawTarget();
 // Shows the back screen; -1 once the program is to quit or a present fails.

@@ -19,10 +19,14 @@
 namespace {
 
 constexpr UINT kMciNotify = 0x3B9;
-constexpr UINT kHookKeyFlagA = WM_USER + 111;
-constexpr UINT kHookKeyFlagB = WM_USER + 112;
+// The private messages of a keyboard hook that set (wParam 1) or clear its
+// two hook-key flags.
+constexpr UINT kHookKeyFlagAMessage = WM_USER + 111;
+constexpr UINT kHookKeyFlagBMessage = WM_USER + 112;
 constexpr UINT kSocketEvent = WM_USER + 261;
-constexpr int kEndingByClose = 4;
+// The ending flag's value when the window was closed before the library was
+// terminated; readers only test it for non-zero.
+constexpr int kEndingAfterWindowClosed = 4;
 constexpr int kMenuHitRows = 8;
 
 void StoreWindowRect(HWND window) { GetWindowRect(window, &WindowSystem().windowRect); }
@@ -165,7 +169,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CLOSE:
       LogWrite("ウインドウを閉じようとしています\n");
       DestroyWindow(state.mainWindow);
-      if (state.ending == 0) state.ending = kEndingByClose;
+      if (state.ending == 0) state.ending = kEndingAfterWindowClosed;
       return 0;
     case WM_SETCURSOR:
     case WM_MOUSEMOVE:
@@ -203,8 +207,8 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       break;
     case WM_DROPFILES: StoreDroppedFiles(reinterpret_cast<HDROP>(wParam)); break;
     case kMciNotify: HandleMusicMciNotify(wParam, lParam); break;
-    case kHookKeyFlagA:
-    case kHookKeyFlagB: SetHookKeyFlag(message == kHookKeyFlagA ? 0 : 1, wParam == 1); break;
+    case kHookKeyFlagAMessage:
+    case kHookKeyFlagBMessage: SetHookKeyFlag(message == kHookKeyFlagAMessage ? 0 : 1, wParam == 1); break;
     case kSocketEvent: return HandleSocketEvent(lParam, wParam);
     default: break;
   }

@@ -85,8 +85,9 @@ void CircleSetup(std::initializer_list<int> circles, const CircleStart& start = 
 
 // The direction from the player's centre to `origin`.
 double AimFromPlayer(Point origin);
-// The velocity of `speed` along -(cos aim, sin aim), written as the aiming
-// has always been computed: cos(-aim) * -speed, sin(-aim) * speed.
+// The velocity of `speed` along -(cos aim, sin aim): `aim` is the direction
+// from the target to the shooter (as AimFromPlayer gives it), so the bullet
+// heads for the target.
 void AimVelocity(double aim, double speed, double* vx, double* vy);
 // The velocity from `from` straight at `target`.
 void HeadFor(Point from, Point target, double speed, double* vx, double* vy);

@@ -24,7 +24,7 @@ class ShownScreens : public testing::Test {
  protected:
   void SetUp() override {
     WqControlEnableVirtualClock(true);
-    WqControlSetLockFolder(folder_.path().c_str());
+    WqControlSetSingleCopyLockFolder(folder_.path().c_str());
     WqControlSetSoundDevice(WqSoundDevice::kSilent);
     SetLogFolder(folder_.WindowsPath().c_str());
     ASSERT_EQ(chdir(GAME_DATA_DIR), 0);
@@ -41,7 +41,7 @@ class ShownScreens : public testing::Test {
   }
   void TearDown() override {
     EndLibrary();
-    WqControlSetLockFolder(nullptr);
+    WqControlSetSingleCopyLockFolder(nullptr);
     WqControlSetSoundDevice(WqSoundDevice::kSystem);
   }
 

@@ -15,7 +15,7 @@ class StartedBattleTest : public BattleTest {
  protected:
   void SetUp() override {
     BattleTest::SetUp();
-    WqControlSetLockFolder(folder_.path().c_str());
+    WqControlSetSingleCopyLockFolder(folder_.path().c_str());
     SetLogFolder(folder_.WindowsPath().c_str());
     ChangeWindowMode(1);
     SetUseHardwareRenderer(hardwareRenderer_);
@@ -24,7 +24,7 @@ class StartedBattleTest : public BattleTest {
   void TearDown() override {
     EndLibrary();
     SetUseHardwareRenderer(1);
-    WqControlSetLockFolder(nullptr);
+    WqControlSetSingleCopyLockFolder(nullptr);
   }
 
   // Set before SetUp runs: 0 draws on the software screen.

@@ -13,7 +13,7 @@ int OpenLogFile();
 // While withheld (1) the log file is neither re-created nor written; the
 // lines still go to the debugger output.
 void WithholdLogFile(int withheld);
-// LogWrite under a second name, for callers that take its address.
+// The log's second entry point: writes as LogWrite does.
 int LogWriteThunk(const char* text);
 // LogWriteFormat with an argument list.
 int LogWriteFormatV(const char* format, va_list args);

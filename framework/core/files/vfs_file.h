@@ -21,12 +21,13 @@ int VfsEof(FileHandle file);
 // 1 idle, 0 while an asynchronous read is pending.
 int VfsIdleCheck(FileHandle file);
 
-// The process's current directory; the get fills a 256-character buffer
-// and refuses, with a log line and an empty buffer, a directory that does
-// not fit it.
+// The process's current directory; the get fills a buffer of
+// VFS_CURRENT_DIR_MAX_BYTES and refuses, with a log line and an empty
+// buffer, a directory that does not fit it.
 int VfsSetCurrentDir(const char* path);
 int VfsGetCurrentDir(char* buffer);
-#define VFS_CURRENT_DIR_BUFFER 256
+// The longest current directory the get takes, its terminating zero included.
+#define VFS_CURRENT_DIR_MAX_BYTES 256
 
 FindHandle VfsFindFirst(const char* pattern, FileInfo* info);
 int VfsFindNext(FindHandle find, FileInfo* info);

@@ -29,8 +29,8 @@ int VfsSetCurrentDir(const char* path) {
 }
 
 int VfsGetCurrentDir(char* buffer) {
-  const DWORD length = ReadCurrentDirectory(buffer, VFS_CURRENT_DIR_BUFFER);
-  return length != 0 && length < VFS_CURRENT_DIR_BUFFER ? 0 : -1;
+  const DWORD length = ReadCurrentDirectory(buffer, VFS_CURRENT_DIR_MAX_BYTES);
+  return length != 0 && length < VFS_CURRENT_DIR_MAX_BYTES ? 0 : -1;
 }
 
 FindHandle VfsFindFirst(const char* pattern, FileInfo* info) {

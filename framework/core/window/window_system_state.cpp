@@ -5,10 +5,10 @@
 
 namespace {
 
-// Window style table row 0 (popup, caption, system menu, minimise box with
-// window and client edges); full screen is a topmost popup.
-constexpr DWORD kWindowedStyle = 0x80CA0000u;
-constexpr DWORD kWindowedExStyle = 0x300u;
+// In window mode a popup with caption, system menu and minimise box, and
+// window and client edges; full screen is a topmost popup.
+constexpr DWORD kWindowedStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kWindowedExStyle = WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE;
 constexpr DWORD kFullScreenStyle = WS_POPUP;
 constexpr DWORD kFullScreenExStyle = WS_EX_TOPMOST;
 

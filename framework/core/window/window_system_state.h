@@ -90,7 +90,8 @@ DWORD GetMainWindowExStyle();
 // Bits per pixel times planes of the screen device context.
 int ReadDesktopColorBits();
 
-// Getters other subsystems read; plain reads, callable from any thread.
+// Getters other subsystems read; plain reads, so on the main thread, where
+// the window procedure writes them.
 int GetQuitFlag();
 HWND GetMainWindow();
 int IsWindowMode();

@@ -16,10 +16,16 @@
 namespace {
 
 constexpr char kPackFileName[] = "WqShaderPack.bin";
-constexpr int kFirstVertexRecord = 5462;
-constexpr int kFirstVertexSlot = 2;
-constexpr int kFirstPixelRecord = 409;
-constexpr int kFirstPixelSlot = 0;
+// Where the pack's layout keeps the one vertex and one pixel shader made at
+// every device start: when either cannot be made, programmable shaders stay
+// off.
+constexpr int kStartupVertexRecord = 5462;
+constexpr int kStartupVertexSlot = 2;
+constexpr int kStartupPixelRecord = 409;
+constexpr int kStartupPixelSlot = 0;
+// The pack opens with the vertex records' slot sizes, two bytes each, then
+// the pixel records'.
+constexpr int kPixelSizesOffset = kVertexShaderRecords * kShaderSlots * 2;
 constexpr DWORD kShaderEndToken = 0x0000FFFF;
 constexpr float kVertexConstant0[4] = {0.0f, 1.0f, 0.0f, 0.0f};
 constexpr float kPixelConstant0[4] = {0.0f, 0.5f, 1.0f, 2.0f};
@@ -65,7 +71,7 @@ bool IndexPack() {
   if (g_pack.fileSize < kShaderPackCodeOffset) return false;
   std::uint32_t running = kShaderPackCodeOffset;
   return IndexRecords(g_pack.file, g_vertexCode, &running) &&
-         IndexRecords(g_pack.file + kVertexShaderRecords * kShaderSlots * 2, g_pixelCode, &running);
+         IndexRecords(g_pack.file + kPixelSizesOffset, g_pixelCode, &running);
 }
 
 // The archive image unpacked from the block; null when it is damaged.
@@ -116,16 +122,16 @@ const DWORD* CompleteShaderCode(const std::uint8_t* code, int sizeTableOffset, i
   return last == kShaderEndToken ? reinterpret_cast<const DWORD*>(code) : nullptr;
 }
 
-bool CreateFirstShaders() {
+bool CreateStartupShaders() {
   D_IDirect3DDevice9* device = Device();
-  const DWORD* vertexCode =
-      CompleteShaderCode(g_vertexCode[kFirstVertexRecord][kFirstVertexSlot], 0, kFirstVertexRecord, kFirstVertexSlot);
-  const DWORD* pixelCode =
-      CompleteShaderCode(g_pixelCode[kFirstPixelRecord][kFirstPixelSlot], kVertexShaderRecords * kShaderSlots * 2,
-                         kFirstPixelRecord, kFirstPixelSlot);
+  const DWORD* vertexCode = CompleteShaderCode(g_vertexCode[kStartupVertexRecord][kStartupVertexSlot], 0,
+                                               kStartupVertexRecord, kStartupVertexSlot);
+  const DWORD* pixelCode = CompleteShaderCode(g_pixelCode[kStartupPixelRecord][kStartupPixelSlot], kPixelSizesOffset,
+                                              kStartupPixelRecord, kStartupPixelSlot);
   if (vertexCode == nullptr || pixelCode == nullptr) return false;
-  return SUCCEEDED(device->CreateVertexShader(vertexCode, &g_vertexObjects[kFirstVertexRecord][kFirstVertexSlot])) &&
-         SUCCEEDED(device->CreatePixelShader(pixelCode, &g_pixelObjects[kFirstPixelRecord][kFirstPixelSlot]));
+  return SUCCEEDED(
+             device->CreateVertexShader(vertexCode, &g_vertexObjects[kStartupVertexRecord][kStartupVertexSlot])) &&
+         SUCCEEDED(device->CreatePixelShader(pixelCode, &g_pixelObjects[kStartupPixelRecord][kStartupPixelSlot]));
 }
 
 }  // namespace
@@ -173,7 +179,7 @@ int CreateShadersFromPack() {
     if (LoadShaderPack() == 0) {
       LogWrite("シェーダーコードを展開するメモリ領域の確保に失敗しました\n");
       g_pack.useProgrammable = 0;
-    } else if (!CreateFirstShaders()) {
+    } else if (!CreateStartupShaders()) {
       ReleaseShaderObjects();
       g_pack.useProgrammable = 0;
     }

@@ -12,7 +12,7 @@
 
 #include "platform/user32.h"
 #include "user32/keyboard_state.h"
-#include "user32/lock_folder.h"
+#include "user32/single_copy_lock_folder.h"
 #include "user32/virtual_key_map.h"
 #include "user32/window_presenter.h"
 #include "user32/window_system_events.h"
@@ -171,4 +171,4 @@ bool WqControlReadWindowPixels(HWND window, std::vector<std::uint32_t>* pixels, 
   return true;
 }
 
-void WqControlSetLockFolder(const char* folder) { wqplat::SetLockFolder(folder); }
+void WqControlSetSingleCopyLockFolder(const char* folder) { wqplat::SetSingleCopyLockFolder(folder); }

@@ -1,12 +1,12 @@
-// FindWindowA: this process's windows first, then other processes' marks.
-// A search by class that finds no window claims the class (class_mark.h),
+// FindWindowA: this process's windows first, then other processes' single-copy locks.
+// A search by class that finds no window claims the class (single_copy_lock.h),
 // so that of programs started at once that each look for the window of the
 // class before making their own, exactly one finds none.
 #include <cstdint>
 #include <map>
 #include <mutex>
 
-#include "user32/class_mark.h"
+#include "user32/single_copy_lock.h"
 #include "user32/window_table.h"
 
 namespace {
@@ -37,7 +37,7 @@ HWND FindWindowA(LPCSTR class_name, LPCSTR window_name) {
     if (window_name && window->text != window_name) continue;
     return window->handle;
   }
-  if (class_name && !wqplat::ClaimClass(class_name)) {
+  if (class_name && !wqplat::ClaimSingleCopy(class_name)) {
     return ForeignWindowHandle(class_name);
   }
   return nullptr;

@@ -4,8 +4,8 @@
 
 #include "kernel32/allocation_guard.h"
 #include "platform/kernel32.h"
-#include "user32/class_mark.h"
 #include "user32/program_run.h"
+#include "user32/single_copy_lock.h"
 #include "user32/thread_queue.h"
 #include "user32/window_messages.h"
 #include "user32/window_presenter.h"
@@ -55,7 +55,7 @@ void ForgetWindow(const std::shared_ptr<WindowRecord>& record) {
     std::lock_guard lock(UserLock());
     --record->window_class->window_count;
   }
-  ReleaseClassMark(record->window_class->name);
+  ReleaseSingleCopyLock(record->window_class->name);
   RemoveWindow(record->handle);
 }
 
@@ -64,7 +64,7 @@ void ForgetWindow(const std::shared_ptr<WindowRecord>& record) {
 HWND EnterWindow(const std::shared_ptr<WindowRecord>& record) {
   HWND window = AddWindow(record);
   try {
-    HoldClassMark(record->window_class->name);
+    HoldSingleCopyLock(record->window_class->name);
   } catch (...) {
     RemoveWindow(window);
     throw;

@@ -16,7 +16,7 @@ class StreamSoundPumpTest : public testing::Test {
  protected:
   void SetUp() override {
     WqControlEnableVirtualClock(true);
-    WqControlSetLockFolder(dir_.path().c_str());
+    WqControlSetSingleCopyLockFolder(dir_.path().c_str());
     WqControlSetSoundDevice(WqSoundDevice::kManual);
     SetLogFolder(dir_.WindowsPath().c_str());
     ChangeWindowMode(1);
@@ -28,7 +28,7 @@ class StreamSoundPumpTest : public testing::Test {
   }
   void TearDown() override {
     EndLibrary();
-    WqControlSetLockFolder(nullptr);
+    WqControlSetSingleCopyLockFolder(nullptr);
     WqControlSetSoundDevice(WqSoundDevice::kSystem);
     WqControlEnableVirtualClock(false);
   }

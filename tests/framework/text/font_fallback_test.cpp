@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "text_fixture.h"
+#include "support/framework/screen_test_support.h"
 
 namespace {
 
@@ -19,12 +19,12 @@ constexpr int kHangeulClass = 2;
 const char kNamedFaceFailed[] = "指定のフォントの作成に失敗しました";
 const char kFontFailed[] = "フォントの作成に失敗しました";
 
-class FontFallbackTest : public wqtest::TextTest {
+class FontFallbackTest : public wqtest::ScreenTest {
  protected:
   void TearDown() override {
     for (unsigned charSet : {kDefaultCharSet, kShiftJisCharSet, kHangeulCharSet})
       WqControlSetFontCharSetRefused(charSet, false);
-    TextTest::TearDown();
+    ScreenTest::TearDown();
   }
   static void Refuse(const std::vector<unsigned>& charSets) {
     for (unsigned charSet : charSets) WqControlSetFontCharSetRefused(charSet, true);

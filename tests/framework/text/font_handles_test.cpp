@@ -4,16 +4,16 @@
 
 #include "platform/windows.h"
 #include "support/font_dc.h"
+#include "support/framework/screen_test_support.h"
 #include "text/font_cache_layout.h"
 #include "text/font_record.h"
 #include "text/font_system.h"
-#include "text_fixture.h"
 
 namespace {
 
-using wqtest::TextTest;
+using wqtest::ScreenTest;
 
-class FontHandleTest : public TextTest {};
+class FontHandleTest : public ScreenTest {};
 
 TEST_F(FontHandleTest, CreatedFontReportsItsSettingsAndMeasuredCells) {
   Start(0);

@@ -8,12 +8,12 @@
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
 #include "graphics/graphs/texture_formats.h"
+#include "support/framework/screen_test_support.h"
 #include "text/font_record.h"
-#include "text_fixture.h"
 
 namespace {
 
-using GlyphTextureCacheTest = wqtest::TextTest;
+using GlyphTextureCacheTest = wqtest::ScreenTest;
 
 // The texels of a texture's used area, read back as the device allows: a
 // render target through a system-memory copy, any other by a lock.

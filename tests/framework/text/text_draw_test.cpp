@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "graphics/render_state.h"
+#include "support/framework/screen_test_support.h"
 #include "text/font_record.h"
 #include "text/glyph_cache.h"
 #include "text/text_draw_core.h"
-#include "text_fixture.h"
 
 namespace {
 
-using wqtest::TextTest;
+using wqtest::ScreenTest;
 
-class TextDrawTest : public TextTest {
+class TextDrawTest : public ScreenTest {
  protected:
   static int Measure(int font, const char* text, int vertical = 0, int* size = nullptr, int length = -1) {
     TextLayout layout{kTextMeasure, 0, 0, 0, 1.0, 1.0, text, 0, nullptr, nullptr, 0, font, 0, length, vertical, size};
@@ -240,9 +240,9 @@ TEST_F(TextDrawTest, TextRightOfTheAreaOnTheFrontScreenDrawsNothing) {
 
 namespace {
 
-using wqtest::TextTest;
+using wqtest::ScreenTest;
 
-class TextureCacheTest : public TextTest {};
+class TextureCacheTest : public ScreenTest {};
 
 // The texture cache's last row and column of cells reach one pixel past
 // the cache when the cell size divides its side: every clear and upload

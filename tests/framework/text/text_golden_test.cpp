@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "graphics/graphics_state.h"
+#include "support/framework/screen_test_support.h"
 #include "support/png_writer.h"
-#include "text_fixture.h"
 
 namespace {
 
-using wqtest::TextTest;
+using wqtest::ScreenTest;
 
 constexpr int kWidth = 882;
 constexpr int kHeight = 300;
@@ -38,7 +38,7 @@ std::uint64_t Fnv1a(const Picture& picture) {
   return hash;
 }
 
-class TextGoldenTest : public TextTest {
+class TextGoldenTest : public ScreenTest {
  protected:
   // Draws the scene, presents it and reads the window's top band back.
   Picture DrawScene(int hardware) {

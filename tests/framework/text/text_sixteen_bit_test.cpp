@@ -5,15 +5,15 @@
 #include <cstdlib>
 
 #include "graphics/screen/screen_memimg.h"
+#include "support/framework/screen_test_support.h"
 #include "text/text_draw_core.h"
-#include "text_fixture.h"
 
 namespace {
 
-class SixteenBitTextTest : public wqtest::TextTest {
+class SixteenBitTextTest : public wqtest::ScreenTest {
  protected:
   void SetUp() override {
-    TextTest::SetUp();
+    ScreenTest::SetUp();
     Start(0, 882, 820, 16);
   }
   static std::uint16_t Pixel(int x, int y) {

@@ -7,15 +7,15 @@
 #include "graphics/graphics_state.h"
 #include "graphics/render_state.h"
 #include "support/framework/blend_operation_caps.h"
+#include "support/framework/screen_test_support.h"
 #include "text/font_record.h"
-#include "text_fixture.h"
 
 namespace {
 
-class TextSubtractBlendTest : public wqtest::TextTest, public testing::WithParamInterface<bool> {
+class TextSubtractBlendTest : public wqtest::ScreenTest, public testing::WithParamInterface<bool> {
  protected:
   void TearDown() override {
-    TextTest::TearDown();
+    ScreenTest::TearDown();
     WqControlSetD3d9Caps(nullptr);
   }
 };

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path output = std::filesystem::absolute(argv[2]);
   const gametest::GameDataTree tree(gametest::DataSource::kPlainFiles);
   // Its own second-instance lock: games running elsewhere do not count.
-  WqControlSetLockFolder(tree.path().c_str());
+  WqControlSetSingleCopyLockFolder(tree.path().c_str());
   const gametest::ScriptedPlayResult result = gametest::RecordCourse(tree, *course);
   const int expectedEnd = course->course.route.back();
   std::ofstream(output) << result.script;

@@ -1,3 +1,5 @@
+// Files dropped on a window: WM_DROPFILES for windows that accept them,
+// with Windows paths in code page 932, and dropped text freed unused.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -65,22 +67,38 @@ void WatchingFree(void* memory) {
   sdl_free(memory);
 }
 
+// Watches SDL's frees for the string while it lives, and gives SDL its own
+// free back however the test ends, a failed assertion included.
+class SdlFreeWatch {
+ public:
+  explicit SdlFreeWatch(void* string) {
+    SDL_GetMemoryFunctions(&sdl_malloc_, &sdl_calloc_, &sdl_realloc_, &sdl_free);
+    watched_string = string;
+    watched_string_freed = false;
+    SDL_SetMemoryFunctions(sdl_malloc_, sdl_calloc_, sdl_realloc_, WatchingFree);
+  }
+  ~SdlFreeWatch() {
+    SDL_SetMemoryFunctions(sdl_malloc_, sdl_calloc_, sdl_realloc_, sdl_free);
+    watched_string = nullptr;
+  }
+  SdlFreeWatch(const SdlFreeWatch&) = delete;
+  SdlFreeWatch& operator=(const SdlFreeWatch&) = delete;
+
+ private:
+  SDL_malloc_func sdl_malloc_ = nullptr;
+  SDL_calloc_func sdl_calloc_ = nullptr;
+  SDL_realloc_func sdl_realloc_ = nullptr;
+};
+
 TEST_F(WindowDropFilesTest, DroppedTextIsFreedAndDropsNothing) {
   DragAcceptFiles(window_, TRUE);
-  SDL_malloc_func sdl_malloc;
-  SDL_calloc_func sdl_calloc;
-  SDL_realloc_func sdl_realloc;
-  SDL_GetMemoryFunctions(&sdl_malloc, &sdl_calloc, &sdl_realloc, &sdl_free);
-  SDL_SetMemoryFunctions(sdl_malloc, sdl_calloc, sdl_realloc, WatchingFree);
-
   SDL_Event event{};
   event.type = SDL_DROPTEXT;
   event.drop.file = SDL_strdup("dropped words");
-  watched_string = event.drop.file;
+  const SdlFreeWatch watch(event.drop.file);
   ASSERT_EQ(SDL_PushEvent(&event), 1);
   EXPECT_EQ(TakeDrop(), nullptr);
   EXPECT_TRUE(watched_string_freed);
-  SDL_SetMemoryFunctions(sdl_malloc, sdl_calloc, sdl_realloc, sdl_free);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 TEST(WindowFindTest, FindsWindowsOfThisProcessByClassAndText) {
   wqtest::TempDir lock_folder;
-  WqControlSetLockFolder(lock_folder.path().c_str());
+  WqControlSetSingleCopyLockFolder(lock_folder.path().c_str());
   wqtest::RecordingWindowClass window_class("WqFindLocal");
   HWND window = window_class.Create();
   EXPECT_EQ(FindWindowA("WQFINDLOCAL", nullptr), window);
@@ -39,7 +39,7 @@ TEST(WindowFindTest, FindsWindowsOfThisProcessByClassAndText) {
   EXPECT_EQ(FindWindowA("WqFindNothing", nullptr), nullptr);
   DestroyWindow(window);
   EXPECT_EQ(FindWindowA("WqFindLocal", nullptr), nullptr);
-  WqControlSetLockFolder(nullptr);
+  WqControlSetSingleCopyLockFolder(nullptr);
 }
 
 // Run by the tests below in a process of its own: holds a window until the
@@ -123,7 +123,7 @@ class WindowHolderProcess {
 
 TEST(WindowFindTest, SeesAWindowOfAnotherProcessOnlyWhileThatProcessLives) {
   WindowHolderProcess holder;
-  WqControlSetLockFolder(holder.lock_folder().c_str());
+  WqControlSetSingleCopyLockFolder(holder.lock_folder().c_str());
   // This search claims the class; the claim keeps nobody from making a
   // window of it and being found with it.
   EXPECT_EQ(FindWindowA("WqFindRemote", nullptr), nullptr);
@@ -138,7 +138,7 @@ TEST(WindowFindTest, SeesAWindowOfAnotherProcessOnlyWhileThatProcessLives) {
 
   // However it ends, the dead process no longer holds its mark.
   EXPECT_EQ(FindWindowA("WqFindRemote", nullptr), nullptr);
-  WqControlSetLockFolder(nullptr);
+  WqControlSetSingleCopyLockFolder(nullptr);
 }
 
 // The search covers one display, as it covers one session on Windows: a
@@ -161,11 +161,11 @@ TEST(WindowFindTest, SeesWindowsOfOtherProcessesOnlyOnItsOwnDisplay) {
   for (const Case& each : cases) {
     SCOPED_TRACE(each.display);
     WindowHolderProcess holder({"DISPLAY=" + each.display});
-    WqControlSetLockFolder(holder.lock_folder().c_str());
+    WqControlSetSingleCopyLockFolder(holder.lock_folder().c_str());
     const std::string failure = holder.WaitForWindow();
     const bool found = FindWindowA("WqFindRemote", nullptr) != nullptr;
     holder.Kill();
-    WqControlSetLockFolder(nullptr);
+    WqControlSetSingleCopyLockFolder(nullptr);
     ASSERT_EQ(failure, "");
     EXPECT_EQ(found, each.found);
   }
@@ -227,9 +227,9 @@ TEST(WindowFindTest, OfProcessesSearchingAtOnceExactlyOneFindsNoWindow) {
   EXPECT_EQ(found_none, 1);
   EXPECT_EQ(found_one, kSearchers - 1);
 
-  WqControlSetLockFolder(lock_folder.path().c_str());
+  WqControlSetSingleCopyLockFolder(lock_folder.path().c_str());
   EXPECT_EQ(FindWindowA("WqFindRace", nullptr), nullptr);
-  WqControlSetLockFolder(nullptr);
+  WqControlSetSingleCopyLockFolder(nullptr);
 }
 
 // Run by the test below with no display named: making a window fails as on

@@ -118,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Styles, WindowFrameTest,
                              FrameCase{WS_POPUP, WS_EX_TOPMOST, RECT{0, 0, 640, 480}},
                              // Popup with caption, system menu and minimise box, window and
                              // client edges: fixed frame 3, client edge 2, caption 22.
-                             FrameCase{0x80CA0000u, 0x300u, RECT{-5, -27, 645, 485}},
+                             FrameCase{WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                       WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE, RECT{-5, -27, 645, 485}},
                              FrameCase{WS_POPUP | WS_BORDER, 0, RECT{-1, -1, 641, 481}}));
 
 TEST(WindowLifecycleTest, MovingAndResizingSendMoveAndSizeForWhatChanged) {

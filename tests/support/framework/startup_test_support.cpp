@@ -16,14 +16,14 @@ constexpr char kChildLogFolder[] = "WQ_TEST_CHILD_LOG_FOLDER";
 
 void LibraryTest::SetUp() {
   WqControlEnableVirtualClock(true);
-  WqControlSetLockFolder(folder_.path().c_str());
+  WqControlSetSingleCopyLockFolder(folder_.path().c_str());
   SetLogFolder(folder_.WindowsPath().c_str());
   ChangeWindowMode(1);
 }
 
 void LibraryTest::TearDown() {
   EndLibrary();
-  WqControlSetLockFolder(nullptr);
+  WqControlSetSingleCopyLockFolder(nullptr);
 }
 
 void StartedLibraryTest::SetUp() {

@@ -1,6 +1,6 @@
 // Controls of input devices, for tests and tools (part of control.h): pads
 // plugged in and moved, input-method composition, and input scripts. The
-// keyboard and mouse controls are in control_window.h.
+// keyboard and mouse controls are in window.h.
 #pragma once
 
 #include <cstdint>
@@ -66,8 +66,8 @@ void WqControlInjectComposition(HWND window, const char* text_utf8, int cursor);
 // program that reads the keyboard once per frame, after the blank, then
 // reads each frame of the script in its middle, whatever its frames do
 // before the read, and meets each key in the same frame every time. With
-// WQ_VIRTUAL_CLOCK=1, WQ_CAPTURE_FRAMES and WQ_CAPTURE_DIR (control_window.h)
-// a program replays deterministically without knowing of it. A script it
+// WQ_VIRTUAL_CLOCK=1 (control.h), WQ_CAPTURE_FRAMES and WQ_CAPTURE_DIR
+// (window.h) a program replays deterministically without knowing of it. A script it
 // names that cannot be read (missing, a folder) or has a malformed line
 // ends the process with exit code 2 and one line on stderr saying why, its
 // bytes that cannot be shown escaped (\x00) and a long word or path cut

@@ -52,12 +52,12 @@ bool WqControlReadWindowPixels(HWND window, std::vector<std::uint32_t>* pixels, 
 // that plays a script can tell which frame number a screen it shows gets.
 std::uint64_t WqControlPresentedFrameCount();
 
-// The folder where windows leave their marks for FindWindowA in other
-// processes, and where a search that finds no window claims its class, so
+// The folder of the single-copy locks: where windows hold their locks for
+// FindWindowA in other processes, and where a search that finds no window claims its class, so
 // that the second-instance check and its lock are one step. One subfolder
 // per display: as on Windows, where the search covers one session, programs
 // on two displays do not see each other. Parallel test runs each set their
 // own. Null goes back to $WQ_LOCK_DIR, else the user's runtime folder
 // ($XDG_RUNTIME_DIR), else a folder under /tmp per user. A folder another
 // user could write to is refused, with a line on stderr.
-void WqControlSetLockFolder(const char* folder);
+void WqControlSetSingleCopyLockFolder(const char* folder);

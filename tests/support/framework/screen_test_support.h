@@ -1,6 +1,7 @@
-// A fixture for text tests that start the library: private log and lock
-// folders, window mode, the virtual clock, the game's screen mode on the
-// renderer chosen, and readers for the software screen and the window.
+// A fixture for tests that start the library and look at what it shows:
+// private log and lock folders, window mode, the virtual clock, the game's
+// screen mode on the renderer chosen, and readers for the software screen
+// and the window.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 
 namespace wqtest {
 
-class TextTest : public LibraryTest {
+class ScreenTest : public LibraryTest {
  protected:
   // hardware 0: the software screen.
   void Start(int hardware, int width = 882, int height = 820, int bits = 32) {

@@ -1,4 +1,4 @@
-// The folder of the window-class locks (class_mark.h), safe from other users.
+// The folder of the single-copy locks (single_copy_lock.h), safe from other users.
 //
 // It is chosen, made and opened so that no other user can put anything in
 // it or send it elsewhere, and refused, with one line on stderr, where it
@@ -12,8 +12,8 @@ namespace wqplat {
 // The control's setting, else $WQ_LOCK_DIR, else a folder within the
 // user's runtime folder ($XDG_RUNTIME_DIR) where that is safe, else
 // /tmp/wqlib-locks-<uid>.
-std::string LockFolder();
-void SetLockFolder(const char* folder);  // null: back to the default
+std::string SingleCopyLockFolder();
+void SetSingleCopyLockFolder(const char* folder);  // null: back to the default
 
 // Opens, for reading and writing, the lock file `file` in `subfolder` of
 // the lock folder `folder` (all plain names but `folder`), making any of

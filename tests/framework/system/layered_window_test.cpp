@@ -8,14 +8,14 @@
 
 #include "core/window/window_system_state.h"
 #include "graphics/render_state.h"
+#include "support/framework/screen_test_support.h"
 #include "system/layered_presentation.h"
-#include "text_fixture.h"
 
 namespace {
 
-using wqtest::TextTest;
+using wqtest::ScreenTest;
 
-class LayeredWindowTest : public TextTest {
+class LayeredWindowTest : public ScreenTest {
  protected:
   void StartLayered(int hardware) {
     WindowSystem().transparentWindow = 1;
@@ -23,7 +23,7 @@ class LayeredWindowTest : public TextTest {
     Start(hardware, 64, 32);
   }
   void TearDown() override {
-    TextTest::TearDown();
+    ScreenTest::TearDown();
     WindowSystem().transparentWindow = 0;
     WindowSystem().layeredStyle = 0;
   }

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "graphics/render_state.h"
+#include "support/framework/screen_test_support.h"
 #include "system/screen_log.h"
-#include "text_fixture.h"
 
 namespace {
 
-using wqtest::TextTest;
+using wqtest::ScreenTest;
 
-class ScreenLogTest : public TextTest, public ::testing::WithParamInterface<int> {
+class ScreenLogTest : public ScreenTest, public ::testing::WithParamInterface<int> {
  protected:
   static void WriteLine(int index, const char* text) {
     std::snprintf(ScreenLog().lines[index], kScreenLogLineSize, "%s", text);

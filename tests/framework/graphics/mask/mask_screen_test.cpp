@@ -8,16 +8,16 @@
 #include "graphics/graphs/graph_load.h"
 #include "graphics/mask/mask_screen.h"
 #include "graphics/screen/screen_memimg.h"
-#include "text_fixture.h"
+#include "support/framework/screen_test_support.h"
 
 namespace {
 
-using wqtest::TextTest;
+using wqtest::ScreenTest;
 
 // Every kind of bracketed draw (graphs plain, stretched, rotated, quads,
 // circles, text in a blend mode) and a clear, compared between presented
 // frames with and without the mask screen.
-class MaskOnBothRenderers : public TextTest, public ::testing::WithParamInterface<int> {
+class MaskOnBothRenderers : public ScreenTest, public ::testing::WithParamInterface<int> {
  protected:
   static constexpr int kWidth = 320, kHeight = 160;
 
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Renderers, MaskOnBothRenderers, ::testing::Values(0, 1)
                            return info.param ? std::string("Device") : std::string("SoftwareScreen");
                          });
 
-using MaskScreenTest = TextTest;
+using MaskScreenTest = ScreenTest;
 
 // What the hooks bracket stays drawn, at every depth; an end without a
 // begin leaves the count at 0.

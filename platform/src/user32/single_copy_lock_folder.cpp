@@ -1,5 +1,5 @@
-// The lock folder: where it is, and how it is made and opened safely.
-#include "user32/lock_folder.h"
+// The single-copy lock folder: where it is, and how it is made and opened safely.
+#include "user32/single_copy_lock_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -90,7 +90,7 @@ void TellRefusal(const std::string& folder, const Refusal& refusal) {
 
 }  // namespace
 
-std::string LockFolder() {
+std::string SingleCopyLockFolder() {
   std::string folder;
   {
     std::lock_guard lock(folder_lock);
@@ -106,7 +106,7 @@ std::string LockFolder() {
   return folder;
 }
 
-void SetLockFolder(const char* folder) {
+void SetSingleCopyLockFolder(const char* folder) {
   std::lock_guard lock(folder_lock);
   if (folder) {
     folder_setting = folder;

@@ -1,5 +1,6 @@
-// Marks, visible to other processes on the same display, that this process
-// has, or is about to have, a window of a class: one lock file per class
+// The one-copy-per-display lock: visible to other processes on the same
+// display, it says that this process has, or is about to have, a window of a
+// class (the second-instance check searches for it): one lock file per class
 // name in the display's folder within the lock folder, whose record locks
 // the kernel drops when the process ends, however it ends. Two bytes of it
 // are locked:
@@ -18,13 +19,13 @@ namespace wqplat {
 
 // Holds or releases the window byte for one more or one fewer window of the
 // class.
-void HoldClassMark(const std::string& class_name);
-void ReleaseClassMark(const std::string& class_name);
+void HoldSingleCopyLock(const std::string& class_name);
+void ReleaseSingleCopyLock(const std::string& class_name);
 
 // False when another process has a window of the class or has claimed it;
 // otherwise this process claims the class (or already had) and it is true.
-// Without a display, or where the lock file cannot be made (lock_folder.h
+// Without a display, or where the lock file cannot be made (single_copy_lock_folder.h
 // tells why), there is nobody to see and it is true.
-bool ClaimClass(const std::string& class_name);
+bool ClaimSingleCopy(const std::string& class_name);
 
 }  // namespace wqplat

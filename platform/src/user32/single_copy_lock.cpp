@@ -1,5 +1,5 @@
-// The per-display lock files that mark a window class as in use.
-#include "user32/class_mark.h"
+// The per-display lock files that tell other copies a window class is in use.
+#include "user32/single_copy_lock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <mutex>
 #include <optional>
 
-#include "user32/lock_folder.h"
+#include "user32/single_copy_lock_folder.h"
 #include "user32/window_system.h"
 
 namespace wqplat {
@@ -21,7 +21,7 @@ namespace {
 // The lock file of a class. Its descriptor stays open for the process's
 // life: closing any descriptor of a file drops all of this process's record
 // locks on it, the claim among them.
-struct ClassMark {
+struct SingleCopyLock {
   int fd = -1;
   int windows = 0;
 };
@@ -29,12 +29,12 @@ struct ClassMark {
 constexpr off_t kWindowByte = 0;
 constexpr off_t kClaimByte = 1;
 
-std::mutex mark_lock;
-std::map<std::string, ClassMark> class_marks;  // by file path
+std::mutex single_copy_locks_lock;
+std::map<std::string, SingleCopyLock> single_copy_locks;  // by file path
 
 // Where a class's lock file lives: the display's folder within the lock
 // folder, and its name there.
-struct MarkPlace {
+struct LockFilePlace {
   std::string folder;
   std::string display;
   std::string file;
@@ -62,7 +62,7 @@ std::string DisplaySubfolder(const std::string& display) {
 // Class names compare case-insensitively, and may hold any code page 932
 // byte: the file name is the upper-cased name in hexadecimal. None without
 // a display, where no window can exist.
-std::optional<MarkPlace> MarkPlaceOf(const std::string& class_name) {
+std::optional<LockFilePlace> LockFilePlaceOf(const std::string& class_name) {
   const std::string& display = WindowSystemDisplayName();
   if (display.empty()) return std::nullopt;
   std::string file = "class-";
@@ -71,7 +71,7 @@ std::optional<MarkPlace> MarkPlaceOf(const std::string& class_name) {
     std::snprintf(digits, sizeof digits, "%02X", std::toupper(static_cast<unsigned char>(byte)));
     file += digits;
   }
-  return MarkPlace{LockFolder(), DisplaySubfolder(display), file + ".lock"};
+  return LockFilePlace{SingleCopyLockFolder(), DisplaySubfolder(display), file + ".lock"};
 }
 
 // A record lock on one byte of the file.
@@ -91,49 +91,49 @@ bool LockedByAnotherProcess(int fd, off_t byte) {
   return fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
-// The class's mark, its file opened (and made, with its folder) on first
-// use; null when it cannot be. Called with mark_lock held.
-ClassMark* OpenClassMark(const MarkPlace& place) {
+// The class's lock, its file opened (and made, with its folder) on first
+// use; null when it cannot be. Called with single_copy_locks_lock held.
+SingleCopyLock* OpenSingleCopyLock(const LockFilePlace& place) {
   const std::string path = place.Path();
-  if (auto found = class_marks.find(path); found != class_marks.end()) return &found->second;
+  if (auto found = single_copy_locks.find(path); found != single_copy_locks.end()) return &found->second;
   const int fd = OpenLockFile(place.folder, place.display, place.file);
   if (fd < 0) return nullptr;
-  return &class_marks.emplace(path, ClassMark{fd, 0}).first->second;
+  return &single_copy_locks.emplace(path, SingleCopyLock{fd, 0}).first->second;
 }
 
 }  // namespace
 
-void HoldClassMark(const std::string& class_name) {
-  const std::optional<MarkPlace> place = MarkPlaceOf(class_name);
+void HoldSingleCopyLock(const std::string& class_name) {
+  const std::optional<LockFilePlace> place = LockFilePlaceOf(class_name);
   if (!place) return;
-  std::lock_guard lock(mark_lock);
-  ClassMark* mark = OpenClassMark(*place);
-  if (mark == nullptr || mark->windows++ > 0) return;
+  std::lock_guard guard(single_copy_locks_lock);
+  SingleCopyLock* lock = OpenSingleCopyLock(*place);
+  if (lock == nullptr || lock->windows++ > 0) return;
   struct flock shared = ByteLock(F_RDLCK, kWindowByte);
-  fcntl(mark->fd, F_SETLK, &shared);
+  fcntl(lock->fd, F_SETLK, &shared);
 }
 
-void ReleaseClassMark(const std::string& class_name) {
-  const std::optional<MarkPlace> place = MarkPlaceOf(class_name);
+void ReleaseSingleCopyLock(const std::string& class_name) {
+  const std::optional<LockFilePlace> place = LockFilePlaceOf(class_name);
   if (!place) return;
-  std::lock_guard lock(mark_lock);
-  auto found = class_marks.find(place->Path());
-  if (found == class_marks.end() || found->second.windows == 0 || --found->second.windows > 0) return;
+  std::lock_guard guard(single_copy_locks_lock);
+  auto found = single_copy_locks.find(place->Path());
+  if (found == single_copy_locks.end() || found->second.windows == 0 || --found->second.windows > 0) return;
   struct flock unlock = ByteLock(F_UNLCK, kWindowByte);
   fcntl(found->second.fd, F_SETLK, &unlock);
 }
 
-bool ClaimClass(const std::string& class_name) {
-  const std::optional<MarkPlace> place = MarkPlaceOf(class_name);
+bool ClaimSingleCopy(const std::string& class_name) {
+  const std::optional<LockFilePlace> place = LockFilePlaceOf(class_name);
   if (!place) return true;
-  std::lock_guard lock(mark_lock);
-  ClassMark* mark = OpenClassMark(*place);
-  if (mark == nullptr) return true;
-  if (LockedByAnotherProcess(mark->fd, kWindowByte)) return false;
+  std::lock_guard guard(single_copy_locks_lock);
+  SingleCopyLock* lock = OpenSingleCopyLock(*place);
+  if (lock == nullptr) return true;
+  if (LockedByAnotherProcess(lock->fd, kWindowByte)) return false;
   // The kernel grants the exclusive lock to one process only: the test and
   // the claim are one step.
   struct flock claim = ByteLock(F_WRLCK, kClaimByte);
-  if (fcntl(mark->fd, F_SETLK, &claim) == 0) return true;
+  if (fcntl(lock->fd, F_SETLK, &claim) == 0) return true;
   return errno != EAGAIN && errno != EACCES;
 }
 

@@ -1,4 +1,4 @@
-// The second-instance lock folder: where it lives, and which it refuses.
+// The single-copy lock folder: where it lives, and which it refuses.
 //
 // A refused folder gets one line on stderr, and the search still lets the
 // program run as the only copy.
@@ -119,12 +119,12 @@ const RefusedFolder kRefusedFolders[] = {
     {"Unwritable", "locks", MakeFolderWithMode<0500>, "cannot be written (Permission denied)", Needs::kNonRoot},
 };
 
-class RefusedLockFolderTest : public testing::TestWithParam<RefusedFolder> {};
+class RefusedSingleCopyLockFolderTest : public testing::TestWithParam<RefusedFolder> {};
 
 // Each search is answered as if no other copy ran, and the line naming the
 // folder and the reason comes once however often the program searches.
 // Nothing is made in the folder, nor where it leads or above it.
-TEST_P(RefusedLockFolderTest, SaysWhyOnceAndFindsNoOtherCopy) {
+TEST_P(RefusedSingleCopyLockFolderTest, SaysWhyOnceAndFindsNoOtherCopy) {
   const RefusedFolder& refused = GetParam();
   if (refused.needs == Needs::kRoot && geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
   if (refused.needs == Needs::kNonRoot && geteuid() == 0) GTEST_SKIP() << "root may write to any folder";
@@ -149,11 +149,11 @@ TEST_P(RefusedLockFolderTest, SaysWhyOnceAndFindsNoOtherCopy) {
   EXPECT_EQ(EntriesBelow(base.path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, RefusedLockFolderTest, testing::ValuesIn(kRefusedFolders), CaseName);
+INSTANTIATE_TEST_SUITE_P(Folders, RefusedSingleCopyLockFolderTest, testing::ValuesIn(kRefusedFolders), CaseName);
 
 // With no folder named, the session's runtime folder holds the locks, in a
 // folder of their own that only the user can enter.
-TEST(LockFolderPlaceTest, IsInTheRuntimeFolderWhenThereIsOne) {
+TEST(SingleCopyLockFolderPlaceTest, IsInTheRuntimeFolderWhenThereIsOne) {
   wqtest::TempDir runtime;
   unsetenv("WQ_LOCK_DIR");
   setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
@@ -171,7 +171,7 @@ TEST(LockFolderPlaceTest, IsInTheRuntimeFolderWhenThereIsOne) {
 // A runtime folder others could write to is passed over, as is no runtime
 // folder at all: the locks go to the user's folder under /tmp, made so that
 // only the user can enter it.
-TEST(LockFolderPlaceTest, IsUnderTmpWithoutASafeRuntimeFolder) {
+TEST(SingleCopyLockFolderPlaceTest, IsUnderTmpWithoutASafeRuntimeFolder) {
   wqtest::TempDir runtime;
   chmod(runtime.path().c_str(), 0777);
   unsetenv("WQ_LOCK_DIR");
