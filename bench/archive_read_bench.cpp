@@ -39,6 +39,9 @@ constexpr char kKey[] = "BenchKey";
 constexpr int kFiles = 48;
 constexpr std::size_t kFileSize = 64 * 1024;
 constexpr int kBlocks = 31;
+// The blocks fall into rounds, each a stretch of the run, so that a slow
+// spell shows as one round's median apart from the others'.
+constexpr int kRounds = 3;
 constexpr int kPassesPerSample = 4;
 constexpr std::size_t kUnpackSize = 4 << 20;
 
@@ -131,6 +134,22 @@ void RunInBlocks(std::vector<Contender*> contenders, int passes) {
   }
 }
 
+// The median of each round of blocks, in ms, and the largest over the
+// smallest of them.
+void PrintRoundSpread(const char* what, const std::vector<double>& samples) {
+  std::printf("  %s, median cpu of each round of blocks (ms):", what);
+  double smallest = 0, largest = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const auto first = samples.begin() + samples.size() * round / kRounds;
+    const auto last = samples.begin() + samples.size() * (round + 1) / kRounds;
+    const double median = wqbench::SpreadOf({first, last}).median;
+    smallest = round == 0 ? median : std::min(smallest, median);
+    largest = std::max(largest, median);
+    std::printf(" %.3f", median * 1e3);
+  }
+  std::printf("; max / min %.2f\n", largest / smallest);
+}
+
 void CompareReading(const DataSet& data) {
   SetArchiveKey(kKey);
   SetupFileAccessTable(nullptr);
@@ -172,6 +191,10 @@ void CompareReading(const DataSet& data) {
   wqbench::PrintBlockComparison("disk files", "pass", disk.samples, stdio.samples);
   wqbench::PrintBlockComparison("stored archive", "pass", stored.samples, stdio.samples);
   wqbench::PrintBlockComparison("packed archive", "pass", packed.samples, stdio.samples);
+  std::printf("  plain files through the framework: %.2f times fopen (median cpu), %.2f (median wall)\n",
+              wqbench::SpreadOf(disk.samples.cpu).median / wqbench::SpreadOf(stdio.samples.cpu).median,
+              wqbench::SpreadOf(disk.samples.wall).median / wqbench::SpreadOf(stdio.samples.wall).median);
+  PrintRoundSpread("packed archive", packed.samples.cpu);
 }
 
 // Both unpackers make the same bytes out of their own packed forms of the

@@ -1,16 +1,17 @@
-// The cause of the last failed open of a disk file.
+// Whether the last failed open of a disk file was told by the system.
 #include "core/files/open_failure.h"
 
 #include "platform/kernel32.h"
 
 namespace {
 
-DWORD g_lastOpenError = 0;
+// Per thread: a reader thread may open files while the caller's thread asks.
+thread_local bool g_lastOpenFailureTold = false;
 
 }  // namespace
 
-void NoteFileOpenResult(DWORD error) { g_lastOpenError = error; }
+void ForgetLastOpenFailure() { g_lastOpenFailureTold = false; }
 
-bool LastOpenFailureWasTold() {
-  return g_lastOpenError == ERROR_FILENAME_EXCED_RANGE || g_lastOpenError == ERROR_ACCESS_DENIED;
-}
+void NoteFileOpenResult(bool opened) { g_lastOpenFailureTold = !opened && WqLastOpenFailureWasTold(); }
+
+bool LastOpenFailureWasTold() { return g_lastOpenFailureTold; }

@@ -3,11 +3,13 @@
 // "missing" line would.
 #pragma once
 
-#include "platform/wintypes.h"
-
-// The result of an open of a disk file: 0, or the system's error.
-void NoteFileOpenResult(DWORD error);
-// True when the last open failed for a cause the system has told on the
-// debugger output (a path too long, a file there but unreadable): a line of
-// the caller's saying the file is missing then goes to the log file alone.
+// Starts an open of a file by name on this thread: no failure noted yet.
+void ForgetLastOpenFailure();
+// The result of an open of a disk file on this thread; a failure takes
+// the system's word on whether it told the cause.
+void NoteFileOpenResult(bool opened);
+// True when this thread's last open failed for a cause the system has told
+// on the debugger output (a path too long, a file there but unreadable): a
+// line of the caller's saying the file is missing then goes to the log
+// file alone.
 bool LastOpenFailureWasTold();

@@ -70,7 +70,7 @@ PlainFile* PlainFileOpen(const char* path, int cache, int /*reserved*/, int asyn
   file->asynchronous = asynchronous != 0;
   file->threaded = file->cache || file->asynchronous;
   HANDLE handle = OpenForReading(path, FILE_SHARE_READ);
-  NoteFileOpenResult(handle == INVALID_HANDLE_VALUE ? GetLastError() : 0);
+  NoteFileOpenResult(handle != INVALID_HANDLE_VALUE);
   if (handle == INVALID_HANDLE_VALUE) {
     TrackedFree(file);
     return nullptr;

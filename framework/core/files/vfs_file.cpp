@@ -36,7 +36,7 @@ VfsOpenFile* FileOf(FileHandle handle) {
 
 FileHandle VfsOpen(const char* path, int cache, int /*reserved*/, int asynchronous) {
   // A file missing from its archive is told by the line below.
-  NoteFileOpenResult(0);
+  ForgetLastOpenFailure();
   if (g_fileCount == VFS_MAX_OPEN_FILES) {
     LogWrite("同時に開けるファイルの数が限界を超えました\n");
     return 0;

@@ -63,6 +63,11 @@ using LPWIN32_FIND_DATAA = WIN32_FIND_DATAA*;
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
                    HANDLE hTemplateFile);
+// Of this layer, not of Windows: TRUE when the calling thread's last failed
+// CreateFileA was refused for a cause the layer has told a person itself on
+// the debugger output (a path too long, a file there but unreadable), so
+// that a program does not tell the same failure again in other words.
+BOOL WqLastOpenFailureWasTold();
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
               LPOVERLAPPED lpOverlapped);
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,

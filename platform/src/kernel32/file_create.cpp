@@ -32,6 +32,7 @@ int OpenFlags(DWORD desired_access, DWORD disposition) {
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/, DWORD dwCreationDisposition,
                    DWORD dwFlagsAndAttributes, HANDLE /*hTemplateFile*/) {
+  wqplat::BeginFileOpenTelling();
   if (dwCreationDisposition < CREATE_NEW || dwCreationDisposition > TRUNCATE_EXISTING) {
     return Fail(ERROR_INVALID_PARAMETER);
   }
@@ -41,18 +42,25 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   // A reader of a file that is there gets only a code; the person at the
   // terminal is told the cause, in the terms of the Linux path.
   const bool reads_existing = dwCreationDisposition == OPEN_EXISTING && !(dwDesiredAccess & GENERIC_WRITE);
-  wqplat::MappedPath path;
-  if (DWORD error = wqplat::MapWindowsPath(lpFileName, &path); error != ERROR_SUCCESS) {
+  wqplat::PathNames names;
+  if (DWORD error = wqplat::NamePathComponents(lpFileName, &names); error != ERROR_SUCCESS) {
     if (reads_existing && error == ERROR_FILENAME_EXCED_RANGE) wqplat::TellPathTooLong(lpFileName);
     return Fail(error);
   }
-  if (path.exists && dwCreationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
-  if (!path.exists && (dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING)) {
-    return Fail(ERROR_FILE_NOT_FOUND);
+  const int flags = OpenFlags(dwDesiredAccess, dwCreationDisposition);
+  const mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  // A file there under the name as given is what the lookup would find:
+  // the open itself tells, and no folder needs to be asked.
+  wqplat::MappedPath path = names.exact;
+  int fd = dwCreationDisposition == OPEN_EXISTING ? open(path.linux_path.c_str(), flags) : -1;
+  if (fd < 0) {
+    if (DWORD error = wqplat::FindPathOnDisk(names, &path); error != ERROR_SUCCESS) return Fail(error);
+    if (path.exists && dwCreationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
+    if (!path.exists && (dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING)) {
+      return Fail(ERROR_FILE_NOT_FOUND);
+    }
+    fd = open(path.linux_path.c_str(), flags, mode);
   }
-
-  mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-  int fd = open(path.linux_path.c_str(), OpenFlags(dwDesiredAccess, dwCreationDisposition), mode);
   if (fd < 0) {
     const int open_error = errno;
     const DWORD error = wqplat::FileErrorFromErrno(open_error);

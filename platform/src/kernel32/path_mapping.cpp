@@ -3,8 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <optional>
-
 #include "kernel32/path_characters.h"
 #include "kernel32/path_directory_cache.h"
 #include "kernel32/path_windows_form.h"
@@ -12,51 +10,55 @@
 #include "platform/kernel32_base.h"
 
 namespace wqplat {
-namespace {
 
-std::string JoinLinux(const std::string& directory, const std::string& name) {
-  return directory == "/" ? "/" + name : directory + "/" + name;
-}
-
-// The on-disk name of `name` in `directory`: exact first, then ignoring case.
-std::optional<std::string> FindOnDisk(const std::string& directory, const std::string& utf8_name,
-                                      const std::string& name) {
-  struct stat status;
-  if (lstat(JoinLinux(directory, utf8_name).c_str(), &status) == 0) return utf8_name;
-  return FindNameIgnoringCase(directory, name);
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-}  // namespace
-
-DWORD MapWindowsPath(const char* path, MappedPath* out) {
+DWORD NamePathComponents(const char* path, PathNames* out) {
   WindowsPath windows;
   if (DWORD error = ParseWindowsPath(path, &windows); error != ERROR_SUCCESS) return error;
-
-  MappedPath mapped{"/", "/", true};
-  for (std::size_t i = 0; i < windows.components.size(); ++i) {
-    const std::string& name = windows.components[i];
+  PathNames named;
+  named.exact = {"/", "/", true};
+  for (std::string& name : windows.components) {
     std::string utf8_name = Cp932ToUtf8(name);
     // A '?' here stands for bytes that are not code page 932.
-    if (HasInvalidNameCharacter(name) || utf8_name.find('?') != std::string::npos) {
-      return ERROR_INVALID_NAME;
-    }
-    bool last = i + 1 == windows.components.size();
-    std::optional<std::string> on_disk = FindOnDisk(mapped.linux_path, utf8_name, name);
+    if (HasInvalidNameCharacter(name) || utf8_name.find('?') != std::string::npos) return ERROR_INVALID_NAME;
+    named.exact.directory = named.exact.linux_path;
+    named.exact.linux_path = JoinLinuxPath(named.exact.linux_path, utf8_name);
+    named.utf8_names.push_back(std::move(utf8_name));
+    named.names.push_back(std::move(name));
+  }
+  *out = std::move(named);
+  return ERROR_SUCCESS;
+}
+
+// Each folder's status, read once, both proves it a folder and tells whether
+// its cached scan still holds: one stat per folder on the way.
+DWORD FindPathOnDisk(const PathNames& names, MappedPath* out) {
+  MappedPath mapped{"/", "/", true};
+  struct stat folder;
+  if (!names.names.empty() && stat("/", &folder) != 0) return ERROR_PATH_NOT_FOUND;
+  for (std::size_t i = 0; i < names.names.size(); ++i) {
+    const std::string& utf8_name = names.utf8_names[i];
+    std::optional<std::string> on_disk = FindNameInDirectory(mapped.linux_path, folder, utf8_name, names.names[i]);
     mapped.directory = mapped.linux_path;
-    mapped.linux_path = JoinLinux(mapped.linux_path, on_disk.value_or(utf8_name));
-    if (last) {
+    mapped.linux_path = JoinLinuxPath(mapped.linux_path, on_disk.value_or(utf8_name));
+    if (i + 1 == names.names.size()) {
       mapped.exists = on_disk.has_value();
-    } else if (!on_disk || !IsDirectory(mapped.linux_path)) {
+    } else if (!on_disk || stat(mapped.linux_path.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
       return ERROR_PATH_NOT_FOUND;
     }
   }
   *out = std::move(mapped);
   return ERROR_SUCCESS;
+}
+
+DWORD MapWindowsPath(const char* path, MappedPath* out) {
+  PathNames names;
+  if (DWORD error = NamePathComponents(path, &names); error != ERROR_SUCCESS) return error;
+  struct stat status;
+  if (lstat(names.exact.linux_path.c_str(), &status) == 0) {
+    *out = std::move(names.exact);
+    return ERROR_SUCCESS;
+  }
+  return FindPathOnDisk(names, out);
 }
 
 DWORD MapExistingWindowsPath(const char* path, MappedPath* out) {

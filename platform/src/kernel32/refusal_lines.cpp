@@ -7,9 +7,20 @@
 #include "kernel32/path_windows_form.h"
 #include "kernel32/text_encoding.h"
 #include "platform/kernel32_base.h"
+#include "platform/kernel32_file.h"
 
 namespace wqplat {
 namespace {
+
+// Per thread, as the last error is: a reader thread's opens do not answer
+// for the thread that asks.
+thread_local bool open_failure_told = false;
+
+// A refused file's line, which its open's caller need not repeat.
+void TellOpenFailure(const std::string& line) {
+  open_failure_told = true;
+  WriteSystemLine(line);
+}
 
 // The Windows form is "C:" and the path with "\" separators, in code page
 // 932; the limit moves by the difference between the two forms, so that it
@@ -28,18 +39,22 @@ void TellCurrentDirectoryTooLong(const std::string& linux_folder, DWORD buffer_s
                   " bytes long; this program works in folders of at most " + std::to_string(limit) + " bytes.");
 }
 
+void BeginFileOpenTelling() { open_failure_told = false; }
+
 void TellPathTooLong(const char* windows_path) {
   WindowsPath parsed;
   if (ParseWindowsPathOfAnyLength(windows_path, &parsed) != ERROR_SUCCESS) return;
   std::string linux_path;
   for (const std::string& component : parsed.components) linux_path += "/" + Cp932ToUtf8(component);
   const std::size_t limit = LinuxLimit(linux_path.size(), FormatWindowsPath(parsed).size(), MAX_PATH - 1);
-  WriteSystemLine("Cannot open " + linux_path + ": its path is " + std::to_string(linux_path.size()) +
+  TellOpenFailure("Cannot open " + linux_path + ": its path is " + std::to_string(linux_path.size()) +
                   " bytes long; this program opens paths of at most " + std::to_string(limit) + " bytes.");
 }
 
 void TellUnreadable(const std::string& linux_path, int error) {
-  WriteSystemLine("Cannot open " + linux_path + ": " + std::strerror(error) + ".");
+  TellOpenFailure("Cannot open " + linux_path + ": " + std::strerror(error) + ".");
 }
 
 }  // namespace wqplat
+
+BOOL WqLastOpenFailureWasTold() { return wqplat::open_failure_told ? TRUE : FALSE; }

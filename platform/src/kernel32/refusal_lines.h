@@ -13,6 +13,10 @@ namespace wqplat {
 // bytes: its Linux length and the longest Linux folder that would fit.
 void TellCurrentDirectoryTooLong(const std::string& linux_folder, DWORD buffer_size);
 
+// Starts an open of a file by name on this thread: nothing told of it yet
+// (see WqLastOpenFailureWasTold).
+void BeginFileOpenTelling();
+
 // A file named by a path whose full form passes MAX_PATH: its Linux path,
 // its length and the longest that would be opened, in the same terms.
 void TellPathTooLong(const char* windows_path);

@@ -159,6 +159,36 @@ TEST_F(PathMappingTest, CachedScansSeeChangesMadeByOthersAndByThisProcess) {
   EXPECT_EQ(GetFileAttributesA((game + "\\MINE.DAT").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// A scan answers for exact names too, but only once its folder's stamp lies
+// behind the clock: a file another program adds under the very stamp the
+// scan was taken with (a change within one clock tick, or one second on
+// some file systems) is still found by its name.
+TEST_F(PathMappingTest, AFileAddedUnderTheScannedStampIsFoundByItsName) {
+  const std::filesystem::path game = dir_.path() / "Work/Game";
+  const std::string windows_game = dir_.WindowsPath() + "\\WORK\\GAME\\";
+  const struct {
+    const char* name;
+    int stamp_shift;  // seconds added to the folder's stamp before the scan
+    bool change_keeps_stamp;
+  } cases[] = {
+      {"Past.Bin", -10, false},
+      {"Ahead.Bin", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TouchLater(game, c.stamp_shift);
+    ASSERT_NE(GetFileAttributesA((windows_game + "PICT.WQA").c_str()), INVALID_FILE_ATTRIBUTES);  // scans Game/
+    struct stat scanned;
+    ASSERT_EQ(stat(game.c_str(), &scanned), 0);
+    dir_.WriteFile(std::string("Work/Game/") + c.name, "");
+    if (c.change_keeps_stamp) {
+      const timespec times[2] = {scanned.st_atim, scanned.st_mtim};
+      ASSERT_EQ(utimensat(AT_FDCWD, game.c_str(), times, 0), 0);
+    }
+    EXPECT_NE(GetFileAttributesA((windows_game + c.name).c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+}
+
 TEST_F(PathMappingTest, NewFileKeepsItsGivenNameUnderCaseInsensitivelyFoundFolders) {
   const std::string path = dir_.WindowsPath() + "\\WORK\\GAME\\NewFile.Txt";
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "platform/kernel32_file.h"
 #include "platform/kernel32_system.h"
@@ -122,6 +123,41 @@ TEST_F(RefusalLinesTest, TheLineStandsOnItsOwnBesideAPendingLine) {
   const std::string out = testing::internal::GetCapturedStderr();
   EXPECT_EQ(out.substr(0, out.find('\n') + 1), "loading... \n");
   EXPECT_TRUE(out.ends_with(" bytes.\ndone\n")) << out;
+}
+
+// Whether the last failed open was told answers for the asking thread's
+// own last open, each open starting afresh: a caller uses it to keep from
+// saying "missing" of a file the system has already named.
+TEST_F(RefusalLinesTest, WhetherAFailureWasToldFollowsTheThreadsLastOpen) {
+  dir_.WriteFile("there.png", "x");
+  std::filesystem::create_directory(dir_.path() / "folder.png");
+  const std::string base = dir_.WindowsPath() + "\\";
+  const struct {
+    std::string path;
+    BOOL told;
+  } cases[] = {
+      {base + "folder.png", TRUE}, {base + "missing.png", FALSE},    {base + std::string(280, 'w'), TRUE},
+      {base + "there.png", FALSE}, {base + "nowhere\\a.png", FALSE},
+  };
+  testing::internal::CaptureStderr();
+  for (const auto& c : cases) {
+    OpenForReading(c.path);
+    EXPECT_EQ(WqLastOpenFailureWasTold(), c.told) << c.path.substr(0, 80);
+  }
+
+  // Another thread's opens, told or not, leave this thread's answer alone.
+  OpenForReading(base + "folder.png");
+  BOOL toldThere = TRUE;
+  std::thread([&] {
+    OpenForReading(base + "missing.png");
+    toldThere = WqLastOpenFailureWasTold();
+  }).join();
+  EXPECT_FALSE(toldThere);
+  EXPECT_TRUE(WqLastOpenFailureWasTold());
+  OpenForReading(base + "missing.png");
+  std::thread([&] { OpenForReading(base + "folder.png"); }).join();
+  EXPECT_FALSE(WqLastOpenFailureWasTold());
+  testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

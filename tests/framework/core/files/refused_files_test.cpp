@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/files/open_failure.h"
@@ -115,6 +116,31 @@ TEST_F(RefusedFilesTest, ADataFileWithAPathTooLongIsToldOnceByName) {
   EXPECT_EQ(VfsOpen("Pict/x.png", 0, 1, 0), 0u);
   EXPECT_FALSE(LastOpenFailureWasTold()) << "a file simply missing is the caller's to report";
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Whether the last open's failure was told is each thread's own: a file
+// another thread (a loader, a reader thread) fails to open meanwhile does
+// not turn this thread's refused file into a missing one.
+TEST_F(RefusedFilesTest, AnotherThreadsOpenLeavesThisThreadsAnswer) {
+  const std::filesystem::path folder = wqtest::MakeDeepFolder(dir_.path(), 240);
+  std::filesystem::create_directory(folder / "Pict");
+  std::filesystem::current_path(folder);
+  VfsSetCurrentDir(("C:" + folder.string()).c_str());
+  const std::string tooLong = "Pict/" + std::string(20, 'p') + ".png";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(VfsOpen(tooLong.c_str(), 0, 1, 0), 0u);
+  bool toldThere = true;
+  std::thread([&] {
+    EXPECT_EQ(VfsOpen("Pict/x.png", 0, 1, 0), 0u);
+    toldThere = LastOpenFailureWasTold();
+  }).join();
+  EXPECT_FALSE(toldThere);
+  EXPECT_TRUE(LastOpenFailureWasTold());
+
+  EXPECT_EQ(VfsOpen("Pict/x.png", 0, 1, 0), 0u);
+  std::thread([&] { EXPECT_EQ(VfsOpen(tooLong.c_str(), 0, 1, 0), 0u); }).join();
+  EXPECT_FALSE(LastOpenFailureWasTold());
+  testing::internal::GetCapturedStderr();
 }
 
 // A folder as deep as the start-up directory's buffer refuses is told in
