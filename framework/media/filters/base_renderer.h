@@ -169,7 +169,8 @@ class D_CBaseVideoRenderer : public D_CBaseRenderer, public D_IQualProp, public 
 
   int framesDroppedInRow_ = 0;  // -1 right after a drop
   BOOL supplierHandlesQuality_ = FALSE;
-  LONG throttle_ = 0;
+  // Set by quality messages from any thread, read by the streaming thread.
+  std::atomic<LONG> throttle_{0};
   int renderAverage_ = 0;
   int lastRenderTime_ = 0;
   DWORD renderStart_ = 0;
