@@ -3,6 +3,8 @@
 // it their pins and the critical section that the pins share.
 #pragma once
 
+#include <atomic>
+
 #include "media/filters/filter_com_object.h"
 
 class D_CBasePin;
@@ -61,7 +63,8 @@ class D_CBaseFilter : public D_CUnknown, public D_IBaseFilter, public D_IAMovieS
  protected:
   HRESULT RegisterWithMapper(BOOL registering);
 
-  D_FILTER_STATE state_ = kFilterStopped;
+  // Written under the filter lock, read by the streaming thread without it.
+  std::atomic<D_FILTER_STATE> state_{kFilterStopped};
   D_IReferenceClock* clock_ = nullptr;
   D_REFERENCE_TIME streamStart_ = 0;
   CLSID clsid_;

@@ -4,6 +4,8 @@
 // reference count and share its lock.
 #pragma once
 
+#include <atomic>
+
 #include "media/filters/base_filter.h"
 #include "media/filters/media_type.h"
 
@@ -78,7 +80,8 @@ class D_CBasePin : public D_CUnknown, public D_IPin, public D_IQualityControl {
   D_IPin* connected_ = nullptr;
   D_PIN_DIRECTION direction_;
   CRITICAL_SECTION* lock_;
-  BYTE runTimeError_ = 0;
+  // Set and cleared on the streaming thread and by state changes and flushes.
+  std::atomic<BYTE> runTimeError_{0};
   BYTE canReconnectWhenActive_ = 0;
   BYTE tryMyTypesFirst_ = 0;
   D_CBaseFilter* filter_;
@@ -128,7 +131,8 @@ class D_CBaseInputPin : public D_CBasePin, public D_IMemInputPin {
  protected:
   D_IMemAllocator* allocator_ = nullptr;
   BYTE readOnly_ = 0;
-  BYTE flushing_ = 0;
+  // Set by the flushing thread, read by the streaming thread.
+  std::atomic<BYTE> flushing_{0};
   D_AM_SAMPLE2_PROPERTIES sampleProperties_{};
   // The copy of a sample's new type when the sample could not lend its own.
   D_AM_MEDIA_TYPE* ownedSampleType_ = nullptr;

@@ -122,7 +122,8 @@ class D_CBaseRenderer : public D_CBaseFilter {
   CRITICAL_SECTION rendererLock_;
   D_IQualityControl* qualitySink_ = nullptr;
   BOOL repaint_ = TRUE;
-  volatile LONG inReceive_ = 0;
+  // Set while a Receive is under way; Stop and BeginFlush wait for it to clear.
+  std::atomic<LONG> inReceive_{0};
   D_REFERENCE_TIME lastStopTime_ = 0;
   UINT endOfStreamTimer_ = 0;
   std::atomic<UINT> timerBeingKilled_{0};
@@ -168,7 +169,8 @@ class D_CBaseVideoRenderer : public D_CBaseRenderer, public D_IQualProp, public 
 
   int framesDroppedInRow_ = 0;  // -1 right after a drop
   BOOL supplierHandlesQuality_ = FALSE;
-  LONG throttle_ = 0;
+  // Set by quality messages from any thread, read by the streaming thread.
+  std::atomic<LONG> throttle_{0};
   int renderAverage_ = 0;
   int lastRenderTime_ = 0;
   DWORD renderStart_ = 0;
@@ -207,7 +209,9 @@ class D_CMovieRenderer : public D_CBaseVideoRenderer {
   HRESULT DoRenderSample(D_IMediaSample* sample) override;
 
   BYTE* frameBuffer = nullptr;
-  volatile LONG newFrame = 0;
+  // Raised by the streaming thread under the renderer lock; the movie layer
+  // polls it without the lock before taking it.
+  std::atomic<LONG> newFrame{0};
   LONG bottomUp = 0;
   LONG frameWidth = 0;
   LONG frameHeight = 0;

@@ -1,6 +1,7 @@
 // The renderers on a clock the test moves: a sample renders when its
 // advise time comes, the end of the stream follows the last sample, a stop
-// releases a waiting sample; and the movie renderer's frame layout.
+// releases a waiting sample and waits for a Receive under way; and the
+// movie renderer's frame layout.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -58,8 +59,7 @@ class RendererTest : public wqtest::FilterTest {
  protected:
   void SetUp() override {
     FilterTest::SetUp();
-    HRESULT result = S_OK;
-    renderer_ = D_CMovieRenderer::Create(nullptr, &result);
+    renderer_ = MakeRenderer();
     renderer_->AsBaseFilter()->AddRef();
     source_ = new wqtest::TestSourceFilter;
     source_->AsBaseFilter()->AddRef();
@@ -77,6 +77,10 @@ class RendererTest : public wqtest::FilterTest {
     source_->AsBaseFilter()->Release();
     EXPECT_EQ(clock_.references, 1);
     FilterTest::TearDown();
+  }
+  virtual D_CMovieRenderer* MakeRenderer() {
+    HRESULT result = S_OK;
+    return D_CMovieRenderer::Create(nullptr, &result);
   }
   void Connect(LONG width, LONG height) {
     source_->pin.proposed = {VideoType(width, height)};
@@ -198,6 +202,56 @@ TEST_F(RendererTest, AStopReleasesASampleWaitingForItsTime) {
   EXPECT_EQ(renderer_->newFrame, 0);
   EXPECT_EQ(clock_.PendingAdvises(), 0) << "the advise request was cancelled";
   EXPECT_FALSE(renderer_->HaveCurrentSample());
+}
+
+// A movie renderer whose streaming thread, once its sample is due, holds
+// in PrepareRender (still inside Receive) until the test opens the gate.
+class GatedRenderer : public D_CMovieRenderer {
+ public:
+  GatedRenderer() : D_CMovieRenderer(nullptr, nullptr) {}
+  void PrepareRender() override {
+    entered = true;
+    EXPECT_TRUE(wqtest::WaitUntil([this] { return open.load(); }));
+  }
+
+  std::atomic<bool> entered{false};
+  std::atomic<bool> open{false};
+};
+
+class GatedRendererTest : public RendererTest {
+ protected:
+  D_CMovieRenderer* MakeRenderer() override { return gated_ = new GatedRenderer; }
+
+  GatedRenderer* gated_ = nullptr;
+};
+
+TEST_F(GatedRendererTest, AStopWaitsForAReceiveUnderWay) {
+  Connect(4, 2);
+  ASSERT_EQ(renderer_->Run(0), S_OK);
+  ASSERT_EQ(source_->Run(0), S_OK);
+  std::atomic<HRESULT> delivered{kPending};
+  std::thread streaming = Stream(Frame(0, 100, 0), &delivered);
+  const bool inside = wqtest::WaitUntil([&] { return gated_->entered.load(); });
+  std::atomic<pid_t> stopThread{0};
+  std::atomic<HRESULT> stopped{kPending};
+  std::thread stopping([&] {
+    stopThread = wqtest::CurrentThreadId();
+    stopped = renderer_->Stop();
+  });
+  // Once the stopping thread sleeps, Stop has reached its wait: it must
+  // still be there while the sample is inside Receive. The threads are
+  // let go and joined whatever is seen.
+  const bool stopWaited = inside &&
+                          wqtest::WaitUntil([&] { return stopThread != 0 && wqtest::ThreadIsBlocked(stopThread); }) &&
+                          stopped == kPending;
+  gated_->open = true;
+  stopping.join();
+  streaming.join();
+  EXPECT_TRUE(inside) << "the sample never reached PrepareRender";
+  EXPECT_TRUE(stopWaited) << "Stop returned while Receive was under way";
+  EXPECT_EQ(stopped, S_OK);
+  EXPECT_EQ(delivered, S_OK);
+  EXPECT_EQ(renderer_->newFrame, 0) << "a sample let go after the stop is not drawn";
 }
 
 TEST_F(RendererTest, APausedRendererIsBetweenStatesUntilItsFirstSample) {
