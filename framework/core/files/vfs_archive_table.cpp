@@ -101,14 +101,19 @@ int OpenArchiveByPath(int hint, const char* archivePath, int wholeLoad, int asyn
     return TakeReference(hint);
   }
   if (std::strlen(archivePath) >= VFS_ARCHIVE_PATH_SIZE) return -1;
+  // The last empty slot takes a new archive; the walk ends at the last open
+  // one, since every slot after it is empty.
   int emptySlot = -1;
-  for (int i = 0; i < VFS_MAX_ARCHIVES; ++i) {
-    if (g_archives[i] == nullptr) {
-      emptySlot = i;
-    } else if (StringCompare(g_archives[i]->path, archivePath) == 0) {
-      return TakeReference(i);
+  int slot = 0;
+  for (int seen = 0; slot < VFS_MAX_ARCHIVES && seen < g_archiveCount; ++slot) {
+    if (g_archives[slot] == nullptr) {
+      emptySlot = slot;
+      continue;
     }
+    seen += 1;
+    if (StringCompare(g_archives[slot]->path, archivePath) == 0) return TakeReference(slot);
   }
+  if (slot < VFS_MAX_ARCHIVES) emptySlot = VFS_MAX_ARCHIVES - 1;
   if (g_archiveCount == VFS_MAX_ARCHIVES) {
     ReleaseUnusedArchives();
     if (g_archiveCount == VFS_MAX_ARCHIVES) return -1;

@@ -49,10 +49,12 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   }
   const int flags = OpenFlags(dwDesiredAccess, dwCreationDisposition);
   const mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-  // A file there under the name as given is what the lookup would find:
-  // the open itself tells, and no folder needs to be asked.
+  // A file there under the name as given is what the lookup would find.
+  // Where folders are not watched, the open itself tells that without
+  // asking every folder; watched ones answer without asking the disk.
   wqplat::MappedPath path = names.exact;
-  int fd = dwCreationDisposition == OPEN_EXISTING ? open(path.linux_path.c_str(), flags) : -1;
+  const bool open_as_given = dwCreationDisposition == OPEN_EXISTING && !wqplat::FolderChangesAreWatched();
+  int fd = open_as_given ? open(path.linux_path.c_str(), flags) : -1;
   if (fd < 0) {
     if (DWORD error = wqplat::FindPathOnDisk(names, &path); error != ERROR_SUCCESS) return Fail(error);
     if (path.exists && dwCreationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);

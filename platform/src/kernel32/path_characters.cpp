@@ -3,28 +3,16 @@
 
 namespace wqplat {
 
-bool IsCp932LeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
-std::size_t Cp932CharLength(std::string_view text, std::size_t offset) {
-  if (IsCp932LeadByte(static_cast<unsigned char>(text[offset])) && offset + 1 < text.size()) {
-    return 2;
-  }
-  return 1;
-}
-
-bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
-
 std::vector<std::string> SplitPathComponents(std::string_view path) {
-  std::vector<std::string> components(1);
-  for (std::size_t i = 0; i < path.size();) {
-    std::size_t length = Cp932CharLength(path, i);
-    if (length == 1 && IsPathSeparator(path[i])) {
-      components.emplace_back();
-    } else {
-      components.back().append(path.substr(i, length));
+  std::vector<std::string> components;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); i += Cp932CharLength(path, i)) {
+    if (IsPathSeparator(path[i])) {  // never a lead byte
+      components.emplace_back(path.substr(start, i - start));
+      start = i + 1;
     }
-    i += length;
   }
+  components.emplace_back(path.substr(start));
   return components;
 }
 

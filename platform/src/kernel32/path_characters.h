@@ -11,13 +11,17 @@ namespace wqplat {
 
 // A Shift-JIS lead byte; the byte after it belongs to the same character
 // and may be any value, a backslash included.
-bool IsCp932LeadByte(unsigned char byte);
+inline bool IsCp932LeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 // Bytes of the character that starts at `offset` (1 or 2; 1 for a lead byte
 // cut off at the end of the text).
-std::size_t Cp932CharLength(std::string_view text, std::size_t offset);
+inline std::size_t Cp932CharLength(std::string_view text, std::size_t offset) {
+  return IsCp932LeadByte(static_cast<unsigned char>(text[offset])) && offset + 1 < text.size() ? 2 : 1;
+}
 
-bool IsPathSeparator(char c);
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Splits at backslashes and slashes; empty pieces are kept, so a leading,
 // doubled or trailing separator shows as an empty component.

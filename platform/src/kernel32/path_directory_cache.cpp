@@ -2,42 +2,88 @@
 #include "kernel32/path_directory_cache.h"
 
 #include <dirent.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <time.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "kernel32/path_characters.h"
+#include "kernel32/path_folder_watch.h"
 #include "kernel32/text_encoding.h"
+#include "platform/control/control.h"
 
 namespace wqplat {
 namespace {
+
+std::string JoinLinuxPath(std::string directory, std::string_view name) {
+  AppendLinuxName(&directory, name);
+  return directory;
+}
+
+// Names are looked up by view, without a copy of the name asked for.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
 
 struct DirectoryScan {
   dev_t device = 0;
   ino_t inode = 0;
   timespec modified{};
-  // A folder changed within its file system's time-stamp step of the scan
-  // may change again under the same stamp: until a scan taken after that
-  // step, names are also checked on disk.
+  // Watched before it was read: it holds until a change notice drops it.
+  bool watched = false;
+  // An unwatched folder changed within its file system's time-stamp step of
+  // the scan may change again under the same stamp: until a scan taken after
+  // that step, names are also checked on disk.
   bool settled = false;
-  std::unordered_set<std::string> names;                      // on disk
+  NameSet names;                                              // on disk
   std::unordered_map<std::string, std::string> names_by_key;  // folded CP932 -> on disk
 };
 
+// A watched scan is trusted without asking the disk only because every
+// folder above it is watched too (each lookup walks down from the root), so
+// that renaming or replacing any of them drops it. Watches therefore outlive
+// the scans they were set for, and the cache is either watched throughout
+// or not at all.
 struct ScanCache {
   std::mutex mutex;
   std::map<std::string, DirectoryScan> scans;
+  bool watching = true;
+  FolderWatch watch;
+  std::unordered_map<int, std::vector<std::string>> folders_by_watch;
+
+  void Clear() {
+    scans.clear();
+    folders_by_watch.clear();
+    watch.Stop();
+  }
 };
 
 // Enough for every folder a game touches; past it the cache starts over
-// rather than grow without bound.
+// rather than grow without bound, between two lookups (never within one,
+// which would leave the folders it walked unwatched).
 constexpr std::size_t kMaxCachedDirectories = 256;
 
 ScanCache& Cache() {
-  static ScanCache* cache = new ScanCache;  // outlives static destructors
+  static ScanCache* cache = [] {
+    auto* made = new ScanCache;  // outlives static destructors
+    // A child made by fork shares the notice queue: reading it there would
+    // take the notices from the parent. The child starts afresh.
+    pthread_atfork([] { Cache().mutex.lock(); }, [] { Cache().mutex.unlock(); },
+                   [] {
+                     ScanCache& inherited = Cache();
+                     inherited.Clear();
+                     inherited.mutex.unlock();
+                   });
+    return made;
+  }();
   return *cache;
 }
 
@@ -60,19 +106,44 @@ bool ChangedWithinAStampOf(const timespec& modified, const timespec& now) {
   return now_ns - modified_ns <= margin_ns;
 }
 
-// Whether the scan still tells the folder's entries; one not yet settled is
-// taken again once it could be.
+// Whether an unwatched scan still tells the folder's entries; one not yet
+// settled is taken again once it could be.
 bool IsCurrent(const DirectoryScan& scan, const struct stat& status, const timespec& now) {
   return scan.device == status.st_dev && scan.inode == status.st_ino && SameTime(scan.modified, status.st_mtim) &&
          (scan.settled || ChangedWithinAStampOf(status.st_mtim, now));
 }
 
-DirectoryScan ScanDirectory(const std::string& directory, const struct stat& status, const timespec& now) {
+// Drops the scan of `path` and of every folder below it.
+void DropScansFrom(ScanCache& cache, const std::string& path) {
+  cache.scans.erase(path);
+  const std::string below = path == "/" ? path : path + "/";
+  for (auto scan = cache.scans.lower_bound(below); scan != cache.scans.end() && scan->first.starts_with(below);) {
+    scan = cache.scans.erase(scan);
+  }
+}
+
+// Sets the folder's watch before it is read, so that no change after the
+// read goes unnoticed. A folder the kernel will not watch ends watching.
+bool StartWatching(ScanCache& cache, const std::string& directory) {
+  const int watch = cache.watch.Watch(directory);
+  if (watch < 0) {
+    cache.Clear();
+    cache.watching = false;
+    return false;
+  }
+  std::vector<std::string>& folders = cache.folders_by_watch[watch];
+  if (std::find(folders.begin(), folders.end(), directory) == folders.end()) folders.push_back(directory);
+  return true;
+}
+
+DirectoryScan ScanDirectory(ScanCache& cache, const std::string& directory, const struct stat& status) {
+  const timespec now = Now();
   DirectoryScan scan;
   scan.device = status.st_dev;
   scan.inode = status.st_ino;
   scan.modified = status.st_mtim;
-  scan.settled = !ChangedWithinAStampOf(status.st_mtim, now);
+  scan.watched = cache.watching && StartWatching(cache, directory);
+  scan.settled = scan.watched || !ChangedWithinAStampOf(status.st_mtim, now);
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return scan;
   while (const dirent* entry = readdir(dir)) {
@@ -87,32 +158,74 @@ DirectoryScan ScanDirectory(const std::string& directory, const struct stat& sta
   return scan;
 }
 
-}  // namespace
-
-std::string JoinLinuxPath(const std::string& directory, const std::string& name) {
-  return directory == "/" ? "/" + name : directory + "/" + name;
+// The folder's scan, read again when it may be out of date; null when the
+// path is not a folder.
+const DirectoryScan* CurrentScan(ScanCache& cache, const std::string& directory) {
+  auto scan = cache.scans.find(directory);
+  if (scan != cache.scans.end() && scan->second.watched) return &scan->second;
+  struct stat status;
+  if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return nullptr;
+  if (scan != cache.scans.end() && IsCurrent(scan->second, status, Now())) return &scan->second;
+  DirectoryScan taken = ScanDirectory(cache, directory, status);
+  return &cache.scans.insert_or_assign(directory, std::move(taken)).first->second;
 }
 
-std::optional<std::string> FindNameInDirectory(const std::string& directory, const struct stat& status,
-                                               std::string_view utf8_name, std::string_view name) {
-  const timespec now = Now();
+}  // namespace
+
+std::size_t AppendLinuxName(std::string* path, std::string_view name) {
+  const std::size_t parent_length = path->size();
+  if (parent_length > 1) *path += '/';
+  path->append(name);
+  return parent_length;
+}
+
+void CatchUpWithFolderChanges() {
   ScanCache& cache = Cache();
   std::lock_guard lock(cache.mutex);
-  auto scan = cache.scans.find(directory);
-  if (scan == cache.scans.end() || !IsCurrent(scan->second, status, now)) {
-    if (scan == cache.scans.end() && cache.scans.size() >= kMaxCachedDirectories) cache.scans.clear();
-    scan = cache.scans.insert_or_assign(directory, ScanDirectory(directory, status, now)).first;
+  if (cache.scans.size() >= kMaxCachedDirectories || cache.folders_by_watch.size() >= kMaxCachedDirectories) {
+    cache.Clear();
+    return;
   }
-  const DirectoryScan& entries = scan->second;
-  const std::string exact(utf8_name);
+  for (const FolderWatch::Change& change : cache.watch.TakeChanges()) {
+    if (change.notices_lost) {
+      cache.scans.clear();
+      continue;
+    }
+    auto folders = cache.folders_by_watch.find(change.watch);
+    if (folders == cache.folders_by_watch.end()) continue;
+    for (const std::string& folder : folders->second) {
+      if (change.folder_gone) {
+        DropScansFrom(cache, folder);
+      } else {
+        cache.scans.erase(folder);
+        DropScansFrom(cache, JoinLinuxPath(folder, change.name));
+      }
+    }
+    if (change.folder_gone) cache.folders_by_watch.erase(folders);
+  }
+}
+
+bool FolderChangesAreWatched() {
+  ScanCache& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  return cache.watching;
+}
+
+bool FindNameInDirectory(const std::string& directory, std::string_view utf8_name, std::string_view name,
+                         std::optional<std::string>* found) {
+  ScanCache& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  const DirectoryScan* entries = CurrentScan(cache, directory);
+  if (entries == nullptr) return false;
   struct stat exact_status;
-  if (entries.settled ? entries.names.contains(exact)
-                      : lstat(JoinLinuxPath(directory, exact).c_str(), &exact_status) == 0) {
-    return exact;
+  if (entries->settled ? entries->names.contains(utf8_name)
+                       : lstat(JoinLinuxPath(directory, utf8_name).c_str(), &exact_status) == 0) {
+    *found = std::string(utf8_name);
+    return true;
   }
-  auto found = entries.names_by_key.find(FoldNameCase(name));
-  if (found == entries.names_by_key.end()) return std::nullopt;
-  return found->second;
+  auto by_key = entries->names_by_key.find(FoldNameCase(name));
+  *found = by_key == entries->names_by_key.end() ? std::nullopt : std::optional(by_key->second);
+  return true;
 }
 
 void ForgetDirectoryScan(const std::string& directory) {
@@ -122,3 +235,10 @@ void ForgetDirectoryScan(const std::string& directory) {
 }
 
 }  // namespace wqplat
+
+void WqControlWatchFolders(bool watch) {
+  wqplat::ScanCache& cache = wqplat::Cache();
+  std::lock_guard lock(cache.mutex);
+  cache.Clear();
+  cache.watching = watch;
+}

@@ -1,10 +1,8 @@
 // Case-insensitive lookup of names in Linux directories, as Windows matches
-// names. Each directory is scanned once and kept while the status its
-// caller has just read (identity and modification time) stays the same, or
-// until this process changes its entries.
+// names. Each directory is scanned once and kept while nothing changed its
+// entries: the kernel's change notices tell, or, where it gives none, the
+// directory's status (identity and modification time) read at every lookup.
 #pragma once
-
-#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -12,15 +10,24 @@
 
 namespace wqplat {
 
-// The Linux path of the entry `name` of `directory`.
-std::string JoinLinuxPath(const std::string& directory, const std::string& name);
+// Appends the entry `name` to the Linux path of its folder, in place;
+// returns the length of the folder's path.
+std::size_t AppendLinuxName(std::string* path, std::string_view name);
 
-// The on-disk (UTF-8) name in `directory`, whose status the caller has just
-// read: `utf8_name` itself when an entry has exactly that name, else the
-// entry whose code page 932 form equals `name` ignoring ASCII case, or
-// nothing.
-std::optional<std::string> FindNameInDirectory(const std::string& directory, const struct stat& status,
-                                               std::string_view utf8_name, std::string_view name);
+// Takes in what changed in the watched folders: called once as a path
+// lookup starts, so that it sees every change made before it.
+void CatchUpWithFolderChanges();
+
+// Whether the scans are kept by change notices: a lookup then asks the disk
+// nothing for a folder scanned before.
+bool FolderChangesAreWatched();
+
+// The on-disk (UTF-8) name in the folder `directory`: `utf8_name` itself
+// when an entry has exactly that name, else the entry whose code page 932
+// form equals `name` ignoring ASCII case, or nothing. False when
+// `directory` is not a folder on disk.
+bool FindNameInDirectory(const std::string& directory, std::string_view utf8_name, std::string_view name,
+                         std::optional<std::string>* found);
 
 // Drops the scan of a directory whose entries this process has just changed
 // (the modification time alone can miss changes within one clock tick).

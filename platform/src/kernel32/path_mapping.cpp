@@ -10,42 +10,43 @@
 #include "platform/kernel32_base.h"
 
 namespace wqplat {
-
 DWORD NamePathComponents(const char* path, PathNames* out) {
   WindowsPath windows;
   if (DWORD error = ParseWindowsPath(path, &windows); error != ERROR_SUCCESS) return error;
   PathNames named;
   named.exact = {"/", "/", true};
+  std::size_t parent_length = 1;
   for (std::string& name : windows.components) {
     std::string utf8_name = Cp932ToUtf8(name);
     // A '?' here stands for bytes that are not code page 932.
     if (HasInvalidNameCharacter(name) || utf8_name.find('?') != std::string::npos) return ERROR_INVALID_NAME;
-    named.exact.directory = named.exact.linux_path;
-    named.exact.linux_path = JoinLinuxPath(named.exact.linux_path, utf8_name);
+    parent_length = AppendLinuxName(&named.exact.linux_path, utf8_name);
     named.utf8_names.push_back(std::move(utf8_name));
     named.names.push_back(std::move(name));
   }
+  named.exact.directory = named.exact.linux_path.substr(0, parent_length);
   *out = std::move(named);
   return ERROR_SUCCESS;
 }
 
-// Each folder's status, read once, both proves it a folder and tells whether
-// its cached scan still holds: one stat per folder on the way.
+// Folder by folder from the root: each folder's scan proves it a folder on
+// the way, asking the disk only where change notices do not keep it.
 DWORD FindPathOnDisk(const PathNames& names, MappedPath* out) {
+  CatchUpWithFolderChanges();
   MappedPath mapped{"/", "/", true};
-  struct stat folder;
-  if (!names.names.empty() && stat("/", &folder) != 0) return ERROR_PATH_NOT_FOUND;
+  std::size_t parent_length = 1;
   for (std::size_t i = 0; i < names.names.size(); ++i) {
     const std::string& utf8_name = names.utf8_names[i];
-    std::optional<std::string> on_disk = FindNameInDirectory(mapped.linux_path, folder, utf8_name, names.names[i]);
-    mapped.directory = mapped.linux_path;
-    mapped.linux_path = JoinLinuxPath(mapped.linux_path, on_disk.value_or(utf8_name));
+    std::optional<std::string> on_disk;
+    if (!FindNameInDirectory(mapped.linux_path, utf8_name, names.names[i], &on_disk)) return ERROR_PATH_NOT_FOUND;
+    parent_length = AppendLinuxName(&mapped.linux_path, on_disk ? *on_disk : utf8_name);
     if (i + 1 == names.names.size()) {
       mapped.exists = on_disk.has_value();
-    } else if (!on_disk || stat(mapped.linux_path.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+    } else if (!on_disk) {
       return ERROR_PATH_NOT_FOUND;
     }
   }
+  mapped.directory = mapped.linux_path.substr(0, parent_length);
   *out = std::move(mapped);
   return ERROR_SUCCESS;
 }

@@ -31,7 +31,7 @@ DWORD ParseWindowsPath(const char* path, WindowsPath* out) {
   if (path != nullptr && strnlen(path, MAX_PATH) >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
   WindowsPath result;
   if (DWORD error = ParseWindowsPathOfAnyLength(path, &result); error != ERROR_SUCCESS) return error;
-  if (FormatWindowsPath(result).size() >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
+  if (FormattedLength(result) >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
   *out = std::move(result);
   return ERROR_SUCCESS;
 }
@@ -66,9 +66,17 @@ DWORD ParseWindowsPathOfAnyLength(const char* path, WindowsPath* out) {
   return ERROR_SUCCESS;
 }
 
+std::size_t FormattedLength(const WindowsPath& path) {
+  std::size_t length = 2;  // "C:"
+  for (const std::string& component : path.components) length += 1 + component.size();
+  return path.components.empty() || path.trailing_separator ? length + 1 : length;
+}
+
 std::string FormatWindowsPath(const WindowsPath& path) {
-  std::string text = "C:";
-  for (const std::string& component : path.components) text += "\\" + component;
+  std::string text;
+  text.reserve(FormattedLength(path));
+  text = "C:";
+  for (const std::string& component : path.components) text.append("\\").append(component);
   if (path.components.empty() || path.trailing_separator) text += '\\';
   return text;
 }

@@ -27,6 +27,8 @@ DWORD ParseWindowsPathOfAnyLength(const char* path, WindowsPath* out);
 
 // "C:\a\b", or "C:\" for the root; a trailing separator is kept.
 std::string FormatWindowsPath(const WindowsPath& path);
+// Its length, without making it.
+std::size_t FormattedLength(const WindowsPath& path);
 
 // A Linux path (UTF-8) in Windows form on drive C:, without trailing
 // separator except for the root.

@@ -46,7 +46,7 @@ void TellPathTooLong(const char* windows_path) {
   if (ParseWindowsPathOfAnyLength(windows_path, &parsed) != ERROR_SUCCESS) return;
   std::string linux_path;
   for (const std::string& component : parsed.components) linux_path += "/" + Cp932ToUtf8(component);
-  const std::size_t limit = LinuxLimit(linux_path.size(), FormatWindowsPath(parsed).size(), MAX_PATH - 1);
+  const std::size_t limit = LinuxLimit(linux_path.size(), FormattedLength(parsed), MAX_PATH - 1);
   TellOpenFailure("Cannot open " + linux_path + ": its path is " + std::to_string(linux_path.size()) +
                   " bytes long; this program opens paths of at most " + std::to_string(limit) + " bytes.");
 }

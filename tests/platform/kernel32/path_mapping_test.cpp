@@ -127,68 +127,6 @@ TEST_F(PathMappingTest, DoubleByteCharactersAreNeverCaseFolded) {
   }
 }
 
-// Bumps a directory's modification time by a second, as a change made later
-// by another program would.
-void TouchLater(const std::filesystem::path& directory, int seconds) {
-  struct stat status;
-  ASSERT_EQ(stat(directory.c_str(), &status), 0);
-  timespec times[2] = {status.st_atim, status.st_mtim};
-  times[1].tv_sec += seconds;
-  ASSERT_EQ(utimensat(AT_FDCWD, directory.c_str(), times, 0), 0);
-}
-
-TEST_F(PathMappingTest, CachedScansSeeChangesMadeByOthersAndByThisProcess) {
-  const std::string game = dir_.WindowsPath() + "\\WORK\\GAME";
-  ASSERT_NE(GetFileAttributesA((game + "\\PICT.WQA").c_str()), INVALID_FILE_ATTRIBUTES);  // scans Game/
-
-  // Another program adds a file: the folder's new modification time shows it.
-  dir_.WriteFile("Work/Game/Other.Bin", "");
-  TouchLater(dir_.path() / "Work/Game", 1);
-  EXPECT_NE(GetFileAttributesA((game + "\\OTHER.BIN").c_str()), INVALID_FILE_ATTRIBUTES);
-
-  // This process adds one; even with the old time put back it is found.
-  TouchLater(dir_.path() / "Work/Game", 0);
-  HANDLE created = CreateFileA((game + "\\Mine.Dat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-  ASSERT_NE(created, INVALID_HANDLE_VALUE);
-  CloseHandle(created);
-  TouchLater(dir_.path() / "Work/Game", -1);
-  EXPECT_NE(GetFileAttributesA((game + "\\MINE.DAT").c_str()), INVALID_FILE_ATTRIBUTES);
-
-  // And one it deletes is gone at once.
-  ASSERT_TRUE(DeleteFileA((game + "\\mine.dat").c_str()));
-  EXPECT_EQ(GetFileAttributesA((game + "\\MINE.DAT").c_str()), INVALID_FILE_ATTRIBUTES);
-}
-
-// A scan answers for exact names too, but only once its folder's stamp lies
-// behind the clock: a file another program adds under the very stamp the
-// scan was taken with (a change within one clock tick, or one second on
-// some file systems) is still found by its name.
-TEST_F(PathMappingTest, AFileAddedUnderTheScannedStampIsFoundByItsName) {
-  const std::filesystem::path game = dir_.path() / "Work/Game";
-  const std::string windows_game = dir_.WindowsPath() + "\\WORK\\GAME\\";
-  const struct {
-    const char* name;
-    int stamp_shift;  // seconds added to the folder's stamp before the scan
-    bool change_keeps_stamp;
-  } cases[] = {
-      {"Past.Bin", -10, false},
-      {"Ahead.Bin", 1, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TouchLater(game, c.stamp_shift);
-    ASSERT_NE(GetFileAttributesA((windows_game + "PICT.WQA").c_str()), INVALID_FILE_ATTRIBUTES);  // scans Game/
-    struct stat scanned;
-    ASSERT_EQ(stat(game.c_str(), &scanned), 0);
-    dir_.WriteFile(std::string("Work/Game/") + c.name, "");
-    if (c.change_keeps_stamp) {
-      const timespec times[2] = {scanned.st_atim, scanned.st_mtim};
-      ASSERT_EQ(utimensat(AT_FDCWD, game.c_str(), times, 0), 0);
-    }
-    EXPECT_NE(GetFileAttributesA((windows_game + c.name).c_str()), INVALID_FILE_ATTRIBUTES);
-  }
-}
-
 TEST_F(PathMappingTest, NewFileKeepsItsGivenNameUnderCaseInsensitivelyFoundFolders) {
   const std::string path = dir_.WindowsPath() + "\\WORK\\GAME\\NewFile.Txt";
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

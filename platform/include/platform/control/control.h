@@ -14,6 +14,15 @@ void WqControlSetModuleAbsent(const char* module_name, bool absent);
 // While absent, GetProcAddress of the export fails with ERROR_PROC_NOT_FOUND.
 void WqControlSetExportAbsent(const char* module_name, const char* export_name, bool absent);
 
+// ---- Files -------------------------------------------------------------------
+
+// Names are matched ignoring case through cached scans of the folders on a
+// path. While folders are watched (the default, where the kernel gives
+// change notices), a scan holds until a notice says its folder changed;
+// otherwise each lookup reads every folder's status to check its scan.
+// Either way the lookup sees every change made before it.
+void WqControlWatchFolders(bool watch);
+
 // ---- The virtual clock -------------------------------------------------------
 //
 // With the virtual clock on, every clock of the layer (timeGetTime,

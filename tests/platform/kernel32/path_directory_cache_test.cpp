@@ -1,0 +1,136 @@
+// Names found ignoring case come from cached folder scans: every lookup
+// sees the changes made before it, by this process or another, whether the
+// scans are kept by the kernel's change notices or by each folder's status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/control/control.h"
+#include "platform/kernel32_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Bumps a directory's modification time, as a change made later by another
+// program would.
+void TouchLater(const std::filesystem::path& directory, int seconds) {
+  struct stat status;
+  ASSERT_EQ(stat(directory.c_str(), &status), 0);
+  timespec times[2] = {status.st_atim, status.st_mtim};
+  times[1].tv_sec += seconds;
+  ASSERT_EQ(utimensat(AT_FDCWD, directory.c_str(), times, 0), 0);
+}
+
+bool Exists(const std::string& windows_path) {
+  return GetFileAttributesA(windows_path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Run with the folders watched (true) and with statuses read at every
+// lookup (false).
+class CachedScanTest : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    WqControlWatchFolders(GetParam());
+    dir_.WriteFile("Work/Game/Pict.WQA", "pict");
+    game_ = dir_.WindowsPath() + "\\WORK\\GAME\\";
+    ASSERT_TRUE(Exists(game_ + "PICT.WQA"));  // scans the folders down to Game/
+  }
+  void TearDown() override { WqControlWatchFolders(true); }
+
+  wqtest::TempDir dir_;
+  std::string game_;
+};
+
+INSTANTIATE_TEST_SUITE_P(WatchedOrNot, CachedScanTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Watched" : "Statted"; });
+
+TEST_P(CachedScanTest, SeesChangesMadeByOthersAndByThisProcess) {
+  // Another program adds a file, and the folder's time moves on.
+  dir_.WriteFile("Work/Game/Other.Bin", "");
+  TouchLater(dir_.path() / "Work/Game", 1);
+  EXPECT_TRUE(Exists(game_ + "OTHER.BIN"));
+
+  // This process adds one; even with the old time put back it is found.
+  TouchLater(dir_.path() / "Work/Game", 0);
+  HANDLE created = CreateFileA((game_ + "Mine.Dat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(created, INVALID_HANDLE_VALUE);
+  CloseHandle(created);
+  TouchLater(dir_.path() / "Work/Game", -1);
+  EXPECT_TRUE(Exists(game_ + "MINE.DAT"));
+
+  // And one it deletes is gone at once.
+  ASSERT_TRUE(DeleteFileA((game_ + "mine.dat").c_str()));
+  EXPECT_FALSE(Exists(game_ + "MINE.DAT"));
+}
+
+// A file another program adds under the very stamp the scan was taken with
+// (a change within one clock tick, or one second on some file systems) is
+// still found by its name.
+TEST_P(CachedScanTest, AFileAddedUnderTheScannedStampIsFoundByItsName) {
+  const std::filesystem::path game = dir_.path() / "Work/Game";
+  const struct {
+    const char* name;
+    int stamp_shift;  // seconds added to the folder's stamp before the scan
+    bool change_keeps_stamp;
+  } cases[] = {
+      {"Past.Bin", -10, false},
+      {"Ahead.Bin", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TouchLater(game, c.stamp_shift);
+    ASSERT_TRUE(Exists(game_ + "PICT.WQA"));  // scans Game/
+    struct stat scanned;
+    ASSERT_EQ(stat(game.c_str(), &scanned), 0);
+    dir_.WriteFile(std::string("Work/Game/") + c.name, "");
+    if (c.change_keeps_stamp) {
+      const timespec times[2] = {scanned.st_atim, scanned.st_mtim};
+      ASSERT_EQ(utimensat(AT_FDCWD, game.c_str(), times, 0), 0);
+    }
+    EXPECT_TRUE(Exists(game_ + c.name));
+  }
+}
+
+// A scan is kept by its folder's path: when a folder above it is renamed
+// and another made in its place, the path leads into the new folders.
+TEST_P(CachedScanTest, AFolderReplacedAboveAScanLeadsIntoTheNewOne) {
+  std::filesystem::rename(dir_.path() / "Work", dir_.path() / "Old");
+  dir_.WriteFile("Work/Game/New.Bin", "");
+  EXPECT_TRUE(Exists(game_ + "NEW.BIN"));
+  EXPECT_FALSE(Exists(game_ + "PICT.WQA"));
+  EXPECT_TRUE(Exists(dir_.WindowsPath() + "\\OLD\\GAME\\PICT.WQA"));
+}
+
+// The same through a link: pointing it elsewhere leaves the folders it led
+// to as they were, and only the link's own folder is told.
+TEST_P(CachedScanTest, ALinkPointedElsewhereAboveAScanLeadsToItsNewTarget) {
+  dir_.WriteFile("Other/Game/New.Bin", "");
+  std::filesystem::rename(dir_.path() / "Work", dir_.path() / "First");
+  std::filesystem::create_directory_symlink("First", dir_.path() / "Work");
+  ASSERT_TRUE(Exists(game_ + "PICT.WQA"));  // scans Game/ through the link
+
+  std::filesystem::create_directory_symlink("Other", dir_.path() / "Next");
+  std::filesystem::rename(dir_.path() / "Next", dir_.path() / "Work");
+  EXPECT_TRUE(Exists(game_ + "NEW.BIN"));
+  EXPECT_FALSE(Exists(game_ + "PICT.WQA"));
+}
+
+// A child made by fork gets the parent's descriptors; its lookups must not
+// take the parent's change notices away.
+TEST_P(CachedScanTest, AForkedChildLeavesTheParentItsNotices) {
+  dir_.WriteFile("Work/Game/Later.Bin", "");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(Exists(game_ + "LATER.BIN") ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(Exists(game_ + "LATER.BIN"));
+}
+
+}  // namespace
