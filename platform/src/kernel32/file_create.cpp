@@ -42,27 +42,17 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   // A reader of a file that is there gets only a code; the person at the
   // terminal is told the cause, in the terms of the Linux path.
   const bool reads_existing = dwCreationDisposition == OPEN_EXISTING && !(dwDesiredAccess & GENERIC_WRITE);
-  wqplat::PathNames names;
-  if (DWORD error = wqplat::NamePathComponents(lpFileName, &names); error != ERROR_SUCCESS) {
+  wqplat::MappedPath path;
+  if (DWORD error = wqplat::MapWindowsPath(lpFileName, &path); error != ERROR_SUCCESS) {
     if (reads_existing && error == ERROR_FILENAME_EXCED_RANGE) wqplat::TellPathTooLong(lpFileName);
     return Fail(error);
   }
-  const int flags = OpenFlags(dwDesiredAccess, dwCreationDisposition);
-  const mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-  // A file there under the name as given is what the lookup would find.
-  // Where folders are not watched, the open itself tells that without
-  // asking every folder; watched ones answer without asking the disk.
-  wqplat::MappedPath path = names.exact;
-  const bool open_as_given = dwCreationDisposition == OPEN_EXISTING && !wqplat::FolderChangesAreWatched();
-  int fd = open_as_given ? open(path.linux_path.c_str(), flags) : -1;
-  if (fd < 0) {
-    if (DWORD error = wqplat::FindPathOnDisk(names, &path); error != ERROR_SUCCESS) return Fail(error);
-    if (path.exists && dwCreationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
-    if (!path.exists && (dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING)) {
-      return Fail(ERROR_FILE_NOT_FOUND);
-    }
-    fd = open(path.linux_path.c_str(), flags, mode);
+  if (path.exists && dwCreationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
+  if (!path.exists && (dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING)) {
+    return Fail(ERROR_FILE_NOT_FOUND);
   }
+  const mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  const int fd = open(path.linux_path.c_str(), OpenFlags(dwDesiredAccess, dwCreationDisposition), mode);
   if (fd < 0) {
     const int open_error = errno;
     const DWORD error = wqplat::FileErrorFromErrno(open_error);

@@ -55,12 +55,18 @@ struct DirectoryScan {
 struct ScanCache {
   std::mutex mutex;
   std::map<std::string, DirectoryScan> scans;
+  std::uint64_t generation = 0;  // moves on with every scan dropped
   bool watching = true;
   FolderWatch watch;
   std::unordered_map<int, std::vector<std::string>> folders_by_watch;
 
-  void Clear() {
+  void Drop(const std::string& folder) { generation += scans.erase(folder); }
+  void DropAll() {
     scans.clear();
+    generation += 1;
+  }
+  void Clear() {
+    DropAll();
     folders_by_watch.clear();
     watch.Stop();
   }
@@ -115,10 +121,11 @@ bool IsCurrent(const DirectoryScan& scan, const struct stat& status, const times
 
 // Drops the scan of `path` and of every folder below it.
 void DropScansFrom(ScanCache& cache, const std::string& path) {
-  cache.scans.erase(path);
+  cache.Drop(path);
   const std::string below = path == "/" ? path : path + "/";
   for (auto scan = cache.scans.lower_bound(below); scan != cache.scans.end() && scan->first.starts_with(below);) {
     scan = cache.scans.erase(scan);
+    cache.generation += 1;
   }
 }
 
@@ -166,6 +173,7 @@ const DirectoryScan* CurrentScan(ScanCache& cache, const std::string& directory)
   struct stat status;
   if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return nullptr;
   if (scan != cache.scans.end() && IsCurrent(scan->second, status, Now())) return &scan->second;
+  if (scan != cache.scans.end()) cache.generation += 1;
   DirectoryScan taken = ScanDirectory(cache, directory, status);
   return &cache.scans.insert_or_assign(directory, std::move(taken)).first->second;
 }
@@ -188,7 +196,7 @@ void CatchUpWithFolderChanges() {
   }
   for (const FolderWatch::Change& change : cache.watch.TakeChanges()) {
     if (change.notices_lost) {
-      cache.scans.clear();
+      cache.DropAll();
       continue;
     }
     auto folders = cache.folders_by_watch.find(change.watch);
@@ -197,12 +205,18 @@ void CatchUpWithFolderChanges() {
       if (change.folder_gone) {
         DropScansFrom(cache, folder);
       } else {
-        cache.scans.erase(folder);
+        cache.Drop(folder);
         DropScansFrom(cache, JoinLinuxPath(folder, change.name));
       }
     }
     if (change.folder_gone) cache.folders_by_watch.erase(folders);
   }
+}
+
+std::uint64_t ScanGeneration() {
+  ScanCache& cache = Cache();
+  std::lock_guard lock(cache.mutex);
+  return cache.generation;
 }
 
 bool FolderChangesAreWatched() {
@@ -231,7 +245,7 @@ bool FindNameInDirectory(const std::string& directory, std::string_view utf8_nam
 void ForgetDirectoryScan(const std::string& directory) {
   ScanCache& cache = Cache();
   std::lock_guard lock(cache.mutex);
-  cache.scans.erase(directory);
+  cache.Drop(directory);
 }
 
 }  // namespace wqplat

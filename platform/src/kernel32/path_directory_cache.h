@@ -4,6 +4,7 @@
 // directory's status (identity and modification time) read at every lookup.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ std::size_t AppendLinuxName(std::string* path, std::string_view name);
 // Takes in what changed in the watched folders: called once as a path
 // lookup starts, so that it sees every change made before it.
 void CatchUpWithFolderChanges();
+
+// Moves on whenever a scan is dropped: an answer read from the scans holds
+// while it stays the same. Read it after CatchUpWithFolderChanges.
+std::uint64_t ScanGeneration();
 
 // Whether the scans are kept by change notices: a lookup then asks the disk
 // nothing for a folder scanned before.

@@ -1,15 +1,32 @@
 // Mapping Windows paths onto Linux paths on disk.
 #include "kernel32/path_mapping.h"
 
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "kernel32/path_characters.h"
 #include "kernel32/path_directory_cache.h"
+#include "kernel32/path_lookup_memory.h"
 #include "kernel32/path_windows_form.h"
 #include "kernel32/text_encoding.h"
 #include "platform/kernel32_base.h"
 
 namespace wqplat {
+namespace {
+
+// A path's components as the disk is asked for them, before it is asked.
+struct PathNames {
+  std::vector<std::string> names;       // code page 932, below C:\ (root first)
+  std::vector<std::string> utf8_names;  // the same in UTF-8
+  // Every component under its own name: what the lookup finds whenever
+  // each of them is on disk so, since the exact name comes first.
+  MappedPath exact;
+};
+
+// Parses the path and checks its names without touching the disk. Names
+// with wildcards or other characters Windows forbids are
+// ERROR_INVALID_NAME.
 DWORD NamePathComponents(const char* path, PathNames* out) {
   WindowsPath windows;
   if (DWORD error = ParseWindowsPath(path, &windows); error != ERROR_SUCCESS) return error;
@@ -31,8 +48,7 @@ DWORD NamePathComponents(const char* path, PathNames* out) {
 
 // Folder by folder from the root: each folder's scan proves it a folder on
 // the way, asking the disk only where change notices do not keep it.
-DWORD FindPathOnDisk(const PathNames& names, MappedPath* out) {
-  CatchUpWithFolderChanges();
+DWORD WalkPath(const PathNames& names, MappedPath* out) {
   MappedPath mapped{"/", "/", true};
   std::size_t parent_length = 1;
   for (std::size_t i = 0; i < names.names.size(); ++i) {
@@ -51,15 +67,52 @@ DWORD FindPathOnDisk(const PathNames& names, MappedPath* out) {
   return ERROR_SUCCESS;
 }
 
+// What a lookup is remembered by: the path as given, after the current
+// directory when it is read against it. False when that cannot be read.
+bool LookupKey(const char* path, std::string* key) {
+  if (!DependsOnCurrentDirectory(path)) {
+    *key = path;
+    return true;
+  }
+  char current[PATH_MAX];
+  if (getcwd(current, sizeof current) == nullptr) return false;
+  *key = std::string(current).append(1, '\0').append(path);
+  return true;
+}
+
+// With folders watched a lookup holds until a scan it was read from is
+// dropped, and is taken from memory until then.
+DWORD MapWatchedPath(const char* path, MappedPath* out) {
+  CatchUpWithFolderChanges();
+  const std::uint64_t generation = ScanGeneration();
+  std::string key;
+  const bool keyed = path != nullptr && LookupKey(path, &key);
+  RememberedLookup lookup;
+  if (!keyed || !RecallLookup(key, generation, &lookup)) {
+    PathNames names;
+    if (DWORD error = NamePathComponents(path, &names); error != ERROR_SUCCESS) return error;
+    lookup.error = WalkPath(names, &lookup.mapped);
+    if (keyed) RememberLookup(key, generation, lookup);
+  }
+  if (lookup.error == ERROR_SUCCESS) *out = std::move(lookup.mapped);
+  return lookup.error;
+}
+
+}  // namespace
+
 DWORD MapWindowsPath(const char* path, MappedPath* out) {
+  if (FolderChangesAreWatched()) return MapWatchedPath(path, out);
   PathNames names;
   if (DWORD error = NamePathComponents(path, &names); error != ERROR_SUCCESS) return error;
+  // A name there as given is what the lookup would find, without asking
+  // every folder on the way.
   struct stat status;
   if (lstat(names.exact.linux_path.c_str(), &status) == 0) {
     *out = std::move(names.exact);
     return ERROR_SUCCESS;
   }
-  return FindPathOnDisk(names, out);
+  CatchUpWithFolderChanges();
+  return WalkPath(names, out);
 }
 
 DWORD MapExistingWindowsPath(const char* path, MappedPath* out) {

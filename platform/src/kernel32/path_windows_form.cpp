@@ -25,7 +25,14 @@ bool CurrentDirectoryComponents(std::vector<std::string>* components) {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+bool HasDriveLetter(std::string_view text) { return text.size() >= 2 && text[1] == ':' && IsAsciiLetter(text[0]); }
+
 }  // namespace
+
+bool DependsOnCurrentDirectory(std::string_view path) {
+  const std::string_view rest = HasDriveLetter(path) ? path.substr(2) : path;
+  return rest.empty() || !IsPathSeparator(rest[0]);
+}
 
 DWORD ParseWindowsPath(const char* path, WindowsPath* out) {
   if (path != nullptr && strnlen(path, MAX_PATH) >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
@@ -42,7 +49,7 @@ DWORD ParseWindowsPathOfAnyLength(const char* path, WindowsPath* out) {
   if (text.empty()) return ERROR_PATH_NOT_FOUND;
 
   std::string_view rest = text;
-  if (text.size() >= 2 && text[1] == ':' && IsAsciiLetter(text[0])) {
+  if (HasDriveLetter(text)) {
     if (text[0] != 'C' && text[0] != 'c') return ERROR_PATH_NOT_FOUND;
     rest = text.substr(2);
   } else if (text.size() >= 2 && IsPathSeparator(text[0]) && IsPathSeparator(text[1])) {
@@ -50,8 +57,7 @@ DWORD ParseWindowsPathOfAnyLength(const char* path, WindowsPath* out) {
   }
 
   WindowsPath result;
-  bool absolute = !rest.empty() && IsPathSeparator(rest[0]);
-  if (!absolute && !CurrentDirectoryComponents(&result.components)) return ERROR_PATH_NOT_FOUND;
+  if (DependsOnCurrentDirectory(text) && !CurrentDirectoryComponents(&result.components)) return ERROR_PATH_NOT_FOUND;
   std::vector<std::string> pieces = SplitPathComponents(rest);
   result.trailing_separator = pieces.size() > 1 && pieces.back().empty();
   for (std::string& piece : pieces) {

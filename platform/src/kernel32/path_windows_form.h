@@ -25,6 +25,10 @@ DWORD ParseWindowsPath(const char* path, WindowsPath* out);
 // how long a refused path is.
 DWORD ParseWindowsPathOfAnyLength(const char* path, WindowsPath* out);
 
+// Whether the path is read against the current directory ("a\b", "C:a",
+// "C:"), rather than from the root.
+bool DependsOnCurrentDirectory(std::string_view path);
+
 // "C:\a\b", or "C:\" for the root; a trailing separator is kept.
 std::string FormatWindowsPath(const WindowsPath& path);
 // Its length, without making it.

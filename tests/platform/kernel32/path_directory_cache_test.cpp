@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(WatchedOrNot, CachedScanTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Watched" : "Statted"; });
 
 TEST_P(CachedScanTest, SeesChangesMadeByOthersAndByThisProcess) {
-  // Another program adds a file, and the folder's time moves on.
+  // Another program adds a file asked for before, and the folder's time
+  // moves on.
+  EXPECT_FALSE(Exists(game_ + "OTHER.BIN"));
   dir_.WriteFile("Work/Game/Other.Bin", "");
   TouchLater(dir_.path() / "Work/Game", 1);
   EXPECT_TRUE(Exists(game_ + "OTHER.BIN"));
@@ -63,9 +65,12 @@ TEST_P(CachedScanTest, SeesChangesMadeByOthersAndByThisProcess) {
   TouchLater(dir_.path() / "Work/Game", -1);
   EXPECT_TRUE(Exists(game_ + "MINE.DAT"));
 
-  // And one it deletes is gone at once.
+  // And one it deletes is gone at once, as is one another program deletes.
   ASSERT_TRUE(DeleteFileA((game_ + "mine.dat").c_str()));
   EXPECT_FALSE(Exists(game_ + "MINE.DAT"));
+  std::filesystem::remove(dir_.path() / "Work/Game/Other.Bin");
+  TouchLater(dir_.path() / "Work/Game", 1);
+  EXPECT_FALSE(Exists(game_ + "OTHER.BIN"));
 }
 
 // A file another program adds under the very stamp the scan was taken with

@@ -59,10 +59,17 @@ TEST_F(PathMappingTest, WindowsFormsOfOnePathReachTheMixedCaseFile) {
 }
 
 TEST_F(PathMappingTest, RelativePathsResolveAgainstTheCurrentDirectory) {
+  dir_.WriteFile("Else/Game/Pict.WQA", "else");
   std::filesystem::current_path(dir_.path() / "Work");
   const std::string forms[] = {"GAME\\PICT.WQA", "game/pict.wqa", ".\\Game\\Pict.WQA", "C:GAME\\PICT.WQA",
                                "..\\WORK\\GAME\\PICT.WQA"};
   for (const std::string& form : forms) EXPECT_EQ(ReadThrough(form), "pict") << form;
+
+  // The same text from another folder names another file.
+  std::filesystem::current_path(dir_.path() / "Else");
+  for (const std::string& form : forms) {
+    if (!form.starts_with("..")) EXPECT_EQ(ReadThrough(form), "else") << form;
+  }
 }
 
 TEST_F(PathMappingTest, FailuresNameTheMissingPartOrTheBadInput) {
