@@ -62,7 +62,7 @@ int PlainFileSeek(PlainFile* file, LONG offset, int origin);
 // flag; a short last item is not delivered.
 size_t PlainFileRead(void* destination, size_t itemSize, size_t count, PlainFile* file);
 // A read that returns only when its bytes are there, also on an asynchronous
-// file; the file is idle afterwards.
+// file: the whole items delivered; the file is idle afterwards.
 size_t PlainFileReadWaited(void* destination, size_t itemSize, size_t count, PlainFile* file);
 int PlainFileEof(PlainFile* file);
 int PlainFileIdleCheck(PlainFile* file);
