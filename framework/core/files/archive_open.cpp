@@ -100,8 +100,7 @@ int ReadArchiveBytes(LONG position, void* destination, DWORD count, const BYTE* 
     return -1;
   }
   if (count == 0) return 0;
-  const size_t items = PlainFileRead(destination, count, 1, file);
-  PlainFileWaitIdle(file);
+  const size_t items = PlainFileReadWaited(destination, count, 1, file);
   if (items != 1) return -1;
   ApplyArchiveKey(count, destination, static_cast<DWORD>(position), key);
   return 0;

@@ -120,7 +120,36 @@ int PlainFileSeek(PlainFile* file, LONG offset, int origin) {
   return 0;
 }
 
-size_t PlainFileRead(void* destination, size_t itemSize, size_t count, PlainFile* file) {
+namespace {
+
+// Hands a read over to the thread once its previous request has finished.
+void HandOverRead(PlainFile* file, void* destination, DWORD bytes) {
+  PlainFileThreadBlock* block = &file->thread;
+  WaitPlainFileRequestDone(block);
+  block->readDestination = static_cast<BYTE*>(destination);
+  block->readPosition = file->position;
+  block->readCount = bytes;
+  IssuePlainFileRequest(block, PLAIN_FILE_READ);
+}
+
+// A threaded file's read that the caller waits for; the bytes delivered.
+// Without a cache the thread touches its handle only on a request, so once
+// it is idle the caller reads through that handle itself: waking the thread
+// on another processor and sleeping until it answers costs more, and far
+// less steadily, than the read. With a cache the thread may be reading
+// ahead, so the read goes to it.
+DWORD ReadThreadedNow(PlainFile* file, void* destination, DWORD bytes) {
+  PlainFileThreadBlock* block = &file->thread;
+  if (!file->cache) {
+    WaitPlainFileRequestDone(block);
+    return ReadPlainFileAt(block->file, file->position, static_cast<BYTE*>(destination), bytes);
+  }
+  HandOverRead(file, destination, bytes);
+  WaitPlainFileRequestDone(block);
+  return block->readCount;
+}
+
+size_t ReadItems(void* destination, size_t itemSize, size_t count, PlainFile* file, bool waited) {
   // A position at or past the end (a seek may go there) reads nothing.
   if (file->position >= file->size) {
     file->end = 1;
@@ -137,20 +166,13 @@ size_t PlainFileRead(void* destination, size_t itemSize, size_t count, PlainFile
   DWORD delivered = 0;
   if (!file->threaded) {
     if (!ReadFile(file->file, destination, bytes, &delivered, nullptr)) delivered = 0;
+  } else if (file->asynchronous && !waited) {
+    // The caller polls the idle check before using the data.
+    HandOverRead(file, destination, bytes);
+    file->position += bytes;
+    return count;
   } else {
-    PlainFileThreadBlock* block = &file->thread;
-    WaitPlainFileRequestDone(block);
-    block->readDestination = static_cast<BYTE*>(destination);
-    block->readPosition = file->position;
-    block->readCount = bytes;
-    IssuePlainFileRequest(block, PLAIN_FILE_READ);
-    if (file->asynchronous) {
-      // The caller polls the idle check before using the data.
-      file->position += bytes;
-      return count;
-    }
-    WaitPlainFileRequestDone(block);
-    delivered = block->readCount;
+    delivered = ReadThreadedNow(file, destination, bytes);
   }
   // Only whole items count; the position follows what was delivered.
   const size_t items = delivered / itemSize;
@@ -159,6 +181,16 @@ size_t PlainFileRead(void* destination, size_t itemSize, size_t count, PlainFile
     SetFilePointer(file->file, static_cast<LONG>(file->position), nullptr, FILE_BEGIN);
   }
   return items;
+}
+
+}  // namespace
+
+size_t PlainFileRead(void* destination, size_t itemSize, size_t count, PlainFile* file) {
+  return ReadItems(destination, itemSize, count, file, false);
+}
+
+size_t PlainFileReadWaited(void* destination, size_t itemSize, size_t count, PlainFile* file) {
+  return ReadItems(destination, itemSize, count, file, true);
 }
 
 int PlainFileEof(PlainFile* file) { return file->end ? -1 : 0; }

@@ -21,7 +21,9 @@ enum PlainFileCommand : DWORD {
 
 // The block a reader thread works on. The caller writes the request fields
 // only while the done event is signalled, the thread reads them only after
-// the request event.
+// the request event. Without a cache the thread touches its file handle only
+// on a request, so the caller may read through it while the done event is
+// signalled.
 struct PlainFileThreadBlock {
   DWORD threadId;
   HANDLE thread;
@@ -59,6 +61,9 @@ int PlainFileSeek(PlainFile* file, LONG offset, int origin);
 // Whole items read. A read at or past the end returns 0 and sets the end
 // flag; a short last item is not delivered.
 size_t PlainFileRead(void* destination, size_t itemSize, size_t count, PlainFile* file);
+// A read that returns only when its bytes are there, also on an asynchronous
+// file: the whole items delivered; the file is idle afterwards.
+size_t PlainFileReadWaited(void* destination, size_t itemSize, size_t count, PlainFile* file);
 int PlainFileEof(PlainFile* file);
 int PlainFileIdleCheck(PlainFile* file);
 // Blocks until the idle check would return 1, woken by the thread's done

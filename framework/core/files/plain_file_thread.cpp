@@ -15,17 +15,11 @@ bool MoveFilePointer(HANDLE file, DWORD position) {
   return SetFilePointer(file, static_cast<LONG>(position), &high, FILE_BEGIN) != INVALID_SET_FILE_POINTER;
 }
 
-DWORD ReadAt(HANDLE file, DWORD position, BYTE* destination, DWORD count) {
-  DWORD read = 0;
-  if (!MoveFilePointer(file, position) || !ReadFile(file, destination, count, &read, nullptr)) return 0;
-  return read;
-}
-
 // After a pause without requests, fills the cache behind the bytes held.
 void ReadAhead(PlainFileThreadBlock* block) {
   if (block->file == nullptr || block->cacheHeld == PLAIN_FILE_CACHE_SIZE) return;
-  block->cacheHeld += ReadAt(block->file, block->cachePosition + block->cacheHeld, block->cache + block->cacheHeld,
-                             PLAIN_FILE_CACHE_SIZE - block->cacheHeld);
+  block->cacheHeld += ReadPlainFileAt(block->file, block->cachePosition + block->cacheHeld,
+                                      block->cache + block->cacheHeld, PLAIN_FILE_CACHE_SIZE - block->cacheHeld);
 }
 
 // Serves the cached bytes at the request's position first, then reads the
@@ -47,7 +41,7 @@ void ServeRead(PlainFileThreadBlock* block) {
     std::memmove(block->cache, block->cache + n, block->cacheHeld);
   }
   if (wanted > 0) {
-    const DWORD read = ReadAt(block->file, position, destination, wanted);
+    const DWORD read = ReadPlainFileAt(block->file, position, destination, wanted);
     delivered += read;
     if (block->cache != nullptr) {
       block->cacheHeld = 0;
@@ -58,6 +52,12 @@ void ServeRead(PlainFileThreadBlock* block) {
 }
 
 }  // namespace
+
+DWORD ReadPlainFileAt(HANDLE file, DWORD position, BYTE* destination, DWORD count) {
+  DWORD read = 0;
+  if (!MoveFilePointer(file, position) || !ReadFile(file, destination, count, &read, nullptr)) return 0;
+  return read;
+}
 
 void WaitPlainFileRequestDone(PlainFileThreadBlock* block) { WaitForSingleObject(block->doneEvent, INFINITE); }
 

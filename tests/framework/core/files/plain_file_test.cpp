@@ -23,13 +23,17 @@ struct OpenMode {
   const char* what;
   int cache;
   int asynchronous;
+  bool waited;  // read with PlainFileReadWaited
 };
 
 void PrintTo(const OpenMode& mode, std::ostream* out) { *out << mode.what; }
 
 // Direct files, files with a reader thread and its cache, and asynchronous
-// files (a reader thread without cache).
-const OpenMode kModes[] = {{"Direct", 0, 0}, {"Cached", 1, 0}, {"Asynchronous", 0, 1}};
+// files (a reader thread without cache), read as handed over or waited for.
+const OpenMode kModes[] = {{"Direct", 0, 0, false},
+                           {"Cached", 1, 0, false},
+                           {"Asynchronous", 0, 1, false},
+                           {"AsynchronousWaited", 0, 1, true}};
 
 class PlainFileTest : public testing::TestWithParam<OpenMode> {
  protected:
@@ -41,6 +45,11 @@ class PlainFileTest : public testing::TestWithParam<OpenMode> {
     return PlainFileOpen((dir_.WindowsPath() + "\\P.BIN").c_str(), GetParam().cache, 1, GetParam().asynchronous);
   }
   static std::size_t Read(PlainFile* file, void* destination, std::size_t itemSize, std::size_t count) {
+    if (GetParam().waited) {
+      const std::size_t items = PlainFileReadWaited(destination, itemSize, count, file);
+      EXPECT_EQ(PlainFileIdleCheck(file), 1) << "a waited read leaves the file idle";
+      return items;
+    }
     const std::size_t items = PlainFileRead(destination, itemSize, count, file);
     while (PlainFileIdleCheck(file) == 0) Sleep(0);
     return items;
@@ -83,8 +92,8 @@ TEST_P(PlainFileTest, AReadPastTheEndAfterASeekReadsNothing) {
   PlainFileClose(file);
 }
 
-// An asynchronous read reports its items before it delivers them, so only
-// the synchronous modes can tell how many arrived.
+// An asynchronous read handed over reports its items before it delivers
+// them, so only reads waited for can tell how many arrived.
 class SynchronousPlainFileTest : public PlainFileTest {};
 
 TEST_P(SynchronousPlainFileTest, AReadDeliveringLessAdvancesByWholeItemsDelivered) {
@@ -103,7 +112,30 @@ TEST_P(SynchronousPlainFileTest, AReadDeliveringLessAdvancesByWholeItemsDelivere
 std::string ModeName(const testing::TestParamInfo<OpenMode>& info) { return info.param.what; }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PlainFileTest, testing::ValuesIn(kModes), ModeName);
-INSTANTIATE_TEST_SUITE_P(Modes, SynchronousPlainFileTest, testing::Values(kModes[0], kModes[1]), ModeName);
+INSTANTIATE_TEST_SUITE_P(Modes, SynchronousPlainFileTest, testing::Values(kModes[0], kModes[1], kModes[3]), ModeName);
+
+// A read waited for while an asynchronous one is under way comes after it:
+// both get their own bytes, and the file is idle when the second returns.
+TEST(PlainFileWaitedReadTest, FollowsTheAsynchronousReadUnderWay) {
+  wqtest::TempDir dir;
+  // Large enough that the reader thread is still at work when the waited
+  // read is made.
+  std::string bytes(8 << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  dir.WriteFile("BIG.BIN", bytes);
+  PlainFile* file = PlainFileOpen((dir.WindowsPath() + "\\BIG.BIN").c_str(), 0, 1, 1);
+  ASSERT_NE(file, nullptr);
+  std::string whole(bytes.size(), 'x');
+  ASSERT_EQ(PlainFileRead(whole.data(), whole.size(), 1, file), 1u);
+  ASSERT_EQ(PlainFileSeek(file, 1000, 0), 0);
+  char part[16];
+  EXPECT_EQ(PlainFileReadWaited(part, 4, 4, file), 4u);
+  EXPECT_EQ(PlainFileIdleCheck(file), 1);
+  EXPECT_EQ(std::string(part, 16), bytes.substr(1000, 16));
+  EXPECT_TRUE(whole == bytes);
+  EXPECT_EQ(PlainFileTell(file), 1016);
+  PlainFileClose(file);
+}
 
 TEST(PlainFileOpenTest, AMissingFileOpensNothing) {
   wqtest::TempDir dir;

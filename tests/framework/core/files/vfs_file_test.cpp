@@ -278,6 +278,26 @@ TEST_F(VfsDamagedFileTest, DamagedPackedDataFoundByAnAsynchronousReadReadsNothin
   EXPECT_EQ(VfsClose(file), 0);
 }
 
+// An archive file cut short while it is open (its size and tables were
+// taken at open) fails the reads that reach past its new end, instead of
+// delivering bytes it never read.
+TEST_F(VfsDamagedFileTest, AnArchiveCutShortWhileOpenFailsItsReads) {
+  const std::vector<std::uint8_t> image = wqtest::BuildWqa(
+      {WqaFile("PACKED.TXT", std::string(4000, 'p')), WqaFile("STORED.BIN", wqtest::RandomBytes(300, 3))},
+      wqtest::WqaOptions(""));
+  dir_.WriteFile("CUT.WQA", std::string(image.begin(), image.end()));
+  const std::string folder = dir_.WindowsPath() + "\\CUT\\";
+  const FileHandle stored = VfsOpen((folder + "STORED.BIN").c_str(), 0, 1, 0);
+  ASSERT_NE(stored, 0u);
+  std::filesystem::resize_file(dir_.path() / "CUT.WQA", WQA_HEADER_SIZE_V4);
+  std::string out(300, 'x');
+  EXPECT_EQ(VfsRead(out.data(), 1, out.size(), stored), 0);
+  EXPECT_EQ(out, std::string(300, 'x'));
+  EXPECT_EQ(VfsOpen((folder + "PACKED.TXT").c_str(), 0, 1, 0), 0u);
+  EXPECT_NE(LogText().find("ＷＱＡファイルの読み込みに失敗しました"), std::string::npos);
+  EXPECT_EQ(VfsClose(stored), 0);
+}
+
 class VfsLimitsTest : public wqtest::LogCapture {};
 
 TEST_F(VfsLimitsTest, The513thOpenFails) {
