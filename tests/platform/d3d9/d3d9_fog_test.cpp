@@ -175,20 +175,35 @@ TEST_F(D3d9FogTest, FoggedColoursFollowTheFogEquations) {
   }
 }
 
+// Table fog reads the depth the pixel gets: with clipping off, a quad before
+// depth 0 or beyond 1 is drawn at that limit and fogged as a quad there,
+// start and end below zero or not.
 TEST_F(D3d9FogTest, PretransformedVerticesTakeTheSpecularAlphaOrTheirZ) {
   struct Case {
     const char* name;
     States states;
+    float z;
     float factor;
   };
   const Case cases[] = {
       {"vertex fog: the specular alpha, whatever the vertex mode", FogStates(D_D3DFOG_NONE, D_D3DFOG_EXP, 0, 1, 5.0f),
-       0x40 / 255.0f},
-      {"table fog: the vertex z", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, 0, 1, 0), Linear(0, 1, 0.75f)},
+       0.75f, 0x40 / 255.0f},
+      {"vertex fog before the depth range: the specular alpha", FogStates(D_D3DFOG_NONE, D_D3DFOG_LINEAR, -1, 0, 0),
+       -0.5f, 0x40 / 255.0f},
+      {"table fog: the vertex z", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, 0, 1, 0), 0.75f, Linear(0, 1, 0.75f)},
+      {"table fog, z before the range, default range", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, 0, 1, 0), -0.5f, 1.0f},
+      {"table fog, z before the range, start and end up to zero", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, -1, 0, 0),
+       -0.5f, 0.0f},
+      {"table fog, z before the range, start below zero", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, -1, 1, 0), -0.5f,
+       Linear(-1, 1, 0.0f)},
+      {"table exp, z before the range", FogStates(D_D3DFOG_EXP, D_D3DFOG_NONE, -1, 0, 1.0f), -0.5f, 1.0f},
+      {"table linear, z beyond the range", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, -1, 2, 0), 1.5f,
+       Linear(-1, 2, 1.0f)},
   };
+  device_->SetRenderState(D_D3DRS_CLIPPING, FALSE);
   for (const Case& c : cases) {
     Apply(c.states);
-    DrawScreenQuad(0.75f, 0.75f, 0x40000000u);
+    DrawScreenQuad(c.z, c.z, 0x40000000u);
     std::uint32_t expected = Fogged(kVertexDiffuse, c.factor);
     std::uint32_t pixel = PixelAt(kWidth / 2, kHeight / 2);
     EXPECT_TRUE(wqtest::ColorsNear(pixel, expected, 2))
