@@ -116,6 +116,10 @@ void Device::ApplyBlendAndDepth() {
     gl_state_.BlendEquation(BlendEquation(render[D_D3DRS_BLENDOP]));
   }
   gl_state_.ColorMask(render[D_D3DRS_COLORWRITEENABLE]);
+  // With clipping off nothing is cut at the near and far planes: a
+  // primitive before or beyond the depth range is drawn, its depth held at
+  // the range's limit.
+  gl_state_.Enable(GL_DEPTH_CLAMP, !render[D_D3DRS_CLIPPING]);
   bool depth = depth_stencil_ && render[D_D3DRS_ZENABLE] != D_D3DZB_FALSE;
   gl_state_.Enable(GL_DEPTH_TEST, depth);
   if (depth) {

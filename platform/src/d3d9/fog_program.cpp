@@ -101,7 +101,10 @@ std::string FogFragmentDeclarations(std::uint32_t word) {
 std::string FogFragmentStatements(std::uint32_t word) {
   std::string factor = "v_fog";
   if (Source(word) == kTableFog) {
-    factor = std::string("fog_factor(") + (word & kEyeDepthFog ? "1.0 / gl_FragCoord.w" : "gl_FragCoord.z") + ")";
+    // The depth the pixel gets: with clipping off, primitives beyond the
+    // depth range are held at its limits.
+    factor = std::string("fog_factor(") +
+             (word & kEyeDepthFog ? "1.0 / gl_FragCoord.w" : "clamp(gl_FragCoord.z, 0.0, 1.0)") + ")";
   }
   return "  current.rgb = mix(u_fog_color.rgb, current.rgb, " + factor + ");\n";
 }

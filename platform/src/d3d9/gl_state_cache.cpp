@@ -15,7 +15,8 @@ int CapabilityIndex(GLenum capability) {
     case GL_DEPTH_TEST: return 1;
     case GL_CULL_FACE: return 2;
     case GL_POLYGON_OFFSET_FILL: return 3;
-    default: return 4;  // GL_SCISSOR_TEST
+    case GL_DEPTH_CLAMP: return 4;
+    default: return 5;  // GL_SCISSOR_TEST
   }
 }
 

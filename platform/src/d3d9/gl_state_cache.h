@@ -22,7 +22,8 @@ void BindTextureOutsideDraws(GLuint texture);
 
 class GlStateCache {
  public:
-  // GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_POLYGON_OFFSET_FILL, GL_SCISSOR_TEST.
+  // GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_POLYGON_OFFSET_FILL, GL_DEPTH_CLAMP,
+  // GL_SCISSOR_TEST.
   void Enable(GLenum capability, bool enabled);
   void BlendFunc(GLenum source, GLenum dest);
   void BlendEquation(GLenum equation);
@@ -50,7 +51,7 @@ class GlStateCache {
   static void Abandon(const void* owner);
 
  private:
-  static constexpr int kCapabilities = 5;
+  static constexpr int kCapabilities = 6;
   std::array<std::optional<bool>, kCapabilities> enabled_{};
   std::optional<std::array<GLenum, 2>> blend_func_;
   std::optional<GLenum> blend_equation_;

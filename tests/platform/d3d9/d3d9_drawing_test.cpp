@@ -180,6 +180,41 @@ TEST_F(D3d9DeviceTest, DepthTestingWithADepthBufferLargerThanTheTarget) {
   EXPECT_EQ(depth->Release(), 0u);
 }
 
+// D3DRS_CLIPPING off: nothing is cut at the near and far planes, so a quad
+// before depth 0 or beyond 1 is drawn at that limit (with clipping on such
+// quads are clipped, see the caps test).
+TEST_F(D3d9DeviceTest, WithClippingOffQuadsBeyondTheDepthRangeAreDrawnAtItsLimits) {
+  D_IDirect3DSurface9* depth = nullptr;
+  ASSERT_EQ(device_->CreateDepthStencilSurface(kWidth, kHeight, D_D3DFMT_D24X8, D_D3DMULTISAMPLE_NONE, 0, TRUE, &depth,
+                                               nullptr),
+            D_D3D_OK);
+  ASSERT_EQ(device_->SetDepthStencilSurface(depth), D_D3D_OK);
+  struct Case {
+    float z;        // of a red quad drawn first
+    float later_z;  // of a green quad drawn over it
+    D_D3DCOLOR seen;
+  };
+  const Case cases[] = {
+      {-0.5f, 0.0f, 0xFF00FF00u},  // both at depth 0: the green one passes LESSEQUAL
+      {-0.5f, 0.1f, 0xFFFF0000u},  // the red one in front
+      {1.5f, 1.0f, 0xFF00FF00u},   // both at depth 1, level with the cleared depth
+  };
+  device_->SetRenderState(D_D3DRS_CLIPPING, FALSE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "red at " << c.z << ", green at " << c.later_z);
+    for (DWORD z_enable : {D_D3DZB_FALSE, D_D3DZB_TRUE}) {
+      device_->SetRenderState(D_D3DRS_ZENABLE, z_enable);
+      device_->Clear(0, nullptr, D_D3DCLEAR_TARGET | D_D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
+      DrawQuad(0, 0, 10, 10, 0xFFFF0000u, c.z);
+      EXPECT_EQ(PixelAt(5, 5), 0xFFFF0000u) << "depth test " << z_enable;
+      DrawQuad(0, 0, 10, 10, 0xFF00FF00u, c.later_z);
+      EXPECT_EQ(PixelAt(5, 5), z_enable ? c.seen : 0xFF00FF00u) << "depth test " << z_enable;
+    }
+  }
+  device_->SetDepthStencilSurface(nullptr);
+  EXPECT_EQ(depth->Release(), 0u);
+}
+
 TEST_F(D3d9DeviceTest, DepthBiasIsAFractionOfTheDepthRangeWhateverTheBuffersResolution) {
   // A red quad at depth 0.45, then a green one at 0.5 pulled nearer by the
   // bias: by 0.02 it stays behind the red one, by 0.1 it comes in front.

@@ -74,7 +74,10 @@ const FogCase kCases[] = {
     {"vertex linear, start and end below zero", FogStates(D_D3DFOG_NONE, D_D3DFOG_LINEAR, -2, -1, 0), 0, 0.5f, 0.0f},
     {"vertex linear, reversed range, end below zero", FogStates(D_D3DFOG_NONE, D_D3DFOG_LINEAR, 1, -1, 0), 0, 0.5f,
      Linear(1, -1, 0.5f)},
+    {"vertex linear, reversed range below zero", FogStates(D_D3DFOG_NONE, D_D3DFOG_LINEAR, -1, -2, 0), 0, 0.5f, 1.0f},
     {"vertex exp", FogStates(D_D3DFOG_NONE, D_D3DFOG_EXP, 0, 1, 0.25f), 0, 4, Exp(0.25f, 4)},
+    {"vertex exp leaves start and end below zero aside", FogStates(D_D3DFOG_NONE, D_D3DFOG_EXP, -2, -1, 0.25f), 0, 4,
+     Exp(0.25f, 4)},
     {"vertex exp2", FogStates(D_D3DFOG_NONE, D_D3DFOG_EXP2, 0, 1, 0.2f), 0, 4, Exp2(0.2f, 4)},
     {"vertex linear measures z without range fog", FogStates(D_D3DFOG_NONE, D_D3DFOG_LINEAR, 0, 10, 0), 3, 4,
      Linear(0, 10, 4)},
@@ -91,6 +94,14 @@ const FogCase kCases[] = {
      Projection::kOrthographic, 0.25f},
     {"table linear, start and end below zero", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, -1, -0.5f, 0), 0, 4, 0.0f,
      Projection::kOrthographic, 0.25f},
+    {"table linear, reversed range", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, 0.9f, 0.1f, 0), 0, 4,
+     Linear(0.9f, 0.1f, 0.25f), Projection::kOrthographic, 0.25f},
+    {"table linear, start equal to end, nearer", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, 0.5f, 0.5f, 0), 0, 4, 1.0f,
+     Projection::kOrthographic, 0.25f},
+    {"table linear, start equal to end, beyond", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, 0.5f, 0.5f, 0), 0, 4, 0.0f,
+     Projection::kOrthographic, 0.75f},
+    {"table exp2 leaves start and end below zero aside", FogStates(D_D3DFOG_EXP2, D_D3DFOG_NONE, -1, -0.5f, 2.0f), 0, 4,
+     Exp2(2.0f, 0.25f), Projection::kOrthographic, 0.25f},
     {"table fog before vertex fog", FogStates(D_D3DFOG_EXP, D_D3DFOG_LINEAR, 0, 1, 2.0f), 0, 4, Exp(2.0f, 0.25f),
      Projection::kOrthographic, 0.25f},
     {"table fog with no vertex formula ignores the specular alpha", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, 0, 1, 0),
@@ -175,20 +186,35 @@ TEST_F(D3d9FogTest, FoggedColoursFollowTheFogEquations) {
   }
 }
 
+// Table fog reads the depth the pixel gets: with clipping off, a quad before
+// depth 0 or beyond 1 is drawn at that limit and fogged as a quad there,
+// start and end below zero or not.
 TEST_F(D3d9FogTest, PretransformedVerticesTakeTheSpecularAlphaOrTheirZ) {
   struct Case {
     const char* name;
     States states;
+    float z;
     float factor;
   };
   const Case cases[] = {
       {"vertex fog: the specular alpha, whatever the vertex mode", FogStates(D_D3DFOG_NONE, D_D3DFOG_EXP, 0, 1, 5.0f),
-       0x40 / 255.0f},
-      {"table fog: the vertex z", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, 0, 1, 0), Linear(0, 1, 0.75f)},
+       0.75f, 0x40 / 255.0f},
+      {"vertex fog before the depth range: the specular alpha", FogStates(D_D3DFOG_NONE, D_D3DFOG_LINEAR, -1, 0, 0),
+       -0.5f, 0x40 / 255.0f},
+      {"table fog: the vertex z", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, 0, 1, 0), 0.75f, Linear(0, 1, 0.75f)},
+      {"table fog, z before the range, default range", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, 0, 1, 0), -0.5f, 1.0f},
+      {"table fog, z before the range, start and end up to zero", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, -1, 0, 0),
+       -0.5f, 0.0f},
+      {"table fog, z before the range, start below zero", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, -1, 1, 0), -0.5f,
+       Linear(-1, 1, 0.0f)},
+      {"table exp, z before the range", FogStates(D_D3DFOG_EXP, D_D3DFOG_NONE, -1, 0, 1.0f), -0.5f, 1.0f},
+      {"table linear, z beyond the range", FogStates(D_D3DFOG_LINEAR, D_D3DFOG_NONE, -1, 2, 0), 1.5f,
+       Linear(-1, 2, 1.0f)},
   };
+  device_->SetRenderState(D_D3DRS_CLIPPING, FALSE);
   for (const Case& c : cases) {
     Apply(c.states);
-    DrawScreenQuad(0.75f, 0.75f, 0x40000000u);
+    DrawScreenQuad(c.z, c.z, 0x40000000u);
     std::uint32_t expected = Fogged(kVertexDiffuse, c.factor);
     std::uint32_t pixel = PixelAt(kWidth / 2, kHeight / 2);
     EXPECT_TRUE(wqtest::ColorsNear(pixel, expected, 2))

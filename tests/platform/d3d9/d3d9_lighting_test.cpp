@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <map>
 
 #include "d3d9_test_support.h"
@@ -411,12 +411,27 @@ const LightingCase kCases[] = {
      false},
 };
 
+// How a declaration lays the vertices out; they carry the same position,
+// normal and colours whatever the shape, and a draw reads them alike.
+struct VertexShape {
+  const char* name;
+  bool four_float_position = false;  // FLOAT4 with w = 1 in place of FLOAT3
+  bool colors_first = false;         // specular, diffuse, then the normal
+  bool indexed = false;              // drawn through DrawIndexedPrimitiveUP
+};
+const VertexShape kDeclaredAsTheFvf{"declared in the FVF's order"};
+const VertexShape kFourFloatPosition{"a FLOAT4 position", true};
+const VertexShape kColorsFirst{"specular and diffuse before the normal", false, true};
+const VertexShape kIndexed{"declared, drawn indexed", false, false, true};
+// Null: the FVF code of the same vertices.
+const VertexShape* const kShapes[] = {nullptr, &kDeclaredAsTheFvf, &kFourFloatPosition, &kColorsFirst, &kIndexed};
+
 class D3d9LightingTest : public D3d9AlphaTargetTest {
  protected:
   // Draws the case's quad over the whole target and reads the pixel at its
-  // centre; `declared` gives the vertex layout by a vertex declaration
+  // centre; a shape gives the vertex layout by a vertex declaration
   // instead of an FVF code.
-  std::uint32_t Draw(const LightingCase& c, bool declared = false) {
+  std::uint32_t Draw(const LightingCase& c, const VertexShape* shape = nullptr) {
     for (DWORD index = 0; index < 16; ++index) device_->LightEnable(index, FALSE);
     for (std::size_t index = 0; index < c.lights.size(); ++index) {
       EXPECT_EQ(device_->SetLight(static_cast<DWORD>(index), &c.lights[index]), D_D3D_OK);
@@ -429,7 +444,7 @@ class D3d9LightingTest : public D3d9AlphaTargetTest {
     device_->SetRenderState(D_D3DRS_CULLMODE, D_D3DCULL_NONE);
     SetTransforms(c);
     device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0, 1.0f, 0);
-    DrawQuad(c.normals ? &c.normal : nullptr, c.colors, declared);
+    DrawQuad(c.normals ? &c.normal : nullptr, c.colors, shape);
     return ReadTarget(target_)[(kHeight / 2) * kWidth + kWidth / 2];
   }
 
@@ -453,53 +468,55 @@ class D3d9LightingTest : public D3d9AlphaTargetTest {
 
   // A quad of side 2 * kHalfSide in the z = 0 plane of object space, every
   // vertex with the same normal (none when null) and colours, in the FVF
-  // those give or the equivalent declaration.
-  void DrawQuad(const Vec* normal, DWORD colors, bool declared) {
+  // those give or, with a shape, in a declaration of that shape.
+  void DrawQuad(const Vec* normal, DWORD colors, const VertexShape* shape) {
+    VertexShape fvf_order{};
+    const VertexShape& order = shape ? *shape : fvf_order;
     std::vector<float> words;
+    std::vector<D_D3DVERTEXELEMENT9> elements{
+        {0, 0, order.four_float_position ? BYTE{D_D3DDECLTYPE_FLOAT4} : BYTE{D_D3DDECLTYPE_FLOAT3}, 0,
+         D_D3DDECLUSAGE_POSITION, 0}};
+    auto declare = [&](BYTE type, BYTE usage, BYTE index) {
+      elements.push_back({0, static_cast<WORD>(words.size() * 4), type, 0, usage, index});
+    };
     const std::pair<float, float> corners[] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
-    const std::pair<DWORD, D_D3DCOLOR> vertex_colors[] = {{D_D3DFVF_DIFFUSE, kVertexDiffuse},
-                                                          {D_D3DFVF_SPECULAR, kVertexSpecular}};
     for (auto [x, y] : corners) {
+      bool first = words.empty();
       words.insert(words.end(), {x * kHalfSide, y * kHalfSide, 0.0f});
-      if (normal) words.insert(words.end(), {normal->x, normal->y, normal->z});
-      for (auto [flag, color] : vertex_colors) {
-        if (!(colors & flag)) continue;
-        float bits;
-        std::memcpy(&bits, &color, 4);
-        words.push_back(bits);
-      }
+      if (order.four_float_position) words.push_back(1.0f);
+      auto add_normal = [&] {
+        if (!normal) return;
+        if (first) declare(D_D3DDECLTYPE_FLOAT3, D_D3DDECLUSAGE_NORMAL, 0);
+        words.insert(words.end(), {normal->x, normal->y, normal->z});
+      };
+      auto add_color = [&](DWORD flag, D_D3DCOLOR color, BYTE index) {
+        if (!(colors & flag)) return;
+        if (first) declare(D_D3DDECLTYPE_D3DCOLOR, D_D3DDECLUSAGE_COLOR, index);
+        words.push_back(std::bit_cast<float>(color));
+      };
+      if (!order.colors_first) add_normal();
+      if (order.colors_first) add_color(D_D3DFVF_SPECULAR, kVertexSpecular, 1);
+      add_color(D_D3DFVF_DIFFUSE, kVertexDiffuse, 0);
+      if (!order.colors_first) add_color(D_D3DFVF_SPECULAR, kVertexSpecular, 1);
+      if (order.colors_first) add_normal();
     }
-    DWORD fvf = D_D3DFVF_XYZ | (normal ? D_D3DFVF_NORMAL : 0) | colors;
-    D_IDirect3DVertexDeclaration9* declaration = declared ? Declare(fvf) : nullptr;
-    if (declaration) {
+    elements.push_back(D_D3DDECL_END());
+    D_IDirect3DVertexDeclaration9* declaration = nullptr;
+    if (shape) {
+      EXPECT_EQ(device_->CreateVertexDeclaration(elements.data(), &declaration), D_D3D_OK);
       // Whichever of the two is set last gives the layout.
       device_->SetFVF(D_D3DFVF_XYZRHW | D_D3DFVF_TEX1);
       device_->SetVertexDeclaration(declaration);
     } else {
-      device_->SetFVF(fvf);
+      device_->SetFVF(D_D3DFVF_XYZ | (normal ? D_D3DFVF_NORMAL : 0) | colors);
     }
-    EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, words.data(), words.size() / 4 * sizeof(float)),
+    const UINT stride = static_cast<UINT>(words.size() / 4 * sizeof(float));
+    const WORD indices[] = {0, 1, 2, 3};
+    EXPECT_EQ(order.indexed ? device_->DrawIndexedPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 0, 4, 2, indices, D_D3DFMT_INDEX16,
+                                                              words.data(), stride)
+                            : device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, words.data(), stride),
               D_D3D_OK);
     if (declaration) declaration->Release();
-  }
-
-  // The declaration of the vertices of an FVF code made of XYZ, NORMAL,
-  // DIFFUSE and SPECULAR.
-  D_IDirect3DVertexDeclaration9* Declare(DWORD fvf) {
-    std::vector<D_D3DVERTEXELEMENT9> elements{{0, 0, D_D3DDECLTYPE_FLOAT3, 0, D_D3DDECLUSAGE_POSITION, 0}};
-    WORD offset = 12;
-    auto add = [&](DWORD flag, BYTE type, BYTE usage, BYTE index, WORD size) {
-      if (!(fvf & flag)) return;
-      elements.push_back({0, offset, type, 0, usage, index});
-      offset = static_cast<WORD>(offset + size);
-    };
-    add(D_D3DFVF_NORMAL, D_D3DDECLTYPE_FLOAT3, D_D3DDECLUSAGE_NORMAL, 0, 12);
-    add(D_D3DFVF_DIFFUSE, D_D3DDECLTYPE_D3DCOLOR, D_D3DDECLUSAGE_COLOR, 0, 4);
-    add(D_D3DFVF_SPECULAR, D_D3DDECLTYPE_D3DCOLOR, D_D3DDECLUSAGE_COLOR, 1, 4);
-    elements.push_back(D_D3DDECL_END());
-    D_IDirect3DVertexDeclaration9* declaration = nullptr;
-    EXPECT_EQ(device_->CreateVertexDeclaration(elements.data(), &declaration), D_D3D_OK);
-    return declaration;
   }
 
   static constexpr float kHalfSide = 0.001f;
@@ -546,11 +563,11 @@ TEST_F(D3d9LightingTest, ColourSourcesFollowTheVertexLayout) {
             material,        {{source, vertex_color}, {D_D3DRS_SPECULARENABLE, TRUE}, {D_D3DRS_LOCALVIEWER, TRUE}},
             {0, 0, -1},      colors};
         std::uint32_t expected = Expected(c);
-        for (bool declared : {false, true}) {
-          std::uint32_t pixel = Draw(c, declared);
+        for (const VertexShape* shape : kShapes) {
+          std::uint32_t pixel = Draw(c, shape);
           EXPECT_TRUE(wqtest::ColorsNear(pixel, expected, 2))
-              << "state " << source << " source " << vertex_color << " colours " << std::hex << colors << " declared "
-              << declared << ": got " << pixel << ", expected " << expected;
+              << "state " << source << " source " << vertex_color << " colours " << std::hex << colors << " layout "
+              << (shape ? shape->name : "FVF") << ": got " << pixel << ", expected " << expected;
         }
       }
     }
@@ -562,11 +579,11 @@ TEST_F(D3d9LightingTest, WithLightingOffTheVertexColoursPassThrough) {
   EXPECT_EQ(Draw(c), kVertexDiffuse);
   c.states[D_D3DRS_SPECULARENABLE] = TRUE;
   EXPECT_EQ(Draw(c), 0x80E0A0A0u);  // diffuse plus the specular's colour
-  EXPECT_EQ(Draw(c, true), 0x80E0A0A0u);
+  EXPECT_EQ(Draw(c, &kDeclaredAsTheFvf), 0x80E0A0A0u);
   // Colours the vertices lack read as opaque white and zero.
   c.colors = 0;
   EXPECT_EQ(Draw(c), 0xFFFFFFFFu);
-  EXPECT_EQ(Draw(c, true), 0xFFFFFFFFu);
+  EXPECT_EQ(Draw(c, &kDeclaredAsTheFvf), 0xFFFFFFFFu);
 }
 
 TEST_F(D3d9LightingTest, CapsReportTheLightingTheDeviceDoes) {
