@@ -2,7 +2,9 @@
 #include "kernel32/path_directory_cache.h"
 
 #include <dirent.h>
+#include <limits.h>
 #include <pthread.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -50,8 +52,9 @@ struct DirectoryScan {
 // A watched scan is trusted without asking the disk only because every
 // folder above it is watched too (each lookup walks down from the root), so
 // that renaming or replacing any of them drops it. Watches therefore outlive
-// the scans they were set for, and the cache is either watched throughout
-// or not at all.
+// the scans they were set for. A folder reached through a link is not
+// watched: the folders above the link's target are not on the path, and
+// moving them would go unnoticed.
 struct ScanCache {
   std::mutex mutex;
   std::map<std::string, DirectoryScan> scans;
@@ -143,13 +146,18 @@ bool StartWatching(ScanCache& cache, const std::string& directory) {
   return true;
 }
 
+bool ReachedThroughLink(const std::string& directory) {
+  char real[PATH_MAX];
+  return realpath(directory.c_str(), real) == nullptr || directory != real;
+}
+
 DirectoryScan ScanDirectory(ScanCache& cache, const std::string& directory, const struct stat& status) {
   const timespec now = Now();
   DirectoryScan scan;
   scan.device = status.st_dev;
   scan.inode = status.st_ino;
   scan.modified = status.st_mtim;
-  scan.watched = cache.watching && StartWatching(cache, directory);
+  scan.watched = cache.watching && !ReachedThroughLink(directory) && StartWatching(cache, directory);
   scan.settled = scan.watched || !ChangedWithinAStampOf(status.st_mtim, now);
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return scan;
@@ -225,21 +233,22 @@ bool FolderChangesAreWatched() {
   return cache.watching;
 }
 
-bool FindNameInDirectory(const std::string& directory, std::string_view utf8_name, std::string_view name,
-                         std::optional<std::string>* found) {
+NameLookup FindNameInDirectory(const std::string& directory, std::string_view utf8_name, std::string_view name) {
   ScanCache& cache = Cache();
   std::lock_guard lock(cache.mutex);
+  NameLookup lookup;
   const DirectoryScan* entries = CurrentScan(cache, directory);
-  if (entries == nullptr) return false;
+  if (entries == nullptr) return lookup;
+  lookup.folder = true;
+  lookup.kept_by_notices = entries->watched;
   struct stat exact_status;
   if (entries->settled ? entries->names.contains(utf8_name)
                        : lstat(JoinLinuxPath(directory, utf8_name).c_str(), &exact_status) == 0) {
-    *found = std::string(utf8_name);
-    return true;
+    lookup.name = std::string(utf8_name);
+  } else if (auto by_key = entries->names_by_key.find(FoldNameCase(name)); by_key != entries->names_by_key.end()) {
+    lookup.name = by_key->second;
   }
-  auto by_key = entries->names_by_key.find(FoldNameCase(name));
-  *found = by_key == entries->names_by_key.end() ? std::nullopt : std::optional(by_key->second);
-  return true;
+  return lookup;
 }
 
 void ForgetDirectoryScan(const std::string& directory) {

@@ -27,12 +27,17 @@ std::uint64_t ScanGeneration();
 // nothing for a folder scanned before.
 bool FolderChangesAreWatched();
 
-// The on-disk (UTF-8) name in the folder `directory`: `utf8_name` itself
-// when an entry has exactly that name, else the entry whose code page 932
-// form equals `name` ignoring ASCII case, or nothing. False when
-// `directory` is not a folder on disk.
-bool FindNameInDirectory(const std::string& directory, std::string_view utf8_name, std::string_view name,
-                         std::optional<std::string>* found);
+// What a folder's scan says of one name.
+struct NameLookup {
+  bool folder = false;           // the path is a folder on disk
+  bool kept_by_notices = false;  // from a watched scan: holds until a scan is dropped
+  // The on-disk (UTF-8) name: the name asked for itself when an entry has
+  // exactly that name, else the entry whose code page 932 form equals it
+  // ignoring ASCII case, or nothing.
+  std::optional<std::string> name;
+};
+
+NameLookup FindNameInDirectory(const std::string& directory, std::string_view utf8_name, std::string_view name);
 
 // Drops the scan of a directory whose entries this process has just changed
 // (the modification time alone can miss changes within one clock tick).

@@ -48,17 +48,22 @@ DWORD NamePathComponents(const char* path, PathNames* out) {
 
 // Folder by folder from the root: each folder's scan proves it a folder on
 // the way, asking the disk only where change notices do not keep it.
-DWORD WalkPath(const PathNames& names, MappedPath* out) {
+// `kept_by_notices`, when given, tells whether the answer came from watched
+// scans alone.
+DWORD WalkPath(const PathNames& names, MappedPath* out, bool* kept_by_notices = nullptr) {
   MappedPath mapped{"/", "/", true};
   std::size_t parent_length = 1;
+  bool kept = true;
   for (std::size_t i = 0; i < names.names.size(); ++i) {
     const std::string& utf8_name = names.utf8_names[i];
-    std::optional<std::string> on_disk;
-    if (!FindNameInDirectory(mapped.linux_path, utf8_name, names.names[i], &on_disk)) return ERROR_PATH_NOT_FOUND;
-    parent_length = AppendLinuxName(&mapped.linux_path, on_disk ? *on_disk : utf8_name);
+    const NameLookup found = FindNameInDirectory(mapped.linux_path, utf8_name, names.names[i]);
+    kept = kept && found.kept_by_notices;
+    if (kept_by_notices != nullptr) *kept_by_notices = kept;
+    if (!found.folder) return ERROR_PATH_NOT_FOUND;
+    parent_length = AppendLinuxName(&mapped.linux_path, found.name.value_or(utf8_name));
     if (i + 1 == names.names.size()) {
-      mapped.exists = on_disk.has_value();
-    } else if (!on_disk) {
+      mapped.exists = found.name.has_value();
+    } else if (!found.name) {
       return ERROR_PATH_NOT_FOUND;
     }
   }
@@ -80,8 +85,8 @@ bool LookupKey(const char* path, std::string* key) {
   return true;
 }
 
-// With folders watched a lookup holds until a scan it was read from is
-// dropped, and is taken from memory until then.
+// With folders watched a lookup read from watched scans alone holds until
+// one of them is dropped, and is taken from memory until then.
 DWORD MapWatchedPath(const char* path, MappedPath* out) {
   CatchUpWithFolderChanges();
   const std::uint64_t generation = ScanGeneration();
@@ -91,8 +96,9 @@ DWORD MapWatchedPath(const char* path, MappedPath* out) {
   if (!keyed || !RecallLookup(key, generation, &lookup)) {
     PathNames names;
     if (DWORD error = NamePathComponents(path, &names); error != ERROR_SUCCESS) return error;
-    lookup.error = WalkPath(names, &lookup.mapped);
-    if (keyed) RememberLookup(key, generation, lookup);
+    bool kept_by_notices = false;
+    lookup.error = WalkPath(names, &lookup.mapped, &kept_by_notices);
+    if (keyed && kept_by_notices) RememberLookup(key, generation, lookup);
   }
   if (lookup.error == ERROR_SUCCESS) *out = std::move(lookup.mapped);
   return lookup.error;

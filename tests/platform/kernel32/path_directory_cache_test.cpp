@@ -125,6 +125,31 @@ TEST_P(CachedScanTest, ALinkPointedElsewhereAboveAScanLeadsToItsNewTarget) {
   EXPECT_FALSE(Exists(game_ + "PICT.WQA"));
 }
 
+// Through a link, the folders above its target are not on the path: when
+// one of them is moved away and another made in its place, the link leads
+// into the new one.
+TEST_P(CachedScanTest, ALinkLeadsIntoWhatTookItsTargetsPlace) {
+  dir_.WriteFile("Deep/Outer/Game/Pict.Bin", "");
+  std::filesystem::create_directory_symlink("Deep/Outer", dir_.path() / "Through");
+  const std::string through = dir_.WindowsPath() + "\\THROUGH\\GAME\\PICT.BIN";
+  ASSERT_TRUE(Exists(through));
+  std::filesystem::rename(dir_.path() / "Deep", dir_.path() / "Moved");
+  EXPECT_FALSE(Exists(through));
+  dir_.WriteFile("Deep/Outer/Game/pict.bin", "");
+  EXPECT_TRUE(Exists(through));
+}
+
+// A link to a folder not made yet leads there once it is made, wherever it
+// is made.
+TEST_P(CachedScanTest, ALinkLeadsToItsTargetOnceItIsMade) {
+  const wqtest::TempDir elsewhere;
+  std::filesystem::create_directory_symlink(elsewhere.path() / "Later", dir_.path() / "Ahead");
+  const std::string ahead = dir_.WindowsPath() + "\\AHEAD\\LATER.BIN";
+  ASSERT_FALSE(Exists(ahead));
+  elsewhere.WriteFile("Later/Later.Bin", "");
+  EXPECT_TRUE(Exists(ahead));
+}
+
 // A child made by fork gets the parent's descriptors; its lookups must not
 // take the parent's change notices away.
 TEST_P(CachedScanTest, AForkedChildLeavesTheParentItsNotices) {
