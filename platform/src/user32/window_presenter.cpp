@@ -267,15 +267,20 @@ void WindowPresenter::ShowGlFrameLocked() {
 }
 
 void WindowPresenter::SwapGlFrameLocked() {
-  if (on_screen_gone_) return;
+  // Drawing into the window has the driver size the window's framebuffer
+  // from the on-screen window. Once another client has destroyed that
+  // window, the size it gets back is not the window's, and its threads draw
+  // and swap past the buffers it made: the frame stays in the frame texture
+  // instead. The display is asked before the blit; a window destroyed in
+  // between is known from the blit's refused request, before the swap.
+  if (on_screen_gone_ || X11WindowGoneNow(window_)) {
+    on_screen_gone_ = true;
+    return;
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   // The frame is stored top-down; the window's framebuffer is bottom-up.
   glBlitFramebuffer(0, 0, width_, height_, 0, height_, width_, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  // The blit has the driver size the window's framebuffer from the
-  // on-screen window. Once another client has destroyed that window, the
-  // size it gets back is not the window's, and a swap would copy out of
-  // buffers of that size: the frame stays in the frame texture instead.
   if (X11WindowGone(x_window_)) {
     on_screen_gone_ = true;
     return;

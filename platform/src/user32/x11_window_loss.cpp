@@ -62,11 +62,30 @@ bool X11WindowGone(std::uint64_t window) {
   return std::find(gone.windows.begin(), gone.windows.end(), window) != gone.windows.end();
 }
 
+namespace {
+
+bool X11InfoOf(SDL_Window* window, SDL_SysWMinfo* info) {
+  SDL_VERSION(&info->version);
+  return window != nullptr && SDL_GetWindowWMInfo(window, info) && info->subsystem == SDL_SYSWM_X11;
+}
+
+}  // namespace
+
+bool X11WindowGoneNow(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11InfoOf(window, &info)) return false;
+  Window root;
+  int x, y;
+  unsigned width, height, border, depth;
+  // A window that is gone is refused; the error handler above records it.
+  return XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height, &border, &depth) ==
+             0 ||
+         X11WindowGone(info.info.x11.window);
+}
+
 std::uint64_t X11WindowOf(SDL_Window* window) {
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-  return info.info.x11.window;
+  return X11InfoOf(window, &info) ? info.info.x11.window : 0;
 }
 
 }  // namespace wqplat

@@ -21,6 +21,11 @@ std::uint64_t DestroyedX11Window(const SDL_Event& event);
 // window `window` because another client had destroyed it.
 bool X11WindowGone(std::uint64_t window);
 
+// Asks the display whether the X window under an SDL window is still there
+// (one round trip), so that nothing is drawn into one another client has
+// destroyed. False also when it is not an X11 window.
+bool X11WindowGoneNow(SDL_Window* window);
+
 // The X window under an SDL window, or 0 when it is not an X11 window.
 std::uint64_t X11WindowOf(SDL_Window* window);
 
