@@ -17,12 +17,6 @@ void StringCopyN(char* dst, const char* src, int n) {
   dst[copied] = '\0';
 }
 
-int IsLeadByte(const BYTE* byte, int charSetClass) {
-  const BYTE b = *byte;
-  if (charSetClass >= 2 && charSetClass <= 4) return b >= 0x80 ? 1 : 0;
-  return ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 1 : 0;
-}
-
 namespace {
 
 // Bytes taken by the character at text: 2 for a double-byte character,

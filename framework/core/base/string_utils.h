@@ -11,8 +11,13 @@ void StringCopy(char* dst, const char* src);
 // Copies at most n bytes and always terminates (n < 1 gives "").
 void StringCopyN(char* dst, const char* src, int n);
 
-// 1 when the byte starts a double-byte character of the class.
-int IsLeadByte(const BYTE* byte, int charSetClass);
+// 1 when the byte starts a double-byte character of the class. Inline:
+// path and text walks ask it of every byte.
+inline int IsLeadByte(const BYTE* byte, int charSetClass) {
+  const BYTE b = *byte;
+  if (charSetClass >= 2 && charSetClass <= 4) return b >= 0x80 ? 1 : 0;
+  return ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 1 : 0;
+}
 inline int IsLeadByte(const char* byte, int charSetClass) {
   return IsLeadByte(reinterpret_cast<const BYTE*>(byte), charSetClass);
 }

@@ -42,17 +42,21 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   // A reader of a file that is there gets only a code; the person at the
   // terminal is told the cause, in the terms of the Linux path.
   const bool reads_existing = dwCreationDisposition == OPEN_EXISTING && !(dwDesiredAccess & GENERIC_WRITE);
+  const int flags = OpenFlags(dwDesiredAccess, dwCreationDisposition);
   wqplat::MappedPath path;
-  if (DWORD error = wqplat::MapWindowsPath(lpFileName, &path); error != ERROR_SUCCESS) {
-    if (reads_existing && error == ERROR_FILENAME_EXCED_RANGE) wqplat::TellPathTooLong(lpFileName);
-    return Fail(error);
+  int fd = (flags & O_CREAT) == 0 ? wqplat::OpenFoundAsGiven(lpFileName, flags, &path) : -1;
+  if (fd < 0) {
+    if (DWORD error = wqplat::MapWindowsPath(lpFileName, &path); error != ERROR_SUCCESS) {
+      if (reads_existing && error == ERROR_FILENAME_EXCED_RANGE) wqplat::TellPathTooLong(lpFileName);
+      return Fail(error);
+    }
+    if (path.exists && dwCreationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
+    if (!path.exists && (dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING)) {
+      return Fail(ERROR_FILE_NOT_FOUND);
+    }
+    const mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    fd = open(path.linux_path.c_str(), flags, mode);
   }
-  if (path.exists && dwCreationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
-  if (!path.exists && (dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING)) {
-    return Fail(ERROR_FILE_NOT_FOUND);
-  }
-  const mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-  const int fd = open(path.linux_path.c_str(), OpenFlags(dwDesiredAccess, dwCreationDisposition), mode);
   if (fd < 0) {
     const int open_error = errno;
     const DWORD error = wqplat::FileErrorFromErrno(open_error);

@@ -24,6 +24,20 @@ bool CheckHeap(HANDLE heap) {
 // The header plus the caller's bytes, or 0 when that does not fit a size.
 SIZE_T BlockBytes(SIZE_T bytes) { return bytes > SIZE_MAX - sizeof(BlockHeader) ? 0 : sizeof(BlockHeader) + bytes; }
 
+// Below this a zeroed block is taken from the allocator's per-thread cache
+// and cleared in place: calloc bypasses that cache, and the blocks it hands
+// out are then freed the slow way. Above it calloc's fresh pages come
+// zeroed already. explicit_bzero, since the compiler folds malloc followed
+// by memset back into calloc.
+constexpr SIZE_T kClearedInPlaceBytes = 64 * 1024;
+
+void* AllocateZeroed(SIZE_T bytes) {
+  if (bytes > kClearedInPlaceBytes) return std::calloc(1, bytes);
+  void* block = std::malloc(bytes);
+  if (block != nullptr) explicit_bzero(block, bytes);
+  return block;
+}
+
 LPVOID OutOfMemory() {
   SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   return nullptr;
@@ -37,7 +51,7 @@ LPVOID HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
   if (!CheckHeap(heap)) return nullptr;
   const SIZE_T block_bytes = BlockBytes(bytes);
   if (block_bytes == 0) return OutOfMemory();
-  void* block = (flags & HEAP_ZERO_MEMORY) != 0 ? std::calloc(1, block_bytes) : std::malloc(block_bytes);
+  void* block = (flags & HEAP_ZERO_MEMORY) != 0 ? AllocateZeroed(block_bytes) : std::malloc(block_bytes);
   if (block == nullptr) return OutOfMemory();
   auto* header = static_cast<BlockHeader*>(block);
   header->size = bytes;

@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -59,7 +60,8 @@ struct ScanCache {
   std::mutex mutex;
   std::map<std::string, DirectoryScan> scans;
   std::uint64_t generation = 0;  // moves on with every scan dropped
-  bool watching = true;
+  // Written under the lock; read without it by lookups deciding how to go.
+  std::atomic<bool> watching = true;
   FolderWatch watch;
   std::unordered_map<int, std::vector<std::string>> folders_by_watch;
 
@@ -195,12 +197,12 @@ std::size_t AppendLinuxName(std::string* path, std::string_view name) {
   return parent_length;
 }
 
-void CatchUpWithFolderChanges() {
+std::uint64_t CatchUpWithFolderChanges() {
   ScanCache& cache = Cache();
   std::lock_guard lock(cache.mutex);
   if (cache.scans.size() >= kMaxCachedDirectories || cache.folders_by_watch.size() >= kMaxCachedDirectories) {
     cache.Clear();
-    return;
+    return cache.generation;
   }
   for (const FolderWatch::Change& change : cache.watch.TakeChanges()) {
     if (change.notices_lost) {
@@ -219,6 +221,7 @@ void CatchUpWithFolderChanges() {
     }
     if (change.folder_gone) cache.folders_by_watch.erase(folders);
   }
+  return cache.generation;
 }
 
 std::uint64_t ScanGeneration() {
@@ -227,11 +230,7 @@ std::uint64_t ScanGeneration() {
   return cache.generation;
 }
 
-bool FolderChangesAreWatched() {
-  ScanCache& cache = Cache();
-  std::lock_guard lock(cache.mutex);
-  return cache.watching;
-}
+bool FolderChangesAreWatched() { return Cache().watching; }
 
 NameLookup FindNameInDirectory(const std::string& directory, std::string_view utf8_name, std::string_view name) {
   ScanCache& cache = Cache();

@@ -16,11 +16,13 @@ namespace wqplat {
 std::size_t AppendLinuxName(std::string* path, std::string_view name);
 
 // Takes in what changed in the watched folders: called once as a path
-// lookup starts, so that it sees every change made before it.
-void CatchUpWithFolderChanges();
+// lookup starts, so that it sees every change made before it. Returns the
+// scan generation then reached.
+std::uint64_t CatchUpWithFolderChanges();
 
 // Moves on whenever a scan is dropped: an answer read from the scans holds
-// while it stays the same. Read it after CatchUpWithFolderChanges.
+// while it stays the same. Without a catch-up first it may lag behind
+// changes already made.
 std::uint64_t ScanGeneration();
 
 // Whether the scans are kept by change notices: a lookup then asks the disk

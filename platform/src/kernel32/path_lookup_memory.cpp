@@ -11,12 +11,17 @@ namespace {
 
 struct Remembered {
   std::uint64_t generation = 0;
-  RememberedLookup lookup;
+  std::shared_ptr<const RememberedLookup> lookup;
+};
+
+// Looked up by a view of the caller's text, with no string made for it.
+struct KeyHash : std::hash<std::string_view> {
+  using is_transparent = void;
 };
 
 struct LookupMemory {
   std::mutex mutex;
-  std::unordered_map<std::string, Remembered> lookups;
+  std::unordered_map<std::string, Remembered, KeyHash, std::equal_to<>> lookups;
 };
 
 // The paths a game opens over and over; past it memory starts over.
@@ -34,20 +39,20 @@ LookupMemory& Memory() {
 
 }  // namespace
 
-bool RecallLookup(const std::string& key, std::uint64_t generation, RememberedLookup* out) {
+std::shared_ptr<const RememberedLookup> RecallLookup(std::string_view key, std::uint64_t generation) {
   LookupMemory& memory = Memory();
   std::lock_guard lock(memory.mutex);
   auto found = memory.lookups.find(key);
-  if (found == memory.lookups.end() || found->second.generation != generation) return false;
-  *out = found->second.lookup;
-  return true;
+  if (found == memory.lookups.end() || found->second.generation != generation) return nullptr;
+  return found->second.lookup;
 }
 
-void RememberLookup(const std::string& key, std::uint64_t generation, const RememberedLookup& lookup) {
+void RememberLookup(std::string_view key, std::uint64_t generation, const RememberedLookup& lookup) {
   LookupMemory& memory = Memory();
+  auto remembered = std::make_shared<const RememberedLookup>(lookup);
   std::lock_guard lock(memory.mutex);
   if (memory.lookups.size() >= kMaxRememberedLookups) memory.lookups.clear();
-  memory.lookups.insert_or_assign(key, Remembered{generation, lookup});
+  memory.lookups.insert_or_assign(std::string(key), Remembered{generation, std::move(remembered)});
 }
 
 }  // namespace wqplat

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <memory>
+#include <string_view>
 
 #include "kernel32/path_mapping.h"
 #include "platform/kernel32_base.h"
@@ -14,11 +15,12 @@ namespace wqplat {
 struct RememberedLookup {
   DWORD error = ERROR_SUCCESS;
   MappedPath mapped;
+  bool found_as_given = false;  // every name on disk exactly as given
 };
 
-// The lookup of `key` made while the scans were at `generation`; false when
+// The lookup of `key` made while the scans were at `generation`; null when
 // none was, or the scans changed since.
-bool RecallLookup(const std::string& key, std::uint64_t generation, RememberedLookup* out);
-void RememberLookup(const std::string& key, std::uint64_t generation, const RememberedLookup& lookup);
+std::shared_ptr<const RememberedLookup> RecallLookup(std::string_view key, std::uint64_t generation);
+void RememberLookup(std::string_view key, std::uint64_t generation, const RememberedLookup& lookup);
 
 }  // namespace wqplat

@@ -1,6 +1,7 @@
 // Mapping Windows paths onto Linux paths on disk.
 #include "kernel32/path_mapping.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,33 +74,39 @@ DWORD WalkPath(const PathNames& names, MappedPath* out, bool* kept_by_notices = 
 }
 
 // What a lookup is remembered by: the path as given, after the current
-// directory when it is read against it. False when that cannot be read.
-bool LookupKey(const char* path, std::string* key) {
+// directory when it is read against it (then kept in `storage`). False when
+// that cannot be read.
+bool LookupKey(const char* path, std::string* storage, std::string_view* key) {
   if (!DependsOnCurrentDirectory(path)) {
     *key = path;
     return true;
   }
   char current[PATH_MAX];
   if (getcwd(current, sizeof current) == nullptr) return false;
-  *key = std::string(current).append(1, '\0').append(path);
+  *storage = std::string(current).append(1, '\0').append(path);
+  *key = *storage;
   return true;
 }
 
 // With folders watched a lookup read from watched scans alone holds until
 // one of them is dropped, and is taken from memory until then.
 DWORD MapWatchedPath(const char* path, MappedPath* out) {
-  CatchUpWithFolderChanges();
-  const std::uint64_t generation = ScanGeneration();
-  std::string key;
-  const bool keyed = path != nullptr && LookupKey(path, &key);
-  RememberedLookup lookup;
-  if (!keyed || !RecallLookup(key, generation, &lookup)) {
-    PathNames names;
-    if (DWORD error = NamePathComponents(path, &names); error != ERROR_SUCCESS) return error;
-    bool kept_by_notices = false;
-    lookup.error = WalkPath(names, &lookup.mapped, &kept_by_notices);
-    if (keyed && kept_by_notices) RememberLookup(key, generation, lookup);
+  const std::uint64_t generation = CatchUpWithFolderChanges();
+  std::string storage;
+  std::string_view key;
+  const bool keyed = path != nullptr && LookupKey(path, &storage, &key);
+  if (auto remembered = keyed ? RecallLookup(key, generation) : nullptr) {
+    if (remembered->error == ERROR_SUCCESS) *out = remembered->mapped;
+    return remembered->error;
   }
+  PathNames names;
+  if (DWORD error = NamePathComponents(path, &names); error != ERROR_SUCCESS) return error;
+  RememberedLookup lookup;
+  bool kept_by_notices = false;
+  lookup.error = WalkPath(names, &lookup.mapped, &kept_by_notices);
+  lookup.found_as_given =
+      lookup.error == ERROR_SUCCESS && lookup.mapped.exists && lookup.mapped.linux_path == names.exact.linux_path;
+  if (keyed && kept_by_notices) RememberLookup(key, generation, lookup);
   if (lookup.error == ERROR_SUCCESS) *out = std::move(lookup.mapped);
   return lookup.error;
 }
@@ -119,6 +126,18 @@ DWORD MapWindowsPath(const char* path, MappedPath* out) {
   }
   CatchUpWithFolderChanges();
   return WalkPath(names, out);
+}
+
+int OpenFoundAsGiven(const char* path, int flags, MappedPath* out) {
+  // A path read against the current directory is left to the lookup, which
+  // would read that directory again.
+  if (path == nullptr || DependsOnCurrentDirectory(path) || !FolderChangesAreWatched()) return -1;
+  // No catch-up: the open itself proves the names are on disk as given.
+  const auto remembered = RecallLookup(path, ScanGeneration());
+  if (remembered == nullptr || !remembered->found_as_given) return -1;
+  const int fd = open(remembered->mapped.linux_path.c_str(), flags);
+  if (fd >= 0) *out = remembered->mapped;
+  return fd;
 }
 
 DWORD MapExistingWindowsPath(const char* path, MappedPath* out) {

@@ -38,10 +38,19 @@ TEST(HeapTest, ReAllocWithZeroMemoryZeroFillsOnlyTheGrowth) {
 
 TEST(HeapTest, ZeroMemoryAllocationAndNullFree) {
   HANDLE heap = GetProcessHeap();
-  void* block = HeapAlloc(heap, HEAP_ZERO_MEMORY, 4096);
-  ASSERT_NE(block, nullptr);
-  EXPECT_TRUE(AllBytesAre(block, 4096, 0));
-  EXPECT_TRUE(HeapFree(heap, 0, block));
+  // Each size first as a dirty block freed, so that the zeroed one may well
+  // be the same memory handed out again.
+  for (SIZE_T size : {SIZE_T{24}, SIZE_T{4096}, SIZE_T{1} << 20}) {
+    SCOPED_TRACE(size);
+    void* dirty = HeapAlloc(heap, 0, size);
+    ASSERT_NE(dirty, nullptr);
+    std::memset(dirty, 0xAB, size);
+    EXPECT_TRUE(HeapFree(heap, 0, dirty));
+    void* block = HeapAlloc(heap, HEAP_ZERO_MEMORY, size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(AllBytesAre(block, size, 0));
+    EXPECT_TRUE(HeapFree(heap, 0, block));
+  }
   EXPECT_TRUE(HeapFree(heap, 0, nullptr));
   void* empty = HeapAlloc(heap, 0, 0);
   EXPECT_NE(empty, nullptr);

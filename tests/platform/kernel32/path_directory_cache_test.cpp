@@ -30,6 +30,17 @@ bool Exists(const std::string& windows_path) {
   return GetFileAttributesA(windows_path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The whole file, or "" when it cannot be opened.
+std::string ReadWhole(const std::string& windows_path) {
+  HANDLE file = CreateFileA(windows_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  char bytes[64];
+  DWORD read = 0;
+  const BOOL ok = ReadFile(file, bytes, sizeof bytes, &read, nullptr);
+  CloseHandle(file);
+  return ok ? std::string(bytes, read) : "";
+}
+
 // Run with the folders watched (true) and with statuses read at every
 // lookup (false).
 class CachedScanTest : public testing::TestWithParam<bool> {
@@ -148,6 +159,32 @@ TEST_P(CachedScanTest, ALinkLeadsToItsTargetOnceItIsMade) {
   ASSERT_FALSE(Exists(ahead));
   elsewhere.WriteFile("Later/Later.Bin", "");
   EXPECT_TRUE(Exists(ahead));
+}
+
+// A file opened before by its exact names is opened again without a
+// lookup: what became of the names since must still decide which file
+// that is, the exact name first.
+TEST_P(CachedScanTest, AFileOpenedAgainIsTheOneItsNamesFindNow) {
+  const std::string game = dir_.WindowsPath() + "\\Work\\Game\\";
+  dir_.WriteFile("Work/Game/level.dat", "variant");
+  ASSERT_EQ(ReadWhole(game + "Level.Dat"), "variant");
+  // A file of the exact name made beside the one found ignoring case.
+  dir_.WriteFile("Work/Game/Level.Dat", "made exact");
+  EXPECT_EQ(ReadWhole(game + "Level.Dat"), "made exact");
+
+  dir_.WriteFile("Work/Game/Stage.Dat", "exact");
+  ASSERT_EQ(ReadWhole(game + "Stage.Dat"), "exact");
+  // The exact file gone, only another case of its name is left.
+  std::filesystem::remove(dir_.path() / "Work/Game/Stage.Dat");
+  dir_.WriteFile("Work/Game/STAGE.DAT", "other case");
+  EXPECT_EQ(ReadWhole(game + "Stage.Dat"), "other case");
+
+  // Both gone.
+  std::filesystem::remove(dir_.path() / "Work/Game/STAGE.DAT");
+  EXPECT_EQ(
+      CreateFileA((game + "Stage.Dat").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+      INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 // A child made by fork gets the parent's descriptors; its lookups must not
