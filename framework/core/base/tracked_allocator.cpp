@@ -43,7 +43,7 @@ AllocatorState& State() {
 
 class AllocatorLock {
  public:
-  AllocatorLock() : state_(State()) { EnterCriticalSection(&state_.lock); }
+  explicit AllocatorLock(AllocatorState& state = State()) : state_(state) { EnterCriticalSection(&state_.lock); }
   ~AllocatorLock() { LeaveCriticalSection(&state_.lock); }
   AllocatorLock(const AllocatorLock&) = delete;
   AllocatorLock& operator=(const AllocatorLock&) = delete;
@@ -70,26 +70,24 @@ bool IsIntact(const TrackedBlockHeader* header) {
   return std::memcmp(header->check, header, sizeof(header->check)) == 0;
 }
 
-void SetOrigin(TrackedBlockHeader* header, const char* file, int line) {
+void SetOrigin(AllocatorState& state, TrackedBlockHeader* header, const char* file, int line) {
   std::memset(header->name, 0, sizeof(header->name));
   if (file != nullptr) {
     const std::size_t length = std::strlen(file);
-    const char* tail = length > kNameChars ? file + (length - kNameChars) : file;
-    std::memcpy(header->name, tail, std::strlen(tail));
+    const std::size_t kept = length > kNameChars ? kNameChars : length;
+    std::memcpy(header->name, file + (length - kept), kept);
   }
   header->line = static_cast<std::uint16_t>(line);
-  header->id = State().nextId++;
+  header->id = state.nextId++;
 }
 
-bool IsTraced(std::size_t size) {
-  const AllocatorState& state = State();
+bool IsTraced(const AllocatorState& state, std::size_t size) {
   return state.traceAll == 1 || state.traceSize < 0 || static_cast<std::size_t>(state.traceSize) == size;
 }
 
 // Trace, totals and check after an operation, as the switches ask.
-void ReportOperation(const char* label, const TrackedBlockHeader* header, bool checkNow) {
-  AllocatorState& state = State();
-  if (IsTraced(header->size)) {
+void ReportOperation(AllocatorState& state, const char* label, const TrackedBlockHeader* header, bool checkNow) {
+  if (IsTraced(state, header->size)) {
     LogWrite(label);
     LogAllocationBlock(header);
   }
@@ -100,8 +98,8 @@ void ReportOperation(const char* label, const TrackedBlockHeader* header, bool c
 // HEAP_ZERO_MEMORY in `heapFlags` has the heap hand out zeroed memory, which
 // for a large block means fresh pages instead of a pass writing zeros.
 void* AllocateTracked(std::size_t size, DWORD heapFlags, const char* file, int line) {
-  AllocatorLock lock;
   AllocatorState& state = State();
+  AllocatorLock lock(state);
   auto* header = size <= kMaxBlockSize
                      ? static_cast<TrackedBlockHeader*>(HeapAlloc(GetProcessHeap(), heapFlags, size + kHeaderSize))
                      : nullptr;
@@ -111,7 +109,7 @@ void* AllocateTracked(std::size_t size, DWORD heapFlags, const char* file, int l
     return nullptr;
   }
   header->size = static_cast<std::uint32_t>(size);
-  SetOrigin(header, file, line);
+  SetOrigin(state, header, file, line);
 
   TrackedBlockHeader* older = state.newest != nullptr ? state.newest : &state.anchor;
   older->newer = header;
@@ -123,7 +121,7 @@ void* AllocateTracked(std::size_t size, DWORD heapFlags, const char* file, int l
 
   state.byteTotal += static_cast<std::int64_t>(size);
   state.blockCount += 1;
-  ReportOperation("mem alloc  ", header, true);
+  ReportOperation(state, "mem alloc  ", header, true);
   return DataOf(header);
 }
 
@@ -137,8 +135,8 @@ void* TrackedAllocZero(std::size_t size, const char* file, int line) {
 
 void TrackedFree(void* data) {
   if (data == nullptr) return;
-  AllocatorLock lock;
   AllocatorState& state = State();
+  AllocatorLock lock(state);
   TrackedBlockHeader* header = HeaderOf(data);
   state.byteTotal -= header->size;
   state.blockCount -= 1;
@@ -152,14 +150,14 @@ void TrackedFree(void* data) {
   RefreshCheck(older);
   RefreshCheck(newer);
 
-  ReportOperation("mem free  ", header, false);
+  ReportOperation(state, "mem free  ", header, false);
   HeapFree(GetProcessHeap(), 0, header);
 }
 
 void* TrackedRealloc(void* data, std::size_t size, const char* file, int line) {
   if (data == nullptr) return TrackedAlloc(size, file, line);
-  AllocatorLock lock;
   AllocatorState& state = State();
+  AllocatorLock lock(state);
   TrackedBlockHeader* old = HeaderOf(data);
   const std::uint32_t oldSize = old->size;
   auto* header =
@@ -171,7 +169,7 @@ void* TrackedRealloc(void* data, std::size_t size, const char* file, int line) {
     return nullptr;
   }
   header->size = static_cast<std::uint32_t>(size);
-  SetOrigin(header, file, line);
+  SetOrigin(state, header, file, line);
   header->older->newer = header;
   if (header->newer != nullptr) header->newer->older = header;
   if (state.newest == old) state.newest = header;
@@ -180,7 +178,7 @@ void* TrackedRealloc(void* data, std::size_t size, const char* file, int line) {
   RefreshCheck(header->newer);
 
   state.byteTotal += static_cast<std::int64_t>(size) - oldSize;
-  ReportOperation("mem realloc  ", header, true);
+  ReportOperation(state, "mem realloc  ", header, true);
   return DataOf(header);
 }
 

@@ -26,7 +26,8 @@ struct PathStyle {
 // a longer one is refused whole with its length, never cut.
 class PathBuilder {
  public:
-  explicit PathBuilder(PathStyle style) : style_(style) {}
+  // Room for any path that fits, so that appending never moves it.
+  explicit PathBuilder(PathStyle style) : style_(style) { text_.reserve(MAX_PATH); }
 
   void Append(const char* bytes, std::size_t count) {
     const std::size_t start = text_.size();
@@ -37,9 +38,10 @@ class PathBuilder {
 
   // Removes the last component and its separator; a colon stays.
   void RemoveLastComponent() {
+    const int charSetClass = GetCharSetClass();
     std::size_t cut = 0;
     for (std::size_t i = 0; i < text_.size(); ++i) {
-      if (IsLeadByte(text_.data() + i, GetCharSetClass()) && i + 1 < text_.size()) {
+      if (IsLeadByte(text_.data() + i, charSetClass) && i + 1 < text_.size()) {
         ++i;
       } else if (IsSeparator(text_[i])) {
         cut = i;
@@ -118,9 +120,10 @@ int ResolvePath(const char* path, char* output, const char* base, PathStyle styl
     if (baseLength > 0 && IsSeparator(base[baseLength - 1])) --baseLength;
     out.Append(base, baseLength);
   }
+  const int charSetClass = GetCharSetClass();
   const char* component = scan;
   for (const char* p = scan;; ++p) {
-    if (*p != '\0' && IsLeadByte(p, GetCharSetClass()) && p[1] != '\0') {
+    if (*p != '\0' && IsLeadByte(p, charSetClass) && p[1] != '\0') {
       ++p;
       continue;
     }

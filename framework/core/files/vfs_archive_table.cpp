@@ -32,13 +32,15 @@ int TakeReference(int index) {
 }
 
 // Walks the full path's leading directories and opens the first that has
-// an archive; its prefix length is stored.
+// an archive; its prefix length is stored. The archive path grows with the
+// walk: each directory's bytes are copied once, separators as backslashes.
 int ProbeArchives(const char* fullPath, char* archivePath, std::size_t* prefixLength) {
+  const int charSetClass = GetCharSetClass();
   std::size_t start = (fullPath[0] == '\\' && fullPath[1] == '\\') ? 2 : 0;
-  char prefix[MAX_PATH];
+  std::size_t copied = 0;
   for (std::size_t i = start;; ++i) {
     const char c = fullPath[i];
-    if (c != '\0' && IsLeadByte(fullPath + i, GetCharSetClass()) && fullPath[i + 1] != '\0') {
+    if (c != '\0' && IsLeadByte(fullPath + i, charSetClass) && fullPath[i + 1] != '\0') {
       ++i;
       continue;
     }
@@ -52,14 +54,9 @@ int ProbeArchives(const char* fullPath, char* archivePath, std::size_t* prefixLe
                      static_cast<unsigned long>(archivePathLength), VFS_ARCHIVE_PATH_SIZE - 1);
       return -1;
     }
-    std::memcpy(prefix, fullPath, i);
-    prefix[i] = '\0';
-    for (std::size_t j = 0; j < i; ++j) {
-      if (prefix[j] == '/') prefix[j] = '\\';
-    }
-    std::strcpy(archivePath, prefix);
-    std::strcat(archivePath, ".");
-    std::strcat(archivePath, kArchiveExtension);
+    for (; copied < i; ++copied) archivePath[copied] = fullPath[copied] == '/' ? '\\' : fullPath[copied];
+    archivePath[i] = '.';
+    std::strcpy(archivePath + i + 1, kArchiveExtension);
     const int index = OpenArchiveByPath(-1, archivePath, 0, 0);
     if (index >= 0) {
       *prefixLength = i;

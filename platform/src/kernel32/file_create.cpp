@@ -44,12 +44,14 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   const bool reads_existing = dwCreationDisposition == OPEN_EXISTING && !(dwDesiredAccess & GENERIC_WRITE);
   const int flags = OpenFlags(dwDesiredAccess, dwCreationDisposition);
   wqplat::MappedPath path;
-  int fd = (flags & O_CREAT) == 0 ? wqplat::OpenFoundAsGiven(lpFileName, flags, &path) : -1;
+  int fd = -1;
+  const DWORD map_error = (flags & O_CREAT) == 0 ? wqplat::MapWindowsPathToOpen(lpFileName, flags, &path, &fd)
+                                                 : wqplat::MapWindowsPath(lpFileName, &path);
+  if (map_error != ERROR_SUCCESS) {
+    if (reads_existing && map_error == ERROR_FILENAME_EXCED_RANGE) wqplat::TellPathTooLong(lpFileName);
+    return Fail(map_error);
+  }
   if (fd < 0) {
-    if (DWORD error = wqplat::MapWindowsPath(lpFileName, &path); error != ERROR_SUCCESS) {
-      if (reads_existing && error == ERROR_FILENAME_EXCED_RANGE) wqplat::TellPathTooLong(lpFileName);
-      return Fail(error);
-    }
     if (path.exists && dwCreationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
     if (!path.exists && (dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING)) {
       return Fail(ERROR_FILE_NOT_FOUND);

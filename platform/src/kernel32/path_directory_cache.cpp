@@ -59,8 +59,9 @@ struct DirectoryScan {
 struct ScanCache {
   std::mutex mutex;
   std::map<std::string, DirectoryScan> scans;
-  std::uint64_t generation = 0;  // moves on with every scan dropped
-  // Written under the lock; read without it by lookups deciding how to go.
+  // Both written under the lock; read without it by lookups deciding how
+  // to go.
+  std::atomic<std::uint64_t> generation = 0;  // moves on with every scan dropped
   std::atomic<bool> watching = true;
   FolderWatch watch;
   std::unordered_map<int, std::vector<std::string>> folders_by_watch;
@@ -224,11 +225,7 @@ std::uint64_t CatchUpWithFolderChanges() {
   return cache.generation;
 }
 
-std::uint64_t ScanGeneration() {
-  ScanCache& cache = Cache();
-  std::lock_guard lock(cache.mutex);
-  return cache.generation;
-}
+std::uint64_t ScanGeneration() { return Cache().generation; }
 
 bool FolderChangesAreWatched() { return Cache().watching; }
 

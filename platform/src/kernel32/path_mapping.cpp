@@ -89,15 +89,38 @@ bool LookupKey(const char* path, std::string* storage, std::string_view* key) {
 }
 
 // With folders watched a lookup read from watched scans alone holds until
-// one of them is dropped, and is taken from memory until then.
-DWORD MapWatchedPath(const char* path, MappedPath* out) {
-  const std::uint64_t generation = CatchUpWithFolderChanges();
+// one of them is dropped, and is taken from memory until then. Given
+// `open_flags`, a path whose remembered lookup found every name as given is
+// opened under those names before any catch-up (`*fd`).
+DWORD MapWatchedPath(const char* path, MappedPath* out, const int* open_flags, int* fd) {
   std::string storage;
   std::string_view key;
   const bool keyed = path != nullptr && LookupKey(path, &storage, &key);
-  if (auto remembered = keyed ? RecallLookup(key, generation) : nullptr) {
-    if (remembered->error == ERROR_SUCCESS) *out = remembered->mapped;
-    return remembered->error;
+  const bool recall_first = keyed && open_flags != nullptr;
+  const std::uint64_t recalled_at = recall_first ? ScanGeneration() : 0;
+  std::shared_ptr<const RememberedLookup> remembered;
+  if (recall_first) {
+    remembered = RecallLookup(key, recalled_at);
+    if (remembered != nullptr && remembered->found_as_given) {
+      *fd = open(remembered->mapped.linux_path.c_str(), *open_flags);
+      if (*fd >= 0) {
+        *out = remembered->mapped;
+        return ERROR_SUCCESS;
+      }
+    }
+  }
+  const std::uint64_t generation = CatchUpWithFolderChanges();
+  // What was recalled before the catch-up holds while it dropped nothing.
+  if (keyed && (!recall_first || generation != recalled_at)) remembered = RecallLookup(key, generation);
+  if (remembered != nullptr) {
+    if (remembered->error != ERROR_SUCCESS) return remembered->error;
+    // An open that creates nothing needs no path to a file not there.
+    if (open_flags != nullptr && !remembered->mapped.exists) {
+      out->exists = false;
+    } else {
+      *out = remembered->mapped;
+    }
+    return ERROR_SUCCESS;
   }
   PathNames names;
   if (DWORD error = NamePathComponents(path, &names); error != ERROR_SUCCESS) return error;
@@ -111,14 +134,11 @@ DWORD MapWatchedPath(const char* path, MappedPath* out) {
   return lookup.error;
 }
 
-}  // namespace
-
-DWORD MapWindowsPath(const char* path, MappedPath* out) {
-  if (FolderChangesAreWatched()) return MapWatchedPath(path, out);
+// Without watches: a name there as given is what the lookup would find,
+// without asking every folder on the way.
+DWORD MapStattedPath(const char* path, MappedPath* out) {
   PathNames names;
   if (DWORD error = NamePathComponents(path, &names); error != ERROR_SUCCESS) return error;
-  // A name there as given is what the lookup would find, without asking
-  // every folder on the way.
   struct stat status;
   if (lstat(names.exact.linux_path.c_str(), &status) == 0) {
     *out = std::move(names.exact);
@@ -128,16 +148,15 @@ DWORD MapWindowsPath(const char* path, MappedPath* out) {
   return WalkPath(names, out);
 }
 
-int OpenFoundAsGiven(const char* path, int flags, MappedPath* out) {
-  // A path read against the current directory is left to the lookup, which
-  // would read that directory again.
-  if (path == nullptr || DependsOnCurrentDirectory(path) || !FolderChangesAreWatched()) return -1;
-  // No catch-up: the open itself proves the names are on disk as given.
-  const auto remembered = RecallLookup(path, ScanGeneration());
-  if (remembered == nullptr || !remembered->found_as_given) return -1;
-  const int fd = open(remembered->mapped.linux_path.c_str(), flags);
-  if (fd >= 0) *out = remembered->mapped;
-  return fd;
+}  // namespace
+
+DWORD MapWindowsPath(const char* path, MappedPath* out) {
+  return FolderChangesAreWatched() ? MapWatchedPath(path, out, nullptr, nullptr) : MapStattedPath(path, out);
+}
+
+DWORD MapWindowsPathToOpen(const char* path, int flags, MappedPath* out, int* fd) {
+  *fd = -1;
+  return FolderChangesAreWatched() ? MapWatchedPath(path, out, &flags, fd) : MapStattedPath(path, out);
 }
 
 DWORD MapExistingWindowsPath(const char* path, MappedPath* out) {

@@ -23,13 +23,14 @@ struct MappedPath {
 // ERROR_SUCCESS or the error.
 DWORD MapWindowsPath(const char* path, MappedPath* out);
 
-// Opens (with `flags`, which must not create) a path whose last lookup
-// found every name on disk exactly as given, without looking it up again:
-// the exact name comes first, so a file opened under the names as given is
-// the one a lookup would find now, however much changed since. Returns the
-// descriptor and the mapping, or -1 when no such lookup is remembered or
-// the open fails; the caller then maps the path.
-int OpenFoundAsGiven(const char* path, int flags, MappedPath* out);
+// The same for an open that creates nothing (`flags` without O_CREAT).
+// When the path's last lookup found every name on disk exactly as given, it
+// is opened under those names at once, with no lookup: the exact name comes
+// first, so the file opened is the one a lookup would find now, however
+// much changed since. `*fd` is then its descriptor, else -1 and the caller
+// opens the mapped path. A missing last component may leave `out` with
+// `exists` false and no path.
+DWORD MapWindowsPathToOpen(const char* path, int flags, MappedPath* out, int* fd);
 
 // The same for a path that must name an existing entry: a missing last
 // component is ERROR_FILE_NOT_FOUND.
