@@ -88,6 +88,28 @@ bool LookupKey(const char* path, std::string* storage, std::string_view* key) {
   return true;
 }
 
+// Opens the file of a remembered lookup that found every name as given,
+// under those names; false when it did not or the open fails.
+bool OpenedAsGiven(const RememberedLookup* lookup, int flags, MappedPath* out, int* fd) {
+  if (lookup == nullptr || !lookup->found_as_given) return false;
+  *fd = open(lookup->mapped.linux_path.c_str(), flags);
+  if (*fd < 0) return false;
+  *out = lookup->mapped;
+  return true;
+}
+
+// A remembered lookup's answer. An open that creates nothing needs no path
+// to a file not there.
+DWORD RememberedAnswer(const RememberedLookup& lookup, bool for_open, MappedPath* out) {
+  if (lookup.error != ERROR_SUCCESS) return lookup.error;
+  if (for_open && !lookup.mapped.exists) {
+    out->exists = false;
+  } else {
+    *out = lookup.mapped;
+  }
+  return ERROR_SUCCESS;
+}
+
 // With folders watched a lookup read from watched scans alone holds until
 // one of them is dropped, and is taken from memory until then. Given
 // `open_flags`, a path whose remembered lookup found every name as given is
@@ -97,31 +119,16 @@ DWORD MapWatchedPath(const char* path, MappedPath* out, const int* open_flags, i
   std::string_view key;
   const bool keyed = path != nullptr && LookupKey(path, &storage, &key);
   const bool recall_first = keyed && open_flags != nullptr;
-  const std::uint64_t recalled_at = recall_first ? ScanGeneration() : 0;
+  const std::uint64_t recalled_at = ScanGeneration();
   std::shared_ptr<const RememberedLookup> remembered;
   if (recall_first) {
     remembered = RecallLookup(key, recalled_at);
-    if (remembered != nullptr && remembered->found_as_given) {
-      *fd = open(remembered->mapped.linux_path.c_str(), *open_flags);
-      if (*fd >= 0) {
-        *out = remembered->mapped;
-        return ERROR_SUCCESS;
-      }
-    }
+    if (OpenedAsGiven(remembered.get(), *open_flags, out, fd)) return ERROR_SUCCESS;
   }
   const std::uint64_t generation = CatchUpWithFolderChanges();
   // What was recalled before the catch-up holds while it dropped nothing.
   if (keyed && (!recall_first || generation != recalled_at)) remembered = RecallLookup(key, generation);
-  if (remembered != nullptr) {
-    if (remembered->error != ERROR_SUCCESS) return remembered->error;
-    // An open that creates nothing needs no path to a file not there.
-    if (open_flags != nullptr && !remembered->mapped.exists) {
-      out->exists = false;
-    } else {
-      *out = remembered->mapped;
-    }
-    return ERROR_SUCCESS;
-  }
+  if (remembered != nullptr) return RememberedAnswer(*remembered, open_flags != nullptr, out);
   PathNames names;
   if (DWORD error = NamePathComponents(path, &names); error != ERROR_SUCCESS) return error;
   RememberedLookup lookup;
