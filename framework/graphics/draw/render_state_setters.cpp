@@ -1,5 +1,7 @@
 // The public setters of the render state: they validate, clamp and store;
 // the hardware renderer picks the values up at the next draw.
+#include "graphics/draw/render_state_setters.h"
+
 #include <algorithm>
 
 #include "core/window/message_pump.h"
@@ -31,6 +33,33 @@ void ApplyDeviceDrawArea() {
   MatrixViewport(&viewport, a.left + width * 0.5f, a.top + height * 0.5f, static_cast<float>(width),
                  static_cast<float>(height));
   SetDrawAreaViewport(&viewport);
+}
+
+// Hands the blend graph to the renderer in use: on the software renderer
+// its MEMIMG becomes the kernels' blend image, on the device its first
+// texture goes to the blend stage (the border values with it, so that a
+// change of them alone rebuilds the blend state). Null: no blend graph.
+int ApplyBlendGraph(const GraphRecord* record) {
+  if (!HardwareRendererInUse()) {
+    BlendMemImg = record != nullptr ? &record->image->image : nullptr;
+    BuildBlendImageTable(static_cast<int>(BlendBorderParam), static_cast<int>(BlendBorderRange));
+    return 0;
+  }
+  if (!Device()) return -1;
+  const int param = static_cast<int>(BlendBorderParam), range = static_cast<int>(BlendBorderRange);
+  if (record == nullptr) {
+    SetPendingBlendTexture(nullptr, param, range);
+    return 0;
+  }
+  const GraphImageInfo* info = record->image;
+  if (!info->inTextures) return -1;
+  const GraphTextureEntry& first = info->entries[0];
+  SetPendingBlendTexture(first.texture, param, range);
+  BlendTextureSize[0] = static_cast<float>(first.textureWidth);
+  BlendTextureSize[1] = static_cast<float>(first.textureHeight);
+  BlendTextureSize[2] = 1.0f / BlendTextureSize[0];
+  BlendTextureSize[3] = 1.0f / BlendTextureSize[1];
+  return 0;
 }
 
 }  // namespace
@@ -75,10 +104,6 @@ int SetDrawMode(int mode) {
 
 int GetDrawMode() { return static_cast<int>(DrawMode); }
 
-// The blend graph's image weights every draw: on the software renderer its
-// MEMIMG is the kernels' blend image, on the device its first texture goes
-// to the blend stage (the border values with it, so that a change of them
-// alone rebuilds the blend state).
 int SetBlendGraph(int graph, int borderParam, int borderRange) {
   if (DrawSuspended) return 0;
   if (graph == BlendGraph && static_cast<std::uint32_t>(borderParam) == BlendBorderParam &&
@@ -90,27 +115,11 @@ int SetBlendGraph(int graph, int borderParam, int borderRange) {
   if (!IsWindowActive()) MessagePump().waitWhileInactive();
   BlendBorderParam = Clamp255(borderParam);
   BlendBorderRange = Clamp255(borderRange);
-  if (!HardwareRendererInUse()) {
-    BlendMemImg = record != nullptr ? &record->image->image : nullptr;
-    BuildBlendImageTable(static_cast<int>(BlendBorderParam), static_cast<int>(BlendBorderRange));
-    return 0;
-  }
-  if (!Device()) return -1;
-  const int param = static_cast<int>(BlendBorderParam), range = static_cast<int>(BlendBorderRange);
-  if (record == nullptr) {
-    SetPendingBlendTexture(nullptr, param, range);
-    return 0;
-  }
-  const GraphImageInfo* info = record->image;
-  if (!info->inTextures) return -1;
-  const GraphTextureEntry& first = info->entries[0];
-  SetPendingBlendTexture(first.texture, param, range);
-  BlendTextureSize[0] = static_cast<float>(first.textureWidth);
-  BlendTextureSize[1] = static_cast<float>(first.textureHeight);
-  BlendTextureSize[2] = 1.0f / BlendTextureSize[0];
-  BlendTextureSize[3] = 1.0f / BlendTextureSize[1];
-  return 0;
+  return ApplyBlendGraph(record);
 }
+
+// A graph deleted while it was the blend graph blends nothing.
+void ReapplyBlendGraph() { ApplyBlendGraph(BlendGraph == -1 ? nullptr : FindGraphRecord(BlendGraph)); }
 
 int SetDrawArea(int x1, int y1, int x2, int y2) {
   if (DrawSuspended) return 0;

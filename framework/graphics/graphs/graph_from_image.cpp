@@ -49,6 +49,21 @@ bool SameSize(const BaseImage* image, const BaseImage* alpha, int width, int hei
          (alpha == nullptr || (alpha->width == width && alpha->height == height));
 }
 
+// A file no longer tells what a graph shows once a new picture covers it:
+// the graph's own, and those of the graphs sharing its image that lie
+// inside it, which show the new picture too.
+void ForgetFilesUnder(const GraphRecord& cover) {
+  const int end = GraphSlotEnd();
+  for (int slot = 0; slot < end; ++slot) {
+    const GraphRecord* other = GraphRecordAt(slot);
+    if (other == nullptr || other->image != cover.image || other->fileName == nullptr) continue;
+    if (other->imageX >= cover.imageX && other->imageY >= cover.imageY &&
+        other->imageX + other->width <= cover.imageX + cover.width &&
+        other->imageY + other->height <= cover.imageY + cover.height)
+      SetGraphFileName(other->handle, nullptr, -1);
+  }
+}
+
 }  // namespace
 
 int MakePictureGraph(BaseImage* image, BaseImage* alpha, int flag, bool keepPixels) {
@@ -136,12 +151,18 @@ int ReCreateGraphFromGraphImage(BaseImage* image, BaseImage* alpha, int handle, 
   const MirroredForNow mirrored(image, alpha, reverse == 1 && reverseHere == 1);
   UpdateColorFormatUnusedMask(&image->format);
   if (alpha != nullptr) UpdateColorFormatUnusedMask(&alpha->format);
-  const RECT whole{0, 0, image->width, image->height};
-  if (TransferImageToGraph(handle, whole, 0, 0, image, alpha, UseTransparentColor, 0) != 0) return -1;
-  // The file no longer tells what the graph shows; its new picture does.
-  SetGraphFileName(handle, nullptr, -1);
-  if (KeepGraphPicture(record, image, alpha) != 0)
+  // The picture is kept before the graph takes it, so that a graph that
+  // cannot keep it stays as it was.
+  KeptPicture kept{};
+  if (MakeKeptGraphPicture(record, image, alpha, &kept) != 0)
     return LogWrite("グラフィックのオリジナル画像データ保存用メモリの確保に失敗しました\n"), -1;
+  const RECT whole{0, 0, image->width, image->height};
+  if (TransferImageToGraph(handle, whole, 0, 0, image, alpha, UseTransparentColor, 0) != 0) {
+    FreeKeptPicture(&kept);
+    return -1;
+  }
+  TakeKeptPicture(record->image, kept);
+  ForgetFilesUnder(*record);
   return 0;
 }
 

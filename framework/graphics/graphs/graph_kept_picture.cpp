@@ -109,23 +109,54 @@ int KeepRect(const GraphImageInfo* info, BaseImage* image, BaseImage** kept, int
   return CopyBaseImageRect(0, 0, image->width, image->height, x, y, image, *kept);
 }
 
-}  // namespace
+// A copy of `kept` (a cleared picture when there is none) with `image` put
+// in at (x, y); 0 or -1, `made` then null or a picture to free.
+int CopyWithRect(const GraphImageInfo* info, const BaseImage* kept, BaseImage* image, int x, int y, BaseImage** made) {
+  if (kept != nullptr && CopyPicture(kept, made) != 0) return -1;
+  return KeepRect(info, image, made, x, y);
+}
 
-int KeepWholePicture(GraphImageInfo* info, BaseImage* image, BaseImage* alpha) {
-  FreeKeptPicture(info);
-  if (CopyPicture(image, &info->keptImage) != 0 || (alpha != nullptr && CopyPicture(alpha, &info->keptAlpha) != 0)) {
-    FreeKeptPicture(info);
+int CopyWholePicture(BaseImage* image, BaseImage* alpha, KeptPicture* made) {
+  *made = {};
+  if (CopyPicture(image, &made->image) != 0 || (alpha != nullptr && CopyPicture(alpha, &made->alpha) != 0)) {
+    FreeKeptPicture(made);
     return -1;
   }
   return 0;
 }
 
-int KeepGraphPicture(GraphRecord* record, BaseImage* image, BaseImage* alpha) {
-  GraphImageInfo* info = record->image;
+}  // namespace
+
+int KeepWholePicture(GraphImageInfo* info, BaseImage* image, BaseImage* alpha) {
+  KeptPicture made{};
+  if (CopyWholePicture(image, alpha, &made) != 0) return -1;
+  TakeKeptPicture(info, made);
+  return 0;
+}
+
+int MakeKeptGraphPicture(const GraphRecord* record, BaseImage* image, BaseImage* alpha, KeptPicture* made) {
+  const GraphImageInfo* info = record->image;
   if (info->refCount == 1 && record->width == info->width && record->height == info->height)
-    return KeepWholePicture(info, image, alpha);
-  if (KeepRect(info, image, &info->keptImage, record->imageX, record->imageY) != 0) return -1;
-  return alpha != nullptr ? KeepRect(info, alpha, &info->keptAlpha, record->imageX, record->imageY) : 0;
+    return CopyWholePicture(image, alpha, made);
+  *made = {};
+  int result = CopyWithRect(info, info->keptImage, image, record->imageX, record->imageY, &made->image);
+  // Without a new alpha image the kept one stays as it was.
+  if (result == 0 && alpha != nullptr)
+    result = CopyWithRect(info, info->keptAlpha, alpha, record->imageX, record->imageY, &made->alpha);
+  else if (result == 0 && info->keptAlpha != nullptr) result = CopyPicture(info->keptAlpha, &made->alpha);
+  if (result != 0) FreeKeptPicture(made);
+  return result;
+}
+
+void TakeKeptPicture(GraphImageInfo* info, KeptPicture made) {
+  FreeKeptPicture(info);
+  info->keptImage = made.image;
+  info->keptAlpha = made.alpha;
+}
+
+void FreeKeptPicture(KeptPicture* picture) {
+  FreeKept(&picture->image);
+  FreeKept(&picture->alpha);
 }
 
 void FreeKeptPicture(GraphImageInfo* info) {

@@ -86,12 +86,24 @@ void RestoreGraphsFromFiles() {
 }
 
 void RestoreKeptGraphPictures() {
-  std::unordered_set<const GraphImageInfo*> done;
+  // Where graphs of one image also come from files, the kept picture goes
+  // only where the graphs without a file show it; the rest is the files'.
+  std::unordered_set<const GraphImageInfo*> withFiles, done;
+  ForEachGraph([&](const GraphRecord* record) {
+    if (record->fileName != nullptr) withFiles.insert(record->image);
+  });
   ForEachGraph([&](GraphRecord* record) {
     GraphImageInfo* info = record->image;
-    if (info->keptImage == nullptr || !done.insert(info).second) return;
-    const RECT whole{0, 0, info->width, info->height};
-    TransferImageToGraph(record->handle, whole, 0, 0, info->keptImage, info->keptAlpha, UseTransparentColor, 1);
+    if (info->keptImage == nullptr) return;
+    if (!withFiles.contains(info)) {
+      if (!done.insert(info).second) return;
+      const RECT whole{0, 0, info->width, info->height};
+      TransferImageToGraph(record->handle, whole, 0, 0, info->keptImage, info->keptAlpha, UseTransparentColor, 1);
+    } else if (record->fileName == nullptr) {
+      const RECT own{record->imageX, record->imageY, record->imageX + record->width, record->imageY + record->height};
+      TransferImageToGraph(record->handle, own, record->imageX, record->imageY, info->keptImage, info->keptAlpha,
+                           UseTransparentColor, 1);
+    }
   });
 }
 

@@ -12,7 +12,8 @@ int RecreateDeviceObjects();
 // Puts every graph that has a file name back from its file; a run of
 // graphs from one file (with one load flag) reads it once.
 void RestoreGraphsFromFiles();
-// Puts back the pictures that graphs made from base images keep.
+// Puts back the pictures that graphs made from base images keep, over what
+// the files gave: run after the graphs are restored from their files.
 void RestoreKeptGraphPictures();
 // After the device is gone for good: every graph image becomes a MEMIMG of
 // the software screen, its pixels to be restored.

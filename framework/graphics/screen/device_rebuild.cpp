@@ -11,6 +11,7 @@
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/direct3d/shader_pack.h"
 #include "graphics/direct3d/vertex_batch.h"
+#include "graphics/draw/render_state_setters.h"
 #include "graphics/graphs/graph_restore.h"
 #include "graphics/mask/mask_screen.h"
 #include "graphics/render_state.h"
@@ -41,24 +42,28 @@ void ClearAndPresentTwice() {
   }
 }
 
+// Pixels back into the graphs: from their files (or the program's own
+// way), the kept pictures over them, then the model and font graphs.
+void RestorePictures(void (*restoreGraphs)()) {
+  restoreGraphs();
+  RestoreKeptGraphPictures();
+  RestoreModelSystemGraphs();
+  Fonts().rebuildAll();
+}
+
 void ReviveDevice(bool lost) {
   const CameraState& camera = Camera();
   const SavedMatrices saved{camera.view, camera.projection, camera.viewport};
   ReleaseScreenMemImgs();
   InitVertexBatchArrays();
   RecreateDeviceObjects();
+  ReapplyBlendGraph();
   RestoreMaskScreen();
   SelectDrawTarget(GetDrawTarget());
   ApplyDrawTargetState();
   ClearAndPresentTwice();
-  RestoreKeptGraphPictures();
-  if (lost) {
-    CallRestoreGraphCallback();
-  } else {
-    RestoreGraphsFromFiles();
-    RestoreModelSystemGraphs();
-    Fonts().rebuildAll();
-  }
+  if (lost) CallRestoreGraphCallback();
+  else RestorePictures(RestoreGraphsFromFiles);
   ReapplyDeviceState();
   RefreshAllModelBaseVertexBuffers();
   MarkAllLightsChanged();
@@ -79,12 +84,13 @@ void ReviveDevice(bool lost) {
 void FallBackToSoftwareScreen() {
   if (GetScreenMemImg() == nullptr) CreateScreenMemImg();
   MoveGraphImagesToMemory();
+  ReapplyBlendGraph();
   SelectDrawTarget(GetDrawTarget());
   const RECT request = DrawAreaRequest;
   SetDrawArea(request.left, request.top, request.right, request.bottom);
   ClearAndPresentTwice();
-  RestoreKeptGraphPictures();
   RestoreGraphsFromFiles();
+  RestoreKeptGraphPictures();
   Fonts().rebuildAll();
 }
 
@@ -136,10 +142,7 @@ const GraphRestoreHooks& GraphRestore() { return g_restoreHooks; }
 int IsRestoreGraphCallbackSet() { return GraphRestore().restoreGraphs != nullptr; }
 
 int CallRestoreGraphCallback() {
-  if (GraphRestore().restoreGraphs) GraphRestore().restoreGraphs();
-  else RestoreGraphsFromFiles();
-  RestoreModelSystemGraphs();
-  Fonts().rebuildAll();
+  RestorePictures(GraphRestore().restoreGraphs ? GraphRestore().restoreGraphs : RestoreGraphsFromFiles);
   return 0;
 }
 

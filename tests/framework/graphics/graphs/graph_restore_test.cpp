@@ -4,6 +4,8 @@
 // does not come back.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -223,6 +225,38 @@ TEST_F(GraphRestoreTest, RecreatedPicturesComeBackInsteadOfTheOldOnes) {
   ReleaseBaseImage(&small);
   ReleaseBaseImage(&cell);
   ReleaseBaseImage(&wide);
+}
+
+// A picture the graph cannot keep a copy of (its rows lie so far apart
+// that the copy would pass what one allocation may hold) is refused whole:
+// the graph keeps its pixels and its file, and a rebuild reads the file.
+TEST_F(GraphRestoreTest, APictureThatCannotBeKeptLeavesTheGraphAsItWas) {
+  StartInGameMode();
+  LoadGraphs();
+  BaseImage like{};
+  ASSERT_EQ(CreateXrgbBaseImage(1, 1, &like), 0);
+  BaseImage far = like;
+  ReleaseBaseImage(&like);
+  far.width = 20;
+  far.height = 10;
+  far.pitch = 1u << 29;
+  // Only the rows are touched; the space between them is never given pages.
+  const std::size_t span = std::size_t{far.pitch} * (far.height - 1) + far.width * 4;
+  void* rows = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(rows, MAP_FAILED);
+  far.pixels = rows;
+  for (int y = 0; y < far.height; ++y)
+    for (int x = 0; x < far.width; ++x) SetBaseImagePixel(&far, x, y, 10, 11, 12, 255);
+
+  EXPECT_EQ(ReCreateGraphFromBaseImage(&far, picture_), -1);
+  munmap(rows, span);
+  EXPECT_NE(ReadLog().find("グラフィックのオリジナル画像データ保存用メモリの確保に失敗しました"), std::string::npos);
+  const GraphRecord* record = FindGraphRecord(picture_);
+  ASSERT_NE(record->fileName, nullptr);
+  EXPECT_EQ(std::string(record->fileName->path), PathOf("pic.bmp"));
+  ExpectPixelsBack();
+  LoseDevice();
+  ExpectPixelsBack();
 }
 
 }  // namespace
