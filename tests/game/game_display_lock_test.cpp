@@ -80,7 +80,10 @@ TEST(GameDisplayLock, OfTwoCopiesOnOneDisplayOnlyOneRunsWhateverTheSpelling) {
   ASSERT_FALSE(display.name().empty()) << "no X server started";
   const std::string number = display.name().substr(1);
   const SpellingPair pairs[] = {
-      {":N", "unix:N"},         {"unix/:N", ":0N"}, {":0N.0", "localhost:N"}, {"HOST:N", "[::1]:N"},
+      {":N", "unix:N"},
+      {"unix/:N", ":0N"},
+      {":0N.0", "localhost:N"},
+      {"HOST:N", "[::1]:N"},
       {"127.0.0.1:N", "unix/HOST:N.0"},
   };
   for (const SpellingPair& pair : pairs) {
@@ -91,11 +94,12 @@ TEST(GameDisplayLock, OfTwoCopiesOnOneDisplayOnlyOneRunsWhateverTheSpelling) {
     GameDataTree refused(DataSource::kPlainFiles);
     const pid_t game = gametest::StartGame(running, {.virtualClock = false, .environment = {"DISPLAY=" + first}});
     ASSERT_GT(game, 0);
-    const bool started = wqtest::WaitUntil([&] { return LogHas(running, "画面モード変更処理は正常に終了しました"); },
-                                           kStartDeadline);
+    const bool started =
+        wqtest::WaitUntil([&] { return LogHas(running, "画面モード変更処理は正常に終了しました"); }, kStartDeadline);
 
     const pid_t other = gametest::StartGame(
-        refused, {.virtualClock = false, .environment = {"DISPLAY=" + second, "LC_ALL=C.UTF-8"}, .captureStderr = true});
+        refused,
+        {.virtualClock = false, .environment = {"DISPLAY=" + second, "LC_ALL=C.UTF-8"}, .captureStderr = true});
     const int otherStatus = gametest::WaitForGame(other, kStartDeadline);
     const bool stillRunning = gametest::GameRunning(game);
     kill(game, SIGTERM);
@@ -131,8 +135,8 @@ TEST(GameDisplayLock, TwoCopiesWithLockFoldersOfTheirOwnBothReachTheTitle) {
   };
   const pid_t firstGame = gametest::StartGame(first, settings);
   ASSERT_GT(firstGame, 0);
-  const bool firstMade = wqtest::WaitUntil([&] { return LogHas(first, "ウインドウの作成に成功しました"); },
-                                           kStartDeadline);
+  const bool firstMade =
+      wqtest::WaitUntil([&] { return LogHas(first, "ウインドウの作成に成功しました"); }, kStartDeadline);
   kill(firstGame, SIGSTOP);
   const pid_t secondGame = gametest::StartGame(second, settings);
   // Input starts once the window is shown and brought to the top.
