@@ -22,7 +22,7 @@ constexpr auto kStartDeadline = std::chrono::seconds(30);
 // Xvfb picks the first free display number and writes it to the descriptor
 // -displayfd names once it listens, so no number is guessed and no sleep
 // is needed.
-ExtraXDisplay::ExtraXDisplay() {
+ExtraXDisplay::ExtraXDisplay(XListening listening) {
   int pipe_ends[2];
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
   posix_spawn_file_actions_t actions;
@@ -35,10 +35,10 @@ ExtraXDisplay::ExtraXDisplay() {
   std::string screen = "-screen";
   std::string screen_number = "0";
   std::string screen_size = "1920x1080x24";
-  std::string nolisten = "-nolisten";
+  std::string tcp_listening = listening == XListening::kAlsoTcp ? "-listen" : "-nolisten";
   std::string tcp = "tcp";
-  char* argv[] = {program.data(),     displayfd.data(), fd.data(),  screen.data(), screen_number.data(),
-                  screen_size.data(), nolisten.data(),  tcp.data(), nullptr};
+  char* argv[] = {program.data(),     displayfd.data(),     fd.data(),  screen.data(), screen_number.data(),
+                  screen_size.data(), tcp_listening.data(), tcp.data(), nullptr};
   const bool spawned = posix_spawnp(&server_, program.c_str(), &actions, nullptr, argv, environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_ends[1]);

@@ -9,9 +9,13 @@
 
 namespace wqtest {
 
+// Whether the server also takes connections over TCP ("localhost:N",
+// "[::1]:N"), besides its local socket (":N").
+enum class XListening { kLocalSocket, kAlsoTcp };
+
 class ExtraXDisplay {
  public:
-  ExtraXDisplay();
+  explicit ExtraXDisplay(XListening listening = XListening::kLocalSocket);
   ~ExtraXDisplay();
   ExtraXDisplay(const ExtraXDisplay&) = delete;
   ExtraXDisplay& operator=(const ExtraXDisplay&) = delete;

@@ -2,6 +2,7 @@
 #include "user32/single_copy_lock_folder.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace wqplat {
 namespace {
@@ -20,15 +22,39 @@ std::mutex folder_lock;
 std::optional<std::string> folder_setting;
 std::set<std::string> told_folders;
 
+// "belongs to user alice (1001)", or the number alone for a user the
+// system has no name for.
+std::string BelongsToReason(uid_t owner) {
+  std::vector<char> buffer(1024);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  int error = 0;
+  while ((error = getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &found)) == ERANGE) {
+    buffer.resize(buffer.size() * 2);
+  }
+  const std::string number = std::to_string(owner);
+  if (error != 0 || found == nullptr) return "belongs to user " + number;
+  return "belongs to user " + std::string(found->pw_name) + " (" + number + ")";
+}
+
 // Why a folder is no place for locks, empty when it is one. Another user
 // who can write to it could take the lock first, or swap the lock files for
 // links to files of this user's.
 std::string UnsafeFolderReason(const struct stat& status) {
   if (S_ISLNK(status.st_mode)) return "is a symbolic link";
   if (!S_ISDIR(status.st_mode)) return "is not a folder";
-  if (status.st_uid != geteuid()) return "belongs to user " + std::to_string(status.st_uid);
+  if (status.st_uid != geteuid()) return BelongsToReason(status.st_uid);
   if (status.st_mode & S_IWOTH) return "is writable by others";
   if (status.st_mode & S_IWGRP) return "is writable by its group";
+  return {};
+}
+
+// Why a lock file is no place for the lock, empty when it is one.
+std::string UnsafeFileReason(const struct stat& status) {
+  if (S_ISLNK(status.st_mode)) return "is a symbolic link";
+  if (S_ISDIR(status.st_mode)) return "is a folder";
+  if (!S_ISREG(status.st_mode)) return "is not a file";
+  if (status.st_uid != geteuid()) return BelongsToReason(status.st_uid);
   return {};
 }
 
@@ -42,6 +68,7 @@ std::optional<std::string> RuntimeFolder() {
 }
 
 struct Refusal {
+  const char* what = "";  // "folder" or "file"
   std::string place;
   std::string reason;
 };
@@ -50,33 +77,50 @@ std::string FailureReason(const char* failure, int error) {
   return std::string(failure) + " (" + std::strerror(error) + ")";
 }
 
+// What a lock place is, and why one of its kind cannot serve.
+struct PlaceKind {
+  const char* what;
+  std::string (*unsafe_reason)(const struct stat& status);
+};
+
+constexpr PlaceKind kFolder{"folder", UnsafeFolderReason};
+constexpr PlaceKind kFile{"file", UnsafeFileReason};
+
+// Opens `name` within `parent`, `path` naming it, never through a link.
+// The descriptor is checked itself, so what is checked is what is used.
+// -1, with the refusal, when it cannot serve.
+int OpenCheckedPlace(int parent, const std::string& path, const std::string& name, int flags, const PlaceKind& kind,
+                     Refusal& refusal) {
+  // Close-on-exec: a program this process starts has no use for it.
+  const int fd = openat(parent, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0600);
+  struct stat status {};
+  if (fd < 0) {
+    // Refused as a link or as the wrong kind (lstat says which), or missing.
+    const int error = errno;
+    const bool found = fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    std::string reason = found ? kind.unsafe_reason(status) : std::string();
+    if (reason.empty()) reason = FailureReason(found ? "cannot be opened" : "cannot be made", error);
+    refusal = {kind.what, path, std::move(reason)};
+    return -1;
+  }
+  std::string unsafe = fstat(fd, &status) == 0 ? kind.unsafe_reason(status) : FailureReason("cannot be read", errno);
+  if (unsafe.empty()) return fd;
+  close(fd);
+  refusal = {kind.what, path, std::move(unsafe)};
+  return -1;
+}
+
 // Makes (0700) and opens the folder `name` within `parent`, `parent_path`
-// naming it (AT_FDCWD and empty for a path of its own). The descriptor
-// does not follow a link, and is checked itself, so what is checked is
-// what is used. -1, with the refusal, when it cannot serve.
+// naming it (AT_FDCWD and empty for a path of its own).
 int OpenSafeFolder(int parent, const std::string& parent_path, const std::string& name, Refusal& refusal) {
   const std::string path = parent_path.empty() ? name : parent_path + "/" + name;
   if (mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST) {
     const int error = errno;
-    refusal = parent_path.empty() ? Refusal{path, FailureReason("cannot be made", error)}
-                                  : Refusal{parent_path, FailureReason("cannot be written", error)};
+    refusal = parent_path.empty() ? Refusal{"folder", path, FailureReason("cannot be made", error)}
+                                  : Refusal{"folder", parent_path, FailureReason("cannot be written", error)};
     return -1;
   }
-  const int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  struct stat status {};
-  if (fd < 0) {
-    // Refused as a link or as no folder: lstat says which.
-    const int error = errno;
-    std::string reason =
-        fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? UnsafeFolderReason(status) : std::string();
-    refusal = {path, reason.empty() ? FailureReason("cannot be opened", error) : std::move(reason)};
-    return -1;
-  }
-  std::string unsafe = fstat(fd, &status) == 0 ? UnsafeFolderReason(status) : FailureReason("cannot be read", errno);
-  if (unsafe.empty()) return fd;
-  close(fd);
-  refusal = {path, std::move(unsafe)};
-  return -1;
+  return OpenCheckedPlace(parent, path, name, O_RDONLY | O_DIRECTORY, kFolder, refusal);
 }
 
 // One line on stderr for each lock folder that is refused: the program
@@ -84,8 +128,8 @@ int OpenSafeFolder(int parent, const std::string& parent_path, const std::string
 void TellRefusal(const std::string& folder, const Refusal& refusal) {
   std::lock_guard lock(folder_lock);
   if (!told_folders.insert(folder).second) return;
-  std::fprintf(stderr, "Lock folder: %s %s; no lock is taken, so another copy of this program would go unnoticed.\n",
-               refusal.place.c_str(), refusal.reason.c_str());
+  std::fprintf(stderr, "Lock %s: %s %s; no lock is taken, so another copy of this program would go unnoticed.\n",
+               refusal.what, refusal.place.c_str(), refusal.reason.c_str());
 }
 
 }  // namespace
@@ -119,10 +163,9 @@ int OpenLockFile(const std::string& folder, const std::string& subfolder, const 
   Refusal refusal;
   const int top = OpenSafeFolder(AT_FDCWD, {}, folder, refusal);
   const int sub = top < 0 ? -1 : OpenSafeFolder(top, folder, subfolder, refusal);
-  // Close-on-exec: a program this process starts has no use for it.
-  const int fd = sub < 0 ? -1 : openat(sub, file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  const int error = errno;
-  if (sub >= 0 && fd < 0) refusal = {folder + "/" + subfolder + "/" + file, FailureReason("cannot be made", error)};
+  const int fd =
+      sub < 0 ? -1
+              : OpenCheckedPlace(sub, folder + "/" + subfolder + "/" + file, file, O_RDWR | O_CREAT, kFile, refusal);
   for (int opened : {top, sub}) {
     if (opened >= 0) close(opened);
   }

@@ -19,9 +19,10 @@ void SetSingleCopyLockFolder(const char* folder);  // null: back to the default
 // the lock folder `folder` (all plain names but `folder`), making any of
 // them that is missing (the folders with mode 0700, the file 0600) but
 // nothing above `folder`. A folder is refused when it is a symbolic link,
-// not a folder, not this user's own, or writable by anyone else, and so is
-// a file that is a link. A close-on-exec descriptor the caller owns, or -1
-// once refused, which stderr is told in one line per lock folder.
+// not a folder, not this user's own, or writable by anyone else; the file
+// when it is a symbolic link, a folder or anything but a plain file, or not
+// this user's own. A close-on-exec descriptor the caller owns, or -1 once
+// refused, which stderr is told in one line per lock folder.
 int OpenLockFile(const std::string& folder, const std::string& subfolder, const std::string& file);
 
 }  // namespace wqplat

@@ -14,6 +14,7 @@
 #include "kernel32/heap_reservations.h"
 #include "user32/termination_signals.h"
 #include "user32/x11_window_loss.h"
+#include "user32/x_display_key.h"
 
 namespace wqplat {
 namespace {
@@ -66,18 +67,14 @@ bool StartOnDesktop() {
   return false;
 }
 
-// An X display is one server whatever screen is named (":0" and ":0.1"); a
-// Wayland display is its socket, relative to the runtime folder unless
-// absolute.
+// An X display is one server however DISPLAY spells it and whatever screen
+// it names (":0", "unix:0.1", "localhost:00"); a Wayland display is its
+// socket, relative to the runtime folder unless absolute.
 std::string NameOfStartedDisplay() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr) return {};
   if (std::strcmp(driver, "x11") == 0) {
-    std::string display = Environment("DISPLAY") != nullptr ? Environment("DISPLAY") : "";
-    const std::size_t colon = display.rfind(':');
-    const std::size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
-    if (dot != std::string::npos) display.erase(dot);
-    return "x11 " + display;
+    return "x11 " + XDisplayKey(Environment("DISPLAY") != nullptr ? Environment("DISPLAY") : "");
   }
   if (std::strcmp(driver, "wayland") == 0) {
     const char* socket = Environment("WAYLAND_DISPLAY");

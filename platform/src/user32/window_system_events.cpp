@@ -19,6 +19,7 @@
 #include "user32/window_state.h"
 #include "user32/window_system.h"
 #include "user32/window_table.h"
+#include "user32/x11_focus_keeper.h"
 #include "user32/x11_window_loss.h"
 
 namespace wqplat {
@@ -245,7 +246,13 @@ EnvironmentSwitch& FocusSetting() {
   return setting;
 }
 
-bool FollowsWindowSystemFocus() { return FocusSetting().IsOn(); }
+// A focus move of the window system's is followed where it is the user's.
+// Where nobody manages the focus, another program's window takes it as it
+// is shown and nothing gives it back: followed, that would leave this
+// program inactive for good (and waiting, as an inactive program does).
+bool FollowsFocusChangeOf(const WindowRecord& record) {
+  return FocusSetting().IsOn() && record.presenter && WindowSystemManagesFocus(record.presenter->sdl_window());
+}
 
 // The window whose on-screen window another client of the display
 // destroyed, or null.
@@ -290,7 +297,6 @@ void ReadWindowSystemEvents() {
       PostToWindow(destroyed, WM_CLOSE, 0, 0);
       continue;
     }
-    if (IsFocusChange(event) && !FollowsWindowSystemFocus()) continue;
     std::string dropped_file;
     if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) {
       // Both carry a string the reader frees; only file names are kept.
@@ -300,6 +306,7 @@ void ReadWindowSystemEvents() {
     }
     std::uint32_t id = EventWindowId(event);
     auto record = id != 0 ? FindWindowBySdlId(id) : nullptr;
+    if (record && IsFocusChange(event) && !FollowsFocusChangeOf(*record)) continue;
     if (record) DeliverWindowSystemEvent(record->handle, event, std::move(dropped_file));
   }
 }

@@ -1,9 +1,11 @@
-// The single-copy lock folder: where it lives, and which it refuses.
+// The single-copy lock folder: where it lives, and which folders and lock
+// files it refuses.
 //
-// A refused folder gets one line on stderr, and the search still lets the
-// program run as the only copy.
+// A refused folder or lock file gets one line on stderr, and the search
+// still lets the program run as the only copy.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,11 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kLineStart[] = "Lock folder: ";
+constexpr char kLineStart[] = "Lock ";
+constexpr char kLineEnd[] = "; no lock is taken, so another copy of this program would go unnoticed.";
 constexpr uid_t kOtherUser = 54321;
 
-// The lines about the lock folder in what was written on stderr.
-std::vector<std::string> LockFolderLines(const std::string& written) {
+// The lines about the lock folder or file in what was written on stderr.
+std::vector<std::string> LockLines(const std::string& written) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t end = written.find('\n'); end != std::string::npos;
@@ -53,16 +56,22 @@ mode_t FolderModeOf(const fs::path& path) {
 // A class name no other test or process searches for.
 std::string UniqueClassName(const char* prefix) { return prefix + std::to_string(getpid()); }
 
-// The lock file of a class, found in whichever display's folder below the
-// lock folder: its name is the upper-cased class name in hexadecimal.
-fs::path FindLockFile(const fs::path& lock_folder, const std::string& class_name) {
+// The name of a class's lock file: the upper-cased class name in
+// hexadecimal.
+std::string LockFileName(const std::string& class_name) {
   std::string name = "class-";
   for (char byte : class_name) {
     char digits[3];
     std::snprintf(digits, sizeof digits, "%02X", std::toupper(static_cast<unsigned char>(byte)));
     name += digits;
   }
-  name += ".lock";
+  return name + ".lock";
+}
+
+// The lock file of a class, found in whichever display's folder below the
+// lock folder.
+fs::path FindLockFile(const fs::path& lock_folder, const std::string& class_name) {
+  const std::string name = LockFileName(class_name);
   for (const fs::path& entry : EntriesBelow(lock_folder)) {
     if (entry.filename() == name) return entry;
   }
@@ -138,7 +147,7 @@ TEST_P(RefusedSingleCopyLockFolderTest, SaysWhyOnceAndFindsNoOtherCopy) {
   testing::internal::CaptureStderr();
   const HWND first = FindWindowA(class_name.c_str(), nullptr);
   const HWND second = FindWindowA(class_name.c_str(), nullptr);
-  const std::vector<std::string> lines = LockFolderLines(testing::internal::GetCapturedStderr());
+  const std::vector<std::string> lines = LockLines(testing::internal::GetCapturedStderr());
 
   EXPECT_EQ(first, nullptr);
   EXPECT_EQ(second, nullptr);
@@ -151,6 +160,76 @@ TEST_P(RefusedSingleCopyLockFolderTest, SaysWhyOnceAndFindsNoOtherCopy) {
 
 INSTANTIATE_TEST_SUITE_P(Folders, RefusedSingleCopyLockFolderTest, testing::ValuesIn(kRefusedFolders), CaseName);
 
+// Ways to put something that must be refused where a lock file goes.
+void MakeLinkToFile(const fs::path& lock_file) {
+  const fs::path target = lock_file.parent_path().parent_path().parent_path() / "target";
+  std::ofstream(target) << "a file of the user's";
+  fs::create_symlink(target, lock_file);
+}
+
+void MakeFolder(const fs::path& lock_file) { fs::create_directory(lock_file); }
+
+void MakeFileOfUserNobody(const fs::path& lock_file) {
+  std::ofstream(lock_file) << "";
+  chmod(lock_file.c_str(), 0666);
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  EXPECT_EQ(chown(lock_file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+}
+
+// A refused lock file: how it is made, and the words of its line.
+struct RefusedFile {
+  const char* name;
+  void (*make)(const fs::path& lock_file);
+  const char* words;
+  Needs needs = Needs::kAnyUser;
+};
+
+void PrintTo(const RefusedFile& refused, std::ostream* out) { *out << refused.name; }
+
+std::string FileCaseName(const testing::TestParamInfo<RefusedFile>& info) { return info.param.name; }
+
+const RefusedFile kRefusedFiles[] = {
+    {"SymbolicLink", MakeLinkToFile, "is a symbolic link"},
+    {"Folder", MakeFolder, "is a folder"},
+    // Only root can give a file away; the user is named as well as numbered.
+    {"AnotherUsers", MakeFileOfUserNobody, "belongs to user nobody (65534)", Needs::kRoot},
+};
+
+class RefusedSingleCopyLockFileTest : public testing::TestWithParam<RefusedFile> {};
+
+// In a lock folder that serves, a class's lock file that cannot is named
+// in one line that says what it is, and the search finds no other copy.
+// The file is left as it was.
+TEST_P(RefusedSingleCopyLockFileTest, SaysWhatItIsAndFindsNoOtherCopy) {
+  const RefusedFile& refused = GetParam();
+  if (refused.needs == Needs::kRoot && geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  wqtest::TempDir base;
+  const fs::path locks = base.path() / "locks";
+  setenv("WQ_LOCK_DIR", locks.c_str(), 1);
+  // A search for another class makes the display's folder.
+  const std::string probe = UniqueClassName("WqLockProbe");
+  EXPECT_EQ(FindWindowA(probe.c_str(), nullptr), nullptr);
+  const fs::path probe_file = FindLockFile(locks, probe);
+  ASSERT_FALSE(probe_file.empty()) << "no lock file under " << locks;
+  const std::string class_name = UniqueClassName("WqRefusedLockFile");
+  const fs::path lock_file = probe_file.parent_path() / LockFileName(class_name);
+  refused.make(lock_file);
+  const std::vector<fs::path> before = EntriesBelow(base.path());
+
+  testing::internal::CaptureStderr();
+  const HWND first = FindWindowA(class_name.c_str(), nullptr);
+  const HWND second = FindWindowA(class_name.c_str(), nullptr);
+  const std::vector<std::string> lines = LockLines(testing::internal::GetCapturedStderr());
+
+  EXPECT_EQ(first, nullptr);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(lines, std::vector<std::string>{"Lock file: " + lock_file.string() + " " + refused.words + kLineEnd});
+  EXPECT_EQ(EntriesBelow(base.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedSingleCopyLockFileTest, testing::ValuesIn(kRefusedFiles), FileCaseName);
+
 // With no folder named, the session's runtime folder holds the locks, in a
 // folder of their own that only the user can enter.
 TEST(SingleCopyLockFolderPlaceTest, IsInTheRuntimeFolderWhenThereIsOne) {
@@ -161,7 +240,7 @@ TEST(SingleCopyLockFolderPlaceTest, IsInTheRuntimeFolderWhenThereIsOne) {
   const std::string class_name = UniqueClassName("WqRuntimeLock");
   testing::internal::CaptureStderr();
   EXPECT_EQ(FindWindowA(class_name.c_str(), nullptr), nullptr);
-  EXPECT_TRUE(LockFolderLines(testing::internal::GetCapturedStderr()).empty());
+  EXPECT_TRUE(LockLines(testing::internal::GetCapturedStderr()).empty());
 
   const fs::path locks = runtime.path() / "wqlib-locks";
   EXPECT_EQ(FolderModeOf(locks), 0700u);
@@ -186,7 +265,7 @@ TEST(SingleCopyLockFolderPlaceTest, IsUnderTmpWithoutASafeRuntimeFolder) {
     SCOPED_TRACE(runtime_folder ? "unsafe runtime folder" : "no runtime folder");
     testing::internal::CaptureStderr();
     EXPECT_EQ(FindWindowA(class_name.c_str(), nullptr), nullptr);
-    EXPECT_TRUE(LockFolderLines(testing::internal::GetCapturedStderr()).empty());
+    EXPECT_TRUE(LockLines(testing::internal::GetCapturedStderr()).empty());
     EXPECT_EQ(FolderModeOf(tmp_folder), 0700u);
     EXPECT_TRUE(EntriesBelow(runtime.path()).empty());
   }

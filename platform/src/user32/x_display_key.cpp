@@ -1,0 +1,109 @@
+// The key of an X display: DISPLAY split as the X library splits it, its
+// host told apart as this machine or another.
+#include "user32/x_display_key.h"
+
+#include <arpa/inet.h>
+#include <limits.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
+
+namespace wqplat {
+namespace {
+
+// [protocol/][host]:number[.screen], cut at the last slash and the last
+// colon, so that an IPv6 address may stand as the host with or without
+// brackets.
+struct XDisplayParts {
+  std::string protocol;
+  std::string host;
+  unsigned long number = 0;
+};
+
+bool AllDigits(const char* begin, const char* end) {
+  return begin != end && std::all_of(begin, end, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+std::optional<XDisplayParts> SplitXDisplay(const std::string& display) {
+  XDisplayParts parts;
+  std::string rest = display;
+  if (const std::size_t slash = rest.rfind('/'); slash != std::string::npos) {
+    parts.protocol = rest.substr(0, slash);
+    rest.erase(0, slash + 1);
+  }
+  const std::size_t colon = rest.rfind(':');
+  if (colon == std::string::npos) return std::nullopt;
+  parts.host = rest.substr(0, colon);
+  const char* digits = rest.data() + colon + 1;
+  const char* end = rest.data() + rest.size();
+  const auto [after, error] = std::from_chars(digits, end, parts.number);
+  if (error != std::errc{} || after == digits) return std::nullopt;
+  if (after != end && (*after != '.' || !AllDigits(after + 1, end))) return std::nullopt;
+  return parts;
+}
+
+std::string CaseFolded(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The address of a host that is an IPv6 address, else nothing.
+std::optional<in6_addr> Ipv6Address(const std::string& host) {
+  in6_addr address{};
+  if (inet_pton(AF_INET6, host.c_str(), &address) != 1) return std::nullopt;
+  return address;
+}
+
+bool IsLoopbackAddress(const std::string& host) {
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  const std::optional<in6_addr> v6 = Ipv6Address(host);
+  return v6 && (IN6_IS_ADDR_LOOPBACK(&*v6) || (IN6_IS_ADDR_V4MAPPED(&*v6) && v6->s6_addr[12] == 127));
+}
+
+// Without a host, or with "unix" as protocol or host, the library takes the
+// local socket; any other host it reaches over the network, which may
+// still lead back to this machine.
+bool IsThisMachine(const XDisplayParts& parts, const std::string& host, const std::string& this_host) {
+  return parts.protocol == "unix" || host.empty() || host == "unix" || host == "localhost" ||
+         (!this_host.empty() && host == CaseFolded(this_host)) || IsLoopbackAddress(host);
+}
+
+// What the key was before DISPLAY was parsed: the text less its screen.
+std::string WithoutScreen(std::string display) {
+  const std::size_t colon = display.rfind(':');
+  const std::size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
+  if (dot != std::string::npos) display.erase(dot);
+  return display;
+}
+
+}  // namespace
+
+std::string XDisplayKey(const std::string& display, const std::string& this_host) {
+  const std::optional<XDisplayParts> parts = SplitXDisplay(display);
+  if (!parts) return WithoutScreen(display);
+  std::string host = parts->host;
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  host = CaseFolded(host);
+  const std::string number = std::to_string(parts->number);
+  if (IsThisMachine(*parts, host, this_host)) return ":" + number;
+  if (const std::optional<in6_addr> v6 = Ipv6Address(host)) {
+    // One spelling for each address, as inet_ntop writes it.
+    char text[INET6_ADDRSTRLEN];
+    inet_ntop(AF_INET6, &*v6, text, sizeof text);
+    return "[" + std::string(text) + "]:" + number;
+  }
+  return host + ":" + number;
+}
+
+std::string XDisplayKey(const std::string& display) {
+  char name[HOST_NAME_MAX + 1] = {};
+  if (gethostname(name, sizeof name - 1) != 0) name[0] = '\0';
+  return XDisplayKey(display, name);
+}
+
+}  // namespace wqplat
