@@ -109,7 +109,7 @@ TEST(GameLaunch, InAFolderTooDeepEndsWithALineNamingItsLength) {
   EXPECT_FALSE(fs::exists(deep / "Log.txt"));
 }
 
-// Started in a folder just short of that limit, the game runs on without
+// Started in a folder just short of that limit, the game goes on without
 // its log file, whose path passes the system's: said once, with the length
 // and the limit counted as `pwd` counts the folder (the Windows form of the
 // path, "C:" and backslashes, being two bytes longer).
@@ -117,12 +117,16 @@ TEST(GameLaunch, InAFolderJustShortOfTheLimitSaysOnceThatTheLogFileDoesNotFit) {
   GameDataTree tree(DataSource::kPlainFiles);
   const fs::path deep = wqtest::MakeDeepFolder(tree.path(), 253);
   for (const char* data : {"Pict", "Sound"}) fs::create_directory_symlink(tree.path() / data, deep / data);
-  const pid_t game = gametest::StartGame(tree, {.ownLockFolder = true,
-                                                .environment = {"WQ_EXIT_AT_FIRST_PICTURE=1"},
-                                                .workingFolder = deep,
-                                                .captureStderr = true});
+  const pid_t game = gametest::StartGame(tree, {.ownLockFolder = true, .workingFolder = deep, .captureStderr = true});
   ASSERT_GT(game, 0);
-  EXPECT_EQ(gametest::WaitForGame(game), 0);
+  // By its sounds, which it loads after its pictures, it has written many
+  // lines of its log.
+  const std::string soundsRefused = reinterpret_cast<const char*>(u8"音声ファイルのロードに失敗しました");
+  const bool loaded = wqtest::WaitUntil(
+      [&] { return gametest::ReadStderr(tree).find(soundsRefused) != std::string::npos; }, std::chrono::seconds(120));
+  kill(game, SIGKILL);
+  gametest::WaitForGame(game);
+  ASSERT_TRUE(loaded);
   const std::string errors = gametest::ReadStderr(tree);
   std::string windowsFolder = "C:" + deep.string();
   std::replace(windowsFolder.begin(), windowsFolder.end(), '/', '\\');
