@@ -76,7 +76,7 @@ struct SpellingPair {
 // and the first runs on until it is stopped. The display also listens on
 // TCP, so that names that reach it over the network count.
 TEST(GameDisplayLock, OfTwoCopiesOnOneDisplayOnlyOneRunsWhateverTheSpelling) {
-  const wqtest::ExtraXDisplay display(wqtest::XListening::kAlsoTcp);
+  const wqtest::ExtraXDisplay display({.listening = wqtest::XListening::kAlsoTcp});
   ASSERT_FALSE(display.name().empty()) << "no X server started";
   const std::string number = display.name().substr(1);
   const SpellingPair pairs[] = {

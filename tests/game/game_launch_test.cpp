@@ -47,17 +47,43 @@ int CountLines(const std::string& text, const std::string& line) {
   return count;
 }
 
-TEST(GameLaunch, WithoutADisplayEndsAtOnceWithOneLineSayingSo) {
-  GameDataTree tree(DataSource::kPlainFiles);
-  const pid_t game =
-      gametest::StartGame(tree, {.environment = {"DISPLAY=", "WAYLAND_DISPLAY="}, .captureStderr = true});
-  ASSERT_GT(game, 0);
-  const int status = gametest::WaitForGame(game, kFailedStartDeadline);
-  EXPECT_GT(status, 0) << "a run without a display must end with a failure code";
-  const std::string errors = gametest::ReadStderr(tree);
-  EXPECT_EQ(CountLines(errors, "No usable display: neither DISPLAY nor WAYLAND_DISPLAY is set."), 1) << errors;
-  EXPECT_NE(tree.ReadLog().find("ウインドウの作成に失敗しました"), std::string::npos);
-  gametest::ExpectCleanEnd(tree.ReadLog());
+// Without a display named, on a display that takes only holders of its key,
+// and on a screen the display does not have: one line saying which, and
+// nothing of the X libraries.
+TEST(GameLaunch, WithoutAUsableDisplayEndsAtOnceWithOneLineSayingWhy) {
+  const wqtest::ExtraXDisplay one_screen;
+  const wqtest::ExtraXDisplay locked({.access = wqtest::XAccess::kKeyHoldersOnly});
+  ASSERT_FALSE(one_screen.name().empty() || locked.name().empty()) << "Xvfb did not start";
+  struct Case {
+    std::string display;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"", "No usable display: neither DISPLAY nor WAYLAND_DISPLAY is set."},
+      {locked.name(), "No usable display: the X display \"" + locked.name() +
+                          "\" refused the connection because this program is not authorised to use it (the server "
+                          "says \"Authorization required, but no authorization protocol specified\"); its key is "
+                          "looked for in \"/nonexistent/key\", the file XAUTHORITY names."},
+      {one_screen.name() + ".1", "No usable display: the X display \"" + one_screen.name() +
+                                     ".1\" names screen 1, which its server does not have."},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.display);
+    GameDataTree tree(DataSource::kPlainFiles);
+    const pid_t game = gametest::StartGame(
+        tree, {.environment = {"DISPLAY=" + each.display, "XAUTHORITY=/nonexistent/key", "WAYLAND_DISPLAY="},
+               .captureStderr = true});
+    ASSERT_GT(game, 0);
+    const int status = gametest::WaitForGame(game, kFailedStartDeadline);
+    EXPECT_GT(status, 0) << "a run without a display must end with a failure code";
+    const std::string errors = gametest::ReadStderr(tree);
+    EXPECT_EQ(CountLines(errors, each.line), 1) << errors;
+    // The X libraries' own words for a refusal, and the blank line after.
+    EXPECT_EQ(CountLines(errors, "Authorization required, but no authorization protocol specified"), 0) << errors;
+    EXPECT_EQ(CountLines(errors, ""), 0) << errors;
+    EXPECT_NE(tree.ReadLog().find("ウインドウの作成に失敗しました"), std::string::npos);
+    gametest::ExpectCleanEnd(tree.ReadLog());
+  }
 }
 
 // Started in a folder deeper than the framework's start-up directory holds,
@@ -81,6 +107,59 @@ TEST(GameLaunch, InAFolderTooDeepEndsWithALineNamingItsLength) {
       << errors;
   EXPECT_EQ(errors.find("C:"), std::string::npos) << "the Windows form counts two bytes more: " << errors;
   EXPECT_FALSE(fs::exists(deep / "Log.txt"));
+}
+
+// Started in a folder just short of that limit, the game goes on without
+// its log file, whose path passes the system's: said once, with the length
+// and the limit counted as `pwd` counts the folder (the Windows form of the
+// path, "C:" and backslashes, being two bytes longer).
+TEST(GameLaunch, InAFolderJustShortOfTheLimitSaysOnceThatTheLogFileDoesNotFit) {
+  GameDataTree tree(DataSource::kPlainFiles);
+  const fs::path deep = wqtest::MakeDeepFolder(tree.path(), 253);
+  for (const char* data : {"Pict", "Sound"}) fs::create_directory_symlink(tree.path() / data, deep / data);
+  const pid_t game = gametest::StartGame(tree, {.ownLockFolder = true, .workingFolder = deep, .captureStderr = true});
+  ASSERT_GT(game, 0);
+  // By its sounds, which it loads after its pictures, it has written many
+  // lines of its log.
+  const std::string soundsRefused = reinterpret_cast<const char*>(u8"音声ファイルのロードに失敗しました");
+  const bool loaded = wqtest::WaitUntil(
+      [&] { return gametest::ReadStderr(tree).find(soundsRefused) != std::string::npos; }, std::chrono::seconds(120));
+  kill(game, SIGKILL);
+  gametest::WaitForGame(game);
+  ASSERT_TRUE(loaded);
+  const std::string errors = gametest::ReadStderr(tree);
+  std::string windowsFolder = "C:" + deep.string();
+  std::replace(windowsFolder.begin(), windowsFolder.end(), '/', '\\');
+  const std::string logLine = reinterpret_cast<const char*>(u8"ログファイルに書き込めません：") + windowsFolder +
+                              "\\Log.txt" +
+                              reinterpret_cast<const char*>(u8"（パスが長すぎます：261 バイト、上限 257 バイト）");
+  EXPECT_EQ(CountLines(errors, logLine), 1) << errors;
+  EXPECT_EQ(errors.find("Log.txt"), errors.find(logLine) + logLine.find("Log.txt"))
+      << "said more than once: " << errors;
+  EXPECT_FALSE(fs::exists(deep / "Log.txt"));
+}
+
+// Where no sound device opens, the game runs on without sound, and says so
+// once with the system's reason; its log keeps its own lines of the failed
+// start.
+TEST(GameLaunch, WithoutASoundDeviceRunsSilentAndSaysSoOnce) {
+  GameDataTree tree(DataSource::kPlainFiles);
+  const pid_t game =
+      gametest::StartGame(tree, {.virtualClock = false,
+                                 .ownLockFolder = true,
+                                 .environment = {"WQ_EXIT_AT_FIRST_PICTURE=1", "SDL_AUDIODRIVER=no-such-driver"},
+                                 .captureStderr = true});
+  ASSERT_GT(game, 0);
+  EXPECT_EQ(gametest::WaitForGame(game), 0);
+  const std::string errors = gametest::ReadStderr(tree);
+  EXPECT_EQ(CountLines(errors,
+                       "No sound device could be opened (Audio target 'no-such-driver' not available); this "
+                       "program runs without sound."),
+            1)
+      << errors;
+  const std::string log = tree.ReadLog();
+  EXPECT_NE(log.find("初期化に失敗しました"), std::string::npos);
+  EXPECT_NE(log.find("エラーコード 88780078"), std::string::npos);
 }
 
 // One game per display, sharing one lock folder: the second-instance check

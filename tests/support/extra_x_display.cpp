@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <random>
 #include <thread>  // std::chrono, without <chrono>'s non-CP932 literals
+#include <vector>
 
 extern char** environ;
 
@@ -17,29 +19,48 @@ namespace {
 constexpr int kDisplayNumberFd = 3;
 constexpr auto kStartDeadline = std::chrono::seconds(30);
 
+// One authority record (big-endian lengths before each field) for any
+// display of any host: a random key of the kind servers check by comparison.
+std::string RandomKeyRecord() {
+  const std::string name = "MIT-MAGIC-COOKIE-1";
+  std::string key(16, '\0');
+  std::random_device random;
+  for (char& byte : key) byte = static_cast<char>(random());
+  auto field = [](const std::string& bytes) {
+    return std::string{static_cast<char>(bytes.size() >> 8), static_cast<char>(bytes.size() & 0xFF)} + bytes;
+  };
+  return std::string("\xFF\xFF", 2) + field("") + field("") + field(name) + field(key);
+}
+
 }  // namespace
 
 // Xvfb picks the first free display number and writes it to the descriptor
 // -displayfd names once it listens, so no number is guessed and no sleep
 // is needed.
-ExtraXDisplay::ExtraXDisplay(XListening listening) {
+ExtraXDisplay::ExtraXDisplay(ExtraXDisplayOptions options) {
   int pipe_ends[2];
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], kDisplayNumberFd);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::string program = "Xvfb";
-  std::string displayfd = "-displayfd";
-  std::string fd = std::to_string(kDisplayNumberFd);
-  std::string screen = "-screen";
-  std::string screen_number = "0";
-  std::string screen_size = "1920x1080x24";
-  std::string tcp_listening = listening == XListening::kAlsoTcp ? "-listen" : "-nolisten";
-  std::string tcp = "tcp";
-  char* argv[] = {program.data(),     displayfd.data(),     fd.data(),  screen.data(), screen_number.data(),
-                  screen_size.data(), tcp_listening.data(), tcp.data(), nullptr};
-  const bool spawned = posix_spawnp(&server_, program.c_str(), &actions, nullptr, argv, environ) == 0;
+  std::vector<std::string> arguments = {"Xvfb",
+                                        "-displayfd",
+                                        std::to_string(kDisplayNumberFd),
+                                        "-screen",
+                                        "0",
+                                        "1920x1080x24",
+                                        options.listening == XListening::kAlsoTcp ? "-listen" : "-nolisten",
+                                        "tcp"};
+  if (options.access == XAccess::kKeyHoldersOnly) {
+    key_folder_.emplace();
+    key_folder_->WriteFile("key", RandomKeyRecord());
+    arguments.insert(arguments.end(), {"-auth", (key_folder_->path() / "key").string()});
+  }
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const bool spawned = posix_spawnp(&server_, argv[0], &actions, nullptr, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_ends[1]);
   if (!spawned) server_ = -1;

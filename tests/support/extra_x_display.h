@@ -1,21 +1,32 @@
 // A second X display of the test's own: an Xvfb server on a free display
-// number, for programs that must run on two displays at once. The server
-// ends with the object.
+// number, for programs that must run on two displays at once, or that must
+// be refused by one. The server ends with the object.
 #pragma once
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace wqtest {
 
 // Whether the server also takes connections over TCP ("localhost:N",
 // "[::1]:N"), besides its local socket (":N").
 enum class XListening { kLocalSocket, kAlsoTcp };
+// Who may connect: any client on this machine, or only those holding the
+// server's key, which nobody but the server is given.
+enum class XAccess { kAnyLocalClient, kKeyHoldersOnly };
+
+struct ExtraXDisplayOptions {
+  XListening listening = XListening::kLocalSocket;
+  XAccess access = XAccess::kAnyLocalClient;
+};
 
 class ExtraXDisplay {
  public:
-  explicit ExtraXDisplay(XListening listening = XListening::kLocalSocket);
+  explicit ExtraXDisplay(ExtraXDisplayOptions options = {});
   ~ExtraXDisplay();
   ExtraXDisplay(const ExtraXDisplay&) = delete;
   ExtraXDisplay& operator=(const ExtraXDisplay&) = delete;
@@ -24,6 +35,7 @@ class ExtraXDisplay {
   const std::string& name() const { return name_; }
 
  private:
+  std::optional<TempDir> key_folder_;
   pid_t server_ = -1;
   std::string name_;
 };

@@ -69,18 +69,6 @@ void BuildLogPath(char* path, std::size_t size) {
   FormatString(path, size, "%s%s%s", g_log.folder, EndsWithSeparator(g_log.folder) ? "" : "\\", g_log.fileName);
 }
 
-// The system opens no path of MAX_PATH bytes or more; the line says why
-// there will be no log file rather than leaving it to a silent failure.
-bool LogPathFits(const char* path) {
-  const std::size_t length = std::strlen(path);
-  if (length < MAX_PATH) return true;
-  char line[160];
-  FormatString(line, sizeof(line), "ログファイルのパスが長すぎます（%lu バイト、上限 %d バイト）\n",
-               static_cast<unsigned long>(length), MAX_PATH - 1);
-  OutputDebugStringA(line);
-  return false;
-}
-
 // Copies text to out, turning each bare line feed into CR LF. Double-byte
 // characters are stepped over so a trail byte is never taken for a line
 // feed. At the first line feed that already has its CR the text is taken as
@@ -179,11 +167,11 @@ int OpenLogFile() {
   if (g_log.folder[0] != '\0' && !g_log.fileWithheld) {
     char path[MAX_PATH * 2];
     BuildLogPath(path, sizeof(path));
-    if (LogPathFits(path)) {
-      DeleteFileA(path);
-      HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    }
+    // A path the system refuses (too long, say) is told with the first
+    // line that does not reach the file.
+    DeleteFileA(path);
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   }
   ForgetLogFileFailure();
   g_log.indent = 0;

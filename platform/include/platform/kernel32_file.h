@@ -68,6 +68,11 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
 // the debugger output (a path too long, a file there but unreadable), so
 // that a program does not tell the same failure again in other words.
 BOOL WqLastOpenFailureWasTold();
+// Of this layer too: a path's length as a person at the terminal counts it
+// (its Linux form, as `pwd` shows a folder), and `dwLimit`, a limit on the
+// length of its full Windows form, moved into the same terms. FALSE for
+// text that names no path on drive C:.
+BOOL WqPathLengthAsShown(LPCSTR lpPath, DWORD dwLimit, LPDWORD lpLength, LPDWORD lpLimit);
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
               LPOVERLAPPED lpOverlapped);
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,

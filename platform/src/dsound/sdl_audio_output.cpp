@@ -4,6 +4,9 @@
 #include <dlfcn.h>
 
 #include <mutex>
+#include <string>
+
+#include "kernel32/debug_output.h"
 
 namespace wqplat {
 namespace {
@@ -27,11 +30,24 @@ void SilenceAlsaErrors() {
   });
 }
 
+// A program without a device gets only an error code and, as on Windows,
+// runs on in silence; the person at the terminal is told once in the
+// process why, in SDL's words, whichever open failed.
+void TellNoDevice() {
+  const std::string line =
+      std::string("No sound device could be opened (") + SDL_GetError() + "); this program runs without sound.";
+  static std::once_flag once;
+  std::call_once(once, [&] { WriteSystemLine(line); });
+}
+
 }  // namespace
 
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(const VoiceFormat& format, RenderFunction render, void* context) {
   SilenceAlsaErrors();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    TellNoDevice();
+    return nullptr;
+  }
   std::unique_ptr<SdlAudioOutput> output(new SdlAudioOutput(render, context));
   SDL_AudioSpec wanted{};
   wanted.freq = static_cast<int>(format.rate);
@@ -45,7 +61,10 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(const VoiceFormat& format, 
   wanted.userdata = output.get();
   // No changes allowed: SDL converts to whatever the hardware takes.
   output->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-  if (output->device_ == 0) return nullptr;
+  if (output->device_ == 0) {
+    TellNoDevice();
+    return nullptr;
+  }
   SDL_PauseAudioDevice(output->device_, 0);
   return output;
 }

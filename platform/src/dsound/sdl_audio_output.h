@@ -15,7 +15,8 @@ class SdlAudioOutput {
   // Called on the audio thread to fill `bytes` bytes of `format`.
   using RenderFunction = void (*)(void* context, BYTE* output, int bytes);
 
-  // Null when SDL has no audio device to open.
+  // Null when SDL has no audio device to open, which is told on stderr once
+  // in the process.
   static std::unique_ptr<SdlAudioOutput> Open(const VoiceFormat& format, RenderFunction render, void* context);
   // Stops the device; no render call runs after this returns.
   ~SdlAudioOutput();

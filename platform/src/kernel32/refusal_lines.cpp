@@ -30,6 +30,18 @@ std::size_t LinuxLimit(std::size_t linux_length, std::size_t windows_length, std
   return linux_length > over ? linux_length - over : 0;
 }
 
+// The Linux form of a Windows path of any length, and a limit on the
+// Windows form's length moved into the same terms.
+bool LinuxPathAndLimit(const char* windows_path, std::size_t windows_limit, std::string* linux_path,
+                       std::size_t* limit) {
+  WindowsPath parsed;
+  if (windows_path == nullptr || ParseWindowsPathOfAnyLength(windows_path, &parsed) != ERROR_SUCCESS) return false;
+  linux_path->clear();
+  for (const std::string& component : parsed.components) *linux_path += "/" + Cp932ToUtf8(component);
+  *limit = LinuxLimit(linux_path->size(), FormattedLength(parsed), windows_limit);
+  return true;
+}
+
 }  // namespace
 
 void TellCurrentDirectoryTooLong(const std::string& linux_folder, DWORD buffer_size) {
@@ -42,11 +54,9 @@ void TellCurrentDirectoryTooLong(const std::string& linux_folder, DWORD buffer_s
 void BeginFileOpenTelling() { open_failure_told = false; }
 
 void TellPathTooLong(const char* windows_path) {
-  WindowsPath parsed;
-  if (ParseWindowsPathOfAnyLength(windows_path, &parsed) != ERROR_SUCCESS) return;
   std::string linux_path;
-  for (const std::string& component : parsed.components) linux_path += "/" + Cp932ToUtf8(component);
-  const std::size_t limit = LinuxLimit(linux_path.size(), FormattedLength(parsed), MAX_PATH - 1);
+  std::size_t limit = 0;
+  if (!LinuxPathAndLimit(windows_path, MAX_PATH - 1, &linux_path, &limit)) return;
   TellOpenFailure("Cannot open " + linux_path + ": its path is " + std::to_string(linux_path.size()) +
                   " bytes long; this program opens paths of at most " + std::to_string(limit) + " bytes.");
 }
@@ -58,3 +68,14 @@ void TellUnreadable(const std::string& linux_path, int error) {
 }  // namespace wqplat
 
 BOOL WqLastOpenFailureWasTold() { return wqplat::open_failure_told ? TRUE : FALSE; }
+
+BOOL WqPathLengthAsShown(LPCSTR lpPath, DWORD dwLimit, LPDWORD lpLength, LPDWORD lpLimit) {
+  std::string linux_path;
+  std::size_t limit = 0;
+  if (lpLength == nullptr || lpLimit == nullptr || !wqplat::LinuxPathAndLimit(lpPath, dwLimit, &linux_path, &limit)) {
+    return FALSE;
+  }
+  *lpLength = static_cast<DWORD>(linux_path.size());
+  *lpLimit = static_cast<DWORD>(limit);
+  return TRUE;
+}

@@ -13,6 +13,7 @@
 
 #include "kernel32/heap_reservations.h"
 #include "user32/termination_signals.h"
+#include "user32/x11_display_probe.h"
 #include "user32/x11_window_loss.h"
 #include "user32/x_display_key.h"
 
@@ -40,14 +41,19 @@ bool StartDriver(const char* driver) {
   return started_driver;
 }
 
-// A loaded X server may refuse a connection for a moment: the named display
-// is asked again a few times before it counts as unusable.
-bool StartOnX11Display() {
+// A loaded X server may turn a connection away for a moment: a display
+// where nothing answers is asked again a few times before it counts as
+// unusable. A server that answers no, or has no such screen, is asked once.
+X11Probe StartOnX11Display(const char* display) {
+  X11Probe probe;
   for (int attempt = 0; attempt < kX11Attempts; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(kX11RetryPause);
-    if (StartDriver("x11")) return true;
+    probe = ProbeX11Display(display);
+    if (probe.answer == X11Answer::kAccepted && StartDriver("x11")) return probe;
+    if (probe.answer != X11Answer::kAccepted && probe.answer != X11Answer::kNoServer) return probe;
   }
-  return false;
+  probe.answer = X11Answer::kNoServer;
+  return probe;
 }
 
 // Left to itself SDL would end up on its off-screen driver when no display
@@ -57,10 +63,14 @@ bool StartOnX11Display() {
 bool StartOnDesktop() {
   if (Environment("SDL_VIDEODRIVER") != nullptr) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   const char* x_display = Environment("DISPLAY");
-  if (x_display != nullptr && StartOnX11Display()) return true;
+  X11Probe x_probe;
+  if (x_display != nullptr) {
+    x_probe = StartOnX11Display(x_display);
+    if (x_probe.answer == X11Answer::kAccepted) return true;
+  }
   if (Environment("WAYLAND_DISPLAY") != nullptr && StartDriver("wayland")) return true;
   if (x_display != nullptr) {
-    std::fprintf(stderr, "No usable display: the X display \"%s\" refused the connection.\n", x_display);
+    TellUnusableX11Display(x_display, x_probe);
   } else {
     std::fprintf(stderr, "No usable display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n");
   }

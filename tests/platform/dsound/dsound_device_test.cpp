@@ -3,21 +3,26 @@
 // SDL's disk audio driver.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/windows.h"
+#include "support/child_process.h"
 #include "support/direct_sound_fixture.h"
 #include "support/disk_audio_driver.h"
+#include "support/temp_dir.h"
 #include "support/wait_until.h"
 
 namespace {
 
 const WAVEFORMATEX kStereo16 = wqtest::PcmFormat(2, 16, 44100);
+constexpr char kErrorFileSwitch[] = "WQ_TEST_ERROR_FILE";
 
 class DirectSoundDeviceTest : public wqtest::DirectSoundFixture {};
 
@@ -237,39 +242,56 @@ TEST_F(DirectSoundDeviceTest, SilentDeviceCursorsFollowTheClock) {
   WqControlEnableVirtualClock(false);
 }
 
-// Where SDL opens no device, Initialize fails as on a machine without
-// sound, quietly, and the object stays unusable: with a driver SDL does not
-// have, and with ALSA asked for a device it does not have (ALSA's own
-// messages would otherwise fill the terminal).
-struct MissingAudioDevice {
-  const char* name;
-  const char* driver;
-  const char* device;  // AUDIODEV, or null
-};
-
-class DirectSoundWithoutDeviceTest : public wqtest::DirectSoundFixture,
-                                     public testing::WithParamInterface<MissingAudioDevice> {};
-
-TEST_P(DirectSoundWithoutDeviceTest, InitializeFindsNoDriverAndPrintsNothing) {
-  CreateObject(WqSoundDevice::kSystem);
-  setenv("SDL_AUDIODRIVER", GetParam().driver, 1);
-  if (GetParam().device) setenv("AUDIODEV", GetParam().device, 1);
-  testing::internal::CaptureStderr();
-  const HRESULT initialised = sound_->Initialize(nullptr);
-  const std::string printed = testing::internal::GetCapturedStderr();
-  unsetenv("SDL_AUDIODRIVER");
-  unsetenv("AUDIODEV");
-  EXPECT_EQ(initialised, D_DSERR_NODRIVER);
-  EXPECT_EQ(printed, "");
-  D_DSCAPS caps{};
-  caps.dwSize = sizeof caps;
-  EXPECT_EQ(sound_->GetCaps(&caps), D_DSERR_UNINITIALIZED);
+// Run by the test below where SDL opens no device: two DirectSound objects
+// are started one after the other, and each fails as on a machine without
+// sound, the object staying unusable. Its stderr goes to a file.
+WQ_CHILD_PROCESS(SoundWithoutDevice) {
+  const char* error_file = std::getenv(kErrorFileSwitch);
+  if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
+  WqControlSetSoundDevice(WqSoundDevice::kSystem);
+  if (FAILED(CoInitialize(nullptr))) return 2;
+  int result = 0;
+  for (int object = 0; object < 2; ++object) {
+    D_IDirectSound* sound = nullptr;
+    if (CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_ALL, IID_IDirectSound, reinterpret_cast<void**>(&sound)) !=
+        S_OK) {
+      return 2;
+    }
+    D_DSCAPS caps{};
+    caps.dwSize = sizeof caps;
+    if (sound->Initialize(nullptr) != D_DSERR_NODRIVER || sound->GetCaps(&caps) != D_DSERR_UNINITIALIZED) result = 1;
+    sound->Release();
+  }
+  CoUninitialize();
+  return result;
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, DirectSoundWithoutDeviceTest,
-                         testing::Values(MissingAudioDevice{"UnknownDriver", "no-such-driver", nullptr},
-                                         MissingAudioDevice{"AlsaWithoutTheDevice", "alsa", "no-such-pcm"}),
-                         [](const testing::TestParamInfo<MissingAudioDevice>& info) { return info.param.name; });
+// Where SDL opens no device, Initialize fails as on a machine without
+// sound, and stderr says once, in SDL's words, that there is no sound:
+// with a driver SDL does not have, with ALSA asked for a device it does not
+// have (ALSA's own messages would otherwise fill the terminal), and with the
+// disk driver writing into a folder that does not exist.
+TEST(DirectSoundWithoutDeviceTest, InitializeFindsNoDriverAndStderrSaysSoOnce) {
+  struct Case {
+    std::vector<std::string> environment;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"SDL_AUDIODRIVER=no-such-driver"}, "Audio target 'no-such-driver' not available"},
+      {{"SDL_AUDIODRIVER=alsa", "AUDIODEV=no-such-pcm"}, "ALSA: Couldn't open audio device: No such file or directory"},
+      {{"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/nonexistent/capture.raw"},
+       "Couldn't open /nonexistent/capture.raw"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.environment.back());
+    wqtest::TempDir folder;
+    std::vector<std::string> environment = each.environment;
+    environment.push_back(std::string(kErrorFileSwitch) + "=" + (folder.path() / "stderr.txt").string());
+    EXPECT_EQ(wqtest::RunChildProcess("SoundWithoutDevice", environment), 0);
+    EXPECT_EQ(folder.ReadFile("stderr.txt"),
+              "No sound device could be opened (" + each.reason + "); this program runs without sound.\n");
+  }
+}
 
 // In real time, the silent device's cursors move as fast as real time and
 // no faster.

@@ -243,23 +243,39 @@ WQ_CHILD_PROCESS(WindowWithoutDisplay) {
   return GetLastError() == ERROR_ACCESS_DENIED && FindWindowA("WqNoDisplay", nullptr) == nullptr ? 0 : 3;
 }
 
-// No display named, and one where no server listens (display numbers that
-// high are never handed out).
+// No display named, a name that is none, one where no server listens
+// (display numbers that high are never handed out), a server that takes only
+// holders of its key, and a screen the server does not have: one line of
+// the program's own, and nothing of the X libraries.
 TEST(WindowFindTest, WithoutAUsableDisplayNoWindowIsMadeAndStderrSaysWhy) {
+  const wqtest::ExtraXDisplay one_screen;
+  const wqtest::ExtraXDisplay locked({.access = wqtest::XAccess::kKeyHoldersOnly});
+  ASSERT_FALSE(one_screen.name().empty() || locked.name().empty()) << "Xvfb did not start";
+  const std::string refused = "No usable display: the X display \"" + locked.name() +
+                              "\" refused the connection because this program is not authorised to use it (the "
+                              "server says \"Authorization required, but no authorization protocol specified\"); "
+                              "its key is looked for in ";
   struct Case {
-    const char* display;
-    const char* error;
+    std::string display;
+    std::string key_file;
+    std::string error;
   };
   const Case cases[] = {
-      {"", "No usable display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"},
-      {":65000", "No usable display: the X display \":65000\" refused the connection.\n"},
+      {"", "", "No usable display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"},
+      {"nowhere", "", "No usable display: DISPLAY=\"nowhere\" names no X display.\n"},
+      {":65000", "", "No usable display: no X server answers at \":65000\".\n"},
+      {locked.name(), "/nonexistent/key", refused + "\"/nonexistent/key\", the file XAUTHORITY names.\n"},
+      {locked.name(), "", refused + "~/.Xauthority, XAUTHORITY being unset.\n"},
+      {one_screen.name() + ".1", "",
+       "No usable display: the X display \"" + one_screen.name() +
+           ".1\" names screen 1, which its server does not have.\n"},
   };
   for (const Case& each : cases) {
-    SCOPED_TRACE(each.display);
+    SCOPED_TRACE(each.display + " " + each.key_file);
     wqtest::TempDir folder;
     const std::string error_file = (folder.path() / "stderr.txt").string();
     EXPECT_EQ(wqtest::RunChildProcess("WindowWithoutDisplay",
-                                      {std::string("DISPLAY=") + each.display,
+                                      {"DISPLAY=" + each.display, "XAUTHORITY=" + each.key_file,
                                        "WAYLAND_DISPLAY=", std::string(kErrorFileSwitch) + "=" + error_file}),
               0);
     EXPECT_EQ(folder.ReadFile("stderr.txt"), each.error);

@@ -204,8 +204,10 @@ TEST_F(LogCapture, EveryWriteAlsoGoesToTheDebuggerOutput) {
 }
 
 // A folder past the log's buffer is refused whole (a folder cut short would
-// put the log elsewhere), and one that leaves no room for the file's name
-// says so when the log is opened; both name the length and the limit.
+// put the log elsewhere), naming the length and the limit. One that leaves
+// no room for the file's name is told once, by the first line that cannot
+// reach the file, with the length and the limit counted on the path the
+// terminal shows ("C:" and 255 bytes are "/" and 253).
 TEST_F(LogCapture, FoldersPastTheLimitsAreRefusedWithALine) {
   const std::string folder = dir_.WindowsPath();
   const std::string tooLong = folder + "\\" + std::string(300 - folder.size() - 1, 'f');
@@ -213,15 +215,19 @@ TEST_F(LogCapture, FoldersPastTheLimitsAreRefusedWithALine) {
   EXPECT_EQ(GetLogFolder(), folder);
   EXPECT_NE(LogText().find("ログフォルダのパスが長すぎます（300 バイト、上限 259 バイト）"), std::string::npos);
 
-  // 255 characters: with "\Log.txt" 263.
   const std::string noRoom = folder + "\\" + std::string(255 - folder.size() - 1, 'f');
   testing::internal::CaptureStderr();
   SetLogFolder(noRoom.c_str());
   OpenLogFile();
+  LogWrite("first\n");
+  LogWrite("second\n");
   const std::string debugger = testing::internal::GetCapturedStderr();
   SetLogFolder(folder.c_str());
-  EXPECT_EQ(debugger,
-            reinterpret_cast<const char*>(u8"ログファイルのパスが長すぎます（263 バイト、上限 259 バイト）\n"));
+  EXPECT_EQ(
+      debugger,
+      "0:first\n" +
+          LogFileFailureLine(noRoom, reinterpret_cast<const char*>(u8"パスが長すぎます：261 バイト、上限 257 バイト")) +
+          "0:second\n");
 }
 
 struct UnwritableLogCase {
