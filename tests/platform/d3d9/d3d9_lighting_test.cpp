@@ -707,6 +707,22 @@ TEST_F(D3d9LightingTest, ColoursInOtherStreamsReadAsZeroOrFromTheirBuffer) {
     device_->SetVertexDeclaration(nullptr);
     declaration->Release();
   }
+  // A buffer that holds fewer vertices past its offset than the draw
+  // reads, or a stride shorter than the element, refuses the draw.
+  std::vector<D_D3DVERTEXELEMENT9> elements{{0, 0, D_D3DDECLTYPE_FLOAT3, 0, D_D3DDECLUSAGE_POSITION, 0},
+                                            {1, 0, D_D3DDECLTYPE_D3DCOLOR, 0, D_D3DDECLUSAGE_COLOR, 0},
+                                            D_D3DDECL_END()};
+  D_IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(device_->CreateVertexDeclaration(elements.data(), &declaration), D_D3D_OK);
+  device_->SetVertexDeclaration(declaration);
+  device_->SetStreamSource(1, buffer, 2 * sizeof(D_D3DCOLOR), sizeof(D_D3DCOLOR));
+  EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D_D3DERR_INVALIDCALL);
+  device_->SetStreamSource(1, buffer, 0, 2);
+  EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D_D3DERR_INVALIDCALL);
+  device_->SetStreamSource(1, buffer, 0, sizeof(D_D3DCOLOR));
+  EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D_D3D_OK);
+  device_->SetVertexDeclaration(nullptr);
+  declaration->Release();
   device_->SetStreamSource(1, nullptr, 0, 0);
   buffer->Release();
 }
