@@ -777,6 +777,11 @@ class D_IDirect3DDevice9 : public IUnknown {
                                          const void* vertices, UINT stride) = 0;
   virtual HRESULT SetFVF(DWORD fvf) = 0;
   virtual HRESULT GetFVF(DWORD* fvf) = 0;
+  // Where a declaration's elements of `stream` (1 and up; draws from user
+  // memory take stream 0 from the call) are read: `buffer` from `offset`
+  // on, a vertex every `stride` bytes. A stream without a buffer reads as
+  // zero.
+  virtual HRESULT SetStreamSource(UINT stream, D_IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) = 0;
 
   virtual HRESULT CreateVertexDeclaration(const D_D3DVERTEXELEMENT9* elements,
                                           D_IDirect3DVertexDeclaration9** declaration) = 0;

@@ -125,6 +125,7 @@ void Device::ReleaseBindings() {
   Rebind<Surface>(depth_stencil_, nullptr);
   for (DeviceChildCount*& binding : stage_bindings_) Rebind<DeviceChildCount>(binding, nullptr);
   textures_.fill(nullptr);
+  for (StreamSource& stream : streams_) Rebind<VertexBuffer>(stream.buffer, nullptr);
   Rebind<DeviceChildCount>(vertex_declaration_, nullptr);
   Rebind<DeviceChildCount>(vertex_shader_, nullptr);
   Rebind<DeviceChildCount>(pixel_shader_, nullptr);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "d3d9/device_buffer.h"
 #include "d3d9/device_state.h"
 #include "d3d9/exclusive_full_screen.h"
 #include "d3d9/gl_context_link.h"
@@ -88,6 +89,7 @@ class Device final : public ComObject<D_IDirect3DDevice9, IID_IDirect3DDevice9> 
                                  const void* vertices, UINT stride) override;
   HRESULT SetFVF(DWORD fvf) override;
   HRESULT GetFVF(DWORD* fvf) override;
+  HRESULT SetStreamSource(UINT stream, D_IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
 
   HRESULT CreateVertexDeclaration(const D_D3DVERTEXELEMENT9* elements,
                                   D_IDirect3DVertexDeclaration9** declaration) override;
@@ -139,7 +141,17 @@ class Device final : public ComObject<D_IDirect3DDevice9, IID_IDirect3DDevice9> 
   void ApplyScissor(const RECT* area);
   void ApplyBlendAndDepth();
   void ApplySamplers();
-  void LoadVertexLayout(const VertexLayout& layout, UINT stride);
+  // The bytes of each stream a draw uploads; 0 for a stream it reads nothing from.
+  using StreamBytes = std::array<std::size_t, kMaxVertexStreams>;
+  // Places the streams that the layout reads in the uploaded array: stream
+  // 0's `vertex_count` vertices from the caller, then the other streams
+  // that have a vertex buffer; false when a buffer holds too few vertices
+  // or its stride is too short for them.
+  bool PlaceStreams(const VertexLayout& layout, UINT vertex_count, UINT stride, StreamPlacements* placements,
+                    StreamBytes* bytes) const;
+  // Fills the array buffer with the placed streams' vertices.
+  void UploadVertices(const void* vertices, const StreamPlacements& placements, const StreamBytes& bytes);
+  void LoadVertexLayout(const VertexLayout& layout, const StreamPlacements& placements);
   // Hands the draws queued in GL to the driver once they hold many
   // primitives (see device_draw.cpp).
   void SubmitQueuedDraws(UINT primitive_count);
@@ -180,6 +192,13 @@ class Device final : public ComObject<D_IDirect3DDevice9, IID_IDirect3DDevice9> 
   std::vector<int> pixel_shader_int_constants_;
   std::vector<BOOL> vertex_shader_bool_constants_;
   std::vector<BOOL> pixel_shader_bool_constants_;
+  // The vertex buffers set on streams, each bound.
+  struct StreamSource {
+    VertexBuffer* buffer = nullptr;
+    UINT offset = 0;
+    UINT stride = 0;
+  };
+  std::array<StreamSource, kMaxVertexStreams> streams_{};
   DeviceChildCount* vertex_declaration_ = nullptr;
   DeviceChildCount* vertex_shader_ = nullptr;
   DeviceChildCount* pixel_shader_ = nullptr;

@@ -1,8 +1,10 @@
 // Vertex and index buffers: memory the program fills through Lock. The
 // framework draws from its own arrays (DrawPrimitiveUP), so a buffer is
-// storage with Direct3D's locking rules.
+// storage with Direct3D's locking rules, read by draws only as a vertex
+// stream other than 0.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "d3d9/device_child.h"
@@ -32,6 +34,9 @@ class DeviceBuffer final : public DeviceResource<Interface> {
     --locks_;
     return D_D3D_OK;
   }
+
+  const std::uint8_t* bytes() const { return memory_.data(); }
+  UINT size() const { return desc_.Size; }
 
   HRESULT GetDesc(Description* desc) override {
     if (!desc) return D_D3DERR_INVALIDCALL;

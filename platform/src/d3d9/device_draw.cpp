@@ -250,20 +250,67 @@ bool Device::PrepareDraw(bool pretransformed) {
   return true;
 }
 
-void Device::LoadVertexLayout(const VertexLayout& layout, UINT stride) {
+bool Device::PlaceStreams(const VertexLayout& layout, UINT vertex_count, UINT stride, StreamPlacements* placements,
+                          StreamBytes* bytes) const {
+  *placements = StreamPlacements{};
+  *bytes = {};
+  (*placements)[0] = {0, stride};
+  (*bytes)[0] = std::size_t{vertex_count} * stride;
+  std::uint64_t end = (*bytes)[0];
+  for (UINT stream = 1; stream < kMaxVertexStreams; ++stream) {
+    const StreamSource& source = streams_[stream];
+    if (!source.buffer) continue;
+    UINT span = StreamSpan(layout, stream);
+    if (span == 0) continue;
+    // GL must find every vertex it reads in what is uploaded.
+    std::uint64_t needed = std::uint64_t{vertex_count - 1} * source.stride + span;
+    end = (end + 3) & ~std::uint64_t{3};  // each stream starts aligned for its floats
+    if (source.stride < span || source.offset + needed > source.buffer->size() || end > UINT32_MAX) return false;
+    (*placements)[stream] = {static_cast<UINT>(end), source.stride};
+    (*bytes)[stream] = static_cast<std::size_t>(needed);
+    end += needed;
+  }
+  return true;
+}
+
+void Device::UploadVertices(const void* vertices, const StreamPlacements& placements, const StreamBytes& bytes) {
+  std::size_t total = 0;
+  for (UINT stream = 0; stream < kMaxVertexStreams; ++stream) {
+    if (bytes[stream] != 0) total = placements[stream].base + bytes[stream];
+  }
+  if (total == bytes[0]) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), vertices, GL_STREAM_DRAW);
+    return;
+  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes[0]), vertices);
+  for (UINT stream = 1; stream < kMaxVertexStreams; ++stream) {
+    if (bytes[stream] == 0) continue;
+    glBufferSubData(GL_ARRAY_BUFFER, placements[stream].base, static_cast<GLsizeiptr>(bytes[stream]),
+                    streams_[stream].buffer->bytes() + streams_[stream].offset);
+  }
+}
+
+void Device::LoadVertexLayout(const VertexLayout& layout, const StreamPlacements& placements) {
   for (GLuint slot = 0; slot < kVertexSlots; ++slot) {
     const VertexAttribute& attribute = layout.attributes[slot];
-    if (attribute.size != 0) {
+    const StreamPlacement& placement = placements[attribute.stream];
+    if (attribute.size != 0 && placement.stride != 0) {
       glEnableVertexAttribArray(slot);
-      glVertexAttribPointer(slot, attribute.size, attribute.type, attribute.normalized ? GL_TRUE : GL_FALSE,
-                            static_cast<GLsizei>(stride),
-                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(attribute.offset)));
+      glVertexAttribPointer(
+          slot, attribute.size, attribute.type, attribute.normalized ? GL_TRUE : GL_FALSE,
+          static_cast<GLsizei>(placement.stride),
+          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(placement.base) + attribute.offset));
       continue;
     }
-    // What the vertices lack reads as Direct3D's default: opaque white
-    // diffuse, zero specular, coordinates (0, 0, 0, 1).
     glDisableVertexAttribArray(slot);
-    if (slot == kDiffuseSlot) {
+    if (attribute.size != 0) {
+      // An element of a stream without data reads as zero bytes: zero
+      // components, w 1 where the element has fewer than four.
+      glVertexAttrib4f(slot, 0.0f, 0.0f, 0.0f, attribute.size < 4 ? 1.0f : 0.0f);
+    } else if (slot == kDiffuseSlot) {
+      // What the vertices lack reads as Direct3D's default: opaque white
+      // diffuse, zero specular, coordinates (0, 0, 0, 1).
       glVertexAttrib4f(slot, 1.0f, 1.0f, 1.0f, 1.0f);
     } else if (slot == kSpecularSlot) {
       glVertexAttrib4f(slot, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -289,12 +336,15 @@ HRESULT Device::Draw(D_D3DPRIMITIVETYPE type, UINT primitive_count, const void* 
                       : IndicesWithin<std::uint16_t>(indices, shape.vertices, vertex_count);
     if (!within) return D_D3DERR_INVALIDCALL;
   }
+  StreamPlacements placements;
+  StreamBytes bytes;
+  if (!PlaceStreams(layout, vertex_count, stride, &placements, &bytes)) return D_D3DERR_INVALIDCALL;
   UseGl();
   if (!PrepareDraw(layout.pretransformed)) return D_D3DERR_INVALIDCALL;
   // The vertex array object and its buffers are the device's alone: they
   // stay bound, and the attribute layout stays loaded until it changes.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertex_count) * stride, vertices, GL_STREAM_DRAW);
-  if (gl_state_.LayoutChanged(layout, stride)) LoadVertexLayout(layout, stride);
+  UploadVertices(vertices, placements, bytes);
+  if (gl_state_.LayoutChanged(layout, placements)) LoadVertexLayout(layout, placements);
   const std::size_t index_size = index_format == D_D3DFMT_INDEX32 ? 4 : 2;
   if (indices) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shape.vertices * index_size), indices,

@@ -113,6 +113,15 @@ HRESULT Device::GetFVF(DWORD* fvf) {
   return D_D3D_OK;
 }
 
+HRESULT Device::SetStreamSource(UINT stream, D_IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
+  auto* vertices = dynamic_cast<VertexBuffer*>(buffer);
+  if (stream >= kMaxVertexStreams || (buffer && !vertices)) return D_D3DERR_INVALIDCALL;
+  Rebind(streams_[stream].buffer, vertices);
+  streams_[stream].offset = offset;
+  streams_[stream].stride = stride;
+  return D_D3D_OK;
+}
+
 HRESULT Device::SetTransform(D_D3DTRANSFORMSTATETYPE type, const D_D3DMATRIX* matrix) {
   D_D3DMATRIX* slot = TransformSlot(state_, type);
   if (!slot || !matrix) return D_D3DERR_INVALIDCALL;

@@ -38,14 +38,14 @@ std::string FactorFunction(std::uint32_t word) {
     case D_D3DFOG_EXP2: body = "  float x = d * u_fog.z;\n  return clamp(exp(-x * x), 0.0, 1.0);\n"; break;
     default:
       // (end - d) / (end - start): a reversed range just turns the ramp
-      // round. With start equal to end the ramp becomes a step, the limit
-      // of a narrowing range: no fog before that distance, full fog from
-      // it on, where the division would give infinities and, at the
-      // distance itself, NaN.
-      body =
-          "  float range = u_fog.y - u_fog.x;\n"
-          "  if (range == 0.0) return d < u_fog.y ? 1.0 : 0.0;\n"
-          "  return clamp((u_fog.y - d) / range, 0.0, 1.0);\n";
+      // round. Start equal to end, where the division would give
+      // infinities and, at that distance itself, NaN, fogs vertices fully
+      // at any distance; per pixel the ramp becomes a step, the limit of a
+      // narrowing range: no fog before that distance, full fog from it on.
+      body = std::string("  float range = u_fog.y - u_fog.x;\n") +
+             (Source(word) == kVertexFog ? "  if (range == 0.0) return 0.0;\n"
+                                         : "  if (range == 0.0) return d < u_fog.y ? 1.0 : 0.0;\n") +
+             "  return clamp((u_fog.y - d) / range, 0.0, 1.0);\n";
       break;
   }
   return "float fog_factor(float d) {\n" + body + "}\n";

@@ -100,9 +100,9 @@ void GlStateCache::BindTexture(GLuint unit, GLuint texture) {
   glBindTexture(GL_TEXTURE_2D, texture);
 }
 
-bool GlStateCache::LayoutChanged(const VertexLayout& layout, UINT stride) {
-  if (layout_ && layout_->first == layout && layout_->second == stride) return false;
-  layout_.emplace(layout, stride);
+bool GlStateCache::LayoutChanged(const VertexLayout& layout, const StreamPlacements& placements) {
+  if (layout_ && layout_->first == layout && layout_->second == placements) return false;
+  layout_.emplace(layout, placements);
   return true;
 }
 

@@ -38,9 +38,9 @@ class GlStateCache {
   void UseProgram(GLuint program);
   void BindTexture(GLuint unit, GLuint texture);
 
-  // Whether the attribute layout for (layout, stride) needs loading, noting
-  // that it will be.
-  bool LayoutChanged(const VertexLayout& layout, UINT stride);
+  // Whether the attribute layout for (layout, placements) needs loading,
+  // noting that it will be.
+  bool LayoutChanged(const VertexLayout& layout, const StreamPlacements& placements);
 
   // Claims the context for `owner`; when another owner had it since (or
   // never anyone), the cache forgets what it sent and answers true, and the
@@ -65,7 +65,7 @@ class GlStateCache {
   std::optional<GLuint> program_;
   std::optional<GLuint> active_unit_;
   std::array<std::optional<GLuint>, D_D3DMAXTEXTURESTAGES> textures_{};
-  std::optional<std::pair<VertexLayout, UINT>> layout_;
+  std::optional<std::pair<VertexLayout, StreamPlacements>> layout_;
   std::uint64_t texture_epoch_ = 0;
 };
 

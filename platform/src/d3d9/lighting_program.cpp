@@ -129,9 +129,12 @@ std::string LightingDeclarations(std::uint32_t word) {
 std::string LightingStatements(std::uint32_t word, bool specular_out) {
   // Vertices without normals take a zero one: no light then falls on them
   // as diffuse or specular, and they keep the emissive and ambient terms.
-  std::string normal = "u_normal_matrix * a_normal";
-  if (word & kNormalize) normal = "normalize(" + normal + ")";
-  std::string code = "  vec3 normal = " + (word & kNormals ? normal : std::string("vec3(0.0)")) + ";\n";
+  // A normal the matrix made zero stays zero when normalised.
+  std::string code =
+      "  vec3 normal = " + std::string(word & kNormals ? "u_normal_matrix * a_normal" : "vec3(0.0)") + ";\n";
+  if ((word & kNormals) && (word & kNormalize)) {
+    code += "  if (dot(normal, normal) > 0.0) normal = normalize(normal);\n";
+  }
   if (word & kLitSpecular) {
     // Towards the eye: from the vertex, or, for a distant viewer, against
     // the camera's line of sight (+z).

@@ -17,6 +17,21 @@ D_D3DVECTOR Transform(const D_D3DVECTOR& v, float w, const D_D3DMATRIX& m) {
   return {out[0], out[1], out[2]};
 }
 
+// The signed determinant of the 3 x 3 matrix left when `row` and `column`
+// are struck out of m.
+float Cofactor(const D_D3DMATRIX& m, int row, int column) {
+  int rows[3], columns[3];
+  for (int i = 0, r = 0, c = 0; i < 4; ++i) {
+    if (i != row) rows[r++] = i;
+    if (i != column) columns[c++] = i;
+  }
+  auto at = [&](int r, int c) { return m.m[rows[r]][columns[c]]; };
+  float minor = at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) -
+                at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
+                at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+  return (row + column) % 2 == 0 ? minor : -minor;
+}
+
 D_D3DVECTOR Normalized(const D_D3DVECTOR& v) {
   float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   return length > 0.0f ? D_D3DVECTOR{v.x / length, v.y / length, v.z / length} : v;
@@ -26,24 +41,19 @@ D_D3DVECTOR Normalized(const D_D3DVECTOR& v) {
 
 LightingUniforms MakeLightingUniforms(const DeviceState& state, const D_D3DMATRIX& world_view) {
   LightingUniforms uniforms{};
-  // Normals go through the inverse transpose of the world-view matrix's
-  // upper 3 x 3, which keeps them perpendicular under non-uniform scaling:
-  // for row vectors that is the matrix of cofactors over the determinant.
-  // A singular matrix has no inverse, but its cofactors still take a
-  // normal to one perpendicular to what the matrix makes of the surface
-  // (a flattened quad keeps facing the way it faced), so they serve
-  // alone; normals made zero would leave the surface unlit.
-  const auto& m = world_view.m;
-  float cofactors[3][3];
-  for (int row = 0; row < 3; ++row) {
-    for (int column = 0; column < 3; ++column) {
-      int r1 = (row + 1) % 3, r2 = (row + 2) % 3, c1 = (column + 1) % 3, c2 = (column + 2) % 3;
-      cofactors[row][column] = m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1];
-    }
-  }
-  float determinant = m[0][0] * cofactors[0][0] + m[0][1] * cofactors[0][1] + m[0][2] * cofactors[0][2];
+  // Normals go through the upper 3 x 3 of the inverse transpose of the
+  // whole 4 x 4 world-view matrix, which keeps them perpendicular under
+  // non-uniform scaling: for row vectors that is the matrix of cofactors
+  // over the determinant. For an affine matrix it is the inverse transpose
+  // of the upper 3 x 3 alone; a projective one may turn normals anywhere,
+  // to zero included. A singular matrix has no inverse, but its cofactors
+  // still take a normal to one perpendicular to what the matrix makes of
+  // the surface (a flattened quad keeps facing the way it faced), so they
+  // serve alone; normals made zero would leave the surface unlit.
+  float determinant = 0.0f;
+  for (int column = 0; column < 4; ++column) determinant += world_view.m[0][column] * Cofactor(world_view, 0, column);
   float inverse = determinant != 0.0f ? 1.0f / determinant : 1.0f;
-  for (int i = 0; i < 9; ++i) uniforms.normal_matrix[i] = cofactors[i / 3][i % 3] * inverse;
+  for (int i = 0; i < 9; ++i) uniforms.normal_matrix[i] = Cofactor(world_view, i / 3, i % 3) * inverse;
 
   auto vector = [&](int index) { return &uniforms.vectors[static_cast<std::size_t>(index) * 4]; };
   auto color = [&](int index, const D_D3DCOLORVALUE& value) {

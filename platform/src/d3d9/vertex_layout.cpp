@@ -65,7 +65,23 @@ GLint TexCoordFloats(DWORD fvf, UINT set) {
   }
 }
 
+UINT AttributeBytes(const VertexAttribute& attribute) {
+  if (attribute.size == GL_BGRA) return 4;
+  UINT component = attribute.type == GL_FLOAT ? 4 : attribute.type == GL_UNSIGNED_BYTE ? 1 : 2;
+  return static_cast<UINT>(attribute.size) * component;
+}
+
 }  // namespace
+
+UINT StreamSpan(const VertexLayout& layout, UINT stream) {
+  UINT span = 0;
+  for (const VertexAttribute& attribute : layout.attributes) {
+    if (attribute.size != 0 && attribute.stream == stream) {
+      span = std::max(span, attribute.offset + AttributeBytes(attribute));
+    }
+  }
+  return span;
+}
 
 VertexLayout FvfLayout(DWORD fvf) {
   VertexLayout layout;
@@ -100,13 +116,13 @@ VertexLayout DeclarationLayout(const std::vector<D_D3DVERTEXELEMENT9>& elements)
   for (const D_D3DVERTEXELEMENT9& element : elements) {
     if (element.Stream == 0xFF) break;
     ElementType type = TypeOf(element.Type);
-    // Draws from user memory read stream 0 alone.
-    if (element.Stream != 0 || type.bytes == 0) return VertexLayout{};
-    size = std::max<UINT>(size, element.Offset + type.bytes);
+    if (element.Stream >= kMaxVertexStreams || type.bytes == 0) return VertexLayout{};
+    if (element.Stream == 0) size = std::max<UINT>(size, element.Offset + type.bytes);
     VertexSlot slot = SlotOf(element);
     if (slot == kVertexSlots) continue;
     layout.attributes[slot] = type.attribute;
     layout.attributes[slot].offset = element.Offset;
+    layout.attributes[slot].stream = element.Stream;
     if (slot == kPositionSlot) layout.pretransformed = element.Usage == D_D3DDECLUSAGE_POSITIONT;
   }
   if (layout.Has(kPositionSlot)) layout.size = size;

@@ -249,6 +249,10 @@ class RecordingDevice : public D_IDirect3DDevice9 {
     Record("GetFVF");
     return S_OK;
   }
+  HRESULT SetStreamSource(UINT stream, D_IDirect3DVertexBuffer9*, UINT, UINT) override {
+    Record("SetStreamSource", stream);
+    return S_OK;
+  }
   HRESULT CreateVertexDeclaration(const D_D3DVERTEXELEMENT9*, D_IDirect3DVertexDeclaration9**) override {
     Record("CreateVertexDeclaration");
     return S_OK;

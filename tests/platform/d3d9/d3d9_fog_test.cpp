@@ -63,7 +63,12 @@ const FogCase kCases[] = {
     {"vertex linear, reversed range", FogStates(D_D3DFOG_NONE, D_D3DFOG_LINEAR, 9, 1, 0), 0, 4, Linear(9, 1, 4)},
     {"vertex linear, reversed range, nearer than end", FogStates(D_D3DFOG_NONE, D_D3DFOG_LINEAR, 9, 1, 0), 0, 0.5f,
      0.0f},
-    {"vertex linear, start equal to end, nearer", FogStates(D_D3DFOG_NONE, D_D3DFOG_LINEAR, 4, 4, 0), 0, 3, 1.0f},
+    // Vertex fog whose start equals its end fogs fully, at any distance.
+    {"vertex linear, start equal to end, nearer", FogStates(D_D3DFOG_NONE, D_D3DFOG_LINEAR, 4, 4, 0), 0, 3, 0.0f},
+    {"vertex linear, start equal to end far off, at 0.1", FogStates(D_D3DFOG_NONE, D_D3DFOG_LINEAR, 512, 512, 0), 0,
+     0.1f, 0.0f},
+    {"vertex linear, start equal to end far off, at 1", FogStates(D_D3DFOG_NONE, D_D3DFOG_LINEAR, 512, 512, 0), 0, 1.0f,
+     0.0f},
     {"vertex linear, start equal to end, at it", FogStates(D_D3DFOG_NONE, D_D3DFOG_LINEAR, 4, 4, 0), 0, 4, 0.0f},
     {"vertex linear, start equal to end, beyond", FogStates(D_D3DFOG_NONE, D_D3DFOG_LINEAR, 4, 4, 0), 0, 5, 0.0f},
     {"vertex linear, the default range, near", FogStates(D_D3DFOG_NONE, D_D3DFOG_LINEAR, 0, 1, 0), 0, 0.1f,

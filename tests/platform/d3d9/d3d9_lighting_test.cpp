@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "d3d9_test_support.h"
@@ -584,6 +585,146 @@ TEST_F(D3d9LightingTest, WithLightingOffTheVertexColoursPassThrough) {
   c.colors = 0;
   EXPECT_EQ(Draw(c), 0xFFFFFFFFu);
   EXPECT_EQ(Draw(c, &kDeclaredAsTheFvf), 0xFFFFFFFFu);
+}
+
+// Normals go through the upper 3 x 3 of the inverse transpose of the whole
+// world-view matrix, its last column included: the projective world below
+// takes the quad's normal to zero, leaving the directional light (light 0,
+// never set: white, along +z) nothing to light, where the same world made
+// affine lights the quad head on.
+TEST_F(D3d9LightingTest, NormalsGoThroughTheWholeWorldViewMatrix) {
+  const D_D3DMATRIX projective{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, -1}, {10, 10, 10, 0}}};
+  const D_D3DMATRIX affine{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {10, 10, 10, 1}}};
+  struct Case {
+    const char* name;
+    D_D3DMATRIX world;
+    DWORD normalize;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {"projective world: the normal becomes zero", projective, FALSE, 0x000000u},
+      {"projective world, normals normalised: the zero normal stays zero", projective, TRUE, 0x000000u},
+      {"the same world made affine: lit head on", affine, FALSE, 0x0000FFu},
+  };
+  const D_D3DMATRIX identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  device_->SetTransform(D_D3DTS_VIEW, &identity);
+  device_->SetTransform(D_D3DTS_PROJECTION, &identity);
+  device_->SetRenderState(D_D3DRS_LIGHTING, TRUE);
+  device_->SetRenderState(D_D3DRS_CLIPPING, FALSE);
+  device_->SetRenderState(D_D3DRS_ZENABLE, D_D3DZB_FALSE);
+  device_->SetRenderState(D_D3DRS_CULLMODE, D_D3DCULL_NONE);
+  ASSERT_EQ(device_->LightEnable(0, TRUE), D_D3D_OK);
+  struct Vertex {
+    float x, y, z, nx, ny, nz;
+    D_D3DCOLOR diffuse;
+  };
+  const Vertex quad[4] = {{-11, -9, -10, 0, 0, -1, 0xFF0000FFu},
+                          {-9, -9, -10, 0, 0, -1, 0xFF0000FFu},
+                          {-11, -11, -10, 0, 0, -1, 0xFF0000FFu},
+                          {-9, -11, -10, 0, 0, -1, 0xFF0000FFu}};
+  const WORD indices[] = {0, 1, 2, 3};
+  device_->SetFVF(D_D3DFVF_XYZ | D_D3DFVF_NORMAL | D_D3DFVF_DIFFUSE);
+  for (const Case& c : cases) {
+    device_->SetTransform(D_D3DTS_WORLD, &c.world);
+    device_->SetRenderState(D_D3DRS_NORMALIZENORMALS, c.normalize);
+    device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0, 1.0f, 0);
+    ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 0, 4, 2, indices, D_D3DFMT_INDEX16, quad,
+                                              sizeof quad[0]),
+              D_D3D_OK);
+    std::uint32_t pixel = ReadTarget(target_)[(kHeight / 2) * kWidth + kWidth / 2] & 0xFFFFFFu;
+    EXPECT_EQ(pixel, c.expected) << c.name << ": got " << std::hex << pixel;
+  }
+}
+
+// A declaration may put elements in any stream. A stream that holds no
+// data (every stream but 0 of a draw from user memory, unless a vertex
+// buffer is set on it) reads as zero, and its colours count as present: a
+// material source naming one takes the zero, not the material. A stream
+// with a vertex buffer set is read from that buffer. With no light on, the
+// colour is the emissive source plus the ambient source times the white
+// ambient light.
+TEST_F(D3d9LightingTest, ColoursInOtherStreamsReadAsZeroOrFromTheirBuffer) {
+  constexpr D_D3DCOLOR kBufferColor = 0xFF00FF00u;
+  struct Case {
+    const char* name;
+    WORD diffuse_stream, specular_stream;  // 0: at offset 12 of user memory
+    DWORD ambient_source, emissive_source;
+    std::uint32_t expected;
+    bool buffer_on_stream_1 = false;
+  };
+  const Case cases[] = {
+      {"diffuse in stream 1", 1, 0, D_D3DMCS_COLOR1, D_D3DMCS_COLOR2, 0xFF0000u},
+      {"diffuse in stream 1, emissive from the material", 1, 0, D_D3DMCS_COLOR1, D_D3DMCS_MATERIAL, 0x000040u},
+      {"diffuse in stream 1, ambient from the material", 1, 0, D_D3DMCS_MATERIAL, D_D3DMCS_COLOR2, 0xFF0080u},
+      {"specular in stream 2", 0, 2, D_D3DMCS_COLOR1, D_D3DMCS_COLOR2, 0xFF0000u},
+      {"specular in stream 2, emissive from the material", 0, 2, D_D3DMCS_COLOR1, D_D3DMCS_MATERIAL, 0xFF0040u},
+      {"specular in stream 2, ambient from the material", 0, 2, D_D3DMCS_MATERIAL, D_D3DMCS_COLOR2, 0x000080u},
+      {"both colours in streams 1 and 2", 1, 2, D_D3DMCS_COLOR1, D_D3DMCS_COLOR2, 0x000000u},
+      {"diffuse in stream 1 from its vertex buffer", 1, 0, D_D3DMCS_COLOR1, D_D3DMCS_COLOR2, 0xFFFF00u, true},
+  };
+  const D_D3DMATERIAL9 material = Material({}, Rgba(0, 0, 0.5f, 0), Rgba(0, 0, 0.25f, 0));
+  device_->SetMaterial(&material);
+  for (const auto& [state, value] : kBaseStates) device_->SetRenderState(state, value);
+  device_->SetRenderState(D_D3DRS_AMBIENT, 0xFFFFFFFFu);
+  device_->SetRenderState(D_D3DRS_CULLMODE, D_D3DCULL_NONE);
+  const D_D3DMATRIX identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  for (D_D3DTRANSFORMSTATETYPE transform : {D_D3DTS_WORLD, D_D3DTS_VIEW, D_D3DTS_PROJECTION}) {
+    device_->SetTransform(transform, &identity);
+  }
+  // The buffer's colours start one vertex in, where the stream's offset points.
+  D_IDirect3DVertexBuffer9* buffer = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(5 * sizeof(D_D3DCOLOR), 0, 0, D_D3DPOOL_MANAGED, &buffer, nullptr), D_D3D_OK);
+  void* locked = nullptr;
+  ASSERT_EQ(buffer->Lock(0, 0, &locked, 0), D_D3D_OK);
+  const D_D3DCOLOR buffer_colors[5] = {0xFFFFFFFFu, kBufferColor, kBufferColor, kBufferColor, kBufferColor};
+  std::memcpy(locked, buffer_colors, sizeof buffer_colors);
+  buffer->Unlock();
+  struct Vertex {
+    float x, y, z;
+    D_D3DCOLOR color;
+  };
+  const Vertex quad[4] = {
+      {-1, 1, 0.5f, 0xFFFF0000u}, {1, 1, 0.5f, 0xFFFF0000u}, {-1, -1, 0.5f, 0xFFFF0000u}, {1, -1, 0.5f, 0xFFFF0000u}};
+  for (const Case& c : cases) {
+    std::vector<D_D3DVERTEXELEMENT9> elements{{0, 0, D_D3DDECLTYPE_FLOAT3, 0, D_D3DDECLUSAGE_POSITION, 0}};
+    auto color_offset = [](WORD stream) { return static_cast<WORD>(stream == 0 ? 12 : 0); };
+    elements.push_back(
+        {c.specular_stream, color_offset(c.specular_stream), D_D3DDECLTYPE_D3DCOLOR, 0, D_D3DDECLUSAGE_COLOR, 1});
+    elements.push_back(
+        {c.diffuse_stream, color_offset(c.diffuse_stream), D_D3DDECLTYPE_D3DCOLOR, 0, D_D3DDECLUSAGE_COLOR, 0});
+    elements.push_back(D_D3DDECL_END());
+    D_IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements.data(), &declaration), D_D3D_OK);
+    device_->SetVertexDeclaration(declaration);
+    device_->SetStreamSource(1, c.buffer_on_stream_1 ? buffer : nullptr, sizeof(D_D3DCOLOR), sizeof(D_D3DCOLOR));
+    device_->SetRenderState(D_D3DRS_AMBIENTMATERIALSOURCE, c.ambient_source);
+    device_->SetRenderState(D_D3DRS_EMISSIVEMATERIALSOURCE, c.emissive_source);
+    device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0, 1.0f, 0);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D_D3D_OK) << c.name;
+    std::uint32_t pixel = ReadTarget(target_)[(kHeight / 2) * kWidth + kWidth / 2] & 0xFFFFFFu;
+    EXPECT_TRUE(wqtest::ColorsNear(pixel, c.expected, 1))
+        << c.name << ": got " << std::hex << pixel << ", expected " << c.expected;
+    device_->SetVertexDeclaration(nullptr);
+    declaration->Release();
+  }
+  // A buffer that holds fewer vertices past its offset than the draw
+  // reads, or a stride shorter than the element, refuses the draw.
+  std::vector<D_D3DVERTEXELEMENT9> elements{{0, 0, D_D3DDECLTYPE_FLOAT3, 0, D_D3DDECLUSAGE_POSITION, 0},
+                                            {1, 0, D_D3DDECLTYPE_D3DCOLOR, 0, D_D3DDECLUSAGE_COLOR, 0},
+                                            D_D3DDECL_END()};
+  D_IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(device_->CreateVertexDeclaration(elements.data(), &declaration), D_D3D_OK);
+  device_->SetVertexDeclaration(declaration);
+  device_->SetStreamSource(1, buffer, 2 * sizeof(D_D3DCOLOR), sizeof(D_D3DCOLOR));
+  EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D_D3DERR_INVALIDCALL);
+  device_->SetStreamSource(1, buffer, 0, 2);
+  EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D_D3DERR_INVALIDCALL);
+  device_->SetStreamSource(1, buffer, 0, sizeof(D_D3DCOLOR));
+  EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D_D3D_OK);
+  device_->SetVertexDeclaration(nullptr);
+  declaration->Release();
+  device_->SetStreamSource(1, nullptr, 0, 0);
+  buffer->Release();
 }
 
 TEST_F(D3d9LightingTest, CapsReportTheLightingTheDeviceDoes) {

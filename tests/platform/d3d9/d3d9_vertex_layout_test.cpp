@@ -53,13 +53,26 @@ TEST(VertexLayoutTest, ElementsTheFixedFunctionSkipsStillWidenTheVertex) {
   EXPECT_EQ(layout.attributes[wqplat::kNormalSlot].offset, 32u);
 }
 
-TEST(VertexLayoutTest, LayoutsTheDeviceCannotDrawAreRefused) {
-  // No position, a second stream, a packed type GL cannot read as three
-  // components, an FVF position with blend weights.
-  EXPECT_EQ(Declared({Element(0, D_D3DDECLTYPE_FLOAT3, D_D3DDECLUSAGE_NORMAL)}).size, 0u);
-  D_D3DVERTEXELEMENT9 second_stream = Element(12, D_D3DDECLTYPE_D3DCOLOR, D_D3DDECLUSAGE_COLOR);
+// An element of another stream is read from that stream: it keeps its
+// stream and offset and leaves stream 0's vertex as wide as before.
+TEST(VertexLayoutTest, ElementsOfOtherStreamsKeepTheirStream) {
+  D_D3DVERTEXELEMENT9 second_stream = Element(4, D_D3DDECLTYPE_D3DCOLOR, D_D3DDECLUSAGE_COLOR);
   second_stream.Stream = 1;
-  EXPECT_EQ(Declared({Element(0, D_D3DDECLTYPE_FLOAT3, D_D3DDECLUSAGE_POSITION), second_stream}).size, 0u);
+  VertexLayout layout = Declared({Element(0, D_D3DDECLTYPE_FLOAT3, D_D3DDECLUSAGE_POSITION), second_stream});
+  EXPECT_EQ(layout.size, 12u);
+  ASSERT_TRUE(layout.Has(wqplat::kDiffuseSlot));
+  EXPECT_EQ(layout.attributes[wqplat::kDiffuseSlot].stream, 1u);
+  EXPECT_EQ(layout.attributes[wqplat::kDiffuseSlot].offset, 4u);
+  EXPECT_EQ(layout.attributes[wqplat::kPositionSlot].stream, 0u);
+}
+
+TEST(VertexLayoutTest, LayoutsTheDeviceCannotDrawAreRefused) {
+  // No position, a stream past the last one, a packed type GL cannot read
+  // as three components, an FVF position with blend weights.
+  EXPECT_EQ(Declared({Element(0, D_D3DDECLTYPE_FLOAT3, D_D3DDECLUSAGE_NORMAL)}).size, 0u);
+  D_D3DVERTEXELEMENT9 past_the_streams = Element(0, D_D3DDECLTYPE_D3DCOLOR, D_D3DDECLUSAGE_COLOR);
+  past_the_streams.Stream = wqplat::kMaxVertexStreams;
+  EXPECT_EQ(Declared({Element(0, D_D3DDECLTYPE_FLOAT3, D_D3DDECLUSAGE_POSITION), past_the_streams}).size, 0u);
   EXPECT_EQ(Declared({Element(0, D_D3DDECLTYPE_FLOAT3, D_D3DDECLUSAGE_POSITION),
                       Element(12, D_D3DDECLTYPE_DEC3N, D_D3DDECLUSAGE_NORMAL)})
                 .size,
