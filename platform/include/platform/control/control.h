@@ -23,6 +23,14 @@ void WqControlSetExportAbsent(const char* module_name, const char* export_name, 
 // Either way the lookup sees every change made before it.
 void WqControlWatchFolders(bool watch);
 
+// What path lookups have read from the system since the process started,
+// for tests that check what a lookup costs.
+struct WqPathLookupReadings {
+  std::uint64_t current_folder = 0;  // the current folder, for a relative path
+  std::uint64_t folder_status = 0;   // a folder's status, to check its scan
+};
+WqPathLookupReadings WqControlPathLookupReadings();
+
 // ---- The virtual clock -------------------------------------------------------
 //
 // With the virtual clock on, every clock of the layer (timeGetTime,
