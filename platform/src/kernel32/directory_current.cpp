@@ -2,8 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
+#include <string>
 
 #include "kernel32/file_errors.h"
 #include "kernel32/path_caller_buffer.h"
@@ -13,13 +12,13 @@
 #include "platform/kernel32_file.h"
 
 DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
-  std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
-  if (!cwd) return wqplat::FailWith(wqplat::FileErrorFromErrno(errno), DWORD{0});
-  const DWORD result = wqplat::CopyToCallerBuffer(wqplat::LinuxPathToWindows(cwd.get()), nBufferLength, lpBuffer);
+  std::string cwd;
+  if (!wqplat::ReadCurrentFolder(&cwd)) return wqplat::FailWith(wqplat::FileErrorFromErrno(errno), DWORD{0});
+  const DWORD result = wqplat::CopyToCallerBuffer(wqplat::LinuxPathToWindows(cwd), nBufferLength, lpBuffer);
   // A caller asking for the size passes no buffer; one that passed a buffer
   // too small has lost the folder, and a person is told in Linux terms.
   if (result >= nBufferLength && nBufferLength > 0 && lpBuffer != nullptr) {
-    wqplat::TellCurrentDirectoryTooLong(cwd.get(), nBufferLength);
+    wqplat::TellCurrentDirectoryTooLong(cwd, nBufferLength);
   }
   return result;
 }

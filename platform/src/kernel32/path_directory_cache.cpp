@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include "kernel32/path_characters.h"
+#include "kernel32/path_filesystem_kinds.h"
 #include "kernel32/path_folder_watch.h"
+#include "kernel32/path_lookup_readings.h"
 #include "kernel32/text_encoding.h"
 #include "platform/control/control.h"
 
@@ -43,8 +46,8 @@ struct DirectoryScan {
   // Watched before it was read: it holds until a change notice drops it.
   bool watched = false;
   // An unwatched folder changed within its file system's time-stamp step of
-  // the scan may change again under the same stamp: until a scan taken after
-  // that step, names are also checked on disk.
+  // the scan may change again under the same stamp: it is read again once
+  // that step has passed.
   bool settled = false;
   NameSet names;                                              // on disk
   std::unordered_map<std::string, std::string> names_by_key;  // folded CP932 -> on disk
@@ -52,17 +55,19 @@ struct DirectoryScan {
 
 // A watched scan is trusted without asking the disk only because every
 // folder above it is watched too (each lookup walks down from the root), so
-// that renaming or replacing any of them drops it. Watches therefore outlive
+// that renaming or replacing any of them drops it: a folder below one the
+// kernel would not watch is not watched either. Watches therefore outlive
 // the scans they were set for. A folder reached through a link is not
 // watched: the folders above the link's target are not on the path, and
-// moving them would go unnoticed.
+// moving them would go unnoticed. Nor is one on a filesystem whose changes
+// the notices do not all tell.
 struct ScanCache {
   std::mutex mutex;
   std::map<std::string, DirectoryScan> scans;
   // Both written under the lock; read without it by lookups deciding how
   // to go.
   std::atomic<std::uint64_t> generation = 0;  // moves on with every scan dropped
-  std::atomic<bool> watching = true;
+  std::atomic<bool> watching = true;          // off only by the tests' control
   FolderWatch watch;
   std::unordered_map<int, std::vector<std::string>> folders_by_watch;
 
@@ -136,14 +141,11 @@ void DropScansFrom(ScanCache& cache, const std::string& path) {
 }
 
 // Sets the folder's watch before it is read, so that no change after the
-// read goes unnoticed. A folder the kernel will not watch ends watching.
+// read goes unnoticed. A folder the kernel will not watch is checked by its
+// status instead; the others keep their watches.
 bool StartWatching(ScanCache& cache, const std::string& directory) {
   const int watch = cache.watch.Watch(directory);
-  if (watch < 0) {
-    cache.Clear();
-    cache.watching = false;
-    return false;
-  }
+  if (watch < 0) return false;
   std::vector<std::string>& folders = cache.folders_by_watch[watch];
   if (std::find(folders.begin(), folders.end(), directory) == folders.end()) folders.push_back(directory);
   return true;
@@ -154,39 +156,88 @@ bool ReachedThroughLink(const std::string& directory) {
   return realpath(directory.c_str(), real) == nullptr || directory != real;
 }
 
-DirectoryScan ScanDirectory(ScanCache& cache, const std::string& directory, const struct stat& status) {
-  const timespec now = Now();
-  DirectoryScan scan;
-  scan.device = status.st_dev;
-  scan.inode = status.st_ino;
-  scan.modified = status.st_mtim;
-  scan.watched = cache.watching && !ReachedThroughLink(directory) && StartWatching(cache, directory);
-  scan.settled = scan.watched || !ChangedWithinAStampOf(status.st_mtim, now);
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return scan;
-  while (const dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    auto [found, inserted] = scan.names_by_key.try_emplace(FoldNameCase(Utf8ToCp932(name)), name);
-    // Names that differ only in case: the smallest wins, whatever order readdir gives.
-    if (!inserted && name < found->second) found->second = name;
-    scan.names.insert(std::move(name));
-  }
-  closedir(dir);
-  return scan;
+// Whether the folder above has a watched scan: below one that has none, a
+// folder's own watch cannot tell that its path now leads elsewhere.
+bool ParentIsWatched(const ScanCache& cache, const std::string& directory) {
+  const std::size_t slash = directory.rfind('/');
+  if (directory == "/" || slash == std::string::npos) return true;
+  auto parent = cache.scans.find(slash == 0 ? std::string("/") : directory.substr(0, slash));
+  return parent != cache.scans.end() && parent->second.watched;
 }
 
-// The folder's scan, read again when it may be out of date; null when the
-// path is not a folder.
-const DirectoryScan* CurrentScan(ScanCache& cache, const std::string& directory) {
+// Reads the folder's entries; the errno of a reading that failed, at the
+// start (no descriptor or memory to spare, a folder that may be searched
+// but not listed) or part-way, else 0.
+int ReadEntries(const std::string& directory, DirectoryScan* scan) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return errno;
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    auto [found, inserted] = scan->names_by_key.try_emplace(FoldNameCase(Utf8ToCp932(name)), name);
+    // Names that differ only in case: the smallest wins, whatever order readdir gives.
+    if (!inserted && name < found->second) found->second = name;
+    scan->names.insert(std::move(name));
+  }
+  closedir(dir);
+  return error;
+}
+
+// The folder's scan into `scan`; the errno when it could not be read whole.
+int ScanDirectory(ScanCache& cache, const std::string& directory, const struct stat& status, DirectoryScan* scan) {
+  const timespec now = Now();
+  scan->device = status.st_dev;
+  scan->inode = status.st_ino;
+  scan->modified = status.st_mtim;
+  scan->watched = cache.watching && ParentIsWatched(cache, directory) && FolderReportsChanges(directory) &&
+                  !ReachedThroughLink(directory) && StartWatching(cache, directory);
+  scan->settled = scan->watched || !ChangedWithinAStampOf(status.st_mtim, now);
+  return ReadEntries(directory, scan);
+}
+
+// Where a folder's names are to be found: its scan, or why there is none.
+struct CurrentEntries {
+  bool folder = false;                  // the path is a folder on disk
+  const DirectoryScan* scan = nullptr;  // null when it could not be read whole
+  int unread_error = 0;                 // why not
+};
+
+// The folder's scan, read again when it may be out of date. A scan that
+// could not be read whole is not kept: the next lookup reads the folder
+// again.
+CurrentEntries CurrentScan(ScanCache& cache, const std::string& directory) {
   auto scan = cache.scans.find(directory);
-  if (scan != cache.scans.end() && scan->second.watched) return &scan->second;
+  if (scan != cache.scans.end() && scan->second.watched) return {true, &scan->second};
   struct stat status;
-  if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return nullptr;
-  if (scan != cache.scans.end() && IsCurrent(scan->second, status, Now())) return &scan->second;
-  if (scan != cache.scans.end()) cache.generation += 1;
-  DirectoryScan taken = ScanDirectory(cache, directory, status);
-  return &cache.scans.insert_or_assign(directory, std::move(taken)).first->second;
+  CountFolderStatusReading();
+  if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return {};
+  if (scan != cache.scans.end()) {
+    if (IsCurrent(scan->second, status, Now())) return {true, &scan->second};
+    // Another filesystem there now (a mount came or went): nothing below holds.
+    if (scan->second.device != status.st_dev) {
+      DropScansFrom(cache, directory);
+    } else {
+      cache.generation += 1;
+    }
+  }
+  DirectoryScan taken;
+  if (const int error = ScanDirectory(cache, directory, status, &taken); error != 0) {
+    cache.Drop(directory);
+    return {true, nullptr, error};
+  }
+  return {true, &cache.scans.insert_or_assign(directory, std::move(taken)).first->second};
+}
+
+bool ExistsOnDisk(const std::string& directory, std::string_view utf8_name) {
+  struct stat status;
+  return lstat(JoinLinuxPath(directory, utf8_name).c_str(), &status) == 0;
 }
 
 }  // namespace
@@ -206,7 +257,7 @@ std::uint64_t CatchUpWithFolderChanges() {
     return cache.generation;
   }
   for (const FolderWatch::Change& change : cache.watch.TakeChanges()) {
-    if (change.notices_lost) {
+    if (change.lost_track) {
       cache.DropAll();
       continue;
     }
@@ -233,13 +284,20 @@ NameLookup FindNameInDirectory(const std::string& directory, std::string_view ut
   ScanCache& cache = Cache();
   std::lock_guard lock(cache.mutex);
   NameLookup lookup;
-  const DirectoryScan* entries = CurrentScan(cache, directory);
-  if (entries == nullptr) return lookup;
-  lookup.folder = true;
+  const CurrentEntries current = CurrentScan(cache, directory);
+  lookup.folder = current.folder;
+  lookup.unread_error = current.unread_error;
+  const DirectoryScan* entries = current.scan;
+  if (!current.folder) return lookup;
+  // The name as given is found whenever it is on disk: an unread folder has
+  // only it, and a scan no notice keeps may miss a name added since (a
+  // folder whose time stamp has not moved).
+  if (entries == nullptr) {
+    if (ExistsOnDisk(directory, utf8_name)) lookup.name = std::string(utf8_name);
+    return lookup;
+  }
   lookup.kept_by_notices = entries->watched;
-  struct stat exact_status;
-  if (entries->settled ? entries->names.contains(utf8_name)
-                       : lstat(JoinLinuxPath(directory, utf8_name).c_str(), &exact_status) == 0) {
+  if (entries->names.contains(utf8_name) || (!entries->watched && ExistsOnDisk(directory, utf8_name))) {
     lookup.name = std::string(utf8_name);
   } else if (auto by_key = entries->names_by_key.find(FoldNameCase(name)); by_key != entries->names_by_key.end()) {
     lookup.name = by_key->second;

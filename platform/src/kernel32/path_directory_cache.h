@@ -1,7 +1,10 @@
 // Case-insensitive lookup of names in Linux directories, as Windows matches
 // names. Each directory is scanned once and kept while nothing changed its
-// entries: the kernel's change notices tell, or, where it gives none, the
-// directory's status (identity and modification time) read at every lookup.
+// entries: the kernel's change notices tell, or, where they cannot be
+// trusted to (a filesystem changed from elsewhere, a folder the kernel will
+// not watch, or one below it), the directory's status (identity and
+// modification time) read at every lookup. A scan that could not be read
+// whole is never kept.
 #pragma once
 
 #include <cstdint>
@@ -25,14 +28,17 @@ std::uint64_t CatchUpWithFolderChanges();
 // changes already made.
 std::uint64_t ScanGeneration();
 
-// Whether the scans are kept by change notices: a lookup then asks the disk
-// nothing for a folder scanned before.
+// Whether the scans are kept by change notices where they can be: a lookup
+// then asks the disk nothing for a folder watched before.
 bool FolderChangesAreWatched();
 
 // What a folder's scan says of one name.
 struct NameLookup {
   bool folder = false;           // the path is a folder on disk
   bool kept_by_notices = false;  // from a watched scan: holds until a scan is dropped
+  // The folder's entries could not be read (its errno): only the name as
+  // given was looked for.
+  int unread_error = 0;
   // The on-disk (UTF-8) name: the name asked for itself when an entry has
   // exactly that name, else the entry whose code page 932 form equals it
   // ignoring ASCII case, or nothing.

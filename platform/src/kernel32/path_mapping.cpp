@@ -2,10 +2,12 @@
 #include "kernel32/path_mapping.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+
+#include "kernel32/file_errors.h"
 #include "kernel32/path_characters.h"
 #include "kernel32/path_directory_cache.h"
 #include "kernel32/path_lookup_memory.h"
@@ -27,10 +29,10 @@ struct PathNames {
 
 // Parses the path and checks its names without touching the disk. Names
 // with wildcards or other characters Windows forbids are
-// ERROR_INVALID_NAME.
-DWORD NamePathComponents(const char* path, PathNames* out) {
+// ERROR_INVALID_NAME. `current_folder` as ParseWindowsPath takes it.
+DWORD NamePathComponents(const char* path, const std::string* current_folder, PathNames* out) {
   WindowsPath windows;
-  if (DWORD error = ParseWindowsPath(path, &windows); error != ERROR_SUCCESS) return error;
+  if (DWORD error = ParseWindowsPath(path, &windows, current_folder); error != ERROR_SUCCESS) return error;
   PathNames named;
   named.exact = {"/", "/", true};
   std::size_t parent_length = 1;
@@ -62,10 +64,12 @@ DWORD WalkPath(const PathNames& names, MappedPath* out, bool* kept_by_notices = 
     if (kept_by_notices != nullptr) *kept_by_notices = kept;
     if (!found.folder) return ERROR_PATH_NOT_FOUND;
     parent_length = AppendLinuxName(&mapped.linux_path, found.name.value_or(utf8_name));
+    const DWORD missing_error = found.unread_error != 0 ? FileErrorFromErrno(found.unread_error) : ERROR_FILE_NOT_FOUND;
     if (i + 1 == names.names.size()) {
       mapped.exists = found.name.has_value();
+      mapped.missing_error = missing_error;
     } else if (!found.name) {
-      return ERROR_PATH_NOT_FOUND;
+      return found.unread_error != 0 ? missing_error : ERROR_PATH_NOT_FOUND;
     }
   }
   mapped.directory = mapped.linux_path.substr(0, parent_length);
@@ -74,19 +78,35 @@ DWORD WalkPath(const PathNames& names, MappedPath* out, bool* kept_by_notices = 
 }
 
 // What a lookup is remembered by: the path as given, after the current
-// directory when it is read against it (then kept in `storage`). False when
-// that cannot be read.
-bool LookupKey(const char* path, std::string* storage, std::string_view* key) {
-  if (!DependsOnCurrentDirectory(path)) {
-    *key = path;
+// directory when it is read against it. That is read once, and the walk
+// reads the path against the same reading, so that what another thread
+// makes the current directory meanwhile cannot file one folder's answer
+// under another's key.
+struct LookupKey {
+  std::string current_folder;  // read for a relative path only
+  std::string storage;         // the key, when it is not the path itself
+  std::string_view text;
+  bool relative = false;
+
+  LookupKey() = default;
+  LookupKey(const LookupKey&) = delete;  // `text` may point into `storage`
+  LookupKey& operator=(const LookupKey&) = delete;
+
+  // False when the current directory cannot be read.
+  bool Make(const char* path) {
+    relative = DependsOnCurrentDirectory(path);
+    if (!relative) {
+      text = path;
+      return true;
+    }
+    if (!ReadCurrentFolder(&current_folder)) return false;
+    storage.reserve(current_folder.size() + 1 + std::strlen(path));
+    storage.append(current_folder).append(1, '\0').append(path);
+    text = storage;
     return true;
   }
-  char current[PATH_MAX];
-  if (getcwd(current, sizeof current) == nullptr) return false;
-  *storage = std::string(current).append(1, '\0').append(path);
-  *key = *storage;
-  return true;
-}
+  const std::string* Folder() const { return relative ? &current_folder : nullptr; }
+};
 
 // Opens the file of a remembered lookup that found every name as given,
 // under those names; false when it did not or the open fails.
@@ -115,28 +135,29 @@ DWORD RememberedAnswer(const RememberedLookup& lookup, bool for_open, MappedPath
 // `open_flags`, a path whose remembered lookup found every name as given is
 // opened under those names before any catch-up (`*fd`).
 DWORD MapWatchedPath(const char* path, MappedPath* out, const int* open_flags, int* fd) {
-  std::string storage;
-  std::string_view key;
-  const bool keyed = path != nullptr && LookupKey(path, &storage, &key);
+  LookupKey key;
+  const bool keyed = path != nullptr && key.Make(path);
   const bool recall_first = keyed && open_flags != nullptr;
   const std::uint64_t recalled_at = ScanGeneration();
   std::shared_ptr<const RememberedLookup> remembered;
   if (recall_first) {
-    remembered = RecallLookup(key, recalled_at);
+    remembered = RecallLookup(key.text, recalled_at);
     if (OpenedAsGiven(remembered.get(), *open_flags, out, fd)) return ERROR_SUCCESS;
   }
   const std::uint64_t generation = CatchUpWithFolderChanges();
   // What was recalled before the catch-up holds while it dropped nothing.
-  if (keyed && (!recall_first || generation != recalled_at)) remembered = RecallLookup(key, generation);
+  if (keyed && (!recall_first || generation != recalled_at)) remembered = RecallLookup(key.text, generation);
   if (remembered != nullptr) return RememberedAnswer(*remembered, open_flags != nullptr, out);
   PathNames names;
-  if (DWORD error = NamePathComponents(path, &names); error != ERROR_SUCCESS) return error;
+  if (DWORD error = NamePathComponents(path, keyed ? key.Folder() : nullptr, &names); error != ERROR_SUCCESS) {
+    return error;
+  }
   RememberedLookup lookup;
   bool kept_by_notices = false;
   lookup.error = WalkPath(names, &lookup.mapped, &kept_by_notices);
   lookup.found_as_given =
       lookup.error == ERROR_SUCCESS && lookup.mapped.exists && lookup.mapped.linux_path == names.exact.linux_path;
-  if (keyed && kept_by_notices) RememberLookup(key, generation, lookup);
+  if (keyed && kept_by_notices) RememberLookup(key.text, generation, lookup);
   if (lookup.error == ERROR_SUCCESS) *out = std::move(lookup.mapped);
   return lookup.error;
 }
@@ -145,7 +166,7 @@ DWORD MapWatchedPath(const char* path, MappedPath* out, const int* open_flags, i
 // without asking every folder on the way.
 DWORD MapStattedPath(const char* path, MappedPath* out) {
   PathNames names;
-  if (DWORD error = NamePathComponents(path, &names); error != ERROR_SUCCESS) return error;
+  if (DWORD error = NamePathComponents(path, nullptr, &names); error != ERROR_SUCCESS) return error;
   struct stat status;
   if (lstat(names.exact.linux_path.c_str(), &status) == 0) {
     *out = std::move(names.exact);
@@ -168,7 +189,7 @@ DWORD MapWindowsPathToOpen(const char* path, int flags, MappedPath* out, int* fd
 
 DWORD MapExistingWindowsPath(const char* path, MappedPath* out) {
   DWORD error = MapWindowsPath(path, out);
-  if (error == ERROR_SUCCESS && !out->exists) error = ERROR_FILE_NOT_FOUND;
+  if (error == ERROR_SUCCESS && !out->exists) error = out->missing_error;
   return error;
 }
 

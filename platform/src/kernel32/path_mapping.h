@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/kernel32_base.h"
 #include "platform/wintypes.h"
 
 namespace wqplat {
@@ -13,12 +14,16 @@ struct MappedPath {
   std::string linux_path;  // UTF-8
   std::string directory;   // the Linux folder holding the last component
   bool exists = false;     // the last component was found on disk
+  // Why it was not: not there, or its folder could not be read to find it
+  // ignoring case (too many open files is not "missing").
+  DWORD missing_error = ERROR_FILE_NOT_FOUND;
 };
 
 // Finds the components on disk, folder by folder, the exact name first and
 // then ignoring case. Names with wildcards or other characters Windows
 // forbids are ERROR_INVALID_NAME; every folder on the way must exist (else
-// ERROR_PATH_NOT_FOUND). The last component may be missing: it is then
+// ERROR_PATH_NOT_FOUND, or why a folder on the way could not be read to
+// find a name ignoring case). The last component may be missing: it is then
 // kept as given, ready to be created, and `exists` is false. Returns
 // ERROR_SUCCESS or the error.
 DWORD MapWindowsPath(const char* path, MappedPath* out);

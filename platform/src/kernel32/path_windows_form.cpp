@@ -1,23 +1,29 @@
 // Parsing and formatting Windows paths without touching the disk.
 #include "kernel32/path_windows_form.h"
 
+#include <limits.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "kernel32/path_characters.h"
+#include "kernel32/path_lookup_readings.h"
 #include "kernel32/text_encoding.h"
 #include "platform/kernel32_base.h"
 
 namespace wqplat {
 namespace {
 
-bool CurrentDirectoryComponents(std::vector<std::string>* components) {
-  std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
-  if (!cwd) return false;
-  for (std::string& piece : SplitPathComponents(Utf8ToCp932(cwd.get()))) {
+bool CurrentDirectoryComponents(const std::string* current_folder, std::vector<std::string>* components) {
+  std::string read;
+  if (current_folder == nullptr) {
+    if (!ReadCurrentFolder(&read)) return false;
+    current_folder = &read;
+  }
+  for (std::string& piece : SplitPathComponents(Utf8ToCp932(*current_folder))) {
     if (!piece.empty()) components->push_back(std::move(piece));
   }
   return true;
@@ -29,21 +35,36 @@ bool HasDriveLetter(std::string_view text) { return text.size() >= 2 && text[1] 
 
 }  // namespace
 
+bool ReadCurrentFolder(std::string* linux_folder) {
+  CountCurrentFolderReading();
+  char current[PATH_MAX];
+  if (getcwd(current, sizeof current) != nullptr) {
+    linux_folder->assign(current);
+    return true;
+  }
+  if (errno != ERANGE && errno != ENAMETOOLONG) return false;
+  // Deeper than PATH_MAX: the C library finds it its own way.
+  std::unique_ptr<char, decltype(&std::free)> long_folder(getcwd(nullptr, 0), &std::free);
+  if (!long_folder) return false;
+  linux_folder->assign(long_folder.get());
+  return true;
+}
+
 bool DependsOnCurrentDirectory(std::string_view path) {
   const std::string_view rest = HasDriveLetter(path) ? path.substr(2) : path;
   return rest.empty() || !IsPathSeparator(rest[0]);
 }
 
-DWORD ParseWindowsPath(const char* path, WindowsPath* out) {
+DWORD ParseWindowsPath(const char* path, WindowsPath* out, const std::string* current_folder) {
   if (path != nullptr && strnlen(path, MAX_PATH) >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
   WindowsPath result;
-  if (DWORD error = ParseWindowsPathOfAnyLength(path, &result); error != ERROR_SUCCESS) return error;
+  if (DWORD error = ParseWindowsPathOfAnyLength(path, &result, current_folder); error != ERROR_SUCCESS) return error;
   if (FormattedLength(result) >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
   *out = std::move(result);
   return ERROR_SUCCESS;
 }
 
-DWORD ParseWindowsPathOfAnyLength(const char* path, WindowsPath* out) {
+DWORD ParseWindowsPathOfAnyLength(const char* path, WindowsPath* out, const std::string* current_folder) {
   if (path == nullptr) return ERROR_INVALID_PARAMETER;
   std::string_view text(path);
   if (text.empty()) return ERROR_PATH_NOT_FOUND;
@@ -57,7 +78,9 @@ DWORD ParseWindowsPathOfAnyLength(const char* path, WindowsPath* out) {
   }
 
   WindowsPath result;
-  if (DependsOnCurrentDirectory(text) && !CurrentDirectoryComponents(&result.components)) return ERROR_PATH_NOT_FOUND;
+  if (DependsOnCurrentDirectory(text) && !CurrentDirectoryComponents(current_folder, &result.components)) {
+    return ERROR_PATH_NOT_FOUND;
+  }
   std::vector<std::string> pieces = SplitPathComponents(rest);
   result.trailing_separator = pieces.size() > 1 && pieces.back().empty();
   for (std::string& piece : pieces) {

@@ -13,6 +13,7 @@
 #include "platform/control/control.h"
 #include "platform/kernel32_file.h"
 #include "support/temp_dir.h"
+#include "support/windows_file_probe.h"
 
 namespace {
 
@@ -26,20 +27,9 @@ void TouchLater(const std::filesystem::path& directory, int seconds) {
   ASSERT_EQ(utimensat(AT_FDCWD, directory.c_str(), times, 0), 0);
 }
 
-bool Exists(const std::string& windows_path) {
-  return GetFileAttributesA(windows_path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool Exists(const std::string& windows_path) { return wqtest::WindowsPathExists(windows_path); }
 
-// The whole file, or "" when it cannot be opened.
-std::string ReadWhole(const std::string& windows_path) {
-  HANDLE file = CreateFileA(windows_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "";
-  char bytes[64];
-  DWORD read = 0;
-  const BOOL ok = ReadFile(file, bytes, sizeof bytes, &read, nullptr);
-  CloseHandle(file);
-  return ok ? std::string(bytes, read) : "";
-}
+std::string ReadWhole(const std::string& windows_path) { return wqtest::ReadWholeWindowsFile(windows_path); }
 
 // Run with the folders watched (true) and with statuses read at every
 // lookup (false).

@@ -17,11 +17,21 @@ void WqControlSetExportAbsent(const char* module_name, const char* export_name, 
 // ---- Files -------------------------------------------------------------------
 
 // Names are matched ignoring case through cached scans of the folders on a
-// path. While folders are watched (the default, where the kernel gives
-// change notices), a scan holds until a notice says its folder changed;
-// otherwise each lookup reads every folder's status to check its scan.
+// path. While folders are watched (the default), a scan holds until a
+// notice says its folder changed, wherever the kernel's change notices can
+// be trusted (a local filesystem, a folder it agreed to watch, every folder
+// above it watched too); otherwise, and everywhere with watching off, each
+// lookup reads the folder's status to check its scan.
 // Either way the lookup sees every change made before it.
 void WqControlWatchFolders(bool watch);
+
+// What path lookups have read from the system since the process started,
+// for tests that check what a lookup costs.
+struct WqPathLookupReadings {
+  std::uint64_t current_folder = 0;  // the current folder, for a relative path
+  std::uint64_t folder_status = 0;   // a folder's status, to check its scan
+};
+WqPathLookupReadings WqControlPathLookupReadings();
 
 // ---- The virtual clock -------------------------------------------------------
 //
