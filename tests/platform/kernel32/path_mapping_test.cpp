@@ -68,7 +68,9 @@ TEST_F(PathMappingTest, RelativePathsResolveAgainstTheCurrentDirectory) {
   // The same text from another folder names another file.
   std::filesystem::current_path(dir_.path() / "Else");
   for (const std::string& form : forms) {
-    if (!form.starts_with("..")) EXPECT_EQ(ReadThrough(form), "else") << form;
+    if (!form.starts_with("..")) {
+      EXPECT_EQ(ReadThrough(form), "else") << form;
+    }
   }
 }
 
