@@ -63,10 +63,9 @@ int KeepPcmInBuffers(int handle, const WAVEFORMATEX& format, void* pcm, std::uin
   return 0;
 }
 
-// The record becomes a stream sound over the image, in the create mode set.
-int StreamFromImage(int handle, const void* image, std::uint32_t bytes, int shareHandle) {
-  if (AddStreamSoundMemory(image, bytes, 0, handle, SoundSystem().createMode, shareHandle) != 0 ||
-      PrefillStreamSound(handle) != 0) {
+// The record becomes a stream sound over the image, in the create mode given.
+int StreamFromImage(int handle, const void* image, std::uint32_t bytes, int shareHandle, int mode) {
+  if (AddStreamSoundMemory(image, bytes, 0, handle, mode, shareHandle) != 0 || PrefillStreamSound(handle) != 0) {
     DeleteSoundHandleRecord(handle);
     return -1;
   }
@@ -86,12 +85,29 @@ int KeepDecodedSound(int handle, const void* image, std::uint32_t bytes, int cou
     return handle;
   }
   TrackedFree(pcm);
-  SoundSystemState& sound = SoundSystem();
-  const int savedMode = sound.createMode;
-  sound.createMode = kSourceFileImage;
-  const int result = StreamFromImage(handle, image, bytes, shareHandle);
-  sound.createMode = savedMode;
-  return result;
+  return StreamFromImage(handle, image, bytes, shareHandle, kSourceFileImage);
+}
+
+// A sound handle for the image in the create mode given. A whole decode
+// runs outside the sound lock, which the streaming thread needs for every
+// refill meanwhile; only the handle is made and given the PCM under it.
+int LoadSoundImage(const void* image, std::uint32_t bytes, int count, int shareHandle, int mode) {
+  if (mode != 0) {
+    SoundLockGuard lock;
+    const int handle = AddSoundData(-1);
+    return handle == -1 ? -1 : StreamFromImage(handle, image, bytes, shareHandle, mode);
+  }
+  WAVEFORMATEX format{};
+  void* pcm = nullptr;
+  std::uint32_t pcmBytes = 0;
+  if (DecodeImage(image, bytes, &format, &pcm, &pcmBytes) != 0) return -1;
+  SoundLockGuard lock;
+  const int handle = AddSoundData(-1);
+  if (handle == -1) {
+    TrackedFree(pcm);
+    return -1;
+  }
+  return KeepDecodedSound(handle, image, bytes, count, shareHandle, format, pcm, pcmBytes);
 }
 
 }  // namespace
@@ -116,29 +132,14 @@ int LoadFileImage(const char* name, void** image, std::uint32_t* size) {
 
 int LoadSoundFromMemory(const void* image, int size, int count, int shareHandle) {
   if (!SoundStarted() || count > kMaxSoundBuffers || image == nullptr || size <= 0) return -1;
-  SoundSystemState& sound = SoundSystem();
-  SoundLockGuard lock;
-  const int handle = AddSoundData(-1);
-  if (handle == -1) return -1;
-  const auto bytes = static_cast<std::uint32_t>(size);
-  if (sound.createMode == 0) {
-    WAVEFORMATEX format{};
-    void* pcm = nullptr;
-    std::uint32_t pcmBytes = 0;
-    if (DecodeImage(image, bytes, &format, &pcm, &pcmBytes) != 0) {
-      DeleteSoundHandleRecord(handle);
-      return -1;
-    }
-    return KeepDecodedSound(handle, image, bytes, count, shareHandle, format, pcm, pcmBytes);
-  }
-  return StreamFromImage(handle, image, bytes, shareHandle);
+  return LoadSoundImage(image, static_cast<std::uint32_t>(size), count, shareHandle, SoundSystem().createMode);
 }
 
 int LoadSound(const char* name, int count, int shareHandle) {
   if (!SoundStarted() || name == nullptr) return -1;
   SoundSystemState& sound = SoundSystem();
-  SoundLockGuard lock;
   if (sound.createMode != 0) {
+    SoundLockGuard lock;
     const int handle = AddSoundData(-1);
     if (handle == -1) return -1;
     if (AddStreamSoundFile(name, 0, handle, sound.createMode, shareHandle) != 0 || PrefillStreamSound(handle) != 0) {
@@ -151,7 +152,7 @@ int LoadSound(const char* name, int count, int shareHandle) {
   std::uint32_t size = 0;
   if (LoadFileImage(name, &image, &size) != 0)
     return LogWriteFormat("右記の音声ファイルのロードに失敗しました_1：%s", name);
-  const int handle = LoadSoundFromMemory(image, static_cast<int>(size), std::min(count, kMaxSoundBuffers), -1);
+  const int handle = LoadSoundImage(image, size, std::min(count, kMaxSoundBuffers), -1, 0);
   TrackedFree(image);
   if (handle == -1) return LogWriteFormat("右記の音声ファイルのロードに失敗しました_2：%s", name);
   return handle;

@@ -16,7 +16,6 @@
 #include "user32/window_system.h"
 
 namespace wqplat {
-namespace {
 
 // The lock file of a class. Its descriptor stays open for the process's
 // life: closing any descriptor of a file drops all of this process's record
@@ -25,6 +24,8 @@ struct SingleCopyLock {
   int fd = -1;
   int windows = 0;
 };
+
+namespace {
 
 constexpr off_t kWindowByte = 0;
 constexpr off_t kClaimByte = 1;
@@ -103,24 +104,23 @@ SingleCopyLock* OpenSingleCopyLock(const LockFilePlace& place) {
 
 }  // namespace
 
-void HoldSingleCopyLock(const std::string& class_name) {
+SingleCopyLock* HoldSingleCopyLock(const std::string& class_name) {
   const std::optional<LockFilePlace> place = LockFilePlaceOf(class_name);
-  if (!place) return;
+  if (!place) return nullptr;
   std::lock_guard guard(single_copy_locks_lock);
   SingleCopyLock* lock = OpenSingleCopyLock(*place);
-  if (lock == nullptr || lock->windows++ > 0) return;
+  if (lock == nullptr || lock->windows++ > 0) return lock;
   struct flock shared = ByteLock(F_RDLCK, kWindowByte);
   fcntl(lock->fd, F_SETLK, &shared);
+  return lock;
 }
 
-void ReleaseSingleCopyLock(const std::string& class_name) {
-  const std::optional<LockFilePlace> place = LockFilePlaceOf(class_name);
-  if (!place) return;
+void ReleaseSingleCopyLock(SingleCopyLock* lock) {
+  if (lock == nullptr) return;
   std::lock_guard guard(single_copy_locks_lock);
-  auto found = single_copy_locks.find(place->Path());
-  if (found == single_copy_locks.end() || found->second.windows == 0 || --found->second.windows > 0) return;
+  if (lock->windows == 0 || --lock->windows > 0) return;
   struct flock unlock = ByteLock(F_UNLCK, kWindowByte);
-  fcntl(found->second.fd, F_SETLK, &unlock);
+  fcntl(lock->fd, F_SETLK, &unlock);
 }
 
 bool ClaimSingleCopy(const std::string& class_name) {

@@ -17,10 +17,14 @@
 
 namespace wqplat {
 
-// Holds or releases the window byte for one more or one fewer window of the
-// class.
-void HoldSingleCopyLock(const std::string& class_name);
-void ReleaseSingleCopyLock(const std::string& class_name);
+struct SingleCopyLock;
+
+// Holds the window byte for one more window of the class: the class's lock,
+// to release it by, or null where there is none to hold.
+SingleCopyLock* HoldSingleCopyLock(const std::string& class_name);
+// One window fewer of the lock's class; nothing for null. It allocates
+// nothing, so that a window can be forgotten whatever memory is left.
+void ReleaseSingleCopyLock(SingleCopyLock* lock);
 
 // False when another process has a window of the class or has claimed it;
 // otherwise this process claims the class (or already had) and it is true.

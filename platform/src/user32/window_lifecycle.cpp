@@ -49,13 +49,15 @@ void SendCreatedSizeAndPosition(HWND window) {
   CallWindowProcedure(window, WM_MOVE, 0, PackPoint(origin.x, origin.y));
 }
 
+// Nothing here allocates: a window is forgotten whole, once, even when
+// memory has run out (a refused window is forgotten while its making fails).
 void ForgetWindow(const std::shared_ptr<WindowRecord>& record) {
-  CurrentThreadQueue()->KillWindowTimers(record->handle);
+  if (auto queue = ExistingQueueOfThread(record->thread_id)) queue->KillWindowTimers(record->handle);
   {
     std::lock_guard lock(UserLock());
     --record->window_class->window_count;
   }
-  ReleaseSingleCopyLock(record->window_class->name);
+  ReleaseSingleCopyLock(record->single_copy_lock);
   RemoveWindow(record->handle);
 }
 
@@ -64,7 +66,7 @@ void ForgetWindow(const std::shared_ptr<WindowRecord>& record) {
 HWND EnterWindow(const std::shared_ptr<WindowRecord>& record) {
   HWND window = AddWindow(record);
   try {
-    HoldSingleCopyLock(record->window_class->name);
+    record->single_copy_lock = HoldSingleCopyLock(record->window_class->name);
   } catch (...) {
     RemoveWindow(window);
     throw;

@@ -14,6 +14,7 @@
 namespace wqplat {
 
 class WindowPresenter;
+struct SingleCopyLock;
 
 struct WindowClassRecord {
   std::string name;  // as registered (code page 932)
@@ -48,6 +49,8 @@ struct WindowRecord {
   // The on-screen window and its pixels; null without a display.
   std::shared_ptr<WindowPresenter> presenter;
   std::uint32_t sdl_window_id = 0;
+  // The class's single-copy lock, held while the window counts in its class.
+  SingleCopyLock* single_copy_lock = nullptr;
 };
 
 std::recursive_mutex& UserLock();

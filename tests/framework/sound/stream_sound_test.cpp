@@ -1,15 +1,21 @@
 // Stream sounds on the manual mixing clock: long music streams without a
 // gap and loops at the right sample, sources follow each other, the end is
 // found across the ring's wrap, refills never spin, shared ring buffers,
-// and the streaming thread of a many-processor machine.
+// and the streaming thread of a many-processor machine, which refills also
+// while another sound decodes.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <thread>
 
 #include "WqLib.h"
+#include "sound/graph_conversion_hooks.h"
+#include "sound/sound_decoder.h"
 #include "sound/sound_record.h"
 #include "sound/sound_state.h"
 #include "sound/sound_system.h"
 #include "support/framework/sound_fixture.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -209,24 +215,52 @@ class StreamSoundThreadTest : public StreamSoundTest {
   }
 
   // Waits until the streaming thread has written at least `lead` bytes
-  // ahead of the play cursor, or all the data there is.
+  // ahead of the play cursor, or all the data there is. The sound lock is
+  // only tried: while another thread holds it, no refill can come either.
   static bool WaitForLead(int sound, std::uint32_t lead) {
+    CRITICAL_SECTION* lock = &SoundSystem().lock;
     const DWORD deadline = GetTickCount() + 10000;
     while (static_cast<LONG>(deadline - GetTickCount()) > 0) {
-      {
-        SoundLockGuard lock;
+      if (TryEnterCriticalSection(lock)) {
         const SoundRecord* record = FindSoundRecord(sound);
         DWORD cursor = 0;
         record->buffers[0].buffer->GetCurrentPosition(&cursor, nullptr);
         const auto written = static_cast<std::uint32_t>(record->writePosition);
         const std::uint32_t ahead = (written + record->ringBytes - cursor) % record->ringBytes;
-        if (record->endReached || ahead >= lead) return true;
+        const bool led = record->endReached || ahead >= lead;
+        LeaveCriticalSection(lock);
+        if (led) return true;
       }
       Sleep(1);
     }
     return false;
   }
+
+  // Mixes in steps of a hundredth of a second, each once the refill is far
+  // enough ahead, until `heard` holds `frames` frames of the left channel;
+  // false when a refill did not come.
+  static bool MixAsRefilled(int sound, std::size_t frames, std::vector<std::int16_t>* heard) {
+    while (heard->size() < frames) {
+      if (!WaitForLead(sound, 2 * 8820)) return false;
+      const std::vector<std::int16_t> mixed = Mix(kStep);
+      for (std::uint32_t i = 0; i < kStep; ++i) heard->push_back(mixed[2 * i]);
+    }
+    return true;
+  }
+
+  static constexpr std::uint32_t kStep = 441;
 };
+
+// A conversion that holds until the test opens its gate, then refuses the
+// sound: a decode that takes as long as the test wants.
+std::atomic<bool> g_converting{false};
+std::atomic<bool> g_conversionGateOpen{false};
+
+int GatedConversion(SoundDecoder*) {
+  g_converting = true;
+  EXPECT_TRUE(wqtest::WaitUntil([] { return g_conversionGateOpen.load(); }));
+  return -1;
+}
 
 TEST_F(StreamSoundThreadTest, StreamingThreadRefillsAheadOfTheCursor) {
   ASSERT_NE(SoundSystem().thread, nullptr);
@@ -234,12 +268,7 @@ TEST_F(StreamSoundThreadTest, StreamingThreadRefillsAheadOfTheCursor) {
   const int sound = LoadStream("thread.wav", wqtest::PatternSamples(kFrames));
   ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
   std::vector<std::int16_t> heard;
-  constexpr std::uint32_t kStep = 441;
-  while (heard.size() < kFrames + 2 * kStep) {
-    ASSERT_TRUE(WaitForLead(sound, 2 * 8820)) << "no refill by " << heard.size();
-    const std::vector<std::int16_t> mixed = Mix(kStep);
-    for (std::uint32_t i = 0; i < kStep; ++i) heard.push_back(mixed[2 * i]);
-  }
+  ASSERT_TRUE(MixAsRefilled(sound, kFrames + 2 * kStep, &heard)) << "no refill by " << heard.size();
   for (std::int64_t i = 0; i < kFrames; ++i)
     ASSERT_EQ(heard[static_cast<std::size_t>(i)], wqtest::PatternSample(i)) << i;
   // The thread stops the sound once the cursor has passed its end.
@@ -249,6 +278,35 @@ TEST_F(StreamSoundThreadTest, StreamingThreadRefillsAheadOfTheCursor) {
     Sleep(1);
   }
   EXPECT_EQ(CheckSoundHandlePlaying(sound), 0);
+}
+
+// While another sound decodes (for as long as its conversion is held), the
+// streaming thread still refills a playing stream sound in time: it plays
+// on without a gap.
+TEST_F(StreamSoundThreadTest, AStreamSoundPlaysOnWhileAnotherSoundDecodes) {
+  constexpr std::int64_t kFrames = 3 * kMixRate;
+  const int sound = LoadStream("playing.wav", wqtest::PatternSamples(kFrames));
+  ASSERT_EQ(PlaySoundHandle(sound, 1, 1), 0);
+  const std::string decoded = WriteSoundFile("decoded.bin", std::string(4096, '\0'));
+  SetSoundDecoderMask(kSkipWavePcm | kSkipWaveAcm | kSkipOggVorbis | kSkipMp3);
+  const GraphConversionHooks savedHooks = GraphConversion();
+  InstallGraphConversionHooks({GatedConversion});
+  g_converting = false;
+  g_conversionGateOpen = false;
+  std::atomic<int> loaded{0};
+  std::thread loader([&] { loaded = LoadSound(decoded.c_str(), 1, -1); });
+  const bool converting = wqtest::WaitUntil([] { return g_converting.load(); });
+  // Two seconds play meanwhile.
+  std::vector<std::int16_t> heard;
+  const bool refilled = converting && MixAsRefilled(sound, 2 * kMixRate, &heard);
+  g_conversionGateOpen = true;
+  loader.join();
+  InstallGraphConversionHooks(savedHooks);
+  ASSERT_TRUE(converting) << "the conversion was never asked for";
+  EXPECT_EQ(loaded, -1) << "the conversion refused the sound";
+  ASSERT_TRUE(refilled) << "no refill while the other sound decoded, by frame " << heard.size();
+  for (std::size_t i = 0; i < heard.size(); ++i)
+    ASSERT_EQ(heard[i], wqtest::PatternSample(static_cast<std::int64_t>(i))) << i;
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
+// The start-up's system report: the names of Windows versions, the
+// processor's features and its speed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "WqLib.h"
+#include "support/framework/cycle_rate_reference.h"
+#include "support/framework/log_capture.h"
 #include "system/system_report.h"
 
 namespace {
@@ -62,5 +67,23 @@ TEST(StartupSystemReportTest, MmxIsAvailableOnceTheReportHasRun) {
   EXPECT_EQ(ReportSystemInfo(), 0);
   EXPECT_EQ(IsMmxAvailable(), 1);  // every x86-64 processor has MMX
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+class SystemReportLogTest : public wqtest::LogCapture {};
+
+// The speed the report gives is the counter's calibrated rate in
+// gigahertz: near the rate over the performance counter.
+TEST_F(SystemReportLogTest, TheCpuSpeedIsTheCountersRateInGigahertz) {
+  WqControlEnableVirtualClock(false);  // the counter runs in real time
+  ASSERT_EQ(ReportSystemInfo(), 0);
+  const double reference = wqtest::ReferenceCyclesPerSecond() / 1e9;
+  const std::string log = LogText();
+  const std::string label = "ＣＰＵ動作速度：大体";
+  const std::size_t at = log.find(label);
+  ASSERT_NE(at, std::string::npos) << log;
+  const double reported = std::strtod(log.c_str() + at + label.size(), nullptr);
+  EXPECT_NEAR(reported, reference, 0.25 * reference);
+}
+#endif
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "d3d9_test_support.h"
 
@@ -12,6 +13,8 @@ using wqtest::D3d9DeviceTest;
 
 constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
+// kBlue as a solid DXT1 block: R5G6B5 0x001F as both end colours, every index 0.
+constexpr std::uint8_t kBlueBlock[8] = {0x1F, 0x00, 0x1F, 0x00, 0, 0, 0, 0};
 
 struct ClearCase {
   const char* name;
@@ -84,7 +87,6 @@ TEST_F(D3d9DeviceTest, ColorFillWritesDxt1SurfacesInWholeBlocks) {
   EXPECT_EQ(device_->ColorFill(surface, &cutting, 0xFFFFFFFFu), D_D3DERR_INVALIDCALL);
   D_D3DLOCKED_RECT locked{};
   ASSERT_EQ(surface->LockRect(&locked, nullptr, D_D3DLOCK_READONLY), D_D3D_OK);
-  const std::uint8_t kBlueBlock[8] = {0x1F, 0x00, 0x1F, 0x00, 0, 0, 0, 0};
   const std::uint8_t kOrangeBlock[8] = {0x08, 0xFC, 0x08, 0xFC, 0, 0, 0, 0};  // 0xFF8040 is R5G6B5 0xFC08
   for (int row = 0; row < 2; ++row) {
     const auto* blocks = static_cast<const std::uint8_t*>(locked.pBits) + row * locked.Pitch;
@@ -93,6 +95,29 @@ TEST_F(D3d9DeviceTest, ColorFillWritesDxt1SurfacesInWholeBlocks) {
   }
   surface->UnlockRect();
   surface->Release();
+}
+
+// A whole DXT1 surface whose sides are not multiples of 4 fills every
+// block, the part blocks of its last row and column too.
+TEST_F(D3d9DeviceTest, ColorFillOfAWholeDxt1SurfaceFillsItsPartBlocks) {
+  for (const SIZE size : {SIZE{8, 6}, SIZE{6, 8}, SIZE{6, 6}}) {
+    SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+    D_IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(static_cast<UINT>(size.cx), static_cast<UINT>(size.cy),
+                                                   D_D3DFMT_DXT1, D_D3DPOOL_DEFAULT, &surface, nullptr),
+              D_D3D_OK);
+    EXPECT_EQ(device_->ColorFill(surface, nullptr, kBlue), D_D3D_OK);
+    D_D3DLOCKED_RECT locked{};
+    ASSERT_EQ(surface->LockRect(&locked, nullptr, D_D3DLOCK_READONLY), D_D3D_OK);
+    for (int row = 0; row < 2; ++row) {
+      for (int column = 0; column < 2; ++column) {
+        const auto* block = static_cast<const std::uint8_t*>(locked.pBits) + row * locked.Pitch + column * 8;
+        EXPECT_EQ(std::memcmp(block, kBlueBlock, 8), 0) << "block " << column << "," << row;
+      }
+    }
+    surface->UnlockRect();
+    surface->Release();
+  }
 }
 
 // The surfaces copies and fills are tried on.

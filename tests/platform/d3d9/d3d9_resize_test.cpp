@@ -29,6 +29,11 @@ const ResizeCase kResizeCases[] = {
     {"LargerByTheUser", 1200, 1000, true},
     {"SmallerByTheProgram", 400, 300, false},
     {"LargerByTheProgram", 1200, 1000, false},
+    // One side alone changes: the other keeps the size it had.
+    {"WiderOnlyByTheUser", 800, kBackHeight, true},
+    {"TallerOnlyByTheUser", kBackWidth, 600, true},
+    {"WiderOnlyByTheProgram", 800, kBackHeight, false},
+    {"TallerOnlyByTheProgram", kBackWidth, 600, false},
 };
 
 // The back buffer's four quadrants, clockwise from the top-left.

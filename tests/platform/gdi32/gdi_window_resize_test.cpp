@@ -24,7 +24,11 @@ struct ResizeCase {
   int height;
 };
 
-const ResizeCase kResizeCases[] = {{"Smaller", 400, 300}, {"Larger", 1200, 1000}};
+// One side alone may change: the other keeps the picture's.
+const ResizeCase kResizeCases[] = {{"Smaller", 400, 300},
+                                   {"Larger", 1200, 1000},
+                                   {"WiderOnly", 800, kPictureHeight},
+                                   {"TallerOnly", kPictureWidth, 600}};
 
 // The picture's colour at a client pixel: four quadrants, clockwise from the
 // top-left, and black where the client area reaches past the picture.

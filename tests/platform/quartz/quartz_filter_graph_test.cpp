@@ -398,7 +398,9 @@ TEST_F(NullRendererTest, PausesAtOnceWhileUnconnected) {
   EXPECT_EQ(renderer_->Stop(), S_OK);
 }
 
-TEST_F(NullRendererTest, APinEnumeratorSkippingPastTheLastPinStaysWhereItWas) {
+// A skip of exactly the pins that remain reaches the end; a skip past the
+// last pin stays where it was.
+TEST_F(NullRendererTest, APinEnumeratorSkipsToItsEndButNotPastIt) {
   D_IEnumPins* pins = nullptr;
   ASSERT_EQ(renderer_->EnumPins(&pins), S_OK);
   EXPECT_EQ(pins->Skip(2), S_FALSE);
@@ -408,6 +410,10 @@ TEST_F(NullRendererTest, APinEnumeratorSkippingPastTheLastPinStaysWhereItWas) {
   got->Release();
   EXPECT_EQ(pins->Skip(1), S_FALSE);
   EXPECT_EQ(pins->Next(1, &got, nullptr), S_FALSE);
+  EXPECT_EQ(pins->Reset(), S_OK);
+  EXPECT_EQ(pins->Skip(1), S_OK) << "the one pin there is";
+  EXPECT_EQ(pins->Next(1, &got, nullptr), S_FALSE);
+  EXPECT_EQ(pins->Skip(0), S_OK) << "none, at the end";
   pins->Release();
 }
 

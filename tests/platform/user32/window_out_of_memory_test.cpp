@@ -1,7 +1,8 @@
 // Windows made while memory runs out: each allocation of CreateWindowExA
 // failed in turn gives no window, ERROR_NOT_ENOUGH_MEMORY, and nothing of a
 // window left behind (its class can go, a procedure that saw it made also
-// saw it destroyed); with memory, the window is made and works.
+// saw it destroyed); with memory, the window is made and works. A window
+// its procedure refuses is forgotten once whatever allocation fails.
 #include <gtest/gtest.h>
 
 #include "platform/control/control.h"
@@ -13,12 +14,21 @@ namespace {
 
 constexpr char kClassName[] = "WqOutOfMemoryWindow";
 
-// Windows that received WM_NCCREATE and not yet WM_NCDESTROY; counted
-// without allocating, so the procedure adds no allocation of its own.
+// Windows that accepted WM_NCCREATE and have not yet received
+// WM_NCDESTROY; counted without allocating, so the procedure adds no
+// allocation of its own.
 int windows_alive = 0;
+// Whether the procedure refuses the windows made from now on.
+bool refuse_windows = false;
+// WM_DESTROY messages received, by windows made or refused.
+int destroy_messages = 0;
 
 LRESULT CountingProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) ++windows_alive;
+  if (message == WM_NCCREATE) {
+    if (refuse_windows) return FALSE;
+    ++windows_alive;
+  }
+  if (message == WM_DESTROY) ++destroy_messages;
   if (message == WM_NCDESTROY) --windows_alive;
   return DefWindowProcA(window, message, wparam, lparam);
 }
@@ -42,6 +52,8 @@ class WindowOutOfMemoryTest : public testing::Test {
     // Test processes share one display: keep the focus from moving between them.
     WqControlFollowWindowSystemFocus(false);
     windows_alive = 0;
+    refuse_windows = false;
+    destroy_messages = 0;
     ASSERT_TRUE(RegisterCountingClass());
     // The first window of a process starts the window system and loads the
     // GL driver, which stays loaded while a window of the process stands;
@@ -83,6 +95,28 @@ TEST_F(WindowOutOfMemoryTest, CreateWindowLeavesNoWindowAtEachAllocationAndThenW
   EXPECT_TRUE(DestroyWindow(window));
   EXPECT_EQ(windows_alive, 0);
   EXPECT_TRUE(UnregisterClassA(kClassName, nullptr));
+}
+
+// A window its procedure refuses at WM_NCCREATE is forgotten once, however
+// its forgetting runs out of memory: a window of the class standing beside
+// it keeps the class, and the refused window hears no destruction.
+TEST_F(WindowOutOfMemoryTest, AWindowRefusedByItsProcedureIsForgottenOnceAtEachAllocation) {
+  HWND standing = MakeWindow();
+  ASSERT_NE(standing, nullptr);
+  refuse_windows = true;
+  HWND refused = standing;
+  const int failing_runs = wqtest::SweepAllocationFailures([&] { refused = MakeWindow(); },
+                                                           [&](bool) {
+                                                             EXPECT_EQ(refused, nullptr);
+                                                             EXPECT_EQ(destroy_messages, 0);
+                                                             EXPECT_EQ(windows_alive, 1);
+                                                             EXPECT_FALSE(UnregisterClassA(kClassName, nullptr))
+                                                                 << "the standing window's class went";
+                                                           });
+  EXPECT_GT(failing_runs, 0);
+  EXPECT_TRUE(DestroyWindow(standing));
+  EXPECT_EQ(windows_alive, 0);
+  EXPECT_TRUE(UnregisterClassA(kClassName, nullptr)) << "a refused window still counts in its class";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/mmsystem.h"
 #include "platform/windows.h"
+#include "support/framework/cycle_rate_reference.h"
 #include "support/framework/log_capture.h"
 
 namespace {
@@ -128,18 +129,7 @@ TEST_F(LogCapture, CalibrationAgreesWithThePerformanceCounter) {
   const bool virtualClock = WqControlGetVirtualClockUs() != 0;
   WqControlEnableVirtualClock(false);
   const std::uint64_t measured = MeasureCpuCyclesPerSecond();
-  // The reference: the counter's cycles over a twentieth of a second of the
-  // performance counter, a clock apart from the one the measurement uses.
-  LARGE_INTEGER frequency{}, start{}, now{};
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  const std::uint64_t startCycles = ReadTimeStampCounter();
-  do {
-    QueryPerformanceCounter(&now);
-  } while (now.QuadPart - start.QuadPart < frequency.QuadPart / 20);
-  const std::uint64_t cycles = ReadTimeStampCounter() - startCycles;
-  const double reference = static_cast<double>(cycles) * static_cast<double>(frequency.QuadPart) /
-                           static_cast<double>(now.QuadPart - start.QuadPart);
+  const double reference = wqtest::ReferenceCyclesPerSecond();
   EXPECT_NEAR(static_cast<double>(measured), reference, 0.05 * reference);
   WqControlEnableVirtualClock(virtualClock);
 }

@@ -35,6 +35,9 @@ std::size_t CountOf(const std::string& text, const std::string& part) {
   return count;
 }
 
+// A picture whose path is too long in the folder EnterDeepFolder makes.
+constexpr char kTooLong[] = "Pict/pppppppppppppppppppp.png";
+
 class RefusedFilesTest : public wqtest::LogCapture {
  protected:
   void SetUp() override {
@@ -52,6 +55,15 @@ class RefusedFilesTest : public wqtest::LogCapture {
   // Opens three times, as a loader trying a file and its companions does.
   static void OpenThrice(const std::string& path) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(VfsOpen(path.c_str(), 0, 1, 0), 0u);
+  }
+
+  // Works in a folder so deep that kTooLong there is a path too long.
+  std::filesystem::path EnterDeepFolder() const {
+    const std::filesystem::path folder = wqtest::MakeDeepFolder(dir_.path(), 240);
+    std::filesystem::create_directory(folder / "Pict");
+    std::filesystem::current_path(folder);
+    VfsSetCurrentDir(("C:" + folder.string()).c_str());
+    return folder;
   }
 
   std::filesystem::path originalCwd_;
@@ -99,11 +111,8 @@ TEST_F(RefusedFilesTest, ADamagedOrEmptyArchiveIsNamedOnceWithWhatIsWrong) {
 // by the system, and only there: the file layer's own length line and the
 // cause of the failure stay for the log file and the caller.
 TEST_F(RefusedFilesTest, ADataFileWithAPathTooLongIsToldOnceByName) {
-  const std::filesystem::path folder = wqtest::MakeDeepFolder(dir_.path(), 240);
-  std::filesystem::create_directory(folder / "Pict");
-  const std::string name = "Pict/" + std::string(20, 'p') + ".png";
-  std::filesystem::current_path(folder);
-  VfsSetCurrentDir(("C:" + folder.string()).c_str());
+  const std::filesystem::path folder = EnterDeepFolder();
+  const std::string name = kTooLong;
   testing::internal::CaptureStderr();
   OpenThrice(name);
   EXPECT_TRUE(LastOpenFailureWasTold());
@@ -122,13 +131,9 @@ TEST_F(RefusedFilesTest, ADataFileWithAPathTooLongIsToldOnceByName) {
 // another thread (a loader, a reader thread) fails to open meanwhile does
 // not turn this thread's refused file into a missing one.
 TEST_F(RefusedFilesTest, AnotherThreadsOpenLeavesThisThreadsAnswer) {
-  const std::filesystem::path folder = wqtest::MakeDeepFolder(dir_.path(), 240);
-  std::filesystem::create_directory(folder / "Pict");
-  std::filesystem::current_path(folder);
-  VfsSetCurrentDir(("C:" + folder.string()).c_str());
-  const std::string tooLong = "Pict/" + std::string(20, 'p') + ".png";
+  EnterDeepFolder();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(VfsOpen(tooLong.c_str(), 0, 1, 0), 0u);
+  EXPECT_EQ(VfsOpen(kTooLong, 0, 1, 0), 0u);
   bool toldThere = true;
   std::thread([&] {
     EXPECT_EQ(VfsOpen("Pict/x.png", 0, 1, 0), 0u);
@@ -138,7 +143,26 @@ TEST_F(RefusedFilesTest, AnotherThreadsOpenLeavesThisThreadsAnswer) {
   EXPECT_TRUE(LastOpenFailureWasTold());
 
   EXPECT_EQ(VfsOpen("Pict/x.png", 0, 1, 0), 0u);
-  std::thread([&] { EXPECT_EQ(VfsOpen(tooLong.c_str(), 0, 1, 0), 0u); }).join();
+  std::thread([&] { EXPECT_EQ(VfsOpen(kTooLong, 0, 1, 0), 0u); }).join();
+  EXPECT_FALSE(LastOpenFailureWasTold());
+  testing::internal::GetCapturedStderr();
+}
+
+// An open from an archive answers for itself: after a disk file refused
+// for a told cause, a file missing from an archive already open is the
+// caller's to report as missing.
+TEST_F(RefusedFilesTest, AFileMissingFromAnArchiveIsNotToldAfterARefusedDiskFile) {
+  const std::vector<std::uint8_t> image = wqtest::BuildWqa({WqaFile("a.png", "a")}, wqtest::WqaOptions("GameKey"));
+  dir_.WriteFile("DATA.WQA", std::string(image.begin(), image.end()));
+  const std::string archived = dir_.WindowsPath() + "\\DATA\\";
+  const FileHandle held = VfsOpen((archived + "a.png").c_str(), 0, 1, 0);
+  ASSERT_NE(held, 0u);
+  VfsClose(held);
+  EnterDeepFolder();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(VfsOpen(kTooLong, 0, 1, 0), 0u);
+  EXPECT_TRUE(LastOpenFailureWasTold());
+  EXPECT_EQ(VfsOpen((archived + "b.png").c_str(), 0, 1, 0), 0u);
   EXPECT_FALSE(LastOpenFailureWasTold());
   testing::internal::GetCapturedStderr();
 }

@@ -177,4 +177,21 @@ TEST_F(EnumeratorTest, APinEnumeratorFollowsAGrowingPinSetWithoutRepeats) {
   pins->Release();
 }
 
+// A skip of exactly the pins that remain reaches the end: Next finds
+// nothing more, and a skip of none there succeeds.
+TEST_F(EnumeratorTest, APinEnumeratorSkipsToItsEnd) {
+  sink_->AddPin(u"Second");
+  sink_->AddPin(u"Third");
+  D_IEnumPins* pins = nullptr;
+  ASSERT_EQ(sink_->AsBaseFilter()->EnumPins(&pins), S_OK);
+  EXPECT_EQ(pins->Skip(1), S_OK);
+  EXPECT_EQ(pins->Skip(2), S_OK) << "the two pins that remain";
+  D_IPin* got = nullptr;
+  ULONG fetched = 1;
+  EXPECT_EQ(pins->Next(1, &got, &fetched), S_FALSE);
+  EXPECT_EQ(fetched, 0u);
+  EXPECT_EQ(pins->Skip(0), S_OK) << "none, at the end";
+  pins->Release();
+}
+
 }  // namespace

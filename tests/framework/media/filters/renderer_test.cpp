@@ -204,6 +204,9 @@ TEST_F(RendererTest, AStopReleasesASampleWaitingForItsTime) {
   EXPECT_FALSE(renderer_->HaveCurrentSample());
 }
 
+// How long the gate stays shut once Stop has reached its wait.
+constexpr std::chrono::milliseconds kGateHeld{150};
+
 // A movie renderer whose streaming thread, once its sample is due, holds
 // in PrepareRender (still inside Receive) until the test opens the gate.
 class GatedRenderer : public D_CMovieRenderer {
@@ -239,11 +242,13 @@ TEST_F(GatedRendererTest, AStopWaitsForAReceiveUnderWay) {
     stopped = renderer_->Stop();
   });
   // Once the stopping thread sleeps, Stop has reached its wait: it must
-  // still be there while the sample is inside Receive. The threads are
-  // let go and joined whatever is seen.
-  const bool stopWaited = inside &&
-                          wqtest::WaitUntil([&] { return stopThread != 0 && wqtest::ThreadIsBlocked(stopThread); }) &&
-                          stopped == kPending;
+  // still be there while the sample is inside Receive, however long the
+  // gate stays shut (a wait of a pass or a few would end within it). The
+  // threads are let go and joined whatever is seen.
+  const auto stopReturned = [&] { return stopped != kPending; };
+  const auto stopAsleep = [&] { return stopThread != 0 && wqtest::ThreadIsBlocked(stopThread); };
+  const bool stopWaited = inside && wqtest::WaitUntil([&] { return stopReturned() || stopAsleep(); }) &&
+                          !wqtest::WaitUntil(stopReturned, kGateHeld);
   gated_->open = true;
   stopping.join();
   streaming.join();
