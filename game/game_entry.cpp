@@ -18,8 +18,9 @@ constexpr int SCREEN_REFRESH_RATE = 60;
 int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   ChangeWindowMode(1);
   // Without the framework there is no window to run in: the log holds the
-  // reason, and the exit code tells whoever started the game.
-  if (StartLibrary() != 0) return 1;
+  // reason, and the exit code tells whoever started the game. A start
+  // stopped on request (a signal, the window closed) is an ordinary end.
+  if (StartLibrary() != 0) return PumpMessages() == -1 ? 0 : 1;
   SelectDrawTarget(-2);
   SetArchiveKey(GAME_ARCHIVE_KEY);
   SetScreenMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_COLOR_BITS, SCREEN_REFRESH_RATE);

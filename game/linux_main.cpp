@@ -38,6 +38,7 @@ fs::path DataBesideExecutable() {
 
 int main() {
   WqPrepareStandardStreams();
+  WqCloseWindowsOnTerminationSignals();
   std::error_code error;
   const fs::path working = fs::current_path(error);
   if (!HoldsGameData(working)) {

@@ -28,7 +28,10 @@ int GetLocalDate(int* year, int* month, int* day, int* hour, int* minute, int* s
 
 // ---- Library start and end ----
 // Starts every subsystem and opens the main window; 0, or -1 (with anything
-// started so far ended again). 0 at once when already started.
+// started so far ended again). 0 at once when already started. A start
+// stopped because the window was closed meanwhile (the program was asked to
+// end) also gives -1, and PumpMessages then returns -1 as after a close;
+// after a start that failed it returns 0.
 int StartLibrary();
 // Ends every subsystem and closes the window; 0 (also when not started).
 int EndLibrary();

@@ -30,6 +30,7 @@ namespace {
 constexpr int kUnsupportedColorBits = 24;
 constexpr DWORD kDestroyRetryMs = 100;
 constexpr char kSecondInstanceNote[] = "Another copy of this program is already running on this display.\n";
+constexpr char kStartStoppedNote[] = "終了が要求されたため起動を中止します\n";
 
 // Full screen needs the screen size among the display modes; otherwise the
 // framework starts in window mode.
@@ -69,13 +70,47 @@ void EndCom() {
   state.comInitialised = 0;
 }
 
+enum class StartOutcome { kStarted, kFailed, kStopped };
+
+// Whether the main window was closed while the start ran: a close from
+// outside (a termination signal, the user, another client of the display)
+// may come at any step. A close that waits in the queue is taken now, so
+// that no step begins for a window that is to go.
+bool ClosedDuringStart() {
+  const WindowSystemState& state = WindowSystem();
+  MSG close{};
+  if (state.mainWindow != nullptr && PeekMessageA(&close, state.mainWindow, WM_CLOSE, WM_CLOSE, PM_REMOVE)) {
+    DispatchMessageA(&close);
+  }
+  return state.windowDestroyed != 0;
+}
+
+// A step's result, unless the window was closed meanwhile: a step cut
+// short by the close is no failure.
+StartOutcome AfterStep(bool succeeded) {
+  if (ClosedDuringStart()) return StartOutcome::kStopped;
+  return succeeded ? StartOutcome::kStarted : StartOutcome::kFailed;
+}
+
 // Window, input, sound and graphics, in that order; any failure but the
-// sound's fails the start.
-bool StartWindowAndDevices() {
-  if (CreateMainWindow() == -1) return false;
-  if (StartInput() == -1) return false;
-  InitializeDirectSound();
-  return StartGraphics() >= 0;
+// sound's fails the start (without sound the program runs silent).
+using StartStep = bool (*)();
+constexpr StartStep kWindowAndDeviceSteps[] = {
+    [] { return CreateMainWindow() != -1; },
+    [] { return StartInput() != -1; },
+    [] {
+      InitializeDirectSound();
+      return true;
+    },
+    [] { return StartGraphics() >= 0; },
+};
+
+StartOutcome StartWindowAndDevices() {
+  for (const StartStep step : kWindowAndDeviceSteps) {
+    const StartOutcome outcome = AfterStep(step());
+    if (outcome != StartOutcome::kStarted) return outcome;
+  }
+  return StartOutcome::kStarted;
 }
 
 // Waits until the window is gone, then makes sure its class is too.
@@ -128,6 +163,24 @@ int RefuseEarlyStart() {
   return -1;
 }
 
+// A start that failed, or was stopped on request: what it began is ended
+// again. A stopped start leaves the quit flag set, as a close after the
+// start does, so that the program ends as it would then; a failed one
+// leaves it clear (its own close of the window set it).
+int EndStartEarly(StartOutcome outcome) {
+  WindowSystemState& state = WindowSystem();
+  if (outcome == StartOutcome::kStopped) LogWrite(kStartStoppedNote);
+  ShutDownStartedParts();
+  if (outcome == StartOutcome::kFailed) {
+    // The log says why in its own words; whoever started a second copy
+    // gets the reason last, plainly.
+    if (state.secondInstance) OutputDebugStringA(kSecondInstanceNote);
+    state.quit = 0;
+  }
+  state.starting = 0;
+  return -1;
+}
+
 }  // namespace
 
 int InitializeLibrary() {
@@ -151,14 +204,8 @@ int InitializeLibrary() {
   LoadLateRuntimeLibraries();
   StartCom();
 
-  if (!StartWindowAndDevices()) {
-    ShutDownStartedParts();
-    // The log says why in its own words; whoever started a second copy
-    // gets the reason last, plainly.
-    if (state.secondInstance) OutputDebugStringA(kSecondInstanceNote);
-    state.starting = 0;
-    return -1;
-  }
+  const StartOutcome outcome = StartWindowAndDevices();
+  if (outcome != StartOutcome::kStarted) return EndStartEarly(outcome);
   InitTextInput();
   state.initialised = 1;
   if (!state.windowMode) ForceForegroundWindow(state.mainWindow, 1);
@@ -166,6 +213,7 @@ int InitializeLibrary() {
   SelectDrawTarget(-2);
   SelectDrawTarget(-4);
   InitModelSystem();
+  if (ClosedDuringStart()) return EndStartEarly(StartOutcome::kStopped);
   state.starting = 0;
   return 0;
 }

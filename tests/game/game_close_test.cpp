@@ -1,8 +1,9 @@
 // The real game closed from outside while it stands at the title: its
-// window destroyed by another X client, or a termination signal, also when
-// its stderr is closed or a pipe whose reader has gone. Each ends the game
-// as closing its window does: the window procedure's close, the framework's
-// whole shutdown with nothing left allocated, and exit code 0.
+// window destroyed by another X client, or a termination signal (once, or
+// again at once), also when its stderr is closed or a pipe whose reader has
+// gone. Each ends the game as closing its window does: the window
+// procedure's one close, the framework's whole shutdown with nothing left
+// allocated, and exit code 0.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,7 +15,6 @@
 #include "game/game_data_tree.h"
 #include "game/game_log_checks.h"
 #include "game/game_process.h"
-#include "support/framework/log_order.h"
 #include "support/other_x_client.h"
 #include "support/wait_until.h"
 
@@ -48,6 +48,8 @@ const OutsideClose kOutsideCloses[] = {
     {"Sigterm", &Terminate},
     {"Sigint", [](pid_t game) { return kill(game, SIGINT) == 0; }},
     {"Sighup", [](pid_t game) { return kill(game, SIGHUP) == 0; }},
+    // As a closed terminal sends it: from the shell and from the kernel.
+    {"SighupTwiceBackToBack", [](pid_t game) { return kill(game, SIGHUP) == 0 && kill(game, SIGHUP) == 0; }},
     {"SigtermWithStderrClosed", &Terminate, Stderr::kClosed},
     {"SigtermWithStderrReaderGone", &Terminate, Stderr::kPipeReadOnce},
 };
@@ -95,8 +97,7 @@ TEST_P(GameClosedFromOutside, EndsAsAClose) {
   EXPECT_EQ(exitCode, 0);
 
   const std::string log = tree.ReadLog();
-  wqtest::ExpectLogInOrder(log, {"ウインドウを閉じようとしています", "ウインドウが破棄されようとしています",
-                                 "ソフトを終了する準備が整いました", "ＣＯＭを終了... 完了"});
+  gametest::ExpectOneCloseAndShutdown(log);
   gametest::ExpectCleanEnd(log);
 }
 

@@ -26,16 +26,42 @@ bool GivenInSettings(const std::string& inherited, const GameRunSettings& settin
   return false;
 }
 
-std::vector<std::string> Environment(const GameDataTree& tree, const GameRunSettings& settings) {
+// Starts the program as a shell starts a command: the termination signals
+// and SIGPIPE at their defaults, even when the tests run where they are
+// ignored (started in the background, or by a test main that ignores
+// SIGPIPE). Null actions: none.
+pid_t StartAsACommand(std::string program, const posix_spawn_file_actions_t* actions, char* const* environment) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t terminations;
+  sigemptyset(&terminations);
+  sigaddset(&terminations, SIGTERM);
+  sigaddset(&terminations, SIGINT);
+  sigaddset(&terminations, SIGHUP);
+  sigaddset(&terminations, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &terminations);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  char* argv[] = {program.data(), nullptr};
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, program.c_str(), actions, &attributes, argv, environment);
+  posix_spawnattr_destroy(&attributes);
+  return spawned == 0 ? child : -1;
+}
+
+}  // namespace
+
+std::vector<std::string> GameEnvironment(const GameDataTree& tree, const GameRunSettings& settings) {
   std::vector<std::string> entries = settings.environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string inherited = *entry;
     if (!inherited.starts_with("WQ_VIRTUAL_CLOCK=") && !inherited.starts_with("WQ_INPUT_SCRIPT=") &&
         !inherited.starts_with("WQ_CAPTURE_") && !inherited.starts_with("WQ_D3D9_FAILING_CALLS=") &&
+        !inherited.starts_with("WQ_STOP_AT_OUTPUT=") &&
         !(settings.ownLockFolder && inherited.starts_with("WQ_LOCK_DIR=")) && !GivenInSettings(inherited, settings)) {
       entries.push_back(inherited);
     }
   }
+  if (!settings.stopAtOutput.empty()) entries.push_back("WQ_STOP_AT_OUTPUT=" + settings.stopAtOutput);
   if (settings.virtualClock) entries.push_back("WQ_VIRTUAL_CLOCK=1");
   if (settings.softwareRenderer) entries.push_back("WQ_D3D9_FAILING_CALLS=CreateDevice");
   if (settings.ownLockFolder) entries.push_back("WQ_LOCK_DIR=" + tree.path().string());
@@ -52,16 +78,13 @@ std::vector<std::string> Environment(const GameDataTree& tree, const GameRunSett
   return entries;
 }
 
-}  // namespace
-
 pid_t StartGame(const GameDataTree& tree, const GameRunSettings& settings) {
-  std::vector<std::string> entries = Environment(tree, settings);
+  std::vector<std::string> entries = GameEnvironment(tree, settings);
   std::vector<char*> envp;
   for (std::string& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  std::string program = settings.executable.empty() ? GAME_EXECUTABLE_PATH : settings.executable.string();
-  char* argv[] = {program.data(), nullptr};
+  const std::string program = settings.executable.empty() ? GAME_EXECUTABLE_PATH : settings.executable.string();
   const std::filesystem::path working = settings.workingFolder.empty() ? tree.path() : settings.workingFolder;
   const std::string errors = (tree.path() / "stderr.txt").string();
   posix_spawn_file_actions_t actions;
@@ -72,25 +95,12 @@ pid_t StartGame(const GameDataTree& tree, const GameRunSettings& settings) {
   }
   if (settings.stderrClosed) posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
   if (settings.stderrInto >= 0) posix_spawn_file_actions_adddup2(&actions, settings.stderrInto, STDERR_FILENO);
-  // The termination signals and SIGPIPE as a shell leaves them, even when
-  // the tests run where they are ignored (started in the background, or
-  // by a test main that ignores SIGPIPE).
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t terminations;
-  sigemptyset(&terminations);
-  sigaddset(&terminations, SIGTERM);
-  sigaddset(&terminations, SIGINT);
-  sigaddset(&terminations, SIGHUP);
-  sigaddset(&terminations, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &terminations);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, &attributes, argv, envp.data());
-  posix_spawnattr_destroy(&attributes);
+  const pid_t child = StartAsACommand(program, &actions, envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  return spawned == 0 ? child : -1;
+  return child;
 }
+
+pid_t StartGameAsACommand() { return StartAsACommand(GAME_EXECUTABLE_PATH, nullptr, environ); }
 
 int WaitForGame(pid_t child, std::chrono::seconds deadline) {
   if (child <= 0) return -1;
@@ -108,6 +118,19 @@ int WaitForGame(pid_t child, std::chrono::seconds deadline) {
 bool GameRunning(pid_t game) {
   siginfo_t info{};
   return waitid(P_PID, static_cast<id_t>(game), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+bool WaitForGameStop(pid_t game, std::chrono::seconds deadline) {
+  siginfo_t info{};
+  // Looks without reaping, as GameRunning does.
+  const bool changed = wqtest::WaitUntil(
+      [&] {
+        info = siginfo_t{};
+        return waitid(P_PID, static_cast<id_t>(game), &info, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == game;
+      },
+      deadline);
+  return changed && info.si_code == CLD_STOPPED;
 }
 
 std::string ReadStderr(const GameDataTree& tree) {

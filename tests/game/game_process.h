@@ -38,6 +38,9 @@ struct GameRunSettings {
   // A descriptor of the test's that becomes the game's stderr (the write
   // end of a pipe); -1: none.
   int stderrInto = -1;
+  // The game stops itself (SIGSTOP) once its output holds this text (UTF-8;
+  // WQ_STOP_AT_OUTPUT); see WaitForGameStop. Empty: never.
+  std::string stopAtOutput{};
 };
 
 inline constexpr std::chrono::seconds kGameDeadline{840};
@@ -50,8 +53,19 @@ pid_t StartGame(const GameDataTree& tree, const GameRunSettings& settings);
 // default deadline lies well inside the test's own time-out, so that a hung
 // game is killed and reported rather than left running.
 int WaitForGame(pid_t game, std::chrono::seconds deadline = kGameDeadline);
-// True while the game has not exited.
+// True while the game has not exited (also while it is stopped).
 bool GameRunning(pid_t game);
+// Waits until the game has stopped itself (GameRunSettings::stopAtOutput):
+// false when it exited or the deadline passed first. The game stays
+// stopped until it is sent SIGCONT.
+bool WaitForGameStop(pid_t game, std::chrono::seconds deadline);
+// The environment StartGame gives the game ("NAME=value"), for a game that
+// the test starts some other way.
+std::vector<std::string> GameEnvironment(const GameDataTree& tree, const GameRunSettings& settings);
+// Starts the build's game from the calling process, in its working folder
+// and with its environment, as a shell starts a command: its process id,
+// or -1.
+pid_t StartGameAsACommand();
 // What the game wrote on stderr, when captured (UTF-8).
 std::string ReadStderr(const GameDataTree& tree);
 // Both.

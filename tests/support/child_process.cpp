@@ -37,6 +37,10 @@ bool RunChildProcessIfAsked(int argc, char** argv, int* exit_code) {
   return true;
 }
 
+std::vector<std::string> ChildProcessCommand(const std::string& name) {
+  return {std::filesystem::read_symlink("/proc/self/exe").string(), std::string(kChildSwitch) + name};
+}
+
 pid_t StartChildProcess(const std::string& name, const std::vector<std::string>& environment) {
   std::vector<std::string> entries = environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -49,11 +53,10 @@ pid_t StartChildProcess(const std::string& name, const std::vector<std::string>&
   for (std::string& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string child_switch = std::string(kChildSwitch) + name;
-  char* argv[] = {program.data(), child_switch.data(), nullptr};
+  std::vector<std::string> command = ChildProcessCommand(name);
+  char* argv[] = {command[0].data(), command[1].data(), nullptr};
   pid_t child = 0;
-  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv, envp.data()) != 0) return -1;
   return child;
 }
 

@@ -32,6 +32,10 @@ bool NamesChildProcess(int argc, char** argv);
 // run and left its exit code.
 bool RunChildProcessIfAsked(int argc, char** argv, int* exit_code);
 
+// The command line that runs this executable as the named helper, for a
+// helper started some other way (typed into a shell).
+std::vector<std::string> ChildProcessCommand(const std::string& name);
+
 // Starts this executable as the named helper, with the environment entries
 // ("NAME=value") in place of inherited ones of the same name. The child's
 // process id, or -1.

@@ -79,11 +79,13 @@ bool StartKeyboard() {
   return true;
 }
 
-// Returns false when the keyboard's notification failed.
+// Returns false when the window was closed while its messages were read
+// (the program is to quit: there is no window to tie the devices to) or
+// when the keyboard's notification failed.
 bool StartDirectInputDevices() {
   InputState& input = Input();
   BringWindowToTop(WindowSystem().mainWindow);
-  MessagePump().processMessages();
+  if (MessagePump().processMessages() != 0) return false;
   SetupJoypads();
   StartMouse();
   if (!input.keyboardOffDirectInput && !StartKeyboard()) return false;

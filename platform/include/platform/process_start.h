@@ -9,3 +9,12 @@
 // instead of ending the process. Call it before anything opens a
 // descriptor or starts a thread.
 void WqPrepareStandardStreams();
+
+// Makes SIGTERM, SIGINT and SIGHUP (a closed terminal) a request to stop:
+// the program's shown top-level windows get WM_CLOSE, as when the user
+// closes them. A request made before any window is shown waits until the
+// program shows one. The first signal is the request; later ones change
+// nothing, so that the program always ends through its own close. A signal
+// the process was started ignoring stays ignored. Call it first thing in
+// main: until then a signal ends the process at once.
+void WqCloseWindowsOnTerminationSignals();

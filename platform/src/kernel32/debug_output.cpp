@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "kernel32/output_stop.h"
 #include "kernel32/terminal_text.h"
 #include "platform/kernel32_system.h"
 
@@ -73,12 +74,19 @@ void WriteSystemLine(std::string_view line) {
 void OutputDebugStringA(LPCSTR text) {
   if (text == nullptr) return;
   wqplat::PendingLine& pending = wqplat::Pending();
-  std::lock_guard guard(pending.lock);
-  pending.text += text;
-  std::size_t start = 0;
-  for (std::size_t end = pending.text.find('\n'); end != std::string::npos;
-       start = end + 1, end = pending.text.find('\n', start)) {
-    wqplat::WriteLine(std::string_view(pending.text).substr(start, end - start));
+  bool stop = false;
+  {
+    std::lock_guard guard(pending.lock);
+    pending.text += text;
+    stop = wqplat::ReachesOutputStop(pending.text);
+    std::size_t start = 0;
+    for (std::size_t end = pending.text.find('\n'); end != std::string::npos;
+         start = end + 1, end = pending.text.find('\n', start)) {
+      wqplat::WriteLine(std::string_view(pending.text).substr(start, end - start));
+    }
+    pending.text.erase(0, start);
   }
-  pending.text.erase(0, start);
+  // Stopped with the lock free, so that the output is whole on stderr and
+  // no other thread waits on it.
+  if (stop) wqplat::StopAtOutput();
 }

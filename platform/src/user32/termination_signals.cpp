@@ -6,14 +6,25 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/process_start.h"
+
 namespace wqplat {
 namespace {
 
-// Set from the signal handler: only a lock-free atomic is safe there.
-std::atomic<bool> termination_requested{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+// One request for the process's life, and it only moves forward: a closed
+// terminal sends SIGHUP twice, a person presses Ctrl+C again while the
+// program ends, and neither may close anything a second time or cut the
+// shutdown short.
+enum Request : int { kNoRequest, kRequestPending, kRequestDelivered };
 
-void NoteTermination(int) { termination_requested.store(true); }
+// Set from the signal handler: only a lock-free atomic is safe there.
+std::atomic<int> request{kNoRequest};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void NoteTermination(int) {
+  int none = kNoRequest;
+  request.compare_exchange_strong(none, kRequestPending);
+}
 
 void Catch(int signal_number) {
   struct sigaction current {};
@@ -21,21 +32,23 @@ void Catch(int signal_number) {
   struct sigaction action {};
   action.sa_handler = &NoteTermination;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  action.sa_flags = SA_RESTART;
   sigaction(signal_number, &action, nullptr);
 }
 
 }  // namespace
 
-void CloseWindowsOnTerminationSignals() {
-  static std::once_flag installed;
-  std::call_once(installed, [] {
-    Catch(SIGTERM);
-    Catch(SIGINT);
-    Catch(SIGHUP);
-  });
-}
+bool TerminationRequestPending() { return request.load() == kRequestPending; }
 
-bool TakeTerminationRequest() { return termination_requested.exchange(false); }
+void NoteTerminationRequestDelivered() { request.store(kRequestDelivered); }
 
 }  // namespace wqplat
+
+void WqCloseWindowsOnTerminationSignals() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    wqplat::Catch(SIGTERM);
+    wqplat::Catch(SIGINT);
+    wqplat::Catch(SIGHUP);
+  });
+}

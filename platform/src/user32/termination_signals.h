@@ -5,12 +5,11 @@
 
 namespace wqplat {
 
-// Catches the three signals (once; a signal the process was started ignoring
-// stays ignored). A second signal of the same kind ends the process at
-// once, for a program that no longer reads its messages.
-void CloseWindowsOnTerminationSignals();
+// Whether a stop was asked for and has not yet closed a window.
+bool TerminationRequestPending();
 
-// True once for each time a signal came since the last call.
-bool TakeTerminationRequest();
+// The request closed the program's windows: the stop is under way, and
+// further signals change nothing.
+void NoteTerminationRequestDelivered();
 
 }  // namespace wqplat

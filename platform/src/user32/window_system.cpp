@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "kernel32/heap_reservations.h"
-#include "user32/termination_signals.h"
 #include "user32/x11_display_probe.h"
 #include "user32/x11_window_loss.h"
 #include "user32/x_display_key.h"
@@ -120,10 +119,7 @@ const std::string& WindowSystemDisplayName() {
 
 void ClaimEventThread() {
   std::thread::id unclaimed{};
-  // The event thread turns the signals into closes of the windows.
-  if (event_thread.compare_exchange_strong(unclaimed, std::this_thread::get_id())) {
-    CloseWindowsOnTerminationSignals();
-  }
+  event_thread.compare_exchange_strong(unclaimed, std::this_thread::get_id());
 }
 
 bool IsEventThread() { return event_thread.load() == std::this_thread::get_id(); }

@@ -17,8 +17,9 @@ bool EnsureWindowSystem();
 const std::string& WindowSystemDisplayName();
 
 // The thread that created the first on-screen window reads the window
-// system's events for every window, and turns termination signals into
-// closes of the windows; other threads get theirs through their queues.
+// system's events for every window, and turns a termination signal's
+// request into closes of the windows; other threads get theirs through
+// their queues.
 void ClaimEventThread();
 bool IsEventThread();
 

@@ -266,8 +266,8 @@ HWND WindowDestroyedOnDisplay(const SDL_Event& event) {
 }
 
 // A termination signal closes what the user could close: the shown
-// top-level windows on the display.
-void CloseShownTopLevelWindows() {
+// top-level windows on the display. False when none is shown yet.
+bool CloseShownTopLevelWindows() {
   std::vector<HWND> shown;
   {
     std::lock_guard lock(UserLock());
@@ -276,6 +276,7 @@ void CloseShownTopLevelWindows() {
     }
   }
   for (HWND window : shown) PostToWindow(window, WM_CLOSE, 0, 0);
+  return !shown.empty();
 }
 
 }  // namespace
@@ -289,7 +290,8 @@ void DeliverWindowSystemEvent(HWND window, const SDL_Event& event, std::string d
 
 void ReadWindowSystemEvents() {
   if (!IsEventThread()) return;
-  if (TakeTerminationRequest()) CloseShownTopLevelWindows();
+  // A request made before any window was shown waits for the first one.
+  if (TerminationRequestPending() && CloseShownTopLevelWindows()) NoteTerminationRequestDelivered();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     // Closed from outside: the program hears the close the user would give.

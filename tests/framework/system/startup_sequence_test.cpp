@@ -320,7 +320,8 @@ TEST_F(StartupSequenceTest, RefusedStartLeavesNothingBehindAndTheNextStartSuccee
   // The text gets its default only when the class is registered, after the
   // check.
   EXPECT_STREQ(WindowSystem().windowText, "");
-  EXPECT_EQ(PumpMessages(), -1);
+  // A refused start is no stop on request: the quit flag stays clear.
+  EXPECT_EQ(PumpMessages(), 0);
 
   DestroyWindow(blocker);
   ASSERT_TRUE(UnregisterClassA(kUnnamedWindowClass, nullptr));

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/process_start.h"
 #include "platform/windows.h"
 #include "support/child_process.h"
 #include "support/other_x_client.h"
@@ -37,28 +38,48 @@ TEST(WindowOutsideClose, AWindowAnotherClientDestroysIsClosed) {
 }
 
 // Run by the tests below in a process of its own, with the signal's default
-// disposition whatever its parent's: shows a window and raises SIGTERM as
-// often as asked; 0 once the window has had its close.
-int ShowAndRaiseTermination(int signals) {
+// disposition whatever its parent's and the handlers a program's main
+// installs: raises SIGTERM as often as asked before its window is shown and
+// after. 0 once the window has had one close, and a window shown after it
+// none for a further signal.
+int ShowAndRaiseTermination(int before_shown, int after_shown) {
   signal(SIGTERM, SIG_DFL);
+  WqCloseWindowsOnTerminationSignals();
   wqtest::RecordingWindowClass window_class;
   HWND window = window_class.Create();
+  for (int signal = 0; signal < before_shown; ++signal) raise(SIGTERM);
+  // Nothing is shown to close: the request waits.
+  wqtest::DispatchQueued();
+  if (!window_class.MessageIds({WM_CLOSE}).empty()) return 3;
   ShowWindow(window, SW_SHOW);
   if (wqplat::FindWindowPresenter(window) == nullptr) return 2;
-  for (int signal = 0; signal < signals; ++signal) raise(SIGTERM);
-  return wqtest::WaitUntil([&] { return CloseDispatched(window_class); }) && !IsWindow(window) ? 0 : 1;
+  for (int signal = 0; signal < after_shown; ++signal) raise(SIGTERM);
+  if (!wqtest::WaitUntil([&] { return CloseDispatched(window_class); }) || IsWindow(window)) return 1;
+
+  HWND later = window_class.Create();
+  ShowWindow(later, SW_SHOW);
+  raise(SIGTERM);
+  wqtest::DispatchQueued();
+  wqtest::DispatchQueued();
+  return window_class.MessageIds({WM_CLOSE}).size() == 1 && IsWindow(later) ? 0 : 4;
 }
 
-WQ_CHILD_PROCESS(TerminatedOnce) { return ShowAndRaiseTermination(1); }
-WQ_CHILD_PROCESS(TerminatedTwice) { return ShowAndRaiseTermination(2); }
+WQ_CHILD_PROCESS(TerminatedOnce) { return ShowAndRaiseTermination(0, 1); }
+WQ_CHILD_PROCESS(TerminatedTwice) { return ShowAndRaiseTermination(0, 2); }
+WQ_CHILD_PROCESS(TerminatedBeforeShowing) { return ShowAndRaiseTermination(1, 0); }
 
-TEST(WindowOutsideClose, ATerminationSignalClosesTheShownWindow) {
+TEST(WindowOutsideClose, ATerminationSignalClosesTheShownWindowOnce) {
   EXPECT_EQ(wqtest::RunChildProcess("TerminatedOnce", {}), 0);
 }
 
-// For a program that no longer reads its messages.
-TEST(WindowOutsideClose, ASecondTerminationSignalEndsTheProgramAtOnce) {
-  EXPECT_EQ(wqtest::RunChildProcess("TerminatedTwice", {}), -1);
+// A closed terminal sends SIGHUP twice; Ctrl+C is pressed again while the
+// program ends: its close must run to its end.
+TEST(WindowOutsideClose, FurtherTerminationSignalsChangeNothing) {
+  EXPECT_EQ(wqtest::RunChildProcess("TerminatedTwice", {}), 0);
+}
+
+TEST(WindowOutsideClose, ATerminationSignalBeforeAnyWindowIsShownClosesTheFirstShown) {
+  EXPECT_EQ(wqtest::RunChildProcess("TerminatedBeforeShowing", {}), 0);
 }
 
 }  // namespace

@@ -66,6 +66,13 @@ void WqControlAdvanceVirtualClock(std::uint64_t microseconds);
 // The virtual clock's current value in microseconds (0 while it is off).
 std::uint64_t WqControlGetVirtualClockUs();
 
+// ---- Holding the program at a step -------------------------------------------
+//
+// Setting the environment variable WQ_STOP_AT_OUTPUT to a text (UTF-8) stops
+// the process (SIGSTOP) on its way out of the OutputDebugStringA call after
+// which the debugger output first holds the text: a test acts at exactly
+// that step of the program, then sends SIGCONT.
+
 // ---- Windows, input and COM classes ----------------------------------------
 
 #include "platform/control/com.h"
