@@ -48,5 +48,5 @@ int main() {
       return 1;
     }
   }
-  return WinMain(nullptr, nullptr, nullptr, 0);
+  return WqProcessExitCode(WinMain(nullptr, nullptr, nullptr, 0));
 }

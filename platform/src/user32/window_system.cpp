@@ -13,6 +13,7 @@
 
 #include "kernel32/heap_reservations.h"
 #include "user32/termination_signals.h"
+#include "user32/x11_connection_loss.h"
 #include "user32/x11_window_loss.h"
 
 namespace wqplat {
@@ -101,7 +102,10 @@ bool EnsureWindowSystem() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     started = StartOnDesktop();
     if (started) display_name = NameOfStartedDisplay();
-    if (started && SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) TolerateLostX11Windows();
+    if (started && SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+      TolerateLostX11Windows();
+      ReportLostX11Connections();
+    }
   });
   return started;
 }

@@ -19,6 +19,7 @@
 #include "user32/window_state.h"
 #include "user32/window_system.h"
 #include "user32/window_table.h"
+#include "user32/x11_connection_loss.h"
 #include "user32/x11_window_loss.h"
 
 namespace wqplat {
@@ -271,6 +272,20 @@ void CloseShownTopLevelWindows() {
   for (HWND window : shown) PostToWindow(window, WM_CLOSE, 0, 0);
 }
 
+// The connection to the display broke, and every on-screen window went with
+// it: each top-level one is closed as one another client destroyed, its
+// children with it.
+void CloseWindowsOfLostDisplay() {
+  std::vector<HWND> on_display;
+  {
+    std::lock_guard lock(UserLock());
+    for (const auto& record : AllWindows()) {
+      if (record->presenter && !(record->style & WS_CHILD)) on_display.push_back(record->handle);
+    }
+  }
+  for (HWND window : on_display) PostToWindow(window, WM_CLOSE, 0, 0);
+}
+
 }  // namespace
 
 void FollowWindowSystemFocus(bool follow) { FocusSetting().Set(follow); }
@@ -283,6 +298,7 @@ void DeliverWindowSystemEvent(HWND window, const SDL_Event& event, std::string d
 void ReadWindowSystemEvents() {
   if (!IsEventThread()) return;
   if (TakeTerminationRequest()) CloseShownTopLevelWindows();
+  if (TakeX11ConnectionLoss()) CloseWindowsOfLostDisplay();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     // Closed from outside: the program hears the close the user would give.
