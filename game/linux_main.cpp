@@ -49,5 +49,5 @@ int main() {
       return 1;
     }
   }
-  return WinMain(nullptr, nullptr, nullptr, 0);
+  return WqProcessExitCode(WinMain(nullptr, nullptr, nullptr, 0));
 }

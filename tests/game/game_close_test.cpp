@@ -3,12 +3,15 @@
 // again at once), also when its stderr is closed or a pipe whose reader has
 // gone. Each ends the game as closing its window does: the window
 // procedure's one close, the framework's whole shutdown with nothing left
-// allocated, and exit code 0.
+// allocated, and exit code 0. Its connection to the X display killed ends
+// it the same way, but with exit code 1 and one line of the platform's on
+// stderr instead of Xlib's.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -38,9 +41,13 @@ struct OutsideClose {
   // Closes the running game; false when it could not.
   bool (*close)(pid_t game);
   Stderr stderrTo = Stderr::kInherited;
+  // The game's connection to the display is gone: it ends with exit code
+  // 1 and says so on stderr (captured when inherited).
+  bool displayLost = false;
 };
 
 bool DestroyWindow(pid_t game) { return wqtest::DestroyShownWindowsOfProcess(game) == 1; }
+bool KillConnection(pid_t game) { return wqtest::KillXConnectionsOfShownWindows(game) == 1; }
 bool Terminate(pid_t game) { return kill(game, SIGTERM) == 0; }
 
 const OutsideClose kOutsideCloses[] = {
@@ -52,7 +59,20 @@ const OutsideClose kOutsideCloses[] = {
     {"SighupTwiceBackToBack", [](pid_t game) { return kill(game, SIGHUP) == 0 && kill(game, SIGHUP) == 0; }},
     {"SigtermWithStderrClosed", &Terminate, Stderr::kClosed},
     {"SigtermWithStderrReaderGone", &Terminate, Stderr::kPipeReadOnce},
+    {"XConnectionKilledByAnotherXClient", &KillConnection, Stderr::kInherited, true},
 };
+
+// What the game said on stderr of its lost display: one line of its own
+// naming the display, and nothing of Xlib's.
+void ExpectDisplayLossSaid(const std::string& errors) {
+  const std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+  const std::string line = "The connection to the X display \"" + display + "\" was lost.\n";
+  const auto said = errors.find(line);
+  EXPECT_NE(said, std::string::npos) << errors;
+  EXPECT_EQ(errors.find(line, said + 1), std::string::npos) << "said twice:\n" << errors;
+  EXPECT_EQ(errors.find("X connection to"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("XIO:"), std::string::npos) << errors;
+}
 
 // The read end of a pipe: read without blocking until a line has come.
 bool ReadsALine(int reader) {
@@ -73,6 +93,7 @@ TEST_P(GameClosedFromOutside, EndsAsAClose) {
     settings.stderrInto = errors[1];
   }
   settings.stderrClosed = GetParam().stderrTo == Stderr::kClosed;
+  settings.captureStderr = GetParam().displayLost;
   const pid_t game = gametest::StartGame(tree, settings);
   if (errors[1] >= 0) close(errors[1]);
   ASSERT_GT(game, 0);
@@ -94,7 +115,8 @@ TEST_P(GameClosedFromOutside, EndsAsAClose) {
   const int exitCode = gametest::WaitForGame(game, std::chrono::seconds(120));
   ASSERT_TRUE(atTitle) << "the game never reached its title";
   ASSERT_TRUE(closed);
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(exitCode, GetParam().displayLost ? 1 : 0);
+  if (GetParam().displayLost) ExpectDisplayLossSaid(gametest::ReadStderr(tree));
 
   const std::string log = tree.ReadLog();
   gametest::ExpectOneCloseAndShutdown(log);

@@ -1,12 +1,15 @@
 // The helper-process registry and the spawning of this executable as one.
 #include "support/child_process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <map>
 #include <string_view>
+
+#include "support/wait_until.h"
 
 extern char** environ;
 
@@ -64,6 +67,16 @@ int WaitForChildProcess(pid_t child) {
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+int WaitForChildProcess(pid_t child, std::chrono::milliseconds deadline) {
+  int status = 0;
+  if (!WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, deadline)) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int RunChildProcess(const std::string& name, const std::vector<std::string>& environment) {

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <thread>  // std::chrono, without <chrono>'s non-CP932 literals
 #include <vector>
 
 namespace wqtest {
@@ -43,6 +44,9 @@ pid_t StartChildProcess(const std::string& name, const std::vector<std::string>&
 // Waits for the child to end: its exit status, or -1 when it did not exit
 // normally.
 int WaitForChildProcess(pid_t child);
+// The same for a helper that may hang: one still running at the deadline
+// is killed (rather than left running past its test), and gives -1.
+int WaitForChildProcess(pid_t child, std::chrono::milliseconds deadline);
 // Both: the helper's exit status, or -1.
 int RunChildProcess(const std::string& name, const std::vector<std::string>& environment);
 

@@ -51,26 +51,41 @@ void CollectTree(Display* display, Window window, std::vector<Window>* windows) 
   if (children != nullptr) XFree(children);
 }
 
-}  // namespace
-
-int DestroyShownWindowsOfProcess(pid_t process) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return -1;
-  const auto previous_handler = XSetErrorHandler(&IgnoreErrors);
+// The shown windows that the process owns (by their _NET_WM_PID).
+std::vector<Window> ShownWindowsOfProcess(Display* display, pid_t process) {
   const Atom pid_property = XInternAtom(display, "_NET_WM_PID", False);
   std::vector<Window> windows;
   CollectTree(display, DefaultRootWindow(display), &windows);
-  int destroyed = 0;
+  std::vector<Window> shown;
   for (Window window : windows) {
-    if (OwnedBy(display, window, pid_property, process) && Shown(display, window)) {
-      XDestroyWindow(display, window);
-      ++destroyed;
-    }
+    if (OwnedBy(display, window, pid_property, process) && Shown(display, window)) shown.push_back(window);
   }
+  return shown;
+}
+
+// Does to each shown window of the process what `act` does, from a
+// connection of its own: how many there were, or -1 without a display.
+int ActOnShownWindowsOfProcess(pid_t process, void (*act)(Display*, Window)) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return -1;
+  const auto previous_handler = XSetErrorHandler(&IgnoreErrors);
+  const std::vector<Window> shown = ShownWindowsOfProcess(display, process);
+  for (Window window : shown) act(display, window);
   XSync(display, False);
   XCloseDisplay(display);
   XSetErrorHandler(previous_handler);
-  return destroyed;
+  return static_cast<int>(shown.size());
+}
+
+}  // namespace
+
+int DestroyShownWindowsOfProcess(pid_t process) {
+  return ActOnShownWindowsOfProcess(process, [](Display* display, Window window) { XDestroyWindow(display, window); });
+}
+
+int KillXConnectionsOfShownWindows(pid_t process) {
+  // A second kill of a connection already gone is refused, and ignored.
+  return ActOnShownWindowsOfProcess(process, [](Display* display, Window window) { XKillClient(display, window); });
 }
 
 OtherClientView::OtherClientView(std::uint64_t x_window) : display_(XOpenDisplay(nullptr)), x_window_(x_window) {

@@ -1,6 +1,7 @@
 // Another client of the X display, as a window manager or xdotool is: it
 // closes a program's windows by destroying them, resizes them as a user
-// dragging their edge does, and reads what they show.
+// dragging their edge does, and reads what they show; or it has the display
+// drop the program's connection, as xkill does.
 #pragma once
 
 #include <sys/types.h>
@@ -20,6 +21,9 @@ namespace wqtest {
 // from a connection of its own: how many it destroyed, or -1 without a
 // display.
 int DestroyShownWindowsOfProcess(pid_t process);
+// Has the display close the connection that made each shown window of the
+// process (XKillClient): how many windows it found, or -1 without a display.
+int KillXConnectionsOfShownWindows(pid_t process);
 
 // One X window of the program, watched from a connection of the test's own.
 // From its construction on, the display keeps the window's contents apart

@@ -1,5 +1,5 @@
 // What a program of ours does first in main on Linux, as a C runtime's
-// start-up does before a Windows program's entry point.
+// start-up does before a Windows program's entry point, and last.
 #pragma once
 
 // Opens each of descriptors 0, 1 and 2 that is closed on /dev/null, so that
@@ -18,3 +18,8 @@ void WqPrepareStandardStreams();
 // the process was started ignoring stays ignored. Call it first thing in
 // main: until then a signal ends the process at once.
 void WqCloseWindowsOnTerminationSignals();
+
+// The process's exit code once the program's entry point has returned
+// `program_exit_code`: 1 when the connection to the display broke under the
+// program (which then ended without it), else the program's own.
+int WqProcessExitCode(int program_exit_code);

@@ -9,6 +9,7 @@
 #include "kernel32/text_encoding.h"
 #include "user32/frame_capture.h"
 #include "user32/window_table.h"
+#include "user32/x11_connection_loss.h"
 #include "user32/x11_window_loss.h"
 
 namespace wqplat {
@@ -54,6 +55,7 @@ std::shared_ptr<WindowPresenter> FindWindowPresenter(HWND window) {
 
 std::shared_ptr<WindowPresenter> WindowPresenter::Create(const std::string& title_cp932, const RECT& client,
                                                          bool borderless, bool shaped) {
+  if (X11ConnectionLost()) return nullptr;
   int width = std::max<int>(1, client.right - client.left);
   int height = std::max<int>(1, client.bottom - client.top);
   Uint32 flags = SDL_WINDOW_HIDDEN | (borderless ? SDL_WINDOW_BORDERLESS : 0);
@@ -70,6 +72,7 @@ std::shared_ptr<WindowPresenter> WindowPresenter::Create(const std::string& titl
   // The window goes again when its presenter cannot be made; once made,
   // the presenter destroys it.
   std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> owned(window, &SDL_DestroyWindow);
+  SurviveLostX11Connection(window);
   std::unique_ptr<WindowPresenter> presenter(new WindowPresenter(window, width, height));
   owned.release();
   return presenter;
@@ -84,14 +87,19 @@ WindowPresenter::WindowPresenter(SDL_Window* window, int width, int height)
 
 WindowPresenter::~WindowPresenter() {
   ReleaseGlLocked();
-  SDL_DestroyWindow(window_);
+  // SDL hides a window before it destroys it and waits for the display to
+  // confirm that, which a lost display never does: there SDL keeps the
+  // window, which shows nothing, until the process ends.
+  if (!X11ConnectionLost()) SDL_DestroyWindow(window_);
 }
 
 void WindowPresenter::SetTitle(const std::string& title_cp932) {
+  if (X11ConnectionLost()) return;
   SDL_SetWindowTitle(window_, Cp932ToUtf8(title_cp932).c_str());
 }
 
 void WindowPresenter::Place(const RECT& client, bool borderless, bool topmost) {
+  if (X11ConnectionLost()) return;
   std::lock_guard lock(mutex_);
   int width = std::max<int>(1, client.right - client.left);
   int height = std::max<int>(1, client.bottom - client.top);
@@ -125,6 +133,7 @@ void WindowPresenter::ResizeFrameLocked(int width, int height) {
 }
 
 void WindowPresenter::Show(bool shown) {
+  if (X11ConnectionLost()) return;
   if (shown) {
     SDL_ShowWindow(window_);
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
@@ -134,11 +143,16 @@ void WindowPresenter::Show(bool shown) {
   }
 }
 
-void WindowPresenter::Minimize() { SDL_MinimizeWindow(window_); }
+void WindowPresenter::Minimize() {
+  if (!X11ConnectionLost()) SDL_MinimizeWindow(window_);
+}
 
-void WindowPresenter::Raise() { SDL_RaiseWindow(window_); }
+void WindowPresenter::Raise() {
+  if (!X11ConnectionLost()) SDL_RaiseWindow(window_);
+}
 
 void WindowPresenter::SetFullscreen(const SDL_DisplayMode* mode) {
+  if (X11ConnectionLost()) return;
   if (mode) {
     SDL_SetWindowDisplayMode(window_, mode);
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
@@ -179,7 +193,7 @@ void WindowPresenter::Present() {
 }
 
 void WindowPresenter::PresentLocked() {
-  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) return;
+  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) || X11ConnectionLost()) return;
   if (GlAttachedLocked()) {
     ShowGlFrameLocked();
     return;
@@ -272,8 +286,9 @@ void WindowPresenter::SwapGlFrameLocked() {
   // window, the size it gets back is not the window's, and its threads draw
   // and swap past the buffers it made: the frame stays in the frame texture
   // instead. The display is asked before the blit; a window destroyed in
-  // between is known from the blit's refused request, before the swap.
-  if (on_screen_gone_ || X11WindowGoneNow(window_)) {
+  // between is known from the blit's refused request, before the swap. A
+  // lost display has taken every window with it.
+  if (on_screen_gone_ || X11ConnectionLost() || X11WindowGoneNow(window_)) {
     on_screen_gone_ = true;
     return;
   }
@@ -281,7 +296,7 @@ void WindowPresenter::SwapGlFrameLocked() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   // The frame is stored top-down; the window's framebuffer is bottom-up.
   glBlitFramebuffer(0, 0, width_, height_, 0, height_, width_, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  if (X11WindowGone(x_window_)) {
+  if (X11WindowGone(x_window_) || X11ConnectionLost()) {
     on_screen_gone_ = true;
     return;
   }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "kernel32/heap_reservations.h"
+#include "user32/x11_connection_loss.h"
 #include "user32/x11_display_probe.h"
 #include "user32/x11_window_loss.h"
 #include "user32/x_display_key.h"
@@ -107,7 +108,10 @@ bool EnsureWindowSystem() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     started = StartOnDesktop();
     if (started) display_name = NameOfStartedDisplay();
-    if (started && SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) TolerateLostX11Windows();
+    if (started && SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+      TolerateLostX11Windows();
+      ReportLostX11Connections();
+    }
   });
   return started;
 }

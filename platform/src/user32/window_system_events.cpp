@@ -19,6 +19,7 @@
 #include "user32/window_state.h"
 #include "user32/window_system.h"
 #include "user32/window_table.h"
+#include "user32/x11_connection_loss.h"
 #include "user32/x11_focus_keeper.h"
 #include "user32/x11_window_loss.h"
 
@@ -265,18 +266,20 @@ HWND WindowDestroyedOnDisplay(const SDL_Event& event) {
   return nullptr;
 }
 
-// A termination signal closes what the user could close: the shown
-// top-level windows on the display. False when none is shown yet.
-bool CloseShownTopLevelWindows() {
-  std::vector<HWND> shown;
+// Posts WM_CLOSE to the top-level windows that have an on-screen window,
+// only the shown ones when `shown_only`. False when there was none.
+bool CloseTopLevelWindowsOnDisplay(bool shown_only) {
+  std::vector<HWND> closing;
   {
     std::lock_guard lock(UserLock());
     for (const auto& record : AllWindows()) {
-      if (record->presenter && record->visible && !(record->style & WS_CHILD)) shown.push_back(record->handle);
+      if (record->presenter && (record->visible || !shown_only) && !(record->style & WS_CHILD)) {
+        closing.push_back(record->handle);
+      }
     }
   }
-  for (HWND window : shown) PostToWindow(window, WM_CLOSE, 0, 0);
-  return !shown.empty();
+  for (HWND window : closing) PostToWindow(window, WM_CLOSE, 0, 0);
+  return !closing.empty();
 }
 
 }  // namespace
@@ -290,8 +293,13 @@ void DeliverWindowSystemEvent(HWND window, const SDL_Event& event, std::string d
 
 void ReadWindowSystemEvents() {
   if (!IsEventThread()) return;
-  // A request made before any window was shown waits for the first one.
-  if (TerminationRequestPending() && CloseShownTopLevelWindows()) NoteTerminationRequestDelivered();
+  // A termination signal closes what the user could close: the shown
+  // top-level windows. A request made before any window was shown waits
+  // for the first one.
+  if (TerminationRequestPending() && CloseTopLevelWindowsOnDisplay(true)) NoteTerminationRequestDelivered();
+  // A broken connection to the display took every on-screen window with it:
+  // each is closed as one another client destroyed, its children with it.
+  if (TakeX11ConnectionLoss()) CloseTopLevelWindowsOnDisplay(false);
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     // Closed from outside: the program hears the close the user would give.

@@ -1,19 +1,27 @@
 // Windows closed from outside the program: another X client destroying the
-// on-screen window, or a termination signal. The window hears WM_CLOSE, as
-// when the user closes it, and the program lives on to handle it.
+// on-screen window or killing the program's connection to the display, or a
+// termination signal. The window hears WM_CLOSE, as when the user closes
+// it, and the program lives on to handle it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/process_start.h"
 #include "platform/windows.h"
 #include "support/child_process.h"
 #include "support/other_x_client.h"
+#include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "support/window_test_support.h"
 #include "user32/window_presenter.h"
 
 namespace {
+
+constexpr char kErrorFileSwitch[] = "WQ_TEST_ERROR_FILE";
 
 // Dispatches what has come (DefWindowProcA destroys a window on its close);
 // true once a close has been dispatched.
@@ -80,6 +88,59 @@ TEST(WindowOutsideClose, FurtherTerminationSignalsChangeNothing) {
 
 TEST(WindowOutsideClose, ATerminationSignalBeforeAnyWindowIsShownClosesTheFirstShown) {
   EXPECT_EQ(wqtest::RunChildProcess("TerminatedBeforeShowing", {}), 0);
+}
+
+// Run by the test below, its stderr into the file the switch names: another
+// client kills the process's connection to the display while it has a shown
+// and a hidden window. Before their closes are dispatched the program goes
+// on with its windows as after any close, and makes one more. 0 when every
+// step returned and both windows had their close; the process's exit code
+// then says the display was lost.
+WQ_CHILD_PROCESS(DisplayConnectionKilled) {
+  const char* error_file = std::getenv(kErrorFileSwitch);
+  if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
+  wqtest::RecordingWindowClass window_class;
+  HWND shown = window_class.Create();
+  HWND hidden = window_class.Create();
+  ShowWindow(shown, SW_SHOW);
+  if (wqplat::FindWindowPresenter(shown) == nullptr) return 2;
+  if (wqtest::KillXConnectionsOfShownWindows(getpid()) != 1) return 3;
+  // Reading the window system's events finds the connection gone.
+  MSG message;
+  if (!wqtest::WaitUntil([&] { return PeekMessageA(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE) != FALSE; })) {
+    return 4;
+  }
+  ShowWindow(hidden, SW_SHOW);
+  SetWindowPos(hidden, nullptr, 40, 30, 200, 100, SWP_NOZORDER);
+  SetWindowTextA(hidden, "moved");
+  ShowWindow(hidden, SW_MINIMIZE);
+  ShowWindow(shown, SW_HIDE);
+  HWND later = window_class.Create();
+  if (later == nullptr) return 5;
+  ShowWindow(later, SW_SHOW);
+  DestroyWindow(later);
+  if (!wqtest::WaitUntil([&] {
+        wqtest::DispatchQueued();
+        return !IsWindow(shown) && !IsWindow(hidden);
+      })) {
+    return 6;
+  }
+  if (window_class.MessageIds({WM_CLOSE}).size() != 2) return 7;
+  return WqProcessExitCode(0) == 1 ? 0 : 8;
+}
+
+TEST(WindowOutsideClose, WindowsOfADisplayWhoseConnectionIsKilledAreClosed) {
+  wqtest::TempDir folder;
+  const std::string error_file = (folder.path() / "stderr").string();
+  const pid_t child =
+      wqtest::StartChildProcess("DisplayConnectionKilled", {std::string(kErrorFileSwitch) + "=" + error_file});
+  ASSERT_GT(child, 0);
+  // Its waits are the test's own; the deadline is for a process that hangs.
+  EXPECT_EQ(wqtest::WaitForChildProcess(child, std::chrono::seconds(100)), 0);
+  // One line of the platform's, and none of Xlib's.
+  const char* display = std::getenv("DISPLAY");
+  EXPECT_EQ(folder.ReadFile("stderr"),
+            "The connection to the X display \"" + std::string(display != nullptr ? display : "") + "\" was lost.\n");
 }
 
 }  // namespace
