@@ -40,6 +40,19 @@ std::vector<std::string> LockLines(const std::string& written) {
   return lines;
 }
 
+// Searches twice for windows of `class_name` where the lock is refused:
+// neither search finds one (no lock, so no other copy is seen). The lock
+// lines the two searches wrote on stderr.
+std::vector<std::string> LockLinesOfTwoRefusedSearches(const std::string& class_name) {
+  testing::internal::CaptureStderr();
+  const HWND first = FindWindowA(class_name.c_str(), nullptr);
+  const HWND second = FindWindowA(class_name.c_str(), nullptr);
+  const std::vector<std::string> lines = LockLines(testing::internal::GetCapturedStderr());
+  EXPECT_EQ(first, nullptr);
+  EXPECT_EQ(second, nullptr);
+  return lines;
+}
+
 // Every entry below `folder`, so a test can say nothing was made there.
 std::vector<fs::path> EntriesBelow(const fs::path& folder) {
   std::vector<fs::path> entries;
@@ -144,13 +157,7 @@ TEST_P(RefusedSingleCopyLockFolderTest, SaysWhyOnceAndFindsNoOtherCopy) {
   setenv("WQ_LOCK_DIR", (folder.string() + refused.name_ending).c_str(), 1);
 
   const std::string class_name = UniqueClassName("WqRefusedLock");
-  testing::internal::CaptureStderr();
-  const HWND first = FindWindowA(class_name.c_str(), nullptr);
-  const HWND second = FindWindowA(class_name.c_str(), nullptr);
-  const std::vector<std::string> lines = LockLines(testing::internal::GetCapturedStderr());
-
-  EXPECT_EQ(first, nullptr);
-  EXPECT_EQ(second, nullptr);
+  const std::vector<std::string> lines = LockLinesOfTwoRefusedSearches(class_name);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(folder.string()), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find(refused.words), std::string::npos) << lines[0];
@@ -217,13 +224,7 @@ TEST_P(RefusedSingleCopyLockFileTest, SaysWhatItIsAndFindsNoOtherCopy) {
   refused.make(lock_file);
   const std::vector<fs::path> before = EntriesBelow(base.path());
 
-  testing::internal::CaptureStderr();
-  const HWND first = FindWindowA(class_name.c_str(), nullptr);
-  const HWND second = FindWindowA(class_name.c_str(), nullptr);
-  const std::vector<std::string> lines = LockLines(testing::internal::GetCapturedStderr());
-
-  EXPECT_EQ(first, nullptr);
-  EXPECT_EQ(second, nullptr);
+  const std::vector<std::string> lines = LockLinesOfTwoRefusedSearches(class_name);
   EXPECT_EQ(lines, std::vector<std::string>{"Lock file: " + lock_file.string() + " " + refused.words + kLineEnd});
   EXPECT_EQ(EntriesBelow(base.path()), before);
 }
