@@ -69,11 +69,19 @@ TEST(PathRefusedWatchTest, AFolderPastTheWatchLimitLeavesTheOthersWatched) {
     std::ofstream(dir.path() / "Refused/New.Bin") << "";
     check.Expect(WindowsPathExists(root + "\\OPEN\\NEW.BIN"), "a file added in Open/ is found");
     check.Expect(WindowsPathExists(root + "\\REFUSED\\NEW.BIN"), "a file added in Refused/ is found");
-    // Open/ read again for its notice, its watched scan answers alone.
-    const std::uint64_t before = WqControlPathLookupReadings().folder_status;
-    check.Expect(WindowsPathExists(root + "\\open\\new.bin"), "Open/ is still watched");
-    check.Expect(!WindowsPathExists(root + "\\OPEN\\ABSENT.BIN"), "a name not there is not found");
-    check.Expect(WqControlPathLookupReadings().folder_status == before, "with no folder's status read");
+    // Open/ read again for its notice, its watched scan answers alone. The
+    // shared folders above the tree (/tmp) change under other processes, and
+    // a scan dropped for that is read again with its status; so of a few
+    // tries one must read no folder's status, which a stat per lookup in
+    // Open/ never allows.
+    bool answeredByNotices = false;
+    for (int attempt = 0; attempt < 5 && !answeredByNotices; ++attempt) {
+      const std::uint64_t before = WqControlPathLookupReadings().folder_status;
+      check.Expect(WindowsPathExists(root + "\\open\\new.bin"), "Open/ is still watched");
+      check.Expect(!WindowsPathExists(root + "\\OPEN\\ABSENT.BIN"), "a name not there is not found");
+      answeredByNotices = WqControlPathLookupReadings().folder_status == before;
+    }
+    check.Expect(answeredByNotices, "with no folder's status read");
 
     const std::string lines = ReadText(told);
     check.Expect(Occurrences(lines, "fs.inotify.max_user_watches") == 1,
