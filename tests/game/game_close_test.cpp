@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "game/game_data_tree.h"
@@ -50,13 +51,36 @@ bool DestroyWindow(pid_t game) { return wqtest::DestroyShownWindowsOfProcess(gam
 bool KillConnection(pid_t game) { return wqtest::KillXConnectionsOfShownWindows(game) == 1; }
 bool Terminate(pid_t game) { return kill(game, SIGTERM) == 0; }
 
+// Whether `signal_number` still waits to be delivered to the process: its
+// bit in the shared pending set /proc/<pid>/status shows.
+bool StillPending(pid_t game, int signal_number) {
+  std::ifstream status("/proc/" + std::to_string(game) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with("ShdPnd:")) continue;
+    const unsigned long long pending = std::stoull(line.substr(7), nullptr, 16);
+    return (pending >> (signal_number - 1)) & 1;
+  }
+  return false;
+}
+
+// The signal, and again the moment the first has been delivered (sent
+// while the first still waits, the two would be one).
+template <int kSignal>
+bool SignalTwice(pid_t game) {
+  return kill(game, kSignal) == 0 && wqtest::WaitUntil([&] { return !StillPending(game, kSignal); }) &&
+         kill(game, kSignal) == 0;
+}
+
 const OutsideClose kOutsideCloses[] = {
     {"WindowDestroyedByAnotherXClient", &DestroyWindow},
     {"Sigterm", &Terminate},
     {"Sigint", [](pid_t game) { return kill(game, SIGINT) == 0; }},
     {"Sighup", [](pid_t game) { return kill(game, SIGHUP) == 0; }},
-    // As a closed terminal sends it: from the shell and from the kernel.
-    {"SighupTwiceBackToBack", [](pid_t game) { return kill(game, SIGHUP) == 0 && kill(game, SIGHUP) == 0; }},
+    // As a closed terminal sends it: from the shell and from the kernel; and
+    // Ctrl+C or SIGTERM given again while the game ends.
+    {"SighupTwiceBackToBack", &SignalTwice<SIGHUP>},
+    {"SigintTwiceBackToBack", &SignalTwice<SIGINT>},
+    {"SigtermTwiceBackToBack", &SignalTwice<SIGTERM>},
     {"SigtermWithStderrClosed", &Terminate, Stderr::kClosed},
     {"SigtermWithStderrReaderGone", &Terminate, Stderr::kPipeReadOnce},
     {"XConnectionKilledByAnotherXClient", &KillConnection, Stderr::kInherited, true},
