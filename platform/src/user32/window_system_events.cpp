@@ -300,6 +300,9 @@ void ReadWindowSystemEvents() {
   // A broken connection to the display took every on-screen window with it:
   // each is closed as one another client destroyed, its children with it.
   if (TakeX11ConnectionLoss()) CloseTopLevelWindowsOnDisplay(false);
+  // Nothing more comes from a dead connection, and Xlib's calls on it no
+  // longer keep its locks in pairs.
+  if (X11ConnectionLost()) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     // Closed from outside: the program hears the close the user would give.
