@@ -105,8 +105,7 @@ pid_t StartGameAsACommand() { return StartAsACommand(GAME_EXECUTABLE_PATH, nullp
 int WaitForGame(pid_t child, std::chrono::seconds deadline) {
   if (child <= 0) return -1;
   int status = 0;
-  const bool ended = wqtest::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, deadline);
-  if (!ended) {
+  if (!wqtest::WaitForExit(child, status, deadline)) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
     return -1;

@@ -71,7 +71,7 @@ int WaitForChildProcess(pid_t child) {
 
 int WaitForChildProcess(pid_t child, std::chrono::milliseconds deadline) {
   int status = 0;
-  if (!WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, deadline)) {
+  if (!WaitForExit(child, status, deadline)) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
     return -1;

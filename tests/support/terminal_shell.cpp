@@ -61,7 +61,7 @@ TerminalShell::~TerminalShell() {
   if (shell_ <= 0) return;
   int status = 0;
   // A hung-up shell exits at once; the deadline is for a loaded machine.
-  if (!WaitUntil([&] { return waitpid(shell_, &status, WNOHANG) == shell_; })) {
+  if (!WaitForExit(shell_, status, kWaitDeadline)) {
     kill(shell_, SIGKILL);
     waitpid(shell_, &status, 0);
   }

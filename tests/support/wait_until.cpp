@@ -1,7 +1,14 @@
-// A thread's scheduling state, read from /proc.
+// A thread's scheduling state, read from /proc, and a blocking wait for a
+// child's exit.
 #include "support/wait_until.h"
 
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +17,26 @@
 namespace wqtest {
 
 pid_t CurrentThreadId() { return gettid(); }
+
+bool WaitForExit(pid_t child, int& status, std::chrono::milliseconds deadline) {
+  // A child's pidfd turns readable when it exits: the wait sleeps in poll,
+  // which matters for a replay that runs for minutes.
+  // (Through syscall: this C library's header declares pidfd_open without C
+  // linkage.)
+  const int exit_watch = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+  if (exit_watch < 0) return WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, deadline);
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  bool exited = false;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd watch{exit_watch, POLLIN, 0};
+    const int ready = poll(&watch, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+    if (ready > 0) exited = true;
+    if (ready >= 0 || errno != EINTR) break;
+  }
+  close(exit_watch);
+  return exited && waitpid(child, &status, 0) == child;
+}
 
 bool ThreadIsBlocked(pid_t thread) {
   std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace wqtest {
@@ -13,16 +14,27 @@ namespace wqtest {
 inline constexpr std::chrono::milliseconds kWaitDeadline{20'000};
 
 // Polls `condition` in real time (never on the virtual clock) until it
-// holds; false when the deadline passed first.
+// holds; false when the deadline passed first. The first looks come every
+// 100 microseconds, so that a test catches a short moment; a wait that goes
+// on looks less often, up to every millisecond, so that the many tests
+// waiting side by side leave the cores to what they wait for.
 template <typename Condition>
 bool WaitUntil(Condition condition, std::chrono::milliseconds deadline = kWaitDeadline) {
+  constexpr std::chrono::microseconds kLongestInterval{1000};
   const auto end = std::chrono::steady_clock::now() + deadline;
+  std::chrono::microseconds interval{100};
   for (;;) {
     if (condition()) return true;
     if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    std::this_thread::sleep_for(interval);
+    interval = std::min(interval + interval / 8, kLongestInterval);
   }
 }
+
+// Blocks (no polling) until the child process `child` exits, and reaps it
+// into `status`; false when the deadline passed first, the child then
+// left running.
+bool WaitForExit(pid_t child, int& status, std::chrono::milliseconds deadline);
 
 // The calling thread's kernel id, for ThreadIsBlocked.
 pid_t CurrentThreadId();

@@ -25,7 +25,7 @@ constexpr double kTone = 440.0;
 constexpr double kMovieSeconds = 3.0;
 constexpr double kFrameSeconds = 0.04;  // 25 pictures a second
 // lavfi's sine is 1/8 of full scale: this RMS in 16 bits.
-constexpr double kToneRms = 32768.0 / 8 / std::sqrt(2.0);
+const double kToneRms = 32768.0 / 8 / std::sqrt(2.0);
 constexpr LONGLONG kNoStop = -1;
 
 struct Heard {

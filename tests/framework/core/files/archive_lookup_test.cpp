@@ -180,7 +180,8 @@ TEST(ArchiveCodePageTest, TheCodePageSetsTheNamesCharSetClass) {
   const wqa::WriteOptions v4 = wqtest::WqaOptions("", 4);
   for (const auto& [codePage, charSetClass] : {std::pair{932u, 1u}, {949u, 2u}, {950u, 3u}, {936u, 4u}, {1252u, 0u}}) {
     image = wqtest::BuildWqa({WqaFile("A", "a")}, v4);
-    wqtest::PatchWqa(image, v4.key, [&](std::vector<std::uint8_t>& d) { wqtest::HeaderOf(d).codePage = codePage; });
+    wqtest::PatchWqa(image, v4.key,
+                     [codePage = codePage](std::vector<std::uint8_t>& d) { wqtest::HeaderOf(d).codePage = codePage; });
     ASSERT_EQ(OpenArchiveFromMemory(&state, image.data(), static_cast<DWORD>(image.size()), nullptr), 0);
     EXPECT_EQ(state.charSetClass, charSetClass) << codePage;
     CloseArchive(&state);

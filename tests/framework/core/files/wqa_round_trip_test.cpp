@@ -148,8 +148,9 @@ TEST(WqaVersionTest, VersionsZeroAndTwoRead) {
     const wqa::WriteOptions options = wqtest::WqaOptions("", written);
     std::vector<std::uint8_t> image =
         wqtest::BuildWqa({WqaFolder("D", {WqaFile("F.TXT", std::string(500, 'v'))})}, options);
-    wqtest::PatchWqa(image, options.key,
-                     [&](std::vector<std::uint8_t>& d) { wqtest::HeaderOf(d).version = static_cast<WORD>(readAs); });
+    wqtest::PatchWqa(image, options.key, [readAs = readAs](std::vector<std::uint8_t>& d) {
+      wqtest::HeaderOf(d).version = static_cast<WORD>(readAs);
+    });
     ArchiveState state{};
     ASSERT_EQ(OpenArchiveFromMemory(&state, image.data(), static_cast<DWORD>(image.size()), nullptr), 0);
     const WqaFileRecord* record = FindArchiveFileRecord("d\\f.txt", &state);

@@ -130,7 +130,7 @@ const RebuildRow kRows[] = {
      [](DeviceRebuildPicturesTest& t) {
        const auto [parent, derived] = t.LoadedParentAndDerived();
        PutPicture(Bmp24(16, 8, Plaid), parent);
-       return Scene{[parent, derived] {
+       return Scene{[parent = parent, derived = derived] {
                       DrawGraph(0, 0, derived, FALSE);
                       DrawGraph(0, 4, parent, FALSE);
                     },
@@ -141,7 +141,7 @@ const RebuildRow kRows[] = {
        const auto [parent, derived] = t.LoadedParentAndDerived();
        PutPicture(Bmp24(16, 8, Plaid), parent);
        EXPECT_EQ(DeleteGraph(parent), 0);
-       return Scene{[derived] { DrawGraph(0, 0, derived, FALSE); }, 8, 4,
+       return Scene{[derived = derived] { DrawGraph(0, 0, derived, FALSE); }, 8, 4,
                     [](int x, int y) { return Plaid(x + 4, y + 2); }};
      }},
     {"GraphDerivedFromALoadedGraphRecreated",
@@ -150,7 +150,7 @@ const RebuildRow kRows[] = {
        const auto [parent, derived] = t.LoadedParentAndDerived();
        PutPicture(Bmp24(8, 4, Plaid), derived);
        return Scene{
-           [parent] { DrawGraph(0, 0, parent, FALSE); }, 16, 8,
+           [parent = parent] { DrawGraph(0, 0, parent, FALSE); }, 16, 8,
            [](int x, int y) { return x >= 4 && x < 12 && y >= 2 && y < 6 ? Plaid(x - 4, y - 2) : Ramp(x, y); }};
      }},
     {"BlendGraphInUse",
