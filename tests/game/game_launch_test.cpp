@@ -47,31 +47,43 @@ int CountLines(const std::string& text, const std::string& line) {
   return count;
 }
 
-// Without a display named, on a display that takes only holders of its key,
-// and on a screen the display does not have: one line saying which, and
+// Without a display named, on a display that takes only holders of its key
+// (the file XAUTHORITY names missing, a folder, or without that key), and
+// on a screen the display does not have: one line saying which, and
 // nothing of the X libraries.
 TEST(GameLaunch, WithoutAUsableDisplayEndsAtOnceWithOneLineSayingWhy) {
   const wqtest::ExtraXDisplay one_screen;
   const wqtest::ExtraXDisplay locked({.access = wqtest::XAccess::kKeyHoldersOnly});
   ASSERT_FALSE(one_screen.name().empty() || locked.name().empty()) << "Xvfb did not start";
+  const wqtest::TempDir keys;
+  keys.WriteFile("other-key", "");
+  const std::string folder = keys.path().string();
+  const std::string otherKey = (keys.path() / "other-key").string();
   struct Case {
     std::string display;
+    std::string keyFile;
     std::string line;
   };
+  const auto refusal = [&](const std::string& keyFile, const std::string& trouble) {
+    return "No usable display: the X display \"" + locked.name() +
+           "\" refused the connection because this program is not authorised to use it (the server says "
+           "\"Authorization required, but no authorization protocol specified\"); its key is looked for in \"" +
+           keyFile + "\", the file XAUTHORITY names" + trouble + ".";
+  };
   const Case cases[] = {
-      {"", "No usable display: neither DISPLAY nor WAYLAND_DISPLAY is set."},
-      {locked.name(), "No usable display: the X display \"" + locked.name() +
-                          "\" refused the connection because this program is not authorised to use it (the server "
-                          "says \"Authorization required, but no authorization protocol specified\"); its key is "
-                          "looked for in \"/nonexistent/key\", the file XAUTHORITY names."},
-      {one_screen.name() + ".1", "No usable display: the X display \"" + one_screen.name() +
-                                     ".1\" names screen 1, which its server does not have."},
+      {"", "/nonexistent/key", "No usable display: neither DISPLAY nor WAYLAND_DISPLAY is set."},
+      {locked.name(), "/nonexistent/key", refusal("/nonexistent/key", ", which does not exist")},
+      {locked.name(), folder, refusal(folder, ", which is a folder")},
+      {locked.name(), otherKey, refusal(otherKey, "")},
+      {one_screen.name() + ".1", "/nonexistent/key",
+       "No usable display: the X display \"" + one_screen.name() +
+           ".1\" names screen 1, which its server does not have."},
   };
   for (const Case& each : cases) {
-    SCOPED_TRACE(each.display);
+    SCOPED_TRACE(each.display + " " + each.keyFile);
     GameDataTree tree(DataSource::kPlainFiles);
     const pid_t game = gametest::StartGame(
-        tree, {.environment = {"DISPLAY=" + each.display, "XAUTHORITY=/nonexistent/key", "WAYLAND_DISPLAY="},
+        tree, {.environment = {"DISPLAY=" + each.display, "XAUTHORITY=" + each.keyFile, "WAYLAND_DISPLAY="},
                .captureStderr = true});
     ASSERT_GT(game, 0);
     const int status = gametest::WaitForGame(game, kFailedStartDeadline);

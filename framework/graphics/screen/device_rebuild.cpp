@@ -42,11 +42,13 @@ void ClearAndPresentTwice() {
   }
 }
 
-// Pixels back into the graphs: from their files (or the program's own
-// way), the kept pictures over them, then the model and font graphs.
+// Pixels back into the graphs: the kept pictures, then from the graphs'
+// files or the program's own way, then the model and font graphs. A file
+// and a kept picture never fill the same pixels; the program's restore may
+// draw anywhere, and what it draws stays.
 void RestorePictures(void (*restoreGraphs)()) {
-  restoreGraphs();
   RestoreKeptGraphPictures();
+  restoreGraphs();
   RestoreModelSystemGraphs();
   Fonts().rebuildAll();
 }

@@ -13,7 +13,9 @@ void WqPrepareStandardStreams();
 // Makes SIGTERM, SIGINT and SIGHUP (a closed terminal) a request to stop:
 // the program's shown top-level windows get WM_CLOSE, as when the user
 // closes them. A request made before any window is shown waits until the
-// program shows one. The first signal is the request; later ones change
+// program shows one; one made while the program is still reaching its
+// display (which may never answer) ends the process at once with exit
+// code 0. The first signal is the request; later ones change
 // nothing, so that the program always ends through its own close. A signal
 // the process was started ignoring stays ignored. Call it first thing in
 // main: until then a signal ends the process at once.

@@ -2,8 +2,10 @@
 #include "user32/termination_signals.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 
 #include "platform/process_start.h"
@@ -41,6 +43,12 @@ void Catch(int signal_number) {
 bool TerminationRequestPending() { return request.load() == kRequestPending; }
 
 void NoteTerminationRequestDelivered() { request.store(kRequestDelivered); }
+
+void EndOnTerminationRequest() {
+  NoteTerminationRequestDelivered();
+  std::fflush(nullptr);
+  _exit(0);
+}
 
 }  // namespace wqplat
 

@@ -12,4 +12,9 @@ bool TerminationRequestPending();
 // further signals change nothing.
 void NoteTerminationRequestDelivered();
 
+// The request came while the program had nothing yet to close (it was
+// still reaching its display): the process ends at once, with exit code 0
+// as after any stop.
+[[noreturn]] void EndOnTerminationRequest();
+
 }  // namespace wqplat

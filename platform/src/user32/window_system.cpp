@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "kernel32/heap_reservations.h"
+#include "user32/termination_signals.h"
 #include "user32/x11_connection_loss.h"
 #include "user32/x11_display_probe.h"
 #include "user32/x11_window_loss.h"
@@ -22,6 +23,11 @@ namespace {
 
 constexpr int kX11Attempts = 5;
 constexpr auto kX11RetryPause = std::chrono::milliseconds(200);
+constexpr auto kStopCheckInterval = std::chrono::milliseconds(20);
+// A server answers a new connection in moments, even over a slow link; one
+// that has not answered by then is hung, or the far end of a forwarded
+// display is gone. WQ_X11_ANSWER_WAIT_MS sets another limit (for tests).
+constexpr auto kX11AnswerWait = std::chrono::seconds(10);
 
 std::once_flag start_once;
 bool started = false;
@@ -41,19 +47,44 @@ bool StartDriver(const char* driver) {
   return started_driver;
 }
 
+std::chrono::milliseconds X11AnswerWait() {
+  const char* setting = Environment("WQ_X11_ANSWER_WAIT_MS");
+  char* end = nullptr;
+  const unsigned long milliseconds = setting != nullptr ? std::strtoul(setting, &end, 10) : 0;
+  if (setting == nullptr || *end != '\0' || milliseconds == 0) return kX11AnswerWait;
+  return std::chrono::milliseconds(milliseconds);
+}
+
+// The pause before asking a display again; a stop asked for meanwhile ends
+// the program, which has nothing to close yet.
+void PauseBeforeAskingAgain() {
+  const auto end = std::chrono::steady_clock::now() + kX11RetryPause;
+  while (std::chrono::steady_clock::now() < end) {
+    if (TerminationRequestPending()) EndOnTerminationRequest();
+    std::this_thread::sleep_for(kStopCheckInterval);
+  }
+}
+
 // A loaded X server may turn a connection away for a moment: a display
 // where nothing answers is asked again a few times before it counts as
-// unusable. A server that answers no, or has no such screen, is asked once.
-X11Probe StartOnX11Display(const char* display) {
-  X11Probe probe;
+// unusable, and so is one whose server takes the program but where SDL
+// cannot start. A server that answers no, has no such screen, or takes the
+// connection and stays silent, is asked once. False with the last probe
+// (SDL's reason in it when the server took the program) when SDL did not
+// start.
+bool StartOnX11Display(const char* display, X11Probe* probe) {
   for (int attempt = 0; attempt < kX11Attempts; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(kX11RetryPause);
-    probe = ProbeX11Display(display);
-    if (probe.answer == X11Answer::kAccepted && StartDriver("x11")) return probe;
-    if (probe.answer != X11Answer::kAccepted && probe.answer != X11Answer::kNoServer) return probe;
+    if (attempt > 0) PauseBeforeAskingAgain();
+    *probe = ProbeX11Display(display, X11AnswerWait());
+    if (probe->answer == X11Answer::kStopped) EndOnTerminationRequest();
+    if (probe->answer == X11Answer::kAccepted) {
+      if (StartDriver("x11")) return true;
+      probe->reason = SDL_GetError();
+    } else if (probe->answer != X11Answer::kNoServer) {
+      return false;
+    }
   }
-  probe.answer = X11Answer::kNoServer;
-  return probe;
+  return false;
 }
 
 // Left to itself SDL would end up on its off-screen driver when no display
@@ -64,10 +95,7 @@ bool StartOnDesktop() {
   if (Environment("SDL_VIDEODRIVER") != nullptr) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   const char* x_display = Environment("DISPLAY");
   X11Probe x_probe;
-  if (x_display != nullptr) {
-    x_probe = StartOnX11Display(x_display);
-    if (x_probe.answer == X11Answer::kAccepted) return true;
-  }
+  if (x_display != nullptr && StartOnX11Display(x_display, &x_probe)) return true;
   if (Environment("WAYLAND_DISPLAY") != nullptr && StartDriver("wayland")) return true;
   if (x_display != nullptr) {
     TellUnusableX11Display(x_display, x_probe);

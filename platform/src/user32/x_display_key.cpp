@@ -1,48 +1,41 @@
-// The key of an X display: DISPLAY split as the X library splits it, its
-// host told apart as this machine or another.
+// The key of an X display: DISPLAY split by the X library itself, its host
+// told apart as this machine or another.
 #include "user32/x_display_key.h"
 
 #include <arpa/inet.h>
 #include <limits.h>
 #include <netinet/in.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <cstdlib>
 #include <optional>
 
 namespace wqplat {
 namespace {
 
-// [protocol/][host]:number[.screen], cut at the last slash and the last
-// colon, so that an IPv6 address may stand as the host with or without
-// brackets.
+// What the X library reads in DISPLAY ([protocol/][host]:number[.screen]),
+// so that every spelling it takes for one display gives one key: the
+// number as it reads it (a sign, leading blanks, a value past an int's
+// range wrapped), the host as it cuts it.
 struct XDisplayParts {
-  std::string protocol;
+  std::string protocol;  // before the last slash
   std::string host;
-  unsigned long number = 0;
+  int number = 0;
 };
 
-bool AllDigits(const char* begin, const char* end) {
-  return begin != end && std::all_of(begin, end, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
-
 std::optional<XDisplayParts> SplitXDisplay(const std::string& display) {
+  // Given nothing, the library would read DISPLAY instead.
+  if (display.empty()) return std::nullopt;
+  char* host = nullptr;
   XDisplayParts parts;
-  std::string rest = display;
-  if (const std::size_t slash = rest.rfind('/'); slash != std::string::npos) {
-    parts.protocol = rest.substr(0, slash);
-    rest.erase(0, slash + 1);
-  }
-  const std::size_t colon = rest.rfind(':');
-  if (colon == std::string::npos) return std::nullopt;
-  parts.host = rest.substr(0, colon);
-  const char* digits = rest.data() + colon + 1;
-  const char* end = rest.data() + rest.size();
-  const auto [after, error] = std::from_chars(digits, end, parts.number);
-  if (error != std::errc{} || after == digits) return std::nullopt;
-  if (after != end && (*after != '.' || !AllDigits(after + 1, end))) return std::nullopt;
+  int screen = 0;
+  if (xcb_parse_display(display.c_str(), &host, &parts.number, &screen) == 0) return std::nullopt;
+  parts.host = host;
+  std::free(host);
+  if (const std::size_t slash = display.rfind('/'); slash != std::string::npos)
+    parts.protocol = display.substr(0, slash);
   return parts;
 }
 

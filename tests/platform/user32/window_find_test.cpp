@@ -264,7 +264,8 @@ TEST(WindowFindTest, WithoutAUsableDisplayNoWindowIsMadeAndStderrSaysWhy) {
       {"", "", "No usable display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"},
       {"nowhere", "", "No usable display: DISPLAY=\"nowhere\" names no X display.\n"},
       {":65000", "", "No usable display: no X server answers at \":65000\".\n"},
-      {locked.name(), "/nonexistent/key", refused + "\"/nonexistent/key\", the file XAUTHORITY names.\n"},
+      {locked.name(), "/nonexistent/key",
+       refused + "\"/nonexistent/key\", the file XAUTHORITY names, which does not exist.\n"},
       {locked.name(), "", refused + "~/.Xauthority, XAUTHORITY being unset.\n"},
       {one_screen.name() + ".1", "",
        "No usable display: the X display \"" + one_screen.name() +

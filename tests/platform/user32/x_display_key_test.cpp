@@ -1,8 +1,14 @@
 // The key of an X display: every spelling of one server gives one key, and
-// different servers different keys.
+// different servers different keys; the display number is the one the X
+// library itself reads.
 #include "user32/x_display_key.h"
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -13,13 +19,33 @@ struct Spelling {
   const char* key;
 };
 
+// The display number the X library reads in `display`, or nothing.
+std::optional<int> LibraryDisplayNumber(const char* display) {
+  char* host = nullptr;
+  int number = 0;
+  int screen = 0;
+  const bool parsed = xcb_parse_display(display, &host, &number, &screen) != 0;
+  std::free(host);
+  return parsed ? std::optional<int>(number) : std::nullopt;
+}
+
 TEST(XDisplayKeyTest, NamesEachServerOnceWhateverTheSpelling) {
-  const Spelling spellings[] = {
-      // This machine: the display number as a number, the screen left out.
+  const Spelling taken[] = {
+      // This machine: the display number as the library reads it, the
+      // screen left out.
       {":7", ":7"},
       {":07", ":7"},
       {":007.0", ":7"},
       {":7.1", ":7"},
+      {":+7", ":7"},
+      {": 7", ":7"},
+      {":  +7.+1", ":7"},
+      {":4294967303", ":7"},  // 2^32 + 7, wrapped as the library keeps it
+      {":-4294967289", ":7"},
+      {":99999999999999999999", ":-1"},
+      {":+99", ":99"},
+      {": 99", ":99"},
+      {":4294967395", ":99"},
       {"unix:7", ":7"},
       {"unix/:7", ":7"},
       {"unix/gamebox:7", ":7"},
@@ -40,23 +66,34 @@ TEST(XDisplayKeyTest, NamesEachServerOnceWhateverTheSpelling) {
       // Another host: its name as given but for case, and the number.
       {"Server.Example:7", "server.example:7"},
       {"server.example:07.2", "server.example:7"},
+      {"server.example:+7", "server.example:7"},
       {"tcp/server.example:7", "server.example:7"},
       {"gamebox.example:7", "gamebox.example:7"},
       {"10.0.0.2:7", "10.0.0.2:7"},
       {"[FE80::1]:7", "[fe80::1]:7"},
       {"fe80:0::1:7", "[fe80::1]:7"},
-      // Nothing the X library would take: the text less its screen.
-      {"server", "server"},
-      {":x", ":x"},
-      {":+7", ":+7"},
-      {":7.", ":7"},
-      {":7.a", ":7"},
-      {":7a.0", ":7a"},
-      {"", ""},
   };
-  for (const Spelling& spelling : spellings) {
-    EXPECT_EQ(wqplat::XDisplayKey(spelling.display, kThisHost), spelling.key) << '"' << spelling.display << '"';
+  for (const Spelling& spelling : taken) {
+    SCOPED_TRACE(spelling.display);
+    const std::optional<int> number = LibraryDisplayNumber(spelling.display);
+    ASSERT_TRUE(number.has_value()) << "the X library takes this spelling";
+    const std::string key = spelling.key;
+    EXPECT_EQ(key.substr(key.rfind(':') + 1), std::to_string(*number)) << "the library's own number";
+    EXPECT_EQ(wqplat::XDisplayKey(spelling.display, kThisHost), key);
   }
+
+  // Nothing the X library would take: the text less its screen.
+  const Spelling not_taken[] = {
+      {"server", "server"}, {":x", ":x"},   {":0x7", ":0x7"}, {":7 ", ":7 "},
+      {":7.", ":7"},        {":7.a", ":7"}, {":7a.0", ":7a"},
+  };
+  for (const Spelling& spelling : not_taken) {
+    SCOPED_TRACE(spelling.display);
+    EXPECT_FALSE(LibraryDisplayNumber(spelling.display).has_value()) << "the X library refuses this spelling";
+    EXPECT_EQ(wqplat::XDisplayKey(spelling.display, kThisHost), spelling.key);
+  }
+  // Given nothing, the library reads DISPLAY instead; the key stays empty.
+  EXPECT_EQ(wqplat::XDisplayKey("", kThisHost), "");
 }
 
 }  // namespace
