@@ -5,20 +5,21 @@
 // procedure's one close, the framework's whole shutdown with nothing left
 // allocated, and exit code 0. Its connection to the X display killed ends
 // it the same way, but with exit code 1 and one line of the platform's on
-// stderr instead of Xlib's.
+// stderr instead of Xlib's; so does the end of the X server it runs on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "game/game_data_tree.h"
 #include "game/game_log_checks.h"
 #include "game/game_process.h"
+#include "support/extra_x_display.h"
 #include "support/other_x_client.h"
 #include "support/wait_until.h"
 
@@ -39,7 +40,8 @@ enum class Stderr {
 
 struct OutsideClose {
   const char* name;
-  // Closes the running game; false when it could not.
+  // Closes the running game; false when it could not. Null: the game runs
+  // on an X server of its own, and that server ends.
   bool (*close)(pid_t game);
   Stderr stderrTo = Stderr::kInherited;
   // The game's connection to the display is gone: it ends with exit code
@@ -84,19 +86,8 @@ const OutsideClose kOutsideCloses[] = {
     {"SigtermWithStderrClosed", &Terminate, Stderr::kClosed},
     {"SigtermWithStderrReaderGone", &Terminate, Stderr::kPipeReadOnce},
     {"XConnectionKilledByAnotherXClient", &KillConnection, Stderr::kInherited, true},
+    {"XServerEnded", nullptr, Stderr::kInherited, true},
 };
-
-// What the game said on stderr of its lost display: one line of its own
-// naming the display, and nothing of Xlib's.
-void ExpectDisplayLossSaid(const std::string& errors) {
-  const std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
-  const std::string line = "The connection to the X display \"" + display + "\" was lost.\n";
-  const auto said = errors.find(line);
-  EXPECT_NE(said, std::string::npos) << errors;
-  EXPECT_EQ(errors.find(line, said + 1), std::string::npos) << "said twice:\n" << errors;
-  EXPECT_EQ(errors.find("X connection to"), std::string::npos) << errors;
-  EXPECT_EQ(errors.find("XIO:"), std::string::npos) << errors;
-}
 
 // The read end of a pipe: read without blocking until a line has come.
 bool ReadsALine(int reader) {
@@ -118,6 +109,12 @@ TEST_P(GameClosedFromOutside, EndsAsAClose) {
   }
   settings.stderrClosed = GetParam().stderrTo == Stderr::kClosed;
   settings.captureStderr = GetParam().displayLost;
+  std::optional<wqtest::ExtraXDisplay> ownServer;
+  if (GetParam().close == nullptr) {
+    ownServer.emplace();
+    ASSERT_FALSE(ownServer->name().empty()) << "no X server started";
+    settings.environment = {"DISPLAY=" + ownServer->name()};
+  }
   const pid_t game = gametest::StartGame(tree, settings);
   if (errors[1] >= 0) close(errors[1]);
   ASSERT_GT(game, 0);
@@ -132,7 +129,7 @@ TEST_P(GameClosedFromOutside, EndsAsAClose) {
   wqtest::WaitUntil([&] { return std::filesystem::exists(titleFrame) || !gametest::GameRunning(game); },
                     std::chrono::seconds(120));
   const bool atTitle = std::filesystem::exists(titleFrame);
-  const bool closed = atTitle && GetParam().close(game);
+  const bool closed = atTitle && (ownServer ? ownServer->End() : GetParam().close(game));
   if (!closed) kill(game, SIGKILL);
   // A close ends the game within moments; the deadline is for a loaded
   // machine.
@@ -140,7 +137,9 @@ TEST_P(GameClosedFromOutside, EndsAsAClose) {
   ASSERT_TRUE(atTitle) << "the game never reached its title";
   ASSERT_TRUE(closed);
   EXPECT_EQ(exitCode, GetParam().displayLost ? 1 : 0);
-  if (GetParam().displayLost) ExpectDisplayLossSaid(gametest::ReadStderr(tree));
+  if (GetParam().displayLost) {
+    gametest::ExpectDisplayLossSaid(gametest::ReadStderr(tree), ownServer ? ownServer->name() : "");
+  }
 
   const std::string log = tree.ReadLog();
   gametest::ExpectOneCloseAndShutdown(log);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support/framework/log_order.h"
 
 namespace gametest {
@@ -20,6 +22,16 @@ void ExpectOneCloseAndShutdown(const std::string& log) {
   EXPECT_EQ(log.find(close, first + 1), std::string::npos) << "the window had two closes";
   wqtest::ExpectLogInOrder(
       log, {close, "ウインドウが破棄されようとしています", "ソフトを終了する準備が整いました", "ＣＯＭを終了... 完了"});
+}
+
+void ExpectDisplayLossSaid(const std::string& errors, std::string display) {
+  if (display.empty() && std::getenv("DISPLAY") != nullptr) display = std::getenv("DISPLAY");
+  const std::string line = "The connection to the X display \"" + display + "\" was lost.\n";
+  const auto said = errors.find(line);
+  EXPECT_NE(said, std::string::npos) << errors;
+  EXPECT_EQ(errors.find(line, said + 1), std::string::npos) << "said twice:\n" << errors;
+  EXPECT_EQ(errors.find("X connection to"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("XIO:"), std::string::npos) << errors;
 }
 
 }  // namespace gametest

@@ -13,4 +13,9 @@ void ExpectCleanEnd(const std::string& log);
 // the window's end and COM's.
 void ExpectOneCloseAndShutdown(const std::string& log);
 
+// What the game said on stderr of its lost display: one line of its own
+// naming `display` (the inherited DISPLAY when empty), and nothing of
+// Xlib's.
+void ExpectDisplayLossSaid(const std::string& errors, std::string display = {});
+
 }  // namespace gametest

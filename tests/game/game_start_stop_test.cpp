@@ -3,10 +3,15 @@
 // first shows the step's text), sent SIGTERM or its window destroyed by
 // another X client, then let go. Whatever had started is shut down, the log
 // says the start was stopped on request and names no failure, and the game
-// exits with 0, as after a stop at the title.
+// exits with 0, as after a stop at the title. Its connection to the X
+// display lost there (killed by another client, or the X server ended)
+// ends it the same way, but with exit code 1 and one line on stderr that
+// names the display; where the step under way needs the display, its
+// failure is logged first.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +19,7 @@
 #include "game/game_data_tree.h"
 #include "game/game_log_checks.h"
 #include "game/game_process.h"
+#include "support/extra_x_display.h"
 #include "support/other_x_client.h"
 
 namespace {
@@ -22,30 +28,48 @@ using gametest::DataSource;
 using gametest::GameDataTree;
 using gametest::GameRunSettings;
 
+enum StopBy : unsigned {
+  kSigterm = 1,
+  kWindowDestroyed = 2,
+  // The game's connections killed from another client, as xkill does.
+  kConnectionKilled = 4,
+  // The X server the game alone runs on ended.
+  kServerEnded = 8,
+};
+
 struct StartMoment {
   const char* name;
   // The text of the framework's output the game stops at (UTF-8).
   const char8_t* output;
-  // Whether another client can destroy the window there.
-  bool windowDestroyable;
+  // The stops tried there (a window can be destroyed once it is shown).
+  unsigned stops;
   // False at the title: the start has ended.
   bool duringStart = true;
+  // The one failure the log names when the display is lost there (what
+  // was being made needs it); null: none.
+  const char* failureWithoutDisplay = nullptr;
 };
 
 const StartMoment kMoments[] = {
-    {"SystemReport", u8"システムの情報を出力します", false},
-    {"WindowShown", u8"ＩＭＥを無効にしました", true},
-    {"InputStart", u8"DirectInput関係初期化処理", true},
-    {"MouseDeviceStart", u8"マウスデバイスの初期化", true},
-    {"SoundStart", u8"DirectSound の初期化を行います", true},
+    // Before the window is made.
+    {"SystemReport", u8"システムの情報を出力します", kSigterm | kConnectionKilled},
+    // Made, and about to be shown.
+    {"WindowMade", u8"ウインドウの作成に成功しました", kConnectionKilled},
+    {"WindowShown", u8"ＩＭＥを無効にしました", kSigterm | kWindowDestroyed},
+    {"InputStart", u8"DirectInput関係初期化処理", kSigterm | kWindowDestroyed},
+    {"MouseDeviceStart", u8"マウスデバイスの初期化", kSigterm | kWindowDestroyed},
+    {"SoundStart", u8"DirectSound の初期化を行います", kSigterm | kWindowDestroyed | kConnectionKilled | kServerEnded},
     // The device is made for the window: one destroyed meanwhile gives none.
-    {"GraphicsStart", u8"DirectDraw オブジェクトの取得を行います", false},
+    {"GraphicsStart", u8"DirectDraw オブジェクトの取得を行います", kSigterm},
+    // Just before the OpenGL driver is first asked.
+    {"Direct3DObject", u8"IDirect3D9 オブジェクトを取得します", kConnectionKilled, true,
+     "IDirect3D9 オブジェクトの取得に失敗しました"},
+    // Just before the window system's events are next read.
+    {"FontsStarted", u8"フォントの初期化は正常に終了しました", kConnectionKilled},
     // The game's own screen mode set, just before its title's first frame
     // (a stop at the title itself is the close tests').
-    {"AfterStart", u8"画面モード変更処理は正常に終了しました", true, false},
+    {"AfterStart", u8"画面モード変更処理は正常に終了しました", kSigterm | kWindowDestroyed | kConnectionKilled, false},
 };
-
-enum class StopBy { kSigterm, kWindowDestroyed };
 
 struct StartStop {
   StartMoment moment;
@@ -55,38 +79,72 @@ struct StartStop {
 std::vector<StartStop> StartStops() {
   std::vector<StartStop> stops;
   for (const StartMoment& moment : kMoments) {
-    stops.push_back({moment, StopBy::kSigterm});
-    if (moment.windowDestroyable) stops.push_back({moment, StopBy::kWindowDestroyed});
+    for (StopBy by : {kSigterm, kWindowDestroyed, kConnectionKilled, kServerEnded}) {
+      if (moment.stops & by) stops.push_back({moment, by});
+    }
   }
   return stops;
 }
 
-void PrintTo(const StartStop& stop, std::ostream* out) {
-  *out << stop.moment.name << (stop.by == StopBy::kSigterm ? " SIGTERM" : " window destroyed");
+const char* StopName(StopBy by) {
+  switch (by) {
+    case kSigterm: return "Sigterm";
+    case kWindowDestroyed: return "WindowDestroyed";
+    case kConnectionKilled: return "ConnectionKilled";
+    case kServerEnded: return "ServerEnded";
+  }
+  return "";
 }
+
+void PrintTo(const StartStop& stop, std::ostream* out) { *out << stop.moment.name << " " << StopName(stop.by); }
+
+bool LosesDisplay(StopBy by) { return by == kConnectionKilled || by == kServerEnded; }
 
 class GameStoppedDuringStart : public testing::TestWithParam<StartStop> {};
 
 TEST_P(GameStoppedDuringStart, EndsAsAStop) {
   const StartStop& stop = GetParam();
   GameDataTree tree(DataSource::kPlainFiles);
-  const GameRunSettings settings{.ownLockFolder = true,
-                                 .stopAtOutput = reinterpret_cast<const char*>(stop.moment.output)};
+  std::optional<wqtest::ExtraXDisplay> ownServer;
+  GameRunSettings settings{.ownLockFolder = true,
+                           .captureStderr = LosesDisplay(stop.by),
+                           .stopAtOutput = reinterpret_cast<const char*>(stop.moment.output)};
+  if (stop.by == kServerEnded) {
+    ownServer.emplace();
+    ASSERT_FALSE(ownServer->name().empty()) << "no X server started";
+    settings.environment = {"DISPLAY=" + ownServer->name()};
+  }
   const pid_t game = gametest::StartGame(tree, settings);
   ASSERT_GT(game, 0);
   // Start-up takes moments; the deadline is for a loaded machine.
   const bool held = gametest::WaitForGameStop(game, std::chrono::seconds(120));
-  const bool asked = held && (stop.by == StopBy::kSigterm ? kill(game, SIGTERM) == 0
-                                                          : wqtest::DestroyShownWindowsOfProcess(game) == 1);
+  bool asked = false;
+  if (held) {
+    switch (stop.by) {
+      case kSigterm: asked = kill(game, SIGTERM) == 0; break;
+      case kWindowDestroyed: asked = wqtest::DestroyShownWindowsOfProcess(game) == 1; break;
+      case kConnectionKilled: asked = wqtest::KillXConnectionsOfProcess(game) >= 1; break;
+      case kServerEnded: asked = ownServer->End(); break;
+    }
+  }
   if (!asked) kill(game, SIGKILL);
   kill(game, SIGCONT);
   const int exitCode = gametest::WaitForGame(game, std::chrono::seconds(120));
   ASSERT_TRUE(held) << "the game never reached the step";
   ASSERT_TRUE(asked);
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(exitCode, LosesDisplay(stop.by) ? 1 : 0);
+  if (LosesDisplay(stop.by)) {
+    gametest::ExpectDisplayLossSaid(gametest::ReadStderr(tree), ownServer ? ownServer->name() : "");
+  }
 
   const std::string log = tree.ReadLog();
-  EXPECT_EQ(log.find("失敗"), std::string::npos) << log;
+  std::string failures = log;
+  if (LosesDisplay(stop.by) && stop.moment.failureWithoutDisplay != nullptr) {
+    const auto failure = failures.find(stop.moment.failureWithoutDisplay);
+    ASSERT_NE(failure, std::string::npos) << log;
+    failures.erase(failure, std::string(stop.moment.failureWithoutDisplay).size());
+  }
+  EXPECT_EQ(failures.find("失敗"), std::string::npos) << log;
   const bool stopLine = log.find("終了が要求されたため起動を中止します") != std::string::npos;
   EXPECT_EQ(stopLine, stop.moment.duringStart);
   gametest::ExpectOneCloseAndShutdown(log);
@@ -95,8 +153,7 @@ TEST_P(GameStoppedDuringStart, EndsAsAStop) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, GameStoppedDuringStart, testing::ValuesIn(StartStops()),
                          [](const testing::TestParamInfo<StartStop>& info) {
-                           return std::string(info.param.moment.name) +
-                                  (info.param.by == StopBy::kSigterm ? "Sigterm" : "WindowDestroyed");
+                           return std::string(info.param.moment.name) + StopName(info.param.by);
                          });
 
 }  // namespace

@@ -79,10 +79,14 @@ ExtraXDisplay::ExtraXDisplay(ExtraXDisplayOptions options) {
   if (!number.empty()) name_ = ":" + number;
 }
 
-ExtraXDisplay::~ExtraXDisplay() {
-  if (server_ <= 0) return;
+ExtraXDisplay::~ExtraXDisplay() { End(); }
+
+bool ExtraXDisplay::End() {
+  if (server_ <= 0) return false;
   kill(server_, SIGTERM);
-  waitpid(server_, nullptr, 0);
+  const bool ended = waitpid(server_, nullptr, 0) == server_;
+  server_ = -1;
+  return ended;
 }
 
 }  // namespace wqtest

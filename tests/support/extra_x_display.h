@@ -33,6 +33,9 @@ class ExtraXDisplay {
 
   // ":N" once the server accepts connections; empty when it did not start.
   const std::string& name() const { return name_; }
+  // Ends the server now, as at the end of a session: the connections of
+  // its clients close. False when it was not running.
+  bool End();
 
  private:
   std::optional<TempDir> key_folder_;

@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/Xcomposite.h>
 
 #include <vector>
@@ -86,6 +87,56 @@ int DestroyShownWindowsOfProcess(pid_t process) {
 int KillXConnectionsOfShownWindows(pid_t process) {
   // A second kill of a connection already gone is refused, and ignored.
   return ActOnShownWindowsOfProcess(process, [](Display* display, Window window) { XKillClient(display, window); });
+}
+
+namespace {
+
+// Marks the display's own resources, among those it counts for a client.
+constexpr XID kServerResourceBit = 0x40000000;
+
+// A resource the client made (Xlib makes a graphics context for each
+// screen as it connects), or 0: the display kills a client by one.
+XID AnyResourceOf(Display* display, XID client) {
+  XResResourceIdSpec all{0, 0};
+  long count = 0;
+  XResResourceSizeValue* sizes = nullptr;
+  if (XResQueryResourceBytes(display, client, 1, &all, &count, &sizes) != Success) return 0;
+  XID resource = 0;
+  for (long index = 0; index < count && resource == 0; ++index) {
+    if (!(sizes[index].size.spec.resource & kServerResourceBit)) resource = sizes[index].size.spec.resource;
+  }
+  XResResourceSizeValuesDestroy(count, sizes);
+  return resource;
+}
+
+}  // namespace
+
+int KillXConnectionsOfProcess(pid_t process) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return -1;
+  const auto previous_handler = XSetErrorHandler(&IgnoreErrors);
+  int event_base = 0;
+  int error_base = 0;
+  XResClientIdSpec every_client{0, XRES_CLIENT_ID_PID_MASK};
+  long count = 0;
+  XResClientIdValue* ids = nullptr;
+  int killed = -1;
+  if (XResQueryExtension(display, &event_base, &error_base) &&
+      XResQueryClientIds(display, 1, &every_client, &count, &ids) == Success) {
+    killed = 0;
+    for (long id = 0; id < count; ++id) {
+      if (XResGetClientPid(&ids[id]) != process) continue;
+      const XID resource = AnyResourceOf(display, ids[id].spec.client);
+      if (resource == 0) continue;
+      XKillClient(display, resource);
+      ++killed;
+    }
+    XResClientIdsDestroy(count, ids);
+  }
+  XSync(display, False);
+  XCloseDisplay(display);
+  XSetErrorHandler(previous_handler);
+  return killed;
 }
 
 OtherClientView::OtherClientView(std::uint64_t x_window) : display_(XOpenDisplay(nullptr)), x_window_(x_window) {

@@ -24,6 +24,10 @@ int DestroyShownWindowsOfProcess(pid_t process);
 // Has the display close the connection that made each shown window of the
 // process (XKillClient): how many windows it found, or -1 without a display.
 int KillXConnectionsOfShownWindows(pid_t process);
+// Has the display close every connection of the process, also one that
+// has no window yet, found by the process id the display knows for each
+// client: how many it closed, or -1 without a display that can tell.
+int KillXConnectionsOfProcess(pid_t process);
 
 // One X window of the program, watched from a connection of the test's own.
 // From its construction on, the display keeps the window's contents apart

@@ -28,7 +28,7 @@ bool HasExtension(const char* name) {
 
 GlDriver Probe() {
   GlDriver driver;
-  if (!EnsureWindowSystem()) return driver;
+  if (!WindowSystemReachable()) return driver;
   SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
   if (!window) return driver;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -32,7 +32,7 @@ wqplat::EnvironmentSwitch& SharingSetting() {
 }
 
 // Whether the text goes to the window system's clipboard or stays here.
-bool SharesWithWindowSystem() { return SharingSetting().IsOn() && wqplat::EnsureWindowSystem(); }
+bool SharesWithWindowSystem() { return SharingSetting().IsOn() && wqplat::WindowSystemReachable(); }
 
 bool OpenedByCaller() { return is_open && opener == std::this_thread::get_id(); }
 

@@ -7,6 +7,7 @@
 #include "platform/kernel32.h"
 #include "platform/user32.h"
 #include "user32/cursor_state.h"
+#include "user32/x11_connection_loss.h"
 
 namespace wqplat {
 namespace {
@@ -39,7 +40,7 @@ POINT Clip(POINT point) {
 void ApplyVisibility() {
   bool visible = display_count >= 0 && current_cursor != nullptr;
   // Only a running window system has a pointer to show or hide.
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  if (SDL_WasInit(SDL_INIT_VIDEO) && !X11ConnectionLost()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 HICON LoadSystemImage(HINSTANCE instance, LPCSTR name, SystemImage* image) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "user32/window_system.h"
+#include "user32/x11_connection_loss.h"
 
 namespace wqplat {
 namespace {
@@ -29,7 +30,8 @@ std::vector<DesktopMode> FixedModes() {
 std::vector<DesktopMode> ListDisplayModes() {
   if (!EnsureWindowSystem()) return FixedModes();
   std::vector<DesktopMode> modes;
-  int count = SDL_GetNumDisplayModes(0);
+  // SDL reads the modes from the display on first need.
+  const int count = X11ConnectionLost() ? 0 : SDL_GetNumDisplayModes(0);
   for (int index = 0; index < count; ++index) {
     SDL_DisplayMode display{};
     if (SDL_GetDisplayMode(0, index, &display) != 0) continue;

@@ -50,7 +50,7 @@ BOOL SystemParametersInfoA(UINT action, UINT uint_parameter, LPVOID parameter, U
       return TRUE;
     case SPI_SETSCREENSAVEACTIVE:
       screen_saver_active = uint_parameter != FALSE;
-      if (wqplat::EnsureWindowSystem()) {
+      if (wqplat::WindowSystemReachable()) {
         if (uint_parameter) {
           SDL_EnableScreenSaver();
         } else {

@@ -13,6 +13,7 @@
 #include "user32/window_surface_bridge.h"
 #include "user32/window_system.h"
 #include "user32/window_table.h"
+#include "user32/x11_connection_loss.h"
 
 namespace wqplat {
 namespace {
@@ -178,7 +179,7 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
     CREATESTRUCTA create{parameter,   instance,   menu,    parent, height, width, y, x, static_cast<LONG>(style),
                          window_name, class_name, ex_style};
     try {
-      return AnnounceWindow(window, record, create) ? window : nullptr;
+      if (!AnnounceWindow(window, record, create)) return nullptr;
     } catch (...) {
       // Memory ran out once the procedure knew the window: the program
       // gets no handle, so the window must not outlive the call, and the
@@ -186,6 +187,10 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
       if (IsWindow(window)) DestroyWindow(window);
       throw;
     }
+    // A broken connection to the display took every window with it, and it
+    // takes one made since at once.
+    if (!record->presenter && !(style & WS_CHILD) && X11ConnectionLost()) PostToWindow(window, WM_CLOSE, 0, 0);
+    return window;
   });
 }
 

@@ -72,7 +72,6 @@ std::shared_ptr<WindowPresenter> WindowPresenter::Create(const std::string& titl
   // The window goes again when its presenter cannot be made; once made,
   // the presenter destroys it.
   std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> owned(window, &SDL_DestroyWindow);
-  SurviveLostX11Connection(window);
   std::unique_ptr<WindowPresenter> presenter(new WindowPresenter(window, width, height));
   owned.release();
   return presenter;
@@ -174,8 +173,7 @@ void WindowPresenter::Blit(int x, int y, int width, int height, const std::uint3
     std::transform(source, source + std::max(0, right - left), target,
                    [](std::uint32_t pixel) { return pixel & 0x00FFFFFFu; });
   }
-  if (GlAttachedLocked() && right > left && bottom > top) {
-    SDL_GL_MakeCurrent(window_, gl_context_);
+  if (GlAttachedLocked() && right > left && bottom > top && MakeGlCurrentLocked()) {
     SavedGlBindings saved;
     glBindTexture(GL_TEXTURE_2D, frame_texture_);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, width_);
@@ -224,11 +222,11 @@ void WindowPresenter::ReadPixelsLocked(std::vector<std::uint32_t>* pixels, int* 
 
 bool WindowPresenter::AttachGl() {
   std::lock_guard lock(mutex_);
-  if (GlAttachedLocked()) return SDL_GL_MakeCurrent(window_, gl_context_) == 0;
+  if (GlAttachedLocked()) return MakeGlCurrentLocked();
   if (gl_context_) {
     // Kept from the window's previous device.
-    if (SDL_GL_MakeCurrent(window_, gl_context_) != 0) return false;
-  } else if (!CreateGlContextLocked()) {
+    if (!MakeGlCurrentLocked()) return false;
+  } else if (X11ConnectionLost() || !CreateGlContextLocked()) {
     return false;
   }
   gl_attached_ = true;
@@ -258,8 +256,7 @@ void WindowPresenter::DetachGl() {
 
 void WindowPresenter::PresentGlFramebuffer(unsigned source, const RECT& from, const RECT& to) {
   std::lock_guard lock(mutex_);
-  if (!GlAttachedLocked()) return;
-  SDL_GL_MakeCurrent(window_, gl_context_);
+  if (!GlAttachedLocked() || !MakeGlCurrentLocked()) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_framebuffer_);
   glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
@@ -269,13 +266,17 @@ void WindowPresenter::PresentGlFramebuffer(unsigned source, const RECT& from, co
   CountPresentedFrameLocked();
 }
 
+bool WindowPresenter::MakeGlCurrentLocked() {
+  return !X11ConnectionLost() && SDL_GL_MakeCurrent(window_, gl_context_) == 0;
+}
+
 void WindowPresenter::CountPresentedFrameLocked() {
   CountPresentedFrame(
       [this](std::vector<std::uint32_t>* pixels, int* width, int* height) { ReadPixelsLocked(pixels, width, height); });
 }
 
 void WindowPresenter::ShowGlFrameLocked() {
-  SDL_GL_MakeCurrent(window_, gl_context_);
+  if (!MakeGlCurrentLocked()) return;
   SavedGlBindings saved;
   SwapGlFrameLocked();
 }
@@ -304,9 +305,8 @@ void WindowPresenter::SwapGlFrameLocked() {
 }
 
 void WindowPresenter::SyncPixelsFromGlLocked() {
-  if (!frame_newer_than_pixels_) return;
+  if (!frame_newer_than_pixels_ || !MakeGlCurrentLocked()) return;
   frame_newer_than_pixels_ = false;
-  SDL_GL_MakeCurrent(window_, gl_context_);
   SavedGlBindings saved;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_framebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -315,7 +315,7 @@ void WindowPresenter::SyncPixelsFromGlLocked() {
 }
 
 void WindowPresenter::AllocateGlFrameLocked() {
-  SDL_GL_MakeCurrent(window_, gl_context_);
+  if (!MakeGlCurrentLocked()) return;
   SavedGlBindings saved;
   if (!frame_texture_) glGenTextures(1, &frame_texture_);
   if (!frame_framebuffer_) glGenFramebuffers(1, &frame_framebuffer_);
@@ -336,14 +336,18 @@ void WindowPresenter::AllocateGlFrameLocked() {
 
 void WindowPresenter::ReleaseGlLocked() {
   if (!gl_context_) return;
-  SDL_GL_MakeCurrent(window_, gl_context_);
+  // A lost display keeps the context (SDL would ask the display to let it
+  // go); what was made in it goes from whichever context is current.
+  const bool on_display = MakeGlCurrentLocked();
   context_objects_.reset();
   glDeleteFramebuffers(1, &frame_framebuffer_);
   glDeleteTextures(1, &frame_texture_);
   frame_framebuffer_ = 0;
   frame_texture_ = 0;
-  SDL_GL_MakeCurrent(window_, nullptr);
-  SDL_GL_DeleteContext(gl_context_);
+  if (on_display) {
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(gl_context_);
+  }
   gl_context_ = nullptr;
   gl_attached_ = false;
   frame_newer_than_pixels_ = false;

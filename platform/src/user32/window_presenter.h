@@ -92,6 +92,9 @@ class WindowPresenter {
   void CountPresentedFrameLocked();
   void ReadPixelsLocked(std::vector<std::uint32_t>* pixels, int* width, int* height);
   bool GlAttachedLocked() const { return gl_attached_; }
+  // Makes the window's context current on the calling thread: SDL asks the
+  // display each time, so false, with nothing asked, once it is lost.
+  bool MakeGlCurrentLocked();
   // The pixels read back from the frame once the device has drawn into it.
   void SyncPixelsFromGlLocked();
   bool CreateGlContextLocked();

@@ -4,6 +4,7 @@
 #include <SDL_shape.h>
 
 #include "user32/window_presenter.h"
+#include "user32/x11_connection_loss.h"
 
 namespace wqplat {
 
@@ -22,7 +23,7 @@ SDL_Window* CreateShapedSdlWindow(const std::string& title_utf8, const RECT& cli
 bool WindowPresenter::ApplyShape(const std::uint8_t* opaque, int width, int height) {
   std::lock_guard lock(mutex_);
   shape_applied_ = false;
-  if (!SDL_IsShapedWindow(window_)) return false;
+  if (X11ConnectionLost() || !SDL_IsShapedWindow(window_)) return false;
   // The shape covers the whole window: SDL refuses one of another size.
   SDL_Surface* shape = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!shape) return false;

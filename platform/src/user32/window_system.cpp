@@ -138,11 +138,13 @@ bool EnsureWindowSystem() {
     if (started) display_name = NameOfStartedDisplay();
     if (started && SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
       TolerateLostX11Windows();
-      ReportLostX11Connections();
+      WatchX11Connection();
     }
   });
   return started;
 }
+
+bool WindowSystemReachable() { return EnsureWindowSystem() && !X11ConnectionLost(); }
 
 const std::string& WindowSystemDisplayName() {
   EnsureWindowSystem();

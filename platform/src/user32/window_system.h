@@ -10,6 +10,9 @@ namespace wqplat {
 // Starts SDL video once; false (with one line on stderr saying why) when
 // there is no display to talk to.
 bool EnsureWindowSystem();
+// Whether the display may be asked: the window system runs and its
+// connection to the X display has not broken (x11_connection_loss.h).
+bool WindowSystemReachable();
 
 // The display the windows go to, as one session: "x11 :0", "wayland
 // /run/user/1000/wayland-0", or the driver asked for in SDL_VIDEODRIVER.

@@ -301,10 +301,9 @@ void ReadWindowSystemEvents() {
   // each is closed as one another client destroyed, its children with it.
   if (TakeX11ConnectionLoss()) CloseTopLevelWindowsOnDisplay(false);
   // Nothing more comes from a dead connection, and Xlib's calls on it no
-  // longer keep its locks in pairs.
-  if (X11ConnectionLost()) return;
+  // longer keep its locks in pairs: it is looked at before each read.
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (!X11ConnectionLost() && SDL_PollEvent(&event)) {
     // Closed from outside: the program hears the close the user would give.
     if (HWND destroyed = WindowDestroyedOnDisplay(event)) {
       PostToWindow(destroyed, WM_CLOSE, 0, 0);

@@ -1,28 +1,39 @@
 // Surviving a broken connection to the X display.
 #include "user32/x11_connection_loss.h"
 
-#include "platform/process_start.h"
-
+#include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
 #include <atomic>
 #include <cstdio>
+#include <string>
+
+#include "platform/process_start.h"
 
 namespace wqplat {
 namespace {
 
-// Set from Xlib's handlers, on whichever thread found the connection broken.
+// Set on whichever thread found the connection broken.
 std::atomic<bool> connection_lost{false};
 std::atomic<bool> loss_reported{false};
 std::atomic<bool> loss_taken{false};
+// SDL's connection, once watched: its socket (-1 before), and the display
+// as DISPLAY named it, written before the socket is published.
+std::atomic<int> connection_socket{-1};
+std::string watched_display;
 
-// Xlib calls this first, for any connection; the connections kept alive
-// go on to KeepDisplayDead, the others to Xlib's exit.
-int SayConnectionLost(Display* display) {
+void SayConnectionLostOnce(const char* display) {
   if (!loss_reported.exchange(true)) {
-    std::fprintf(stderr, "The connection to the X display \"%s\" was lost.\n", DisplayString(display));
+    std::fprintf(stderr, "The connection to the X display \"%s\" was lost.\n", display);
   }
+}
+
+// Xlib calls this first, for any connection; the watched one goes on to
+// KeepDisplayDead, the others to Xlib's exit.
+int SayConnectionLost(Display* display) {
+  SayConnectionLostOnce(DisplayString(display));
   return 0;
 }
 
@@ -30,21 +41,45 @@ int SayConnectionLost(Display* display) {
 // the process.
 void KeepDisplayDead(Display*, void*) { connection_lost.store(true); }
 
-}  // namespace
-
-void ReportLostX11Connections() { XSetIOErrorHandler(&SayConnectionLost); }
-
-void SurviveLostX11Connection(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  XSetIOErrorExitHandler(info.info.x11.display, &KeepDisplayDead, nullptr);
+// The server closes its end of a connection it drops, and so does the
+// system for a server that ended: the socket shows the hang-up before any
+// request or reply would.
+bool HungUp(int socket) {
+  pollfd watched{socket, POLLRDHUP, 0};
+  return poll(&watched, 1, 0) == 1 && (watched.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-bool X11ConnectionLost() { return connection_lost.load(); }
+}  // namespace
 
-bool TakeX11ConnectionLoss() { return connection_lost.load() && !loss_taken.exchange(true); }
+void WatchX11Connection() {
+  XSetIOErrorHandler(&SayConnectionLost);
+  // SDL shows its connection only through one of its windows: a hidden
+  // one, made for that alone.
+  SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+  if (window == nullptr) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    Display* display = info.info.x11.display;
+    XSetIOErrorExitHandler(display, &KeepDisplayDead, nullptr);
+    watched_display = DisplayString(display);
+    connection_socket.store(ConnectionNumber(display), std::memory_order_release);
+  }
+  SDL_DestroyWindow(window);
+}
+
+bool X11ConnectionLost() {
+  if (connection_lost.load()) return true;
+  const int socket = connection_socket.load(std::memory_order_acquire);
+  if (socket < 0 || !HungUp(socket)) return false;
+  SayConnectionLostOnce(watched_display.c_str());
+  connection_lost.store(true);
+  return true;
+}
+
+bool TakeX11ConnectionLoss() { return X11ConnectionLost() && !loss_taken.exchange(true); }
 
 }  // namespace wqplat
 
-int WqProcessExitCode(int program_exit_code) { return wqplat::X11ConnectionLost() ? 1 : program_exit_code; }
+// A loss the program never met did not end it.
+int WqProcessExitCode(int program_exit_code) { return wqplat::connection_lost.load() ? 1 : program_exit_code; }

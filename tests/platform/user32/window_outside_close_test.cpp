@@ -90,13 +90,18 @@ TEST(WindowOutsideClose, ATerminationSignalBeforeAnyWindowIsShownClosesTheFirstS
   EXPECT_EQ(wqtest::RunChildProcess("TerminatedBeforeShowing", {}), 0);
 }
 
-// Run by the test below, its stderr into the file the switch names: another
+// What the program does first once its connection has been killed, before
+// anything else has met the loss.
+enum class FirstCall { kReadMessages, kDestroyShown, kHideShown, kShowHidden };
+
+// Run by the tests below, its stderr into the file the switch names: another
 // client kills the process's connection to the display while it has a shown
-// and a hidden window. Before their closes are dispatched the program goes
-// on with its windows as after any close, and makes one more. 0 when every
-// step returned and both windows had their close; the process's exit code
-// then says the display was lost.
-WQ_CHILD_PROCESS(DisplayConnectionKilled) {
+// and a hidden window, and the program makes `first` call. Before their
+// closes are dispatched the program goes on with its windows as after any
+// close, and makes one more. 0 when every step returned and each window
+// still there had its close; the process's exit code then says the display
+// was lost.
+int GoOnAfterConnectionKilled(FirstCall first) {
   const char* error_file = std::getenv(kErrorFileSwitch);
   if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
   wqtest::RecordingWindowClass window_class;
@@ -105,6 +110,10 @@ WQ_CHILD_PROCESS(DisplayConnectionKilled) {
   ShowWindow(shown, SW_SHOW);
   if (wqplat::FindWindowPresenter(shown) == nullptr) return 2;
   if (wqtest::KillXConnectionsOfShownWindows(getpid()) != 1) return 3;
+  // SDL would wait for the display to confirm these.
+  if (first == FirstCall::kDestroyShown) DestroyWindow(shown);
+  if (first == FirstCall::kHideShown) ShowWindow(shown, SW_HIDE);
+  if (first == FirstCall::kShowHidden) ShowWindow(hidden, SW_SHOW);
   // Reading the window system's events finds the connection gone.
   MSG message;
   if (!wqtest::WaitUntil([&] { return PeekMessageA(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE) != FALSE; })) {
@@ -125,15 +134,22 @@ WQ_CHILD_PROCESS(DisplayConnectionKilled) {
       })) {
     return 6;
   }
-  if (window_class.MessageIds({WM_CLOSE}).size() != 2) return 7;
+  if (window_class.MessageIds({WM_CLOSE}).size() != (first == FirstCall::kDestroyShown ? 1u : 2u)) return 7;
   return WqProcessExitCode(0) == 1 ? 0 : 8;
 }
 
-TEST(WindowOutsideClose, WindowsOfADisplayWhoseConnectionIsKilledAreClosed) {
+WQ_CHILD_PROCESS(ConnectionKilledThenRead) { return GoOnAfterConnectionKilled(FirstCall::kReadMessages); }
+WQ_CHILD_PROCESS(ConnectionKilledThenDestroyShown) { return GoOnAfterConnectionKilled(FirstCall::kDestroyShown); }
+WQ_CHILD_PROCESS(ConnectionKilledThenHideShown) { return GoOnAfterConnectionKilled(FirstCall::kHideShown); }
+WQ_CHILD_PROCESS(ConnectionKilledThenShowHidden) { return GoOnAfterConnectionKilled(FirstCall::kShowHidden); }
+
+class WindowsOfAKilledConnection : public testing::TestWithParam<const char*> {};
+
+TEST_P(WindowsOfAKilledConnection, AreClosed) {
   wqtest::TempDir folder;
   const std::string error_file = (folder.path() / "stderr").string();
-  const pid_t child =
-      wqtest::StartChildProcess("DisplayConnectionKilled", {std::string(kErrorFileSwitch) + "=" + error_file});
+  const pid_t child = wqtest::StartChildProcess(std::string("ConnectionKilledThen") + GetParam(),
+                                                {std::string(kErrorFileSwitch) + "=" + error_file});
   ASSERT_GT(child, 0);
   // Its waits are the test's own; the deadline is for a process that hangs.
   EXPECT_EQ(wqtest::WaitForChildProcess(child, std::chrono::seconds(100)), 0);
@@ -142,5 +158,9 @@ TEST(WindowOutsideClose, WindowsOfADisplayWhoseConnectionIsKilledAreClosed) {
   EXPECT_EQ(folder.ReadFile("stderr"),
             "The connection to the X display \"" + std::string(display != nullptr ? display : "") + "\" was lost.\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowOutsideClose, WindowsOfAKilledConnection,
+                         testing::Values("Read", "DestroyShown", "HideShown", "ShowHidden"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
