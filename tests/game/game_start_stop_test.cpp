@@ -40,6 +40,8 @@ const StartMoment kMoments[] = {
     {"SoundStart", u8"DirectSound の初期化を行います", true},
     // The device is made for the window: one destroyed meanwhile gives none.
     {"GraphicsStart", u8"DirectDraw オブジェクトの取得を行います", false},
+    // The last steps, past the devices: the start still ends as a stop.
+    {"TextInputStart", u8"文字コードバッファの初期化を行います", true},
     // The game's own screen mode set, just before its title's first frame
     // (a stop at the title itself is the close tests').
     {"AfterStart", u8"画面モード変更処理は正常に終了しました", true, false},
