@@ -43,6 +43,7 @@ WQ_CHILD_PROCESS(TwoConnectionsLost) {
     XNoOp(display);
     XSync(display, False);
   }
+  // The broken connections stay open, as the program leaves its own.
   XCloseDisplay(killer);
   return g_losses_reported == 2 ? 0 : 4;
 }
