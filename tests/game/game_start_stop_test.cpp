@@ -66,6 +66,8 @@ const StartMoment kMoments[] = {
      "IDirect3D9 オブジェクトの取得に失敗しました"},
     // Just before the window system's events are next read.
     {"FontsStarted", u8"フォントの初期化は正常に終了しました", kConnectionKilled},
+    // The last steps, past the devices: the start still ends as a stop.
+    {"TextInputStart", u8"文字コードバッファの初期化を行います", kSigterm | kWindowDestroyed},
     // The game's own screen mode set, just before its title's first frame
     // (a stop at the title itself is the close tests').
     {"AfterStart", u8"画面モード変更処理は正常に終了しました", kSigterm | kWindowDestroyed | kConnectionKilled, false},

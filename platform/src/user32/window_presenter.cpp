@@ -308,7 +308,10 @@ void WindowPresenter::SyncPixelsFromGlLocked() {
   if (!frame_newer_than_pixels_ || !MakeGlCurrentLocked()) return;
   frame_newer_than_pixels_ = false;
   SavedGlBindings saved;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_framebuffer_);
+  // The frame bound for drawing too: a read while the window's framebuffer
+  // is bound has the driver size that from the on-screen window, which
+  // another client may have destroyed (see SwapGlFrameLocked).
+  glBindFramebuffer(GL_FRAMEBUFFER, frame_framebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels_.data());
   for (std::uint32_t& pixel : pixels_) pixel &= 0x00FFFFFFu;

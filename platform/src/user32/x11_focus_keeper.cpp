@@ -31,15 +31,18 @@ Window SupportingWindow(Display* display, Window window, Atom check) {
 // and that window names itself; the root's property alone may be left over
 // from one that has ended (its window is then gone, which the error handler
 // of x11_window_loss.h lets pass).
-bool WindowSystemManagesFocus(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-  Display* display = info.info.x11.display;
+bool X11WindowManagerRuns(Display* display) {
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
   if (check == None) return false;
   const Window manager = SupportingWindow(display, DefaultRootWindow(display), check);
   return manager != 0 && SupportingWindow(display, manager, check) == manager;
+}
+
+bool WindowSystemManagesFocus(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  return X11WindowManagerRuns(info.info.x11.display);
 }
 
 }  // namespace wqplat

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "d3d9_test_support.h"
 
@@ -166,6 +168,46 @@ TEST_F(D3d9DeviceTest, AlphaTestComparesTheRoundedAlphaWithTheReference) {
     EXPECT_EQ(pixels[i * 2], cases[i].drawn ? 0xFFFFFFFFu : 0xFF000000u)
         << "function " << cases[i].function << " reference " << cases[i].reference << " alpha " << cases[i].alpha;
   }
+}
+
+// A colour declared in a stream that holds no data reads as zero, its alpha
+// included: blended, or alpha-tested, such a quad leaves the target as it
+// was rather than drawing black.
+TEST_F(D3d9DeviceTest, AColourFromAStreamWithoutDataIsTransparent) {
+  const D_D3DVERTEXELEMENT9 elements[] = {{0, 0, D_D3DDECLTYPE_FLOAT4, 0, D_D3DDECLUSAGE_POSITIONT, 0},
+                                          {1, 0, D_D3DDECLTYPE_D3DCOLOR, 0, D_D3DDECLUSAGE_COLOR, 0},
+                                          D_D3DDECL_END()};
+  D_IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D_D3D_OK);
+  device_->SetVertexDeclaration(declaration);
+  device_->SetTextureStageState(0, D_D3DTSS_COLOROP, D_D3DTOP_SELECTARG1);
+  device_->SetTextureStageState(0, D_D3DTSS_COLORARG1, D_D3DTA_DIFFUSE);
+  device_->SetTextureStageState(0, D_D3DTSS_ALPHAOP, D_D3DTOP_SELECTARG1);
+  device_->SetTextureStageState(0, D_D3DTSS_ALPHAARG1, D_D3DTA_DIFFUSE);
+  constexpr float kW = kWidth, kH = kHeight;
+  const float quad[4][4] = {{0, 0, 0.5f, 1}, {kW, 0, 0.5f, 1}, {0, kH, 0.5f, 1}, {kW, kH, 0.5f, 1}};
+  constexpr std::uint32_t kUnder = 0x336699u;
+  const struct {
+    const char* name;
+    std::vector<std::pair<D_D3DRENDERSTATETYPE, DWORD>> states;
+  } cases[] = {
+      {"blended",
+       {{D_D3DRS_ALPHABLENDENABLE, TRUE},
+        {D_D3DRS_SRCBLEND, D_D3DBLEND_SRCALPHA},
+        {D_D3DRS_DESTBLEND, D_D3DBLEND_INVSRCALPHA}}},
+      {"alpha-tested",
+       {{D_D3DRS_ALPHATESTENABLE, TRUE}, {D_D3DRS_ALPHAFUNC, D_D3DCMP_GREATEREQUAL}, {D_D3DRS_ALPHAREF, 1}}},
+  };
+  for (const auto& c : cases) {
+    device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, kUnder, 1.0f, 0);
+    for (const auto& [state, value] : c.states) device_->SetRenderState(state, value);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D_D3D_OK) << c.name;
+    EXPECT_EQ(PixelAt(kWidth / 2, kHeight / 2) & 0xFFFFFFu, kUnder) << c.name;
+    device_->SetRenderState(D_D3DRS_ALPHABLENDENABLE, FALSE);
+    device_->SetRenderState(D_D3DRS_ALPHATESTENABLE, FALSE);
+  }
+  device_->SetVertexDeclaration(nullptr);
+  declaration->Release();
 }
 
 }  // namespace

@@ -600,10 +600,16 @@ TEST_F(D3d9LightingTest, NormalsGoThroughTheWholeWorldViewMatrix) {
     D_D3DMATRIX world;
     DWORD normalize;
     std::uint32_t expected;
+    D_D3DMATERIAL9 material{};
+    D_D3DCOLOR ambient = 0;
   };
+  // The emissive and ambient terms stand beside a zero normal: a normal
+  // made undefined by normalising would take them away with it.
+  const D_D3DMATERIAL9 glowing = Material({}, Rgba(0, 1, 0), Rgba(64 / 255.0f, 0, 0));
   const Case cases[] = {
       {"projective world: the normal becomes zero", projective, FALSE, 0x000000u},
       {"projective world, normals normalised: the zero normal stays zero", projective, TRUE, 0x000000u},
+      {"zero normal, normalised, with emissive and ambient terms", projective, TRUE, 0x408000u, glowing, 0x008000u},
       {"the same world made affine: lit head on", affine, FALSE, 0x0000FFu},
   };
   const D_D3DMATRIX identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
@@ -627,6 +633,8 @@ TEST_F(D3d9LightingTest, NormalsGoThroughTheWholeWorldViewMatrix) {
   for (const Case& c : cases) {
     device_->SetTransform(D_D3DTS_WORLD, &c.world);
     device_->SetRenderState(D_D3DRS_NORMALIZENORMALS, c.normalize);
+    device_->SetMaterial(&c.material);
+    device_->SetRenderState(D_D3DRS_AMBIENT, c.ambient);
     device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0, 1.0f, 0);
     ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 0, 4, 2, indices, D_D3DFMT_INDEX16, quad,
                                               sizeof quad[0]),
@@ -671,12 +679,16 @@ TEST_F(D3d9LightingTest, ColoursInOtherStreamsReadAsZeroOrFromTheirBuffer) {
   for (D_D3DTRANSFORMSTATETYPE transform : {D_D3DTS_WORLD, D_D3DTS_VIEW, D_D3DTS_PROJECTION}) {
     device_->SetTransform(transform, &identity);
   }
-  // The buffer's colours start one vertex in, where the stream's offset points.
+  // The buffer's colours start two vertices in, where the stream's offset
+  // points: read from the start, the colour at the centre (between
+  // vertices 1 and 2) would be half white.
+  constexpr UINT kOffset = 2 * sizeof(D_D3DCOLOR);
   D_IDirect3DVertexBuffer9* buffer = nullptr;
-  ASSERT_EQ(device_->CreateVertexBuffer(5 * sizeof(D_D3DCOLOR), 0, 0, D_D3DPOOL_MANAGED, &buffer, nullptr), D_D3D_OK);
+  ASSERT_EQ(device_->CreateVertexBuffer(6 * sizeof(D_D3DCOLOR), 0, 0, D_D3DPOOL_MANAGED, &buffer, nullptr), D_D3D_OK);
   void* locked = nullptr;
   ASSERT_EQ(buffer->Lock(0, 0, &locked, 0), D_D3D_OK);
-  const D_D3DCOLOR buffer_colors[5] = {0xFFFFFFFFu, kBufferColor, kBufferColor, kBufferColor, kBufferColor};
+  const D_D3DCOLOR buffer_colors[6] = {0xFFFFFFFFu,  0xFFFFFFFFu,  kBufferColor,
+                                       kBufferColor, kBufferColor, kBufferColor};
   std::memcpy(locked, buffer_colors, sizeof buffer_colors);
   buffer->Unlock();
   struct Vertex {
@@ -696,7 +708,7 @@ TEST_F(D3d9LightingTest, ColoursInOtherStreamsReadAsZeroOrFromTheirBuffer) {
     D_IDirect3DVertexDeclaration9* declaration = nullptr;
     ASSERT_EQ(device_->CreateVertexDeclaration(elements.data(), &declaration), D_D3D_OK);
     device_->SetVertexDeclaration(declaration);
-    device_->SetStreamSource(1, c.buffer_on_stream_1 ? buffer : nullptr, sizeof(D_D3DCOLOR), sizeof(D_D3DCOLOR));
+    device_->SetStreamSource(1, c.buffer_on_stream_1 ? buffer : nullptr, kOffset, sizeof(D_D3DCOLOR));
     device_->SetRenderState(D_D3DRS_AMBIENTMATERIALSOURCE, c.ambient_source);
     device_->SetRenderState(D_D3DRS_EMISSIVEMATERIALSOURCE, c.emissive_source);
     device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0, 1.0f, 0);
@@ -715,7 +727,7 @@ TEST_F(D3d9LightingTest, ColoursInOtherStreamsReadAsZeroOrFromTheirBuffer) {
   D_IDirect3DVertexDeclaration9* declaration = nullptr;
   ASSERT_EQ(device_->CreateVertexDeclaration(elements.data(), &declaration), D_D3D_OK);
   device_->SetVertexDeclaration(declaration);
-  device_->SetStreamSource(1, buffer, 2 * sizeof(D_D3DCOLOR), sizeof(D_D3DCOLOR));
+  device_->SetStreamSource(1, buffer, kOffset + sizeof(D_D3DCOLOR), sizeof(D_D3DCOLOR));
   EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D_D3DERR_INVALIDCALL);
   device_->SetStreamSource(1, buffer, 0, 2);
   EXPECT_EQ(device_->DrawPrimitiveUP(D_D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D_D3DERR_INVALIDCALL);

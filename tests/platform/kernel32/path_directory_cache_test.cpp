@@ -1,17 +1,22 @@
 // Names found ignoring case come from cached folder scans: every lookup
 // sees the changes made before it, by this process or another, whether the
 // scans are kept by the kernel's change notices or by each folder's status.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "platform/control/control.h"
 #include "platform/kernel32_file.h"
+#include "support/forked_checks.h"
 #include "support/temp_dir.h"
 #include "support/windows_file_probe.h"
 
@@ -188,6 +193,50 @@ TEST_P(CachedScanTest, AForkedChildLeavesTheParentItsNotices) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(Exists(game_ + "LATER.BIN"));
+}
+
+// Gives up root's power to list and search any folder whatever its mode, so
+// that modes hold for the process as for any user; false when it cannot.
+bool DropFolderModeOverride() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  data[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
+  return syscall(SYS_capset, &header, data) == 0;
+}
+
+// Folders that may be searched but not listed have no scan, hence no watch:
+// nothing tells when one is replaced, so the scans below them are checked
+// by their folders' status. In a child, whose power over folder modes goes.
+TEST(UnlistedFolderTest, ScansBelowFoldersThatCannotBeListedFollowTheirReplacement) {
+  const wqtest::TempDir dir;
+  dir.WriteFile("Locked/Inner/Game/Pict.WQA", "old");
+  const std::filesystem::path locked = dir.path() / "Locked";
+  const std::string game = dir.WindowsPath() + "\\Locked\\Inner\\Game\\";
+  constexpr auto kSearchOnly = static_cast<std::filesystem::perms>(0311);
+  const wqtest::ForkedOutcome outcome = wqtest::RunForked([&](wqtest::ForkedChecks& check) {
+    if (!DropFolderModeOverride()) check.Skip("the power over folder modes cannot be given up");
+    std::filesystem::permissions(locked / "Inner", kSearchOnly);
+    std::filesystem::permissions(locked, kSearchOnly);
+    DIR* listing = opendir(locked.c_str());
+    check.Expect(listing == nullptr && errno == EACCES, "Locked/ cannot be listed");
+    if (listing != nullptr) closedir(listing);
+    check.Expect(Exists(game + "PICT.WQA"), "Game/ is read");
+
+    // Inner/ replaced by another holding a Game/ of its own.
+    std::filesystem::rename(locked / "Inner", locked / "Old");
+    std::filesystem::create_directories(locked / "Inner/Game");
+    dir.WriteFile("Locked/Inner/Game/New.Bin", "new");
+    std::filesystem::permissions(locked / "Inner", kSearchOnly);
+    check.Expect(Exists(game + "NEW.BIN"), "the new Game/'s file is found");
+    check.Expect(!Exists(game + "PICT.WQA"), "the old Game/'s file is not");
+  });
+  for (const char* folder : {"", "Inner", "Old"}) {
+    std::error_code ignored;
+    std::filesystem::permissions(locked / folder, std::filesystem::perms::owner_all, ignored);
+  }
+  if (!outcome.skipped.empty()) GTEST_SKIP() << outcome.skipped;
+  for (const std::string& failure : outcome.failures) ADD_FAILURE() << failure;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A folder the kernel will not watch (the user's limit of watches taken)
-// is checked at every lookup on its own: the folders watched before keep
+// Folders the kernel will not watch (the user's limit of watches taken)
+// are checked at every lookup on their own: the folders watched before keep
 // their watches, the limit is told once, and the program runs on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -62,6 +62,11 @@ TEST(PathRefusedWatchTest, AFolderPastTheWatchLimitLeavesTheOthersWatched) {
 
     check.Expect(WindowsPathExists(root + "\\OPEN\\PICT.WQA"), "Open/ is read and watched");
     check.Expect(WindowsPathExists(root + "\\REFUSED\\PICT.WQA"), "Refused/ is read without a watch");
+    // Another line of the system's in between, so that the limit told again
+    // would not pass for a line repeated.
+    const HANDLE folder =
+        CreateFileA((root + "\\OPEN").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    check.Expect(folder == INVALID_HANDLE_VALUE, "a folder opened as a file is refused");
     check.Expect(WindowsPathExists(root + "\\LATER\\PICT.WQA"), "and Later/");
     check.Expect(WindowsPathExists(root + "\\REFUSED\\PICT.WQA"), "Refused/ is read again");
 

@@ -49,6 +49,7 @@ TEST(XDisplayKeyTest, NamesEachServerOnceWhateverTheSpelling) {
       {"unix:7", ":7"},
       {"unix/:7", ":7"},
       {"unix/gamebox:7", ":7"},
+      {"unix/server.example:7", ":7"},
       {"gamebox/unix:7", ":7"},
       {"tcp/:7", ":7"},
       {"localhost:7", ":7"},

@@ -1,7 +1,8 @@
-// What the screen shows after a lost device is rebuilt: every graph its
-// last picture, whether that came from a file, a picture in memory or a
-// picture put into the graph later, and a blend graph still weighting the
-// draws. Each row draws the same before the loss and after it.
+// What the screen shows after a lost device is rebuilt, or replaced by the
+// software screen: every graph its last picture, whether that came from a
+// file, a picture in memory or a picture put into the graph later, and a
+// blend graph still weighting the draws. Each row draws the same before the
+// loss and after it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -41,9 +42,12 @@ class DeviceRebuildPicturesTest;
 struct RebuildRow {
   const char* name;
   Scene (*make)(DeviceRebuildPicturesTest& test);
+  // Whether the software screen draws the scene as the device does.
+  bool drawnAlikeInSoftware = true;
 };
 
 void PrintTo(const RebuildRow& row, std::ostream* out) { *out << row.name; }
+std::string RowName(const ::testing::TestParamInfo<RebuildRow>& info) { return info.param.name; }
 
 class DeviceRebuildPicturesTest : public wqtest::DrawTest, public ::testing::WithParamInterface<RebuildRow> {
  public:
@@ -153,6 +157,23 @@ const RebuildRow kRows[] = {
            [parent = parent] { DrawGraph(0, 0, parent, FALSE); }, 16, 8,
            [](int x, int y) { return x >= 4 && x < 12 && y >= 2 && y < 6 ? Plaid(x - 4, y - 2) : Ramp(x, y); }};
      }},
+    {"GraphOfAnImageWithAlphaRecreatedWithoutAlpha",
+     [](DeviceRebuildPicturesTest&) {
+       // The image keeps its alpha picture (its left columns transparent)
+       // when the graph derived from it takes a picture without one.
+       const std::string bytes = Bmp24(16, 8, Ramp);
+       const std::string alpha = Bmp24(16, 8, [](int x, int) { return x < 4 ? 0u : 0xFFFFFFu; });
+       const int parent = CreateGraphFromMemImage(bytes.data(), static_cast<int>(bytes.size()), alpha.data(),
+                                                  static_cast<int>(alpha.size()), 0, 0);
+       EXPECT_GE(parent, 0);
+       const int derived = DeriveGraph(4, 2, 8, 4, parent);
+       EXPECT_GE(derived, 0);
+       PutPicture(Bmp24(8, 4, Plaid), derived);
+       return Scene{[parent] { DrawGraph(0, 0, parent, TRUE); }, 16, 8,
+                    [](int x, int y) {
+                      return x < 4 ? 0u : x < 12 && y >= 2 && y < 6 ? Plaid(x - 4, y - 2) : Ramp(x, y);
+                    }};
+     }},
     {"BlendGraphInUse",
      [](DeviceRebuildPicturesTest& t) {
        // The blend graph lets the graph through where its alpha reaches the
@@ -162,7 +183,10 @@ const RebuildRow kRows[] = {
        EXPECT_EQ(SetBlendGraph(blend, 128, 0), 0);
        return Scene{[=] { DrawGraph(0, 0, graph, FALSE); }, 16, 8,
                     [](int x, int y) { return x < 8 ? 0u : Ramp(x, y); }};
-     }},
+     },
+     // The software screen leaves the graph out here even when it was
+     // started on: not a matter of the loss.
+     false},
 };
 
 TEST_P(DeviceRebuildPicturesTest, TheScreenShowsTheSamePicturesAfterALostDevice) {
@@ -177,7 +201,32 @@ TEST_P(DeviceRebuildPicturesTest, TheScreenShowsTheSamePicturesAfterALostDevice)
   EXPECT_EQ(Differences(scene, FrameOf(scene.draw)), std::vector<std::string>{}) << "after the rebuild";
 }
 
-INSTANTIATE_TEST_SUITE_P(Graphs, DeviceRebuildPicturesTest, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<RebuildRow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Graphs, DeviceRebuildPicturesTest, ::testing::ValuesIn(kRows), RowName);
+
+// Direct3D gone for good: the software screen takes over and shows the
+// same pictures.
+class LostForGoodPicturesTest : public DeviceRebuildPicturesTest {};
+
+TEST_P(LostForGoodPicturesTest, TheSoftwareScreenShowsTheSamePictures) {
+  StartOn(true);
+  const Scene scene = GetParam().make(*this);
+  EXPECT_EQ(Differences(scene, FrameOf(scene.draw)), std::vector<std::string>{}) << "before the loss";
+  WqControlLoseD3d9Devices();
+  WqControlSetD3d9CallFails("CreateDevice", true);
+  ASSERT_EQ(PresentScreen(), 0);
+  ASSERT_EQ(PresentScreen(), 0);
+  ASSERT_EQ(IsDirect3DRendererInUse(), 0);
+  EXPECT_EQ(Differences(scene, FrameOf(scene.draw)), std::vector<std::string>{}) << "on the software screen";
+}
+
+std::vector<RebuildRow> RowsDrawnAlikeInSoftware() {
+  std::vector<RebuildRow> rows;
+  for (const RebuildRow& row : kRows) {
+    if (row.drawnAlikeInSoftware) rows.push_back(row);
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Graphs, LostForGoodPicturesTest, ::testing::ValuesIn(RowsDrawnAlikeInSoftware()), RowName);
 
 }  // namespace

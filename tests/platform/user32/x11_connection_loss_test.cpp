@@ -1,0 +1,60 @@
+// A lost connection to the X display is told in one line, however often
+// Xlib reports the loss.
+#include <gtest/gtest.h>
+
+// After GoogleTest, whose headers Xlib's macros (None, Bool) would break.
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+#include "user32/x11_connection_loss.h"
+
+namespace {
+
+constexpr char kErrorFileSwitch[] = "WQ_TEST_ERROR_FILE";
+
+// Xlib's reports of a lost connection, each kept from ending the process.
+int g_losses_reported = 0;
+void KeepProcessAlive(Display*, void*) { ++g_losses_reported; }
+
+// Run by the test below, its stderr into the file the switch names: two
+// connections of its own to the display, each killed by a third, as xkill
+// does, and then used, so that Xlib reports a loss for each. 0 when it
+// reported both.
+WQ_CHILD_PROCESS(TwoConnectionsLost) {
+  const char* error_file = std::getenv(kErrorFileSwitch);
+  if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
+  wqplat::ReportLostX11Connections();
+  Display* killer = XOpenDisplay(nullptr);
+  Display* lost[2] = {XOpenDisplay(nullptr), XOpenDisplay(nullptr)};
+  if (killer == nullptr || lost[0] == nullptr || lost[1] == nullptr) return 3;
+  for (Display* display : lost) {
+    XSetIOErrorExitHandler(display, &KeepProcessAlive, nullptr);
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSync(display, False);
+    XKillClient(killer, window);
+  }
+  XSync(killer, False);
+  for (Display* display : lost) {
+    XNoOp(display);
+    XSync(display, False);
+  }
+  // The broken connections stay open, as the program leaves its own.
+  XCloseDisplay(killer);
+  return g_losses_reported == 2 ? 0 : 4;
+}
+
+TEST(X11ConnectionLossTest, ALossReportedTwiceIsToldOnce) {
+  wqtest::TempDir folder;
+  const std::string error_file = (folder.path() / "stderr").string();
+  ASSERT_EQ(wqtest::RunChildProcess("TwoConnectionsLost", {std::string(kErrorFileSwitch) + "=" + error_file}), 0);
+  const char* display = std::getenv("DISPLAY");
+  EXPECT_EQ(folder.ReadFile("stderr"),
+            "The connection to the X display \"" + std::string(display != nullptr ? display : "") + "\" was lost.\n");
+}
+
+}  // namespace
