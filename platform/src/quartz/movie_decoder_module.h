@@ -8,8 +8,9 @@
 namespace wqplat {
 
 // The module's functions, or null when it cannot be loaded (said once on
-// stderr, with the reason). Found beside the program as its run path says,
-// or where WQ_MOVIE_DECODER names it.
+// stderr, with the reason). Found along the program's library search path
+// (its run path names the module's build folder), or where
+// WQ_MOVIE_DECODER names it.
 const MovieDecoderFunctions* MovieDecoder();
 
 }  // namespace wqplat
