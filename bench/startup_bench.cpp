@@ -117,11 +117,8 @@ bool TimeOneStart(const std::string& program, const fs::path& folder, std::vecto
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::atoi(argv[1]) : kDefaultRounds;
-  if (rounds < 1) {
-    std::fprintf(stderr, "usage: %s [rounds]\n", argv[0]);
-    return 2;
-  }
+  const int rounds = wqbench::RoundsFromCommandLine(argc, argv, kDefaultRounds);
+  if (rounds == 0) return 2;
   const GameFolder folder;
   const std::vector<std::string> environment = ChildEnvironment(folder);
   wqbench::Samples game, bare;

@@ -21,21 +21,27 @@ HWND CreateBareWindow(const char* className, int width, int height) {
   return window;
 }
 
-BareDevice CreateBareDevice(const char* className, int width, int height, DWORD behaviour) {
-  BareDevice bare{CreateBareWindow(className, width, height), Direct3DCreate9(D_D3D_SDK_VERSION), nullptr};
+D_IDirect3DDevice9* CreateWindowDevice(D_IDirect3D9* direct3d, HWND window, int width, int height, DWORD behaviour) {
   D_D3DPRESENT_PARAMETERS parameters{};
   parameters.BackBufferWidth = width;
   parameters.BackBufferHeight = height;
   parameters.BackBufferFormat = D_D3DFMT_X8R8G8B8;
   parameters.BackBufferCount = 1;
   parameters.SwapEffect = D_D3DSWAPEFFECT_COPY;
-  parameters.hDeviceWindow = bare.window;
+  parameters.hDeviceWindow = window;
   parameters.Windowed = TRUE;
   parameters.PresentationInterval = D_D3DPRESENT_INTERVAL_IMMEDIATE;
-  if (bare.direct3d == nullptr ||
-      bare.direct3d->CreateDevice(0, D_D3DDEVTYPE_HAL, bare.window, behaviour, &parameters, &bare.device) != D_D3D_OK) {
-    bare.device = nullptr;
+  D_IDirect3DDevice9* device = nullptr;
+  if (direct3d == nullptr ||
+      direct3d->CreateDevice(0, D_D3DDEVTYPE_HAL, window, behaviour, &parameters, &device) != D_D3D_OK) {
+    return nullptr;
   }
+  return device;
+}
+
+BareDevice CreateBareDevice(const char* className, int width, int height, DWORD behaviour) {
+  BareDevice bare{CreateBareWindow(className, width, height), Direct3DCreate9(D_D3D_SDK_VERSION), nullptr};
+  bare.device = CreateWindowDevice(bare.direct3d, bare.window, width, height, behaviour);
   return bare;
 }
 

@@ -16,7 +16,9 @@ struct BareDevice {
 
 // A pop-up window of a class of that name (registered on first use).
 HWND CreateBareWindow(const char* className, int width, int height);
-// behaviour: the D3DCREATE flags of CreateDevice.
+// behaviour: the D3DCREATE flags of CreateDevice. A device on the window,
+// or null.
+D_IDirect3DDevice9* CreateWindowDevice(D_IDirect3D9* direct3d, HWND window, int width, int height, DWORD behaviour);
 BareDevice CreateBareDevice(const char* className, int width, int height, DWORD behaviour);
 void ReleaseBareDevice(BareDevice* bare);
 

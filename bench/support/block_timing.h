@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -48,6 +49,15 @@ void TimeInTurns(int units, int blocks, Ours ours, Peer peer, Samples* ourSample
     TimeBlock(units, ours, ourSamples);
     TimeBlock(units, peer, peerSamples);
   }
+}
+
+// The rounds the command line asks for (its one argument), else `fallback`;
+// 0, with the usage told, when it asks for fewer than one.
+inline int RoundsFromCommandLine(int argc, char** argv, int fallback) {
+  const int rounds = argc > 1 ? std::atoi(argv[1]) : fallback;
+  if (rounds >= 1) return rounds;
+  std::fprintf(stderr, "usage: %s [rounds]\n", argv[0]);
+  return 0;
 }
 
 struct Spread {

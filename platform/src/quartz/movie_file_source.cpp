@@ -1,27 +1,17 @@
-// The movie file source: FFmpeg reads and decodes the file's best video
-// stream into bottom-up RGB24 frames (rows padded to 4 bytes), and its best
-// audio stream (when it has one) into 16-bit PCM, each on a streaming
-// thread and through a reading of the file of its own; either output pin
-// seeks both.
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
-
+// The movie file source: the movie decoder module decodes the file's best
+// video stream into bottom-up RGB24 frames (rows padded to 4 bytes), and
+// its best audio stream (when it has one) into 16-bit PCM, each on a
+// streaming thread and through a reading of the file of its own; either
+// output pin seeks both.
 #include <algorithm>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "kernel32/path_mapping.h"
 #include "kernel32/wide_text.h"
-#include "quartz/ffmpeg_decode_loop.h"
-#include "quartz/ffmpeg_time.h"
 #include "quartz/filter_catalog.h"
-#include "quartz/movie_length.h"
+#include "quartz/movie_decoder_module.h"
 #include "quartz/output_pin.h"
-#include "quartz/pcm_conversion.h"
+#include "quartz/pcm_delivery.h"
 #include "quartz/quartz_filter.h"
 #include "quartz/streaming_thread.h"
 
@@ -31,36 +21,16 @@ namespace {
 // {5B8E3F2A-7C41-4D0E-9A63-2F1D8C4B7E90}: the layer's own class.
 constexpr CLSID kMovieFileSourceClsid = {0x5B8E3F2A, 0x7C41, 0x4D0E, {0x9A, 0x63, 0x2F, 0x1D, 0x8C, 0x4B, 0x7E, 0x90}};
 
-// The rate of a video stream that does not say its own.
-constexpr int kDefaultFramesPerSecond = 25;
-
-// Containers that hold pictures, not movies.
-bool IsPictureFormat(const AVFormatContext& format, const AVStream& stream) {
-  const char* name = format.iformat->name;
-  if (std::strstr(name, "_pipe") || std::strcmp(name, "image2") == 0 || std::strcmp(name, "gif") == 0 ||
-      std::strcmp(name, "apng") == 0) {
-    return true;
-  }
-  return (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
-}
-
 class MovieFileSource final : public QuartzFilter {
  public:
   MovieFileSource() : QuartzFilter(kMovieFileSourceClsid), pin_(this, false), audio_pin_(this, true) {}
-  ~MovieFileSource() override {
-    StopStreaming();
-    sws_freeContext(scaler_);
-    avcodec_free_context(&decoder_);
-    avformat_close_input(&format_);
-    avcodec_free_context(&audio_.decoder);
-    avformat_close_input(&audio_.format);
-  }
+  ~MovieFileSource() override { StopStreaming(); }
 
   HRESULT Open(const std::string& path);
-  int PinCount() override { return audio_.decoder ? 2 : 1; }
+  int PinCount() override { return audio_.stream ? 2 : 1; }
   QuartzPin* Pin(int index) override {
     if (index == 0) return &pin_;
-    return index == 1 && audio_.decoder ? &audio_pin_ : nullptr;
+    return index == 1 && audio_.stream ? &audio_pin_ : nullptr;
   }
 
  protected:
@@ -146,7 +116,7 @@ class MovieFileSource final : public QuartzFilter {
 
    protected:
     HRESULT CheckMediaType(const D_AM_MEDIA_TYPE& type) override {
-      if (audio_) return IsPcmOf(type, source_->audio_.converter.format()) ? S_OK : S_FALSE;
+      if (audio_) return IsPcmOf(type, source_->audio_.format) ? S_OK : S_FALSE;
       return type.majortype == D_MEDIATYPE_Video && type.subtype == D_MEDIASUBTYPE_RGB24 &&
                      type.formattype == D_FORMAT_VideoInfo
                  ? S_OK
@@ -155,7 +125,7 @@ class MovieFileSource final : public QuartzFilter {
     bool GetMediaType(int index, D_AM_MEDIA_TYPE* type) override {
       if (index != 0) return false;
       if (audio_) {
-        DescribePcm(source_->audio_.converter.format(), type);
+        DescribePcm(source_->audio_.format, type);
       } else {
         source_->DescribeOutput(type);
       }
@@ -183,10 +153,8 @@ class MovieFileSource final : public QuartzFilter {
   // The sound: a reading of the file of its own, so that neither stream
   // waits for the other's renderer.
   struct AudioStream {
-    AVFormatContext* format = nullptr;
-    AVCodecContext* decoder = nullptr;
-    int index = -1;
-    PcmConverter converter;
+    std::unique_ptr<DecodedStream> stream;
+    WAVEFORMATEX format{};
     StreamingThread thread;
   };
   static constexpr LONG kAudioSampleBytes = 16 * 1024;
@@ -195,40 +163,29 @@ class MovieFileSource final : public QuartzFilter {
   LONG FrameBytes() const { return Pitch() * height_; }
   void DescribeOutput(D_AM_MEDIA_TYPE* type) const;
   HRESULT Seek(LONGLONG* current, DWORD current_flags, LONGLONG* stop, DWORD stop_flags);
-  // A file whose sound cannot be read plays without it.
-  void OpenAudio(const std::string& path);
   void StartStreaming();
   void StopStreaming();
   void SeekStreams();
-  // To `time`, or the key position before it, with the decoder emptied.
-  static void SeekStream(AVFormatContext* format, AVCodecContext* decoder, int index, D_REFERENCE_TIME time);
   // Decodes one stream from the segment's start into `on_frame`.
   template <class OnFrame>
-  void DecodeFromStart(AVFormatContext* format, AVCodecContext* decoder, int index, const StreamingThread& thread,
-                       OnFrame on_frame);
+  void DecodeFromStart(DecodedStream& stream, const StreamingThread& thread, OnFrame on_frame);
   void Stream();
   void StreamAudio();
   // The frame's PCM within the segment, from the segment's start on.
-  bool DeliverAudio(const AVFrame& frame, int64_t* position, bool* first);
+  bool DeliverAudio(const DecodedFrame& frame, int64_t* position, bool* first);
   // False when the stream should end (stop, flush or a refused sample).
   // `next` is where the frame after this one begins.
-  bool DeliverFrame(const AVFrame& frame, D_REFERENCE_TIME* next, bool* first);
+  bool DeliverFrame(const DecodedFrame& frame, D_REFERENCE_TIME* next, bool* first);
   // Where delivery ends: the stop the graph set, else the end of the file,
   // for the container's length may be a guess (MPEG program streams stamp
   // only some packets, and ffmpeg often guesses them short).
   D_REFERENCE_TIME DeliveryStop() const { return stop_set_ ? stop_ : INT64_MAX; }
-  // The frame as bottom-up BGR rows of the output's pitch.
-  void ConvertPicture(const AVFrame& frame, BYTE* buffer);
 
   OutputPin pin_;
   OutputPin audio_pin_;
   AudioStream audio_;
   StreamingThread thread_;
-  AVFormatContext* format_ = nullptr;
-  AVCodecContext* decoder_ = nullptr;
-  SwsContext* scaler_ = nullptr;
-  std::vector<uint8_t> scratch_;  // the scaler's output, top-down
-  int stream_index_ = -1;
+  std::unique_ptr<DecodedStream> video_;
   int width_ = 0;
   int height_ = 0;
   D_REFERENCE_TIME frame_duration_ = 0;
@@ -240,42 +197,22 @@ class MovieFileSource final : public QuartzFilter {
   std::atomic<D_REFERENCE_TIME> current_{0};
 };
 
+// Sound that cannot be read leaves the movie without it.
 HRESULT MovieFileSource::Open(const std::string& path) {
-  QuietFfmpegLog();
-  if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0) return D_VFW_E_UNKNOWN_FILE_TYPE;
-  if (avformat_find_stream_info(format_, nullptr) < 0) return D_VFW_E_INVALID_FILE_FORMAT;
-  stream_index_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (stream_index_ < 0) return D_VFW_E_UNSUPPORTED_STREAM;
-  AVStream* stream = format_->streams[stream_index_];
-  if (IsPictureFormat(*format_, *stream)) return D_VFW_E_UNKNOWN_FILE_TYPE;
-  decoder_ = OpenStreamDecoder(*stream);
-  if (decoder_ == nullptr) return D_VFW_E_UNSUPPORTED_STREAM;
-  width_ = decoder_->width;
-  height_ = decoder_->height;
-  if (width_ <= 0 || height_ <= 0) return D_VFW_E_INVALID_FILE_FORMAT;
-  AVRational rate = av_guess_frame_rate(format_, stream, nullptr);
-  if (rate.num <= 0 || rate.den <= 0) rate = AVRational{kDefaultFramesPerSecond, 1};
-  frame_duration_ = av_rescale(kUnitsPerSecond, rate.den, rate.num);
-  if (stream->duration != AV_NOPTS_VALUE) duration_ = ToReferenceTime(stream->duration, stream->time_base);
-  // The file's length, when longer, stands (its sound may run on); where
-  // the container only guesses, the pictures are counted.
-  if (format_->duration != AV_NOPTS_VALUE) {
-    duration_ = std::max(duration_, av_rescale(format_->duration, kUnitsPerSecond, AV_TIME_BASE));
-  }
-  if (LengthIsGuessed(*format_)) duration_ = std::max(duration_, ScanVideoLength(path, rate));
+  const MovieDecoderFunctions* decoding = MovieDecoder();
+  if (decoding == nullptr) return D_VFW_E_CANNOT_LOAD_SOURCE_FILTER;
+  DecodedStream* video = nullptr;
+  MovieVideo described;
+  const HRESULT opened = decoding->open_video(path.c_str(), &described, &video);
+  video_.reset(video);
+  if (FAILED(opened)) return opened;
+  width_ = described.width;
+  height_ = described.height;
+  frame_duration_ = described.frame_duration;
+  duration_ = described.duration;
   stop_ = duration_;
-  OpenAudio(path);
+  audio_.stream.reset(decoding->open_sound(path.c_str(), &audio_.format));
   return S_OK;
-}
-
-void MovieFileSource::OpenAudio(const std::string& path) {
-  if (avformat_open_input(&audio_.format, path.c_str(), nullptr, nullptr) < 0) return;
-  audio_.index = avformat_find_stream_info(audio_.format, nullptr) < 0
-                     ? -1
-                     : av_find_best_stream(audio_.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-  if (audio_.index >= 0) audio_.decoder = OpenStreamDecoder(*audio_.format->streams[audio_.index]);
-  if (audio_.decoder && !audio_.converter.Open(*audio_.decoder)) avcodec_free_context(&audio_.decoder);
-  if (audio_.decoder == nullptr) avformat_close_input(&audio_.format);
 }
 
 void MovieFileSource::DescribeOutput(D_AM_MEDIA_TYPE* type) const {
@@ -311,15 +248,8 @@ void MovieFileSource::StopStreaming() {
 }
 
 void MovieFileSource::SeekStreams() {
-  SeekStream(format_, decoder_, stream_index_, start_);
-  if (audio_.decoder) SeekStream(audio_.format, audio_.decoder, audio_.index, start_);
-}
-
-void MovieFileSource::SeekStream(AVFormatContext* format, AVCodecContext* decoder, int index, D_REFERENCE_TIME time) {
-  const int64_t target = av_rescale_q(time + FileStart(*format), AVRational{1, static_cast<int>(kUnitsPerSecond)},
-                                      format->streams[index]->time_base);
-  avformat_seek_file(format, index, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD);
-  avcodec_flush_buffers(decoder);
+  video_->Seek(start_);
+  if (audio_.stream) audio_.stream->Seek(start_);
 }
 
 // Files without an index (MPEG program streams) seek by the stamps they
@@ -330,28 +260,26 @@ void MovieFileSource::SeekStream(AVFormatContext* format, AVCodecContext* decode
 // the file's beginning; frames before the start are skipped on delivery.
 // A stream with nothing left after the place found is sought back too.
 template <class OnFrame>
-void MovieFileSource::DecodeFromStart(AVFormatContext* format, AVCodecContext* decoder, int index,
-                                      const StreamingThread& thread, OnFrame on_frame) {
+void MovieFileSource::DecodeFromStart(DecodedStream& stream, const StreamingThread& thread, OnFrame on_frame) {
   // Containers that know their length (from an index) seek exactly.
-  D_REFERENCE_TIME back = start_ > 0 && LengthIsGuessed(*format) ? kUnitsPerSecond / 2 : 0;
+  D_REFERENCE_TIME back = start_ > 0 && stream.LengthIsGuessed() ? kUnitsPerSecond / 2 : 0;
   for (;;) {
     bool checked = back == 0;
     bool too_late = false;
-    DecodeStream(
-        format, decoder, index, [&thread] { return thread.stopping(); },
-        [&](const AVFrame& frame) {
-          if (!checked) {
-            checked = true;
-            const int64_t time = FrameTime(*format, index, frame);
-            too_late = time != AV_NOPTS_VALUE && time > start_;
-            if (too_late) return false;
-          }
-          return on_frame(frame);
-        });
+    stream.Decode([&thread] { return thread.stopping(); },
+                  [&](const DecodedFrame& frame) {
+                    if (!checked) {
+                      checked = true;
+                      const int64_t time = frame.Time();
+                      too_late = time != kNoFrameTime && time > start_;
+                      if (too_late) return false;
+                    }
+                    return on_frame(frame);
+                  });
     // A seek can also land past the last picture.
     if (!checked && !thread.stopping()) too_late = true;
     if (!too_late) return;
-    SeekStream(format, decoder, index, std::max<D_REFERENCE_TIME>(start_ - back, 0));
+    stream.Seek(std::max<D_REFERENCE_TIME>(start_ - back, 0));
     back = start_ - back <= 0 ? 0 : back * 2;
   }
 }
@@ -388,9 +316,9 @@ HRESULT MovieFileSource::Seek(LONGLONG* current, DWORD current_flags, LONGLONG* 
 }
 
 // A frame without a time stamp follows the one before it.
-bool MovieFileSource::DeliverFrame(const AVFrame& frame, D_REFERENCE_TIME* next, bool* first) {
-  const int64_t stamped = FrameTime(*format_, stream_index_, frame);
-  const D_REFERENCE_TIME time = stamped == AV_NOPTS_VALUE ? *next : stamped;
+bool MovieFileSource::DeliverFrame(const DecodedFrame& frame, D_REFERENCE_TIME* next, bool* first) {
+  const int64_t stamped = frame.Time();
+  const D_REFERENCE_TIME time = stamped == kNoFrameTime ? *next : stamped;
   *next = time + frame_duration_;
   if (time + frame_duration_ <= start_) return true;  // decoded up to the sought position
   if (time >= DeliveryStop()) return false;
@@ -398,7 +326,7 @@ bool MovieFileSource::DeliverFrame(const AVFrame& frame, D_REFERENCE_TIME* next,
   if (FAILED(pin_.GetDeliveryBuffer(&sample))) return false;
   BYTE* buffer = nullptr;
   sample->GetPointer(&buffer);
-  ConvertPicture(frame, buffer);
+  frame.WritePicture(buffer);
   // The picture showing at the start begins with the segment.
   D_REFERENCE_TIME begin = std::max<D_REFERENCE_TIME>(time - start_, 0);
   D_REFERENCE_TIME end = time + frame_duration_ - start_;
@@ -414,26 +342,6 @@ bool MovieFileSource::DeliverFrame(const AVFrame& frame, D_REFERENCE_TIME* next,
   return delivered == S_OK;
 }
 
-// The scaler's vector code works on whole groups of pixels: it leaves out
-// the last group when the row stride has no room for it, and its stores run
-// past the last pixel. So it writes into rows with room for whole groups
-// (and a spare row after them), which are copied into the sample bottom-up.
-void MovieFileSource::ConvertPicture(const AVFrame& frame, BYTE* buffer) {
-  scaler_ = sws_getCachedContext(scaler_, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), width_,
-                                 height_, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (scaler_ == nullptr) return;
-  const int stride = FFALIGN(FFALIGN(width_, 32) * 3, 64);
-  const size_t bytes = static_cast<size_t>(stride) * (height_ + 1);
-  if (scratch_.size() < bytes) scratch_.resize(bytes);
-  uint8_t* rows[4] = {scratch_.data(), nullptr, nullptr, nullptr};
-  const int strides[4] = {stride, 0, 0, 0};
-  sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, rows, strides);
-  for (int row = 0; row < height_; ++row) {
-    std::memcpy(buffer + static_cast<size_t>(Pitch()) * (height_ - 1 - row),
-                scratch_.data() + static_cast<size_t>(stride) * row, static_cast<size_t>(width_) * 3);
-  }
-}
-
 // At the stop position, or at the end of the file, the stream ends; a movie
 // that runs on past the container's guess of its length ends where its last
 // frame does.
@@ -442,8 +350,7 @@ void MovieFileSource::Stream() {
   D_REFERENCE_TIME next = start_;
   bool first = true;
   delivered_end_ = start_;
-  DecodeFromStart(format_, decoder_, stream_index_, thread_,
-                  [&](const AVFrame& frame) { return DeliverFrame(frame, &next, &first); });
+  DecodeFromStart(*video_, thread_, [&](const DecodedFrame& frame) { return DeliverFrame(frame, &next, &first); });
   if (!thread_.stopping()) {
     current_ = std::max(stop_, delivered_end_);
     pin_.DeliverEndOfStream();
@@ -453,19 +360,19 @@ void MovieFileSource::Stream() {
 // Sound before the segment's start is cut off, and so is sound past a stop
 // the graph set, so that it ends with the picture. After the first frame
 // the PCM runs on without gaps from where the last frame ended.
-bool MovieFileSource::DeliverAudio(const AVFrame& frame, int64_t* position, bool* first) {
-  const WAVEFORMATEX& format = audio_.converter.format();
-  std::span<const uint8_t> pcm = audio_.converter.Convert(frame);
+bool MovieFileSource::DeliverAudio(const DecodedFrame& frame, int64_t* position, bool* first) {
+  const WAVEFORMATEX& format = audio_.format;
+  std::span<const uint8_t> pcm = frame.Pcm();
   if (*position < 0) {
-    const int64_t stamped = FrameTime(*audio_.format, audio_.index, frame);
-    const D_REFERENCE_TIME time = stamped == AV_NOPTS_VALUE ? start_ : stamped;
-    *position = av_rescale(time - start_, format.nSamplesPerSec, kUnitsPerSecond);
+    const int64_t stamped = frame.Time();
+    const D_REFERENCE_TIME time = stamped == kNoFrameTime ? start_ : stamped;
+    *position = RescaleRounded(time - start_, format.nSamplesPerSec, kUnitsPerSecond);
   }
   const auto frames = static_cast<int64_t>(pcm.size() / format.nBlockAlign);
   const int64_t skipped = std::clamp<int64_t>(-*position, 0, frames);
   int64_t kept = frames - skipped;
   if (stop_set_) {
-    const int64_t end = av_rescale(stop_ - start_, format.nSamplesPerSec, kUnitsPerSecond);
+    const int64_t end = RescaleRounded(stop_ - start_, format.nSamplesPerSec, kUnitsPerSecond);
     kept = std::clamp<int64_t>(end - (*position + skipped), 0, kept);
   }
   *position += skipped;
@@ -482,8 +389,8 @@ void MovieFileSource::StreamAudio() {
   audio_pin_.DeliverNewSegment(start_, stop_, 1.0);
   int64_t position = -1;
   bool first = true;
-  DecodeFromStart(audio_.format, audio_.decoder, audio_.index, audio_.thread,
-                  [&](const AVFrame& frame) { return DeliverAudio(frame, &position, &first); });
+  DecodeFromStart(*audio_.stream, audio_.thread,
+                  [&](const DecodedFrame& frame) { return DeliverAudio(frame, &position, &first); });
   if (!audio_.thread.stopping()) audio_pin_.DeliverEndOfStream();
 }
 

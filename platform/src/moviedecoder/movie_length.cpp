@@ -1,9 +1,9 @@
 // Measuring a movie's length where its container only guesses it.
-#include "quartz/movie_length.h"
+#include "moviedecoder/movie_length.h"
 
 #include <algorithm>
 
-#include "quartz/ffmpeg_time.h"
+#include "moviedecoder/ffmpeg_time.h"
 
 namespace wqplat {
 

@@ -1,4 +1,4 @@
-// The decoding loop of the layer's FFmpeg filters: packets of one stream
+// The decoding loop of the module's streams: packets of one stream
 // in, decoded frames out, the decoder drained at the end of the input.
 #pragma once
 
@@ -11,7 +11,7 @@ extern "C" {
 namespace wqplat {
 
 // FFmpeg's own log lines (a damaged frame where a seek landed, say) would
-// reach the player's terminal; the filters report failures by their results.
+// reach the player's terminal; failures are reported by results.
 inline void QuietFfmpegLog() { av_log_set_level(AV_LOG_QUIET); }
 
 // A decoder opened for the stream, or null.

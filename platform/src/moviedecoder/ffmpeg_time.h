@@ -9,9 +9,9 @@ extern "C" {
 #include <algorithm>
 #include <cstdint>
 
-namespace wqplat {
+#include "moviedecoder/movie_decoder.h"
 
-constexpr int64_t kUnitsPerSecond = 10'000'000;
+namespace wqplat {
 
 inline int64_t ToReferenceTime(int64_t value, AVRational base) {
   return av_rescale_q(value, base, AVRational{1, static_cast<int>(kUnitsPerSecond)});

@@ -1,0 +1,62 @@
+// Loading the movie decoder module on first use.
+#include "quartz/movie_decoder_module.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace wqplat {
+namespace {
+
+constexpr char kModuleName[] = "libwqmoviedecoder.so";
+
+// The module from the folders the dynamic linker searches for the
+// program's own libraries, its run path first (which the build points at
+// the module's folder). dlopen would search the run path of the object that
+// calls it, which an interposed dlopen (a sanitizer's) is not.
+void* OpenFromProgramSearchPath() {
+  void* program = dlopen(nullptr, RTLD_NOW);
+  Dl_serinfo sizes{};
+  if (program != nullptr && dlinfo(program, RTLD_DI_SERINFOSIZE, &sizes) == 0) {
+    std::unique_ptr<Dl_serinfo, decltype(&std::free)> search(static_cast<Dl_serinfo*>(std::malloc(sizes.dls_size)),
+                                                             &std::free);
+    if (search && dlinfo(program, RTLD_DI_SERINFOSIZE, search.get()) == 0 &&
+        dlinfo(program, RTLD_DI_SERINFO, search.get()) == 0) {
+      for (unsigned i = 0; i < search->dls_cnt; ++i) {
+        const std::string path = std::string(search->dls_serpath[i].dls_name) + "/" + kModuleName;
+        // The first one there is the one: where it does not load, dlerror says why.
+        if (access(path.c_str(), F_OK) == 0) return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      }
+    }
+  }
+  return dlopen(kModuleName, RTLD_NOW | RTLD_LOCAL);  // fails, naming the module
+}
+
+const MovieDecoderFunctions* Load() {
+  const char* named = std::getenv("WQ_MOVIE_DECODER");
+  void* module = named && *named ? dlopen(named, RTLD_NOW | RTLD_LOCAL) : OpenFromProgramSearchPath();
+  const auto entry = module ? reinterpret_cast<WqMovieDecoderEntry>(dlsym(module, "WqMovieDecoder")) : nullptr;
+  if (entry == nullptr) {
+    std::fprintf(stderr, "The movie decoder cannot be loaded, so no movie will play: %s\n", dlerror());
+    if (module) dlclose(module);
+    return nullptr;
+  }
+  return entry();
+}
+
+}  // namespace
+
+const MovieDecoderFunctions* MovieDecoder() {
+  static std::once_flag once;
+  static const MovieDecoderFunctions* functions = nullptr;
+  std::call_once(once, [] { functions = Load(); });
+  return functions;
+}
+
+}  // namespace wqplat
