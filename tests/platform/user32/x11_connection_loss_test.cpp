@@ -1,5 +1,6 @@
 // A lost connection to the X display is told in one line, however often
 // Xlib reports the loss.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 // After GoogleTest, whose headers Xlib's macros (None, Bool) would break.
@@ -21,14 +22,16 @@ constexpr char kErrorFileSwitch[] = "WQ_TEST_ERROR_FILE";
 int g_losses_reported = 0;
 void KeepProcessAlive(Display*, void*) { ++g_losses_reported; }
 
-// Run by the test below, its stderr into the file the switch names: two
+// Run by the test below, its stderr into the file the switch names: the
+// window system watched as the program's start watches it, then two
 // connections of its own to the display, each killed by a third, as xkill
 // does, and then used, so that Xlib reports a loss for each. 0 when it
 // reported both.
 WQ_CHILD_PROCESS(TwoConnectionsLost) {
   const char* error_file = std::getenv(kErrorFileSwitch);
   if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
-  wqplat::ReportLostX11Connections();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 5;
+  wqplat::WatchX11Connection();
   Display* killer = XOpenDisplay(nullptr);
   Display* lost[2] = {XOpenDisplay(nullptr), XOpenDisplay(nullptr)};
   if (killer == nullptr || lost[0] == nullptr || lost[1] == nullptr) return 3;
