@@ -42,13 +42,11 @@ void ClearAndPresentTwice() {
   }
 }
 
-// Pixels back into the graphs: the kept pictures, then from the graphs'
-// files or the program's own way, then the model and font graphs. A file
-// and a kept picture never fill the same pixels; the program's restore may
-// draw anywhere, and what it draws stays.
+// Pixels back into the graphs: from their files (or the program's own
+// way), the kept pictures over them, then the model and font graphs.
 void RestorePictures(void (*restoreGraphs)()) {
-  RestoreKeptGraphPictures();
   restoreGraphs();
+  RestoreKeptGraphPictures();
   RestoreModelSystemGraphs();
   Fonts().rebuildAll();
 }

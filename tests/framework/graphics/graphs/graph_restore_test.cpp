@@ -17,9 +17,7 @@
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
 #include "graphics/graphs/graph_load.h"
-#include "graphics/graphs/graph_restore.h"
 #include "graphics/graphs/graph_setup.h"
-#include "graphics/screen/device_rebuild.h"
 #include "graphics/screen/graphics_start.h"
 #include "support/temp_dir.h"
 
@@ -227,30 +225,6 @@ TEST_F(GraphRestoreTest, RecreatedPicturesComeBackInsteadOfTheOldOnes) {
   ReleaseBaseImage(&small);
   ReleaseBaseImage(&cell);
   ReleaseBaseImage(&wide);
-}
-
-// The program's own restore has the last word: what it puts into a graph
-// that keeps a picture stays, and the graphs it leaves alone come back as
-// without it.
-int g_refilledGraph = -1;
-BaseImage g_refill{};
-
-TEST_F(GraphRestoreTest, WhatTheProgramsRestoreDrawsStays) {
-  StartInGameMode();
-  LoadGraphs();
-  ASSERT_EQ(CreateXrgbBaseImage(6, 6, &g_refill), 0);
-  for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 6; ++x) SetBaseImagePixel(&g_refill, x, y, 1, 2, 3, 255);
-  g_refilledGraph = kept_;
-  SetRestoreGraphCallback([] {
-    RestoreGraphsFromFiles();
-    SetGraphImage(nullptr, nullptr, nullptr, nullptr, nullptr, 0, &g_refill, nullptr, 0, 0, g_refilledGraph, 0);
-  });
-  LoseDevice();
-  SetRestoreGraphCallback(nullptr);
-  ReleaseBaseImage(&g_refill);
-  EXPECT_EQ(ImagePixel(kept_, 5, 2), 0x010203u);
-  EXPECT_EQ(ImagePixel(picture_, 19, 0), 0x4060A0u);
 }
 
 // A picture the graph cannot keep a copy of (its rows lie so far apart
