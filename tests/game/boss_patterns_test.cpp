@@ -161,8 +161,10 @@ TEST_F(BossPatterns, CirclesOrbitTheBossByTheirOwnAngle) {
   magicCircles[2].angle = 0.3;
   CircleOrbit({2}, 100.0, kPi / 2, -1, 2.0);
   const double theta = 2 * (kPi / 2) - 0.3 * 2.0;
-  EXPECT_EQ(magicCircles[2].x, 441 + 100.0 * std::cos(theta));
-  EXPECT_EQ(magicCircles[2].y, 302 + 100.0 * std::sin(theta));
+  // Within a few units in the last place: a compiler may work this cosine
+  // out itself, exactly, where the game calls the C library's.
+  EXPECT_DOUBLE_EQ(magicCircles[2].x, 441 + 100.0 * std::cos(theta));
+  EXPECT_DOUBLE_EQ(magicCircles[2].y, 302 + 100.0 * std::sin(theta));
 }
 
 TEST_F(BossPatterns, CirclesFlyAtTheirTargetsAndStopAfterTheirFrames) {
