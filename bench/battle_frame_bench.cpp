@@ -32,6 +32,7 @@
 #include "battle/player.h"
 #include "bosses/boss_patterns.h"
 #include "bosses/stage_loaders.h"
+#include "build_paths.h"
 #include "common/game_records.h"
 #include "graphics/screen/graphics_start.h"
 #include "scene_machine.h"
@@ -84,7 +85,7 @@ void PresentAndClear() {
 }
 
 bool StartSession(bool hardware) {
-  if (chdir(GAME_DATA_DIR) != 0) return false;
+  if (chdir(wqbuild::kGameDataDir) != 0) return false;
   SetUseHardwareRenderer(hardware ? 1 : 0);
   SetWaitVSync(0);
   if (StartLibrary() != 0 || SelectDrawTarget(-2) != 0 || SetScreenMode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 60) != 0 ||
@@ -252,7 +253,7 @@ void PrintRatio(const char* label, const Series& ours, const Series& pixman) {
 
 int main() {
   SessionChild device(true), software(false);
-  if (chdir(GAME_DATA_DIR) != 0) return 1;
+  if (chdir(wqbuild::kGameDataDir) != 0) return 1;
   const std::unique_ptr<wqbench::PixmanBattle> pixman = wqbench::PixmanBattle::Create();
   if (pixman == nullptr) {
     std::printf("pixman: the pictures, the glyphs or the window did not load\n");

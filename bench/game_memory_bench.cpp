@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "build_paths.h"
 #include "support/block_timing.h"
 
 extern char** environ;
@@ -189,7 +190,7 @@ GameMemory MeasureGame(const fs::path& game, const fs::path& data) {
 Memory MeasureBaseline() {
   PrivateFolder folder;
   const fs::path ready = folder.path() / "ready";
-  const std::string command = BARE_GL_WINDOW_PATH;
+  const std::string command = wqbuild::kBareGlWindowPath;
   // The child's stdout goes to a file, so that "ready" can be polled.
   const pid_t pid = [&] {
     posix_spawn_file_actions_t actions;
@@ -226,14 +227,14 @@ void PrintLine(const char* what, const std::vector<Memory>& runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path game = GAME_EXECUTABLE_PATH;
+  fs::path game = wqbuild::kGameExecutablePath;
   int runs = 3;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
     if (option == "--game") game = fs::absolute(argv[i + 1]);
   }
-  const fs::path data = GAME_DATA_DIR;
+  const fs::path data = wqbuild::kGameDataDir;
   if (!fs::exists(game) || !fs::exists(data)) {
     std::fprintf(stderr, "needs %s and %s\n", game.c_str(), data.c_str());
     return 1;

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "support/block_timing.h"
 
 extern char** environ;
@@ -42,7 +43,7 @@ class GameFolder {
   GameFolder() : path_(fs::temp_directory_path() / ("wq-startup-bench-" + std::to_string(getpid()))) {
     fs::create_directories(path_ / "lock");
     for (const char* name : {"Pict", "Sound"})
-      fs::create_directory_symlink(fs::path(GAME_DATA_DIR) / name, path_ / name);
+      fs::create_directory_symlink(fs::path(wqbuild::kGameDataDir) / name, path_ / name);
   }
   ~GameFolder() { fs::remove_all(path_); }
   const fs::path& path() const { return path_; }
@@ -125,15 +126,15 @@ int main(int argc, char** argv) {
   // One start of each first, unmeasured, so that both find the files and
   // libraries in the page cache.
   wqbench::Samples warmUp;
-  if (!TimeOneStart(GAME_EXECUTABLE_PATH, folder.path(), environment, &warmUp) ||
-      !TimeOneStart(BARE_GL_WINDOW_PATH, folder.path(), environment, &warmUp)) {
+  if (!TimeOneStart(wqbuild::kGameExecutablePath, folder.path(), environment, &warmUp) ||
+      !TimeOneStart(wqbuild::kBareGlWindowPath, folder.path(), environment, &warmUp)) {
     return 1;
   }
   for (int round = 0; round < rounds; ++round) {
     const bool gameFirst = round % 2 == 0;
     for (int side = 0; side < 2; ++side) {
       const bool runGame = (side == 0) == gameFirst;
-      if (!TimeOneStart(runGame ? GAME_EXECUTABLE_PATH : BARE_GL_WINDOW_PATH, folder.path(), environment,
+      if (!TimeOneStart(runGame ? wqbuild::kGameExecutablePath : wqbuild::kBareGlWindowPath, folder.path(), environment,
                         runGame ? &game : &bare)) {
         return 1;
       }

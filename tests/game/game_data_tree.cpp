@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "build_paths.h"
+
 namespace gametest {
 namespace {
 
@@ -23,7 +25,7 @@ void LinkEveryFile(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 GameDataTree::GameDataTree(DataSource source) {
-  const fs::path data(GAME_DATA_DIR);
+  const fs::path data(wqbuild::kGameDataDir);
   if (source == DataSource::kArchives) {
     for (const char* archive : {"Pict.WQA", "Sound.WQA"}) {
       fs::create_symlink(data / "archives" / archive, path() / archive);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "game/game_data_tree.h"
 #include "game/game_log_checks.h"
 #include "game/game_process.h"
@@ -325,7 +326,7 @@ class GameFromElsewhere : public testing::Test {
   GameFromElsewhere() {
     fs::create_directories(root_.path() / "game");
     fs::create_directories(elsewhere());
-    fs::copy_file(GAME_EXECUTABLE_PATH, executable());
+    fs::copy_file(wqbuild::kGameExecutablePath, executable());
   }
   fs::path executable() const { return root_.path() / "game" / "game"; }
   fs::path dataBesideExecutable() const { return root_.path() / "data"; }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <vector>
 
+#include "build_paths.h"
 #include "support/wait_until.h"
 
 extern char** environ;
@@ -84,7 +85,7 @@ pid_t StartGame(const GameDataTree& tree, const GameRunSettings& settings) {
   for (std::string& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  const std::string program = settings.executable.empty() ? GAME_EXECUTABLE_PATH : settings.executable.string();
+  const std::string program = settings.executable.empty() ? wqbuild::kGameExecutablePath : settings.executable.string();
   const std::filesystem::path working = settings.workingFolder.empty() ? tree.path() : settings.workingFolder;
   const std::string errors = (tree.path() / "stderr.txt").string();
   posix_spawn_file_actions_t actions;
@@ -100,7 +101,7 @@ pid_t StartGame(const GameDataTree& tree, const GameRunSettings& settings) {
   return child;
 }
 
-pid_t StartGameAsACommand() { return StartAsACommand(GAME_EXECUTABLE_PATH, nullptr, environ); }
+pid_t StartGameAsACommand() { return StartAsACommand(wqbuild::kGameExecutablePath, nullptr, environ); }
 
 int WaitForGame(pid_t child, std::chrono::seconds deadline) {
   if (child <= 0) return -1;

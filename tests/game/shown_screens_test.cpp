@@ -10,6 +10,7 @@
 #include <WqLib.h>
 
 #include "bosses/stage_loaders.h"
+#include "build_paths.h"
 #include "common/game_state.h"
 #include "platform/control/control.h"
 #include "platform/windows.h"
@@ -27,7 +28,7 @@ class ShownScreens : public testing::Test {
     WqControlSetSingleCopyLockFolder(folder_.path().c_str());
     WqControlSetSoundDevice(WqSoundDevice::kSilent);
     SetLogFolder(folder_.WindowsPath().c_str());
-    ASSERT_EQ(chdir(GAME_DATA_DIR), 0);
+    ASSERT_EQ(chdir(wqbuild::kGameDataDir), 0);
     ChangeWindowMode(1);
     ASSERT_EQ(StartLibrary(), 0);
     SelectDrawTarget(-2);

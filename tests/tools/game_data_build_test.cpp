@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "build_paths.h"
 #include "game_data_files.h"
 #include "support/temp_dir.h"
 
@@ -82,7 +83,7 @@ TEST(GameDataBuild, GeneratingAgainGivesTheSameBytes) {
   wqtest::TempDir dir;
   // Something left from an older run is cleared away.
   dir.WriteFile("Pict/stale.png", "old");
-  ASSERT_EQ(RunCommand(std::string(ASSETGEN_TOOL_PATH) + " " + dir.path().string()), 0);
+  ASSERT_EQ(RunCommand(std::string(wqbuild::kAssetgenToolPath) + " " + dir.path().string()), 0);
   const auto again = ReadTree(dir.path());
   const auto built = GameFiles(gamedata::DataFolder());
   ASSERT_EQ(Names(again), Names(built));
@@ -90,7 +91,7 @@ TEST(GameDataBuild, GeneratingAgainGivesTheSameBytes) {
   // The archives keep the files' times: packed again, they are the same too.
   for (const char* folder : {"Pict", "Sound"}) {
     const fs::path archive = dir.path() / (std::string(folder) + ".WQA");
-    ASSERT_EQ(RunCommand(std::string(WQA_TOOL_PATH) + " pack --key " + kArchiveKey + " " +
+    ASSERT_EQ(RunCommand(std::string(wqbuild::kWqaToolPath) + " pack --key " + kArchiveKey + " " +
                          (dir.path() / folder).string() + " " + archive.string()),
               0);
     EXPECT_TRUE(ReadTree(dir.path()).at(std::string(folder) + ".WQA") == BuiltArchive(folder))
@@ -99,10 +100,10 @@ TEST(GameDataBuild, GeneratingAgainGivesTheSameBytes) {
 }
 
 TEST(GameDataBuild, GeneratorRefusesBadArgumentsAndUnwritableFolders) {
-  EXPECT_EQ(RunCommand(ASSETGEN_TOOL_PATH), 2);
+  EXPECT_EQ(RunCommand(wqbuild::kAssetgenToolPath), 2);
   wqtest::TempDir dir;
   dir.WriteFile("taken", "a file where the data folder should go");
-  EXPECT_EQ(RunCommand(std::string(ASSETGEN_TOOL_PATH) + " " + (dir.path() / "taken").string()), 1);
+  EXPECT_EQ(RunCommand(std::string(wqbuild::kAssetgenToolPath) + " " + (dir.path() / "taken").string()), 1);
   EXPECT_EQ(dir.ReadFile("taken"), "a file where the data folder should go");
 }
 
@@ -112,15 +113,15 @@ TEST(GameDataBuild, ArchivesHoldTheFoldersUnderTheGamesKey) {
     wqtest::TempDir dir;
     const fs::path archive = gamedata::ArchiveFolder() / (std::string(folder) + ".WQA");
     ASSERT_TRUE(fs::exists(archive));
-    ASSERT_EQ(RunCommand(std::string(WQA_TOOL_PATH) + " extract " + archive.string() + " " + dir.path().string() +
-                         " --key " + kArchiveKey),
+    ASSERT_EQ(RunCommand(std::string(wqbuild::kWqaToolPath) + " extract " + archive.string() + " " +
+                         dir.path().string() + " --key " + kArchiveKey),
               0);
     const auto unpacked = ReadTree(dir.path());
     const auto plain = ReadTree(gamedata::DataFolder() / folder);
     ASSERT_EQ(Names(unpacked), Names(plain));
     for (const auto& [name, bytes] : plain) EXPECT_TRUE(unpacked.at(name) == bytes) << name << " differs";
     // Under another key the archive does not open.
-    EXPECT_NE(RunCommand(std::string(WQA_TOOL_PATH) + " list " + archive.string() + " --key wrongkey"), 0);
+    EXPECT_NE(RunCommand(std::string(wqbuild::kWqaToolPath) + " list " + archive.string() + " --key wrongkey"), 0);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "support/temp_dir.h"
 #include "support/wqa_archive_builder.h"
 
@@ -24,7 +25,7 @@ struct Result {
 };
 
 Result RunTool(const std::string& arguments) {
-  const std::string command = std::string(WQA_TOOL_PATH) + " " + arguments + " 2>&1";
+  const std::string command = std::string(wqbuild::kWqaToolPath) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   Result result{-1, ""};
   char buffer[4096];

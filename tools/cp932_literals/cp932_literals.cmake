@@ -34,7 +34,7 @@ function(wq_compile_cp932_literal_copies)
     set(copy ${PROJECT_BINARY_DIR}/cp932/${relative})
     add_custom_command(OUTPUT ${copy}
       COMMAND ${Python3_EXECUTABLE} ${script} convert ${source} ${copy}
-      DEPENDS ${source} ${script} VERBATIM)
+      DEPENDS ${source} ${script} WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
     list(APPEND converted ${source})
     list(APPEND copies ${copy})
   endforeach()

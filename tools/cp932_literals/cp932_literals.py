@@ -6,7 +6,10 @@ character literals hold non-ASCII text; `convert IN OUT` writes a copy of IN
 in which every non-ASCII character of those literals is the octal escape of
 its code page 932 bytes (from iconv, as GCC's -fexec-charset takes them).
 Comments, u8, u, U and L literals stay as written, and a #line directive
-keeps diagnostics and __FILE__ on the original file.
+keeps diagnostics and __FILE__ on the original file. It names the file
+relative to the folder the converter runs in (the build folder, where the
+compiler runs too), so that a copy's text, and the compiler cache's key,
+do not depend on where the checkout lies.
 """
 import os
 import re
@@ -86,7 +89,7 @@ def convert(source, target):
     pieces.append(text[last:])
     os.makedirs(os.path.dirname(target), exist_ok=True)
     with open(target + ".new", "w", encoding="utf-8") as f:
-        f.write(f'#line 1 "{os.path.abspath(source)}"\n' + "".join(pieces))
+        f.write(f'#line 1 "{os.path.relpath(source)}"\n' + "".join(pieces))
     os.replace(target + ".new", target)
 
 

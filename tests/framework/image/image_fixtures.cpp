@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "build_paths.h"
 #include "core/files/stream_memory.h"
 #include "support/temp_dir.h"
 
@@ -23,7 +24,7 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 
 std::vector<ImageFixture> MakeFixtures() {
   static TempDir folder;
-  std::string command = std::string("python3 '") + IMAGE_FIXTURE_SCRIPT + "' '" + folder.path().string() + "'";
+  std::string command = std::string("python3 '") + wqbuild::kImageFixtureScript + "' '" + folder.path().string() + "'";
   if (std::system(command.c_str()) != 0) ADD_FAILURE() << "fixture script failed: " << command;
   std::vector<ImageFixture> fixtures;
   std::istringstream manifest(ReadWholeFile(folder.path() / "manifest.txt"));

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "build_paths.h"
+
 namespace gametest {
 namespace {
 
@@ -37,7 +39,7 @@ ScriptedPlayResult RecordCourse(const GameDataTree& tree, const RecordedCourse& 
 }
 
 std::string StoredScript(const RecordedCourse& course) {
-  std::ifstream file(std::string(BATTLE_SCRIPT_DIR) + "/" + course.name + ".txt");
+  std::ifstream file(std::string(wqbuild::kBattleScriptDir) + "/" + course.name + ".txt");
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
