@@ -213,14 +213,14 @@ TEST_F(TextDrawTest, AFullCacheEvictsInRingOrderAndDrawsAgain) {
   // One pass over a string longer than the cache: the last five
   // characters push out the first five.
   Measure(font, text.c_str());
-  EXPECT_EQ(record->chars['!'].cached, 0u);
+  EXPECT_EQ(record->chars[static_cast<unsigned char>('!')].cached, 0u);
   EXPECT_EQ(record->chars['!' + cells + 4].cached, 1u);
   EXPECT_EQ(record->chars['!' + cells + 4].cell, &record->cells[4]);
   EXPECT_EQ(record->nextCell, 5);
   // Drawn again, the first character is rasterised again into the next cell.
   SetDrawArea(0, 0, 100, 100);
   EXPECT_EQ(DrawTextWithFont(0, 0, "!", MakeColor(255, 255, 255), font, 0, 0), 0);
-  EXPECT_EQ(record->chars['!'].cell, &record->cells[5]);
+  EXPECT_EQ(record->chars[static_cast<unsigned char>('!')].cell, &record->cells[5]);
   // A whole string longer than the cache draws too.
   EXPECT_EQ(DrawTextWithFont(0, 0, text.c_str(), MakeColor(255, 255, 255), font, 0, 0), 0);
   EXPECT_GT(CountLitPixels(0, 0, 100, 100), 100);

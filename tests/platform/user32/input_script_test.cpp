@@ -50,7 +50,7 @@ TEST_F(InputScriptTest, KeysAreHeldFromTheirFrameUntilTheNextLine) {
   BYTE keys[256];
   ASSERT_TRUE(GetKeyboardState(keys));
   EXPECT_EQ(keys[VK_UP], 0);
-  EXPECT_EQ(keys['Z'], 0);
+  EXPECT_EQ(keys[static_cast<BYTE>('Z')], 0);
   // The window got the key messages as for keys typed.
   std::vector<MSG> messages = wqtest::DispatchQueued();
   EXPECT_EQ(window_class_.MessageIds({WM_KEYDOWN, WM_KEYUP}),
