@@ -21,6 +21,7 @@ function(wq_compile_cp932_literal_copies)
 
   set(converted)
   set(copies)
+  set(pairs)
   foreach(relative IN LISTS listed)
     if(relative STREQUAL "")
       continue()
@@ -32,12 +33,18 @@ function(wq_compile_cp932_literal_copies)
     endif()
     set(source ${PROJECT_SOURCE_DIR}/${relative})
     set(copy ${PROJECT_BINARY_DIR}/cp932/${relative})
-    add_custom_command(OUTPUT ${copy}
-      COMMAND ${Python3_EXECUTABLE} ${script} convert ${source} ${copy}
-      DEPENDS ${source} ${script} WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
     list(APPEND converted ${source})
     list(APPEND copies ${copy})
+    list(APPEND pairs ${source} ${copy})
   endforeach()
+  # One run converts them all (a process each cost more than the
+  # conversions); it rewrites only the copies whose text changed.
+  if(copies)
+    add_custom_command(OUTPUT ${copies}
+      COMMAND ${Python3_EXECUTABLE} ${script} convert ${pairs}
+      DEPENDS ${converted} ${script} WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+      COMMENT "Copying the sources with narrow literals in code page 932" VERBATIM)
+  endif()
   # The copies are made here; the targets that compile them wait for them.
   add_custom_target(wq_cp932_literal_copies DEPENDS ${copies})
 

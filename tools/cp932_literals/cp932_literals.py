@@ -2,9 +2,10 @@
 """Narrow literals in Shift-JIS for a compiler that can only keep them UTF-8.
 
 `list ROOT...` prints the C++ files under the roots whose narrow string or
-character literals hold non-ASCII text; `convert IN OUT` writes a copy of IN
-in which every non-ASCII character of those literals is the octal escape of
-its code page 932 bytes (from iconv, as GCC's -fexec-charset takes them).
+character literals hold non-ASCII text; `convert IN OUT...` writes a copy of
+each IN in which every non-ASCII character of those literals is the octal
+escape of its code page 932 bytes (from iconv, as GCC's -fexec-charset takes
+them).
 Comments, u8, u, U and L literals stay as written, and a #line directive
 keeps diagnostics and __FILE__ on the original file. It names the file
 relative to the folder the converter runs in (the build folder, where the
@@ -69,17 +70,7 @@ def to_cp932(characters):
     return dict(zip(characters, result.stdout.split(b"\n")))
 
 
-def convert(source, target):
-    with open(source, encoding="utf-8") as f:
-        text = f.read()
-    found = narrow_non_ascii(text)
-    if any(p == "R" for p, _, _ in found):
-        sys.exit(f"{source}: a raw narrow literal holds non-ASCII text; escapes cannot stand in it")
-    characters = sorted({ch for _, s, e in found for ch in text[s:e] if ord(ch) > 127})
-    try:
-        codes = to_cp932(characters)
-    except ValueError as error:
-        sys.exit(f"{source}: {error}")
+def converted_text(source, text, found, codes):
     pieces, last = [], 0
     for _, start, end in found:
         pieces.append(text[last:start])
@@ -87,10 +78,43 @@ def convert(source, target):
                       for ch in text[start:end])
         last = end
     pieces.append(text[last:])
-    os.makedirs(os.path.dirname(target), exist_ok=True)
-    with open(target + ".new", "w", encoding="utf-8") as f:
-        f.write(f'#line 1 "{os.path.relpath(source)}"\n' + "".join(pieces))
-    os.replace(target + ".new", target)
+    return f'#line 1 "{os.path.relpath(source)}"\n' + "".join(pieces)
+
+
+def convert(pairs):
+    """Writes each copy whose text changed, and leaves the others as they
+    are, so that only the sources whose copy changed compile again. All the
+    characters of all the files go through iconv at once."""
+    sources = []
+    for source, target in pairs:
+        with open(source, encoding="utf-8") as f:
+            text = f.read()
+        found = narrow_non_ascii(text)
+        if any(p == "R" for p, _, _ in found):
+            sys.exit(f"{source}: a raw narrow literal holds non-ASCII text; escapes cannot stand in it")
+        sources.append((source, target, text, found))
+    def characters(*files):
+        return sorted({ch for _, _, text, found in files for _, s, e in found for ch in text[s:e] if ord(ch) > 127})
+
+    try:
+        codes = to_cp932(characters(*sources))
+    except ValueError as error:
+        for file in sources:  # names the file that holds what iconv refused
+            try:
+                to_cp932(characters(file))
+            except ValueError as refused:
+                sys.exit(f"{file[0]}: {refused}")
+        sys.exit(str(error))
+    for source, target, text, found in sources:
+        copy = converted_text(source, text, found, codes)
+        if os.path.exists(target):
+            with open(target, encoding="utf-8") as f:
+                if f.read() == copy:
+                    continue
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        with open(target + ".new", "w", encoding="utf-8") as f:
+            f.write(copy)
+        os.replace(target + ".new", target)
 
 
 def list_files(roots):
@@ -109,7 +133,7 @@ def list_files(roots):
 if __name__ == "__main__":
     if len(sys.argv) >= 2 and sys.argv[1] == "list":
         list_files(sys.argv[2:])
-    elif len(sys.argv) == 4 and sys.argv[1] == "convert":
-        convert(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) >= 4 and len(sys.argv) % 2 == 0 and sys.argv[1] == "convert":
+        convert(list(zip(sys.argv[2::2], sys.argv[3::2])))
     else:
-        sys.exit("usage: cp932_literals.py list ROOT... | convert IN OUT")
+        sys.exit("usage: cp932_literals.py list ROOT... | convert IN OUT [IN OUT...]")
