@@ -5,7 +5,9 @@
 // procedure's one close, the framework's whole shutdown with nothing left
 // allocated, and exit code 0. Its connection to the X display killed ends
 // it the same way, but with exit code 1 and one line of the platform's on
-// stderr instead of Xlib's; so does the end of the X server it runs on.
+// stderr instead of Xlib's; so does the end of the X server it runs on, and
+// its connection cut at the next request it makes, or while it waits for
+// the display to confirm the hiding of its window as it closes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -22,6 +24,7 @@
 #include "support/extra_x_display.h"
 #include "support/other_x_client.h"
 #include "support/wait_until.h"
+#include "support/x_connection_cutter.h"
 
 namespace {
 
@@ -41,12 +44,17 @@ enum class Stderr {
 struct OutsideClose {
   const char* name;
   // Closes the running game; false when it could not. Null: the game runs
-  // on an X server of its own, and that server ends.
+  // on an X server of its own, and that server ends, or the connection to
+  // it is cut.
   bool (*close)(pid_t game);
   Stderr stderrTo = Stderr::kInherited;
   // The game's connection to the display is gone: it ends with exit code
   // 1 and says so on stderr (captured when inherited).
   bool displayLost = false;
+  // The game reaches an X server of its own through a go-between, which
+  // cuts the connection at the request given (XConnectionCutter's), before
+  // the close if any.
+  std::optional<int> cutAt = std::nullopt;
 };
 
 bool DestroyWindow(pid_t game) { return wqtest::DestroyShownWindowsOfProcess(game) == 1; }
@@ -87,6 +95,8 @@ const OutsideClose kOutsideCloses[] = {
     {"SigtermWithStderrReaderGone", &Terminate, Stderr::kPipeReadOnce},
     {"XConnectionKilledByAnotherXClient", &KillConnection, Stderr::kInherited, true},
     {"XServerEnded", nullptr, Stderr::kInherited, true},
+    {"XConnectionCutDuringAFrame", nullptr, Stderr::kInherited, true, wqtest::XConnectionCutter::kAnyRequest},
+    {"XConnectionCutWhileClosing", &Terminate, Stderr::kInherited, true, wqtest::XConnectionCutter::kUnmapWindow},
 };
 
 // The read end of a pipe: read without blocking until a line has come.
@@ -110,10 +120,15 @@ TEST_P(GameClosedFromOutside, EndsAsAClose) {
   settings.stderrClosed = GetParam().stderrTo == Stderr::kClosed;
   settings.captureStderr = GetParam().displayLost;
   std::optional<wqtest::ExtraXDisplay> ownServer;
-  if (GetParam().close == nullptr) {
+  std::optional<wqtest::XConnectionCutter> cutter;
+  if (GetParam().close == nullptr || GetParam().cutAt) {
     ownServer.emplace();
     ASSERT_FALSE(ownServer->name().empty()) << "no X server started";
-    settings.environment = {"DISPLAY=" + ownServer->name()};
+    if (GetParam().cutAt) {
+      cutter.emplace(ownServer->name());
+      ASSERT_FALSE(cutter->display().empty()) << "no go-between for the display";
+    }
+    settings.environment = {"DISPLAY=" + (cutter ? cutter->display() : ownServer->name())};
   }
   const pid_t game = gametest::StartGame(tree, settings);
   if (errors[1] >= 0) close(errors[1]);
@@ -129,7 +144,8 @@ TEST_P(GameClosedFromOutside, EndsAsAClose) {
   wqtest::WaitUntil([&] { return std::filesystem::exists(titleFrame) || !gametest::GameRunning(game); },
                     std::chrono::seconds(120));
   const bool atTitle = std::filesystem::exists(titleFrame);
-  const bool closed = atTitle && (ownServer ? ownServer->End() : GetParam().close(game));
+  if (atTitle && cutter) cutter->CutAtRequest(*GetParam().cutAt);
+  const bool closed = atTitle && (GetParam().close != nullptr ? GetParam().close(game) : cutter || ownServer->End());
   if (!closed) kill(game, SIGKILL);
   // A close ends the game within moments; the deadline is for a loaded
   // machine.
@@ -138,7 +154,9 @@ TEST_P(GameClosedFromOutside, EndsAsAClose) {
   ASSERT_TRUE(closed);
   EXPECT_EQ(exitCode, GetParam().displayLost ? 1 : 0);
   if (GetParam().displayLost) {
-    gametest::ExpectDisplayLossSaid(gametest::ReadStderr(tree), ownServer ? ownServer->name() : "");
+    gametest::ExpectDisplayLossSaid(gametest::ReadStderr(tree), cutter      ? cutter->display()
+                                                                : ownServer ? ownServer->name()
+                                                                            : "");
   }
 
   const std::string log = tree.ReadLog();

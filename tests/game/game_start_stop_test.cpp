@@ -7,7 +7,8 @@
 // display lost there (killed by another client, or the X server ended)
 // ends it the same way, but with exit code 1 and one line on stderr that
 // names the display; where the step under way needs the display, its
-// failure is logged first.
+// failure is logged first. So does the connection cut while SDL starts on
+// the display, at its first request for an atom.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -21,6 +22,7 @@
 #include "game/game_process.h"
 #include "support/extra_x_display.h"
 #include "support/other_x_client.h"
+#include "support/x_connection_cutter.h"
 
 namespace {
 
@@ -35,6 +37,11 @@ enum StopBy : unsigned {
   kConnectionKilled = 4,
   // The X server the game alone runs on ended.
   kServerEnded = 8,
+  // The game reaches an X server of its own through a go-between, which
+  // cuts the connection at the game's first request for an atom: SDL's, as
+  // it starts on the display, before the log's first line. Held at the
+  // step, the game has already met the loss.
+  kConnectionCutInSdlStart = 16,
 };
 
 struct StartMoment {
@@ -52,7 +59,7 @@ struct StartMoment {
 
 const StartMoment kMoments[] = {
     // Before the window is made.
-    {"SystemReport", u8"システムの情報を出力します", kSigterm | kConnectionKilled},
+    {"SystemReport", u8"システムの情報を出力します", kSigterm | kConnectionKilled | kConnectionCutInSdlStart},
     // Made, and about to be shown.
     {"WindowMade", u8"ウインドウの作成に成功しました", kConnectionKilled},
     {"WindowShown", u8"ＩＭＥを無効にしました", kSigterm | kWindowDestroyed},
@@ -81,7 +88,7 @@ struct StartStop {
 std::vector<StartStop> StartStops() {
   std::vector<StartStop> stops;
   for (const StartMoment& moment : kMoments) {
-    for (StopBy by : {kSigterm, kWindowDestroyed, kConnectionKilled, kServerEnded}) {
+    for (StopBy by : {kSigterm, kWindowDestroyed, kConnectionKilled, kServerEnded, kConnectionCutInSdlStart}) {
       if (moment.stops & by) stops.push_back({moment, by});
     }
   }
@@ -94,13 +101,14 @@ const char* StopName(StopBy by) {
     case kWindowDestroyed: return "WindowDestroyed";
     case kConnectionKilled: return "ConnectionKilled";
     case kServerEnded: return "ServerEnded";
+    case kConnectionCutInSdlStart: return "ConnectionCutInSdlStart";
   }
   return "";
 }
 
 void PrintTo(const StartStop& stop, std::ostream* out) { *out << stop.moment.name << " " << StopName(stop.by); }
 
-bool LosesDisplay(StopBy by) { return by == kConnectionKilled || by == kServerEnded; }
+bool LosesDisplay(StopBy by) { return by != kSigterm && by != kWindowDestroyed; }
 
 class GameStoppedDuringStart : public testing::TestWithParam<StartStop> {};
 
@@ -108,13 +116,19 @@ TEST_P(GameStoppedDuringStart, EndsAsAStop) {
   const StartStop& stop = GetParam();
   GameDataTree tree(DataSource::kPlainFiles);
   std::optional<wqtest::ExtraXDisplay> ownServer;
+  std::optional<wqtest::XConnectionCutter> cutter;
   GameRunSettings settings{.ownLockFolder = true,
                            .captureStderr = LosesDisplay(stop.by),
                            .stopAtOutput = reinterpret_cast<const char*>(stop.moment.output)};
-  if (stop.by == kServerEnded) {
+  if (stop.by == kServerEnded || stop.by == kConnectionCutInSdlStart) {
     ownServer.emplace();
     ASSERT_FALSE(ownServer->name().empty()) << "no X server started";
-    settings.environment = {"DISPLAY=" + ownServer->name()};
+    if (stop.by == kConnectionCutInSdlStart) {
+      cutter.emplace(ownServer->name());
+      ASSERT_FALSE(cutter->display().empty()) << "no go-between for the display";
+      cutter->CutAtRequest(wqtest::XConnectionCutter::kInternAtom);
+    }
+    settings.environment = {"DISPLAY=" + (cutter ? cutter->display() : ownServer->name())};
   }
   const pid_t game = gametest::StartGame(tree, settings);
   ASSERT_GT(game, 0);
@@ -127,6 +141,7 @@ TEST_P(GameStoppedDuringStart, EndsAsAStop) {
       case kWindowDestroyed: asked = wqtest::DestroyShownWindowsOfProcess(game) == 1; break;
       case kConnectionKilled: asked = wqtest::KillXConnectionsOfProcess(game) >= 1; break;
       case kServerEnded: asked = ownServer->End(); break;
+      case kConnectionCutInSdlStart: asked = true; break;
     }
   }
   if (!asked) kill(game, SIGKILL);
@@ -136,7 +151,9 @@ TEST_P(GameStoppedDuringStart, EndsAsAStop) {
   ASSERT_TRUE(asked);
   EXPECT_EQ(exitCode, LosesDisplay(stop.by) ? 1 : 0);
   if (LosesDisplay(stop.by)) {
-    gametest::ExpectDisplayLossSaid(gametest::ReadStderr(tree), ownServer ? ownServer->name() : "");
+    gametest::ExpectDisplayLossSaid(gametest::ReadStderr(tree), cutter      ? cutter->display()
+                                                                : ownServer ? ownServer->name()
+                                                                            : "");
   }
 
   const std::string log = tree.ReadLog();

@@ -12,6 +12,7 @@
 #include "d3d9/lighting_program.h"
 #include "d3d9/pixel_format.h"
 #include "user32/window_system.h"
+#include "user32/x11_connection_loss.h"
 
 namespace wqplat {
 namespace {
@@ -28,25 +29,28 @@ bool HasExtension(const char* name) {
 
 GlDriver Probe() {
   GlDriver driver;
-  if (!WindowSystemReachable()) return driver;
-  SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-  if (!window) return driver;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GLContext previous_context = SDL_GL_GetCurrentContext();
-  SDL_Window* previous_window = SDL_GL_GetCurrentWindow();
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (context) {
-    driver.available = true;
-    driver.s3tc = HasExtension("GL_EXT_texture_compression_s3tc");
-    driver.anisotropy =
-        HasExtension("GL_EXT_texture_filter_anisotropic") || HasExtension("GL_ARB_texture_filter_anisotropic");
-    SDL_GL_MakeCurrent(previous_window, previous_context);
-    SDL_GL_DeleteContext(context);
-  }
-  SDL_DestroyWindow(window);
-  return driver;
+  if (!EnsureWindowSystem()) return driver;
+  const bool reached = CallOnDisplay([&] {
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (!window) return;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GLContext previous_context = SDL_GL_GetCurrentContext();
+    SDL_Window* previous_window = SDL_GL_GetCurrentWindow();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context) {
+      driver.available = true;
+      driver.s3tc = HasExtension("GL_EXT_texture_compression_s3tc");
+      driver.anisotropy =
+          HasExtension("GL_EXT_texture_filter_anisotropic") || HasExtension("GL_ARB_texture_filter_anisotropic");
+      SDL_GL_MakeCurrent(previous_window, previous_context);
+      SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(window);
+  });
+  // A display lost while the driver was asked tells nothing of it.
+  return reached ? driver : GlDriver{};
 }
 
 D_D3DCAPS9 OwnCaps() {

@@ -14,6 +14,7 @@
 #include "platform/kernel32.h"
 #include "platform/user32.h"
 #include "user32/window_system.h"
+#include "user32/x11_connection_loss.h"
 
 namespace {
 
@@ -62,8 +63,13 @@ std::optional<std::string> SharedText() {
     if (!text_block) return std::nullopt;
     return text_utf8;
   }
-  if (!SDL_HasClipboardText()) return std::nullopt;
-  char* text = SDL_GetClipboardText();
+  char* text = nullptr;
+  bool has_text = false;
+  wqplat::CallOnDisplay([&] {
+    has_text = SDL_HasClipboardText() != SDL_FALSE;
+    if (has_text) text = SDL_GetClipboardText();
+  });
+  if (!has_text) return std::nullopt;
   std::string result = text ? text : "";
   SDL_free(text);
   return result;
@@ -96,7 +102,7 @@ BOOL EmptyClipboard() {
   if (!RequireOpened()) return FALSE;
   FreeTextBlock();
   text_utf8.clear();
-  if (SharesWithWindowSystem()) SDL_SetClipboardText("");
+  if (SharesWithWindowSystem()) wqplat::CallOnDisplay([] { SDL_SetClipboardText(""); });
   return TRUE;
 }
 
@@ -115,7 +121,7 @@ HANDLE SetClipboardData(UINT format, HANDLE memory) {
   if (memory != text_block) FreeTextBlock();
   text_block = memory;
   text_utf8 = wqplat::Cp932ToUtf8(cp932);
-  if (SharesWithWindowSystem()) SDL_SetClipboardText(text_utf8.c_str());
+  if (SharesWithWindowSystem()) wqplat::CallOnDisplay([] { SDL_SetClipboardText(text_utf8.c_str()); });
   return memory;
 }
 

@@ -40,7 +40,7 @@ POINT Clip(POINT point) {
 void ApplyVisibility() {
   bool visible = display_count >= 0 && current_cursor != nullptr;
   // Only a running window system has a pointer to show or hide.
-  if (SDL_WasInit(SDL_INIT_VIDEO) && !X11ConnectionLost()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  if (SDL_WasInit(SDL_INIT_VIDEO)) CallOnDisplay([visible] { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); });
 }
 
 HICON LoadSystemImage(HINSTANCE instance, LPCSTR name, SystemImage* image) {

@@ -31,7 +31,8 @@ std::vector<DesktopMode> ListDisplayModes() {
   if (!EnsureWindowSystem()) return FixedModes();
   std::vector<DesktopMode> modes;
   // SDL reads the modes from the display on first need.
-  const int count = X11ConnectionLost() ? 0 : SDL_GetNumDisplayModes(0);
+  int count = 0;
+  CallOnDisplay([&] { count = SDL_GetNumDisplayModes(0); });
   for (int index = 0; index < count; ++index) {
     SDL_DisplayMode display{};
     if (SDL_GetDisplayMode(0, index, &display) != 0) continue;

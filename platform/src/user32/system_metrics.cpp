@@ -7,6 +7,7 @@
 #include "platform/user32.h"
 #include "user32/display_mode_list.h"
 #include "user32/window_system.h"
+#include "user32/x11_connection_loss.h"
 
 namespace {
 
@@ -50,12 +51,9 @@ BOOL SystemParametersInfoA(UINT action, UINT uint_parameter, LPVOID parameter, U
       return TRUE;
     case SPI_SETSCREENSAVEACTIVE:
       screen_saver_active = uint_parameter != FALSE;
-      if (wqplat::WindowSystemReachable()) {
-        if (uint_parameter) {
-          SDL_EnableScreenSaver();
-        } else {
-          SDL_DisableScreenSaver();
-        }
+      if (wqplat::EnsureWindowSystem()) {
+        wqplat::CallOnDisplay(
+            [uint_parameter] { uint_parameter ? SDL_EnableScreenSaver() : SDL_DisableScreenSaver(); });
       }
       return TRUE;
     case SPI_GETFOREGROUNDLOCKTIMEOUT:

@@ -55,7 +55,6 @@ std::shared_ptr<WindowPresenter> FindWindowPresenter(HWND window) {
 
 std::shared_ptr<WindowPresenter> WindowPresenter::Create(const std::string& title_cp932, const RECT& client,
                                                          bool borderless, bool shaped) {
-  if (X11ConnectionLost()) return nullptr;
   int width = std::max<int>(1, client.right - client.left);
   int height = std::max<int>(1, client.bottom - client.top);
   Uint32 flags = SDL_WINDOW_HIDDEN | (borderless ? SDL_WINDOW_BORDERLESS : 0);
@@ -65,10 +64,12 @@ std::shared_ptr<WindowPresenter> WindowPresenter::Create(const std::string& titl
   std::string title = Cp932ToUtf8(title_cp932);
   // Every window can host the 3D device; without OpenGL it is still a window.
   SDL_Window* window = nullptr;
-  if (shaped) window = CreateShapedSdlWindow(title, client, width, height, flags);
-  if (!window) window = CreateSdlWindow(title, client, width, height, flags | SDL_WINDOW_OPENGL);
-  if (!window) window = CreateSdlWindow(title, client, width, height, flags);
-  if (!window) return nullptr;
+  const bool reached = CallOnDisplay([&] {
+    if (shaped) window = CreateShapedSdlWindow(title, client, width, height, flags);
+    if (!window) window = CreateSdlWindow(title, client, width, height, flags | SDL_WINDOW_OPENGL);
+    if (!window) window = CreateSdlWindow(title, client, width, height, flags);
+  });
+  if (!reached || !window) return nullptr;
   // The window goes again when its presenter cannot be made; once made,
   // the presenter destroys it.
   std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> owned(window, &SDL_DestroyWindow);
@@ -89,25 +90,26 @@ WindowPresenter::~WindowPresenter() {
   // SDL hides a window before it destroys it and waits for the display to
   // confirm that, which a lost display never does: there SDL keeps the
   // window, which shows nothing, until the process ends.
-  if (!X11ConnectionLost()) SDL_DestroyWindow(window_);
+  CallOnDisplay([this] { SDL_DestroyWindow(window_); });
 }
 
 void WindowPresenter::SetTitle(const std::string& title_cp932) {
-  if (X11ConnectionLost()) return;
-  SDL_SetWindowTitle(window_, Cp932ToUtf8(title_cp932).c_str());
+  const std::string title = Cp932ToUtf8(title_cp932);
+  CallOnDisplay([&] { SDL_SetWindowTitle(window_, title.c_str()); });
 }
 
 void WindowPresenter::Place(const RECT& client, bool borderless, bool topmost) {
-  if (X11ConnectionLost()) return;
   std::lock_guard lock(mutex_);
-  int width = std::max<int>(1, client.right - client.left);
-  int height = std::max<int>(1, client.bottom - client.top);
-  SDL_SetWindowBordered(window_, borderless ? SDL_FALSE : SDL_TRUE);
-  SDL_SetWindowAlwaysOnTop(window_, topmost ? SDL_TRUE : SDL_FALSE);
-  SDL_SetWindowPosition(window_, client.left, client.top);
-  if (width == width_ && height == height_) return;
+  const int width = std::max<int>(1, client.right - client.left);
+  const int height = std::max<int>(1, client.bottom - client.top);
+  const bool placed = CallOnDisplay([&] {
+    SDL_SetWindowBordered(window_, borderless ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowAlwaysOnTop(window_, topmost ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowPosition(window_, client.left, client.top);
+  });
+  if (!placed || (width == width_ && height == height_)) return;
   ResizeFrameLocked(width, height);
-  SDL_SetWindowSize(window_, width, height);
+  CallOnDisplay([&] { SDL_SetWindowSize(window_, width, height); });
 }
 
 void WindowPresenter::FollowWindowSystemSize(int width, int height) {
@@ -132,32 +134,30 @@ void WindowPresenter::ResizeFrameLocked(int width, int height) {
 }
 
 void WindowPresenter::Show(bool shown) {
-  if (X11ConnectionLost()) return;
-  if (shown) {
+  if (!shown) {
+    CallOnDisplay([this] { SDL_HideWindow(window_); });
+    return;
+  }
+  const bool reached = CallOnDisplay([this] {
     SDL_ShowWindow(window_);
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
-    Present();
-  } else {
-    SDL_HideWindow(window_);
-  }
+  });
+  if (reached) Present();
 }
 
 void WindowPresenter::Minimize() {
-  if (!X11ConnectionLost()) SDL_MinimizeWindow(window_);
+  CallOnDisplay([this] { SDL_MinimizeWindow(window_); });
 }
 
 void WindowPresenter::Raise() {
-  if (!X11ConnectionLost()) SDL_RaiseWindow(window_);
+  CallOnDisplay([this] { SDL_RaiseWindow(window_); });
 }
 
 void WindowPresenter::SetFullscreen(const SDL_DisplayMode* mode) {
-  if (X11ConnectionLost()) return;
-  if (mode) {
-    SDL_SetWindowDisplayMode(window_, mode);
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
-  } else {
-    SDL_SetWindowFullscreen(window_, 0);
-  }
+  CallOnDisplay([&] {
+    if (mode) SDL_SetWindowDisplayMode(window_, mode);
+    SDL_SetWindowFullscreen(window_, mode ? SDL_WINDOW_FULLSCREEN : 0);
+  });
 }
 
 void WindowPresenter::Blit(int x, int y, int width, int height, const std::uint32_t* pixels, int stride_pixels) {
@@ -191,21 +191,23 @@ void WindowPresenter::Present() {
 }
 
 void WindowPresenter::PresentLocked() {
-  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) || X11ConnectionLost()) return;
+  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) return;
   if (GlAttachedLocked()) {
     ShowGlFrameLocked();
     return;
   }
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface) return;
-  int width = std::min(width_, surface->w);
-  int height = std::min(height_, surface->h);
-  if (SDL_LockSurface(surface) == 0) {
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, pixels_.data(), width_ * 4, surface->format->format,
-                      surface->pixels, surface->pitch);
-    SDL_UnlockSurface(surface);
-  }
-  SDL_UpdateWindowSurface(window_);
+  CallOnDisplay([this] {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    const int width = std::min(width_, surface->w);
+    const int height = std::min(height_, surface->h);
+    if (SDL_LockSurface(surface) == 0) {
+      SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, pixels_.data(), width_ * 4, surface->format->format,
+                        surface->pixels, surface->pitch);
+      SDL_UnlockSurface(surface);
+    }
+    SDL_UpdateWindowSurface(window_);
+  });
 }
 
 void WindowPresenter::ReadPixels(std::vector<std::uint32_t>* pixels, int* width, int* height) {
@@ -226,7 +228,7 @@ bool WindowPresenter::AttachGl() {
   if (gl_context_) {
     // Kept from the window's previous device.
     if (!MakeGlCurrentLocked()) return false;
-  } else if (X11ConnectionLost() || !CreateGlContextLocked()) {
+  } else if (!CreateGlContextLocked()) {
     return false;
   }
   gl_attached_ = true;
@@ -240,11 +242,12 @@ bool WindowPresenter::CreateGlContextLocked() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  gl_context_ = SDL_GL_CreateContext(window_);
-  if (!gl_context_) return false;
-  // The display clock paces presents; a swap that waits would pace twice.
-  SDL_GL_SetSwapInterval(0);
-  return true;
+  CallOnDisplay([this] {
+    gl_context_ = SDL_GL_CreateContext(window_);
+    // The display clock paces presents; a swap that waits would pace twice.
+    if (gl_context_) SDL_GL_SetSwapInterval(0);
+  });
+  return gl_context_ != nullptr;
 }
 
 void WindowPresenter::DetachGl() {
@@ -267,7 +270,9 @@ void WindowPresenter::PresentGlFramebuffer(unsigned source, const RECT& from, co
 }
 
 bool WindowPresenter::MakeGlCurrentLocked() {
-  return !X11ConnectionLost() && SDL_GL_MakeCurrent(window_, gl_context_) == 0;
+  bool current = false;
+  CallOnDisplay([&] { current = SDL_GL_MakeCurrent(window_, gl_context_) == 0; });
+  return current;
 }
 
 void WindowPresenter::CountPresentedFrameLocked() {
@@ -289,19 +294,19 @@ void WindowPresenter::SwapGlFrameLocked() {
   // instead. The display is asked before the blit; a window destroyed in
   // between is known from the blit's refused request, before the swap. A
   // lost display has taken every window with it.
-  if (on_screen_gone_ || X11ConnectionLost() || X11WindowGoneNow(window_)) {
-    on_screen_gone_ = true;
-    return;
-  }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_framebuffer_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  // The frame is stored top-down; the window's framebuffer is bottom-up.
-  glBlitFramebuffer(0, 0, width_, height_, 0, height_, width_, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  if (X11WindowGone(x_window_) || X11ConnectionLost()) {
-    on_screen_gone_ = true;
-    return;
-  }
-  SDL_GL_SwapWindow(window_);
+  if (on_screen_gone_) return;
+  bool gone = false;
+  const bool reached = CallOnDisplay([&] {
+    gone = X11WindowGoneNow(window_);
+    if (gone) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The frame is stored top-down; the window's framebuffer is bottom-up.
+    glBlitFramebuffer(0, 0, width_, height_, 0, height_, width_, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gone = X11WindowGone(x_window_) || X11ConnectionLost();
+    if (!gone) SDL_GL_SwapWindow(window_);
+  });
+  on_screen_gone_ = !reached || gone;
 }
 
 void WindowPresenter::SyncPixelsFromGlLocked() {
@@ -348,8 +353,10 @@ void WindowPresenter::ReleaseGlLocked() {
   frame_framebuffer_ = 0;
   frame_texture_ = 0;
   if (on_display) {
-    SDL_GL_MakeCurrent(window_, nullptr);
-    SDL_GL_DeleteContext(gl_context_);
+    CallOnDisplay([this] {
+      SDL_GL_MakeCurrent(window_, nullptr);
+      SDL_GL_DeleteContext(gl_context_);
+    });
   }
   gl_context_ = nullptr;
   gl_attached_ = false;

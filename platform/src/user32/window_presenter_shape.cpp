@@ -23,7 +23,7 @@ SDL_Window* CreateShapedSdlWindow(const std::string& title_utf8, const RECT& cli
 bool WindowPresenter::ApplyShape(const std::uint8_t* opaque, int width, int height) {
   std::lock_guard lock(mutex_);
   shape_applied_ = false;
-  if (X11ConnectionLost() || !SDL_IsShapedWindow(window_)) return false;
+  if (!SDL_IsShapedWindow(window_)) return false;
   // The shape covers the whole window: SDL refuses one of another size.
   SDL_Surface* shape = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!shape) return false;
@@ -37,7 +37,7 @@ bool WindowPresenter::ApplyShape(const std::uint8_t* opaque, int width, int heig
   SDL_WindowShapeMode mode{};
   mode.mode = ShapeModeBinarizeAlpha;
   mode.parameters.binarizationCutoff = 1;
-  shape_applied_ = SDL_SetWindowShape(window_, shape, &mode) == 0;
+  CallOnDisplay([&] { shape_applied_ = SDL_SetWindowShape(window_, shape, &mode) == 0; });
   SDL_FreeSurface(shape);
   return shape_applied_;
 }

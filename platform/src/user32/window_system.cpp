@@ -71,14 +71,17 @@ void PauseBeforeAskingAgain() {
 // cannot start. A server that answers no, has no such screen, or takes the
 // connection and stays silent, is asked once. False with the last probe
 // (SDL's reason in it when the server took the program) when SDL did not
-// start.
+// start. A connection that breaks while SDL starts on it counts as started:
+// the program goes on as after any loss of the display.
 bool StartOnX11Display(const char* display, X11Probe* probe) {
+  TellX11ConnectionLoss();
   for (int attempt = 0; attempt < kX11Attempts; ++attempt) {
     if (attempt > 0) PauseBeforeAskingAgain();
     *probe = ProbeX11Display(display, X11AnswerWait());
     if (probe->answer == X11Answer::kStopped) EndOnTerminationRequest();
     if (probe->answer == X11Answer::kAccepted) {
-      if (StartDriver("x11")) return true;
+      bool driver_started = false;
+      if (!CallOnDisplay([&] { driver_started = StartDriver("x11"); }) || driver_started) return true;
       probe->reason = SDL_GetError();
     } else if (probe->answer != X11Answer::kNoServer) {
       return false;
@@ -136,7 +139,8 @@ bool EnsureWindowSystem() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     started = StartOnDesktop();
     if (started) display_name = NameOfStartedDisplay();
-    if (started && SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (started && driver != nullptr && std::strcmp(driver, "x11") == 0) {
       TolerateLostX11Windows();
       WatchX11Connection();
     }

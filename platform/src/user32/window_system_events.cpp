@@ -252,7 +252,10 @@ EnvironmentSwitch& FocusSetting() {
 // is shown and nothing gives it back: followed, that would leave this
 // program inactive for good (and waiting, as an inactive program does).
 bool FollowsFocusChangeOf(const WindowRecord& record) {
-  return FocusSetting().IsOn() && record.presenter && WindowSystemManagesFocus(record.presenter->sdl_window());
+  if (!FocusSetting().IsOn() || !record.presenter) return false;
+  bool managed = false;
+  CallOnDisplay([&] { managed = WindowSystemManagesFocus(record.presenter->sdl_window()); });
+  return managed;
 }
 
 // The window whose on-screen window another client of the display
@@ -300,10 +303,10 @@ void ReadWindowSystemEvents() {
   // A broken connection to the display took every on-screen window with it:
   // each is closed as one another client destroyed, its children with it.
   if (TakeX11ConnectionLoss()) CloseTopLevelWindowsOnDisplay(false);
-  // Nothing more comes from a dead connection, and Xlib's calls on it no
-  // longer keep its locks in pairs: it is looked at before each read.
+  // Nothing more comes from a dead connection.
   SDL_Event event;
-  while (!X11ConnectionLost() && SDL_PollEvent(&event)) {
+  bool polled = false;
+  while (CallOnDisplay([&] { polled = SDL_PollEvent(&event) != 0; }) && polled) {
     // Closed from outside: the program hears the close the user would give.
     if (HWND destroyed = WindowDestroyedOnDisplay(event)) {
       PostToWindow(destroyed, WM_CLOSE, 0, 0);

@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <setjmp.h>
 
 #include <atomic>
 #include <cstdio>
@@ -23,6 +24,9 @@ std::atomic<bool> loss_taken{false};
 // as DISPLAY named it, written before the socket is published.
 std::atomic<int> connection_socket{-1};
 std::string watched_display;
+// Where a call on the display under way on this thread is left when the
+// connection breaks during it; none outside such calls.
+thread_local sigjmp_buf* leave_call = nullptr;
 
 void SayConnectionLostOnce(const char* display) {
   if (!loss_reported.exchange(true)) {
@@ -30,10 +34,16 @@ void SayConnectionLostOnce(const char* display) {
   }
 }
 
-// Xlib calls this first, for any connection; the watched one goes on to
+// Xlib calls this first, for any connection. The call on the display under
+// way is left there and then: Xlib and SDL would go on with what its failed
+// request left unset. Outside such calls the watched connection goes on to
 // KeepDisplayDead, the others to Xlib's exit.
 int SayConnectionLost(Display* display) {
   SayConnectionLostOnce(DisplayString(display));
+  if (leave_call != nullptr) {
+    connection_lost.store(true);
+    siglongjmp(*leave_call, 1);
+  }
   return 0;
 }
 
@@ -51,21 +61,24 @@ bool HungUp(int socket) {
 
 }  // namespace
 
+void TellX11ConnectionLoss() { XSetIOErrorHandler(&SayConnectionLost); }
+
 void WatchX11Connection() {
-  XSetIOErrorHandler(&SayConnectionLost);
-  // SDL shows its connection only through one of its windows: a hidden
-  // one, made for that alone.
-  SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-  if (window == nullptr) return;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-    Display* display = info.info.x11.display;
-    XSetIOErrorExitHandler(display, &KeepDisplayDead, nullptr);
-    watched_display = DisplayString(display);
-    connection_socket.store(ConnectionNumber(display), std::memory_order_release);
-  }
-  SDL_DestroyWindow(window);
+  CallOnDisplay([] {
+    // SDL shows its connection only through one of its windows: a hidden
+    // one, made for that alone.
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    if (window == nullptr) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+      Display* display = info.info.x11.display;
+      XSetIOErrorExitHandler(display, &KeepDisplayDead, nullptr);
+      watched_display = DisplayString(display);
+      connection_socket.store(ConnectionNumber(display), std::memory_order_release);
+    }
+    SDL_DestroyWindow(window);
+  });
 }
 
 bool X11ConnectionLost() {
@@ -74,6 +87,20 @@ bool X11ConnectionLost() {
   if (socket < 0 || !HungUp(socket)) return false;
   SayConnectionLostOnce(watched_display.c_str());
   connection_lost.store(true);
+  return true;
+}
+
+bool RunUnlessConnectionBreaks(void (*call)(void*), void* context) {
+  if (X11ConnectionLost()) return false;
+  sigjmp_buf landing;
+  sigjmp_buf* const enclosing = leave_call;
+  if (sigsetjmp(landing, 0) != 0) {
+    leave_call = enclosing;
+    return false;
+  }
+  leave_call = &landing;
+  call(context);
+  leave_call = enclosing;
   return true;
 }
 

@@ -7,18 +7,25 @@
 // After an I/O error Xlib and SDL go on with what the failed requests left
 // unset, and SDL waits for events that never come: once the connection has
 // broken, nothing may be asked of SDL's video or of Xlib. So each call that
-// would reach the display asks X11ConnectionLost() first, which also looks
-// at the connection's socket: a connection that broke since the last call
-// is known before any request is made on it.
+// would reach the display runs through CallOnDisplay, which asks
+// X11ConnectionLost() first (it also looks at the connection's socket: a
+// connection that broke since the last call is known before any request is
+// made on it), and leaves the call at once when the connection breaks while
+// the call is under way.
 #pragma once
+
+#include <type_traits>
 
 namespace wqplat {
 
+// Before SDL's video starts on X11: a connection that breaks from then on
+// is told by one line of ours on stderr naming the display, never by
+// Xlib's, and a call on the display under way (CallOnDisplay) is left.
+void TellX11ConnectionLoss();
 // Once SDL's video runs on X11, before any window of the program's: takes
-// charge of SDL's connection to the display. A connection that breaks is
-// told by one line of ours on stderr naming the display, never by Xlib's,
-// and the process lives on: Xlib drops from then on whatever is asked of
-// that connection.
+// charge of SDL's connection to the display. When it breaks outside a call
+// on the display, the process lives on: Xlib drops from then on whatever
+// is asked of that connection.
 void WatchX11Connection();
 
 // Whether the connection to the display has broken; from any thread. False
@@ -26,5 +33,22 @@ void WatchX11Connection();
 bool X11ConnectionLost();
 // True once, on the first call after the connection broke.
 bool TakeX11ConnectionLoss();
+
+// Runs `call(context)` unless the connection is known to be lost; true when
+// it ran to its end. When Xlib finds the connection broken during the call,
+// the call is left there and then, frames and all, and false comes back.
+bool RunUnlessConnectionBreaks(void (*call)(void*), void* context);
+
+// Runs `call`, which reaches the display through SDL's video, Xlib or GL on
+// a window, unless the connection is known to be lost: true when it ran to
+// its end, false when it did not run or the connection broke during it.
+// What `call` holds when it is left is never destroyed, so it must hold
+// nothing that needs destroying: plain values and the calls themselves.
+// Only the thread that runs SDL's video calls the display.
+template <typename Call>
+bool CallOnDisplay(Call&& call) {
+  using Target = std::remove_reference_t<Call>;
+  return RunUnlessConnectionBreaks([](void* target) { (*static_cast<Target*>(target))(); }, &call);
+}
 
 }  // namespace wqplat

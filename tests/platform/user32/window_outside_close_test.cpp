@@ -2,21 +2,26 @@
 // on-screen window or killing the program's connection to the display, or a
 // termination signal. The window hears WM_CLOSE, as when the user closes
 // it, and the program lives on to handle it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/process_start.h"
 #include "platform/windows.h"
 #include "support/child_process.h"
+#include "support/extra_x_display.h"
 #include "support/other_x_client.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "support/window_test_support.h"
+#include "support/x_connection_cutter.h"
 #include "user32/window_presenter.h"
 
 namespace {
@@ -90,26 +95,46 @@ TEST(WindowOutsideClose, ATerminationSignalBeforeAnyWindowIsShownClosesTheFirstS
   EXPECT_EQ(wqtest::RunChildProcess("TerminatedBeforeShowing", {}), 0);
 }
 
-// What the program does first once its connection has been killed, before
+// What the program does first once its connection has been lost, before
 // anything else has met the loss.
 enum class FirstCall { kReadMessages, kDestroyShown, kHideShown, kShowHidden };
 
-// Run by the tests below, its stderr into the file the switch names: another
-// client kills the process's connection to the display while it has a shown
-// and a hidden window, and the program makes `first` call. Before their
-// closes are dispatched the program goes on with its windows as after any
-// close, and makes one more. 0 when every step returned and each window
-// still there had its close; the process's exit code then says the display
-// was lost.
-int GoOnAfterConnectionKilled(FirstCall first) {
+// How the connection is lost: killed by another client before the call, or
+// cut while the call waits on the display for its answer.
+enum class Loss { kKilledBefore, kCutDuring };
+
+// The request each first call that sends one waits on the display to
+// answer: the showing, or the hiding that SDL waits to see confirmed (also
+// before a window is destroyed).
+int RequestOf(FirstCall first) {
+  return first == FirstCall::kShowHidden ? wqtest::XConnectionCutter::kMapWindow
+                                         : wqtest::XConnectionCutter::kUnmapWindow;
+}
+
+// Run by the tests below, its stderr into the file the switch names: the
+// process's connection to the display is lost while it has a shown and a
+// hidden window, and the program makes `first` call. Before their closes
+// are dispatched the program goes on with its windows as after any close,
+// and makes one more. 0 when every step returned and each window still
+// there had its close; the process's exit code then says the display was
+// lost.
+int GoOnAfterConnectionLost(FirstCall first, Loss loss) {
   const char* error_file = std::getenv(kErrorFileSwitch);
   if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
+  std::optional<wqtest::XConnectionCutter> cutter;
+  if (loss == Loss::kCutDuring) {
+    const char* display = std::getenv("DISPLAY");
+    cutter.emplace(display != nullptr ? display : "");
+    if (cutter->display().empty()) return 2;
+    setenv("DISPLAY", cutter->display().c_str(), 1);
+  }
   wqtest::RecordingWindowClass window_class;
   HWND shown = window_class.Create();
   HWND hidden = window_class.Create();
   ShowWindow(shown, SW_SHOW);
   if (wqplat::FindWindowPresenter(shown) == nullptr) return 2;
-  if (wqtest::KillXConnectionsOfShownWindows(getpid()) != 1) return 3;
+  if (loss == Loss::kKilledBefore && wqtest::KillXConnectionsOfShownWindows(getpid()) != 1) return 3;
+  if (loss == Loss::kCutDuring) cutter->CutAtRequest(RequestOf(first));
   // SDL would wait for the display to confirm these.
   if (first == FirstCall::kDestroyShown) DestroyWindow(shown);
   if (first == FirstCall::kHideShown) ShowWindow(shown, SW_HIDE);
@@ -138,29 +163,68 @@ int GoOnAfterConnectionKilled(FirstCall first) {
   return WqProcessExitCode(0) == 1 ? 0 : 8;
 }
 
-WQ_CHILD_PROCESS(ConnectionKilledThenRead) { return GoOnAfterConnectionKilled(FirstCall::kReadMessages); }
-WQ_CHILD_PROCESS(ConnectionKilledThenDestroyShown) { return GoOnAfterConnectionKilled(FirstCall::kDestroyShown); }
-WQ_CHILD_PROCESS(ConnectionKilledThenHideShown) { return GoOnAfterConnectionKilled(FirstCall::kHideShown); }
-WQ_CHILD_PROCESS(ConnectionKilledThenShowHidden) { return GoOnAfterConnectionKilled(FirstCall::kShowHidden); }
+constexpr char kFirstCallSwitch[] = "WQ_TEST_FIRST_CALL";
+constexpr char kLossSwitch[] = "WQ_TEST_LOSS";
 
-class WindowsOfAKilledConnection : public testing::TestWithParam<const char*> {};
+// The case the switches name.
+WQ_CHILD_PROCESS(ConnectionLost) {
+  const char* first = std::getenv(kFirstCallSwitch);
+  const char* loss = std::getenv(kLossSwitch);
+  if (first == nullptr || loss == nullptr) return 2;
+  return GoOnAfterConnectionLost(static_cast<FirstCall>(std::atoi(first)), static_cast<Loss>(std::atoi(loss)));
+}
 
-TEST_P(WindowsOfAKilledConnection, AreClosed) {
+struct LossCase {
+  const char* name;
+  FirstCall first;
+};
+
+const LossCase kFirstCalls[] = {{"Read", FirstCall::kReadMessages},
+                                {"DestroyShown", FirstCall::kDestroyShown},
+                                {"HideShown", FirstCall::kHideShown},
+                                {"ShowHidden", FirstCall::kShowHidden}};
+
+std::string CaseName(const testing::TestParamInfo<LossCase>& info) { return info.param.name; }
+
+// Runs the case on `display` and expects the process to end well, having
+// told the loss in one line of the platform's and none of Xlib's.
+void ExpectLossSurvived(FirstCall first, Loss loss, const std::string& display) {
   wqtest::TempDir folder;
   const std::string error_file = (folder.path() / "stderr").string();
-  const pid_t child = wqtest::StartChildProcess(std::string("ConnectionKilledThen") + GetParam(),
-                                                {std::string(kErrorFileSwitch) + "=" + error_file});
+  const pid_t child = wqtest::StartChildProcess(
+      "ConnectionLost",
+      {std::string(kErrorFileSwitch) + "=" + error_file,
+       std::string(kFirstCallSwitch) + "=" + std::to_string(static_cast<int>(first)),
+       std::string(kLossSwitch) + "=" + std::to_string(static_cast<int>(loss)), "DISPLAY=" + display});
   ASSERT_GT(child, 0);
   // Its waits are the test's own; the deadline is for a process that hangs.
   EXPECT_EQ(wqtest::WaitForChildProcess(child, std::chrono::seconds(100)), 0);
-  // One line of the platform's, and none of Xlib's.
-  const char* display = std::getenv("DISPLAY");
-  EXPECT_EQ(folder.ReadFile("stderr"),
-            "The connection to the X display \"" + std::string(display != nullptr ? display : "") + "\" was lost.\n");
+  EXPECT_THAT(folder.ReadFile("stderr"),
+              testing::MatchesRegex("The connection to the X display \":[0-9]+\" was lost\\.\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowOutsideClose, WindowsOfAKilledConnection,
-                         testing::Values("Read", "DestroyShown", "HideShown", "ShowHidden"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+class WindowsOfAKilledConnection : public testing::TestWithParam<LossCase> {};
+
+TEST_P(WindowsOfAKilledConnection, AreClosed) {
+  const char* display = std::getenv("DISPLAY");
+  ExpectLossSurvived(GetParam().first, Loss::kKilledBefore, display != nullptr ? display : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowOutsideClose, WindowsOfAKilledConnection, testing::ValuesIn(kFirstCalls), CaseName);
+
+// The connection cut while SDL waits for the display inside the call: SDL
+// and Xlib would go on with what the failed request left unset, and wait
+// for ever for the confirmation that cannot come. (Reading events sends
+// nothing to cut at.)
+class WindowsOfAConnectionCutDuringACall : public testing::TestWithParam<LossCase> {};
+
+TEST_P(WindowsOfAConnectionCutDuringACall, AreClosed) {
+  wqtest::ExtraXDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "no Xvfb";
+  ExpectLossSurvived(GetParam().first, Loss::kCutDuring, display.name());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowOutsideClose, WindowsOfAConnectionCutDuringACall,
+                         testing::ValuesIn(std::begin(kFirstCalls) + 1, std::end(kFirstCalls)), CaseName);
 
 }  // namespace
