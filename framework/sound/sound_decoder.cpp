@@ -170,7 +170,9 @@ int DecodeSoundToMemory(SoundDecoder* decoder, WAVEFORMATEX* format, void** bloc
   auto* pcm = static_cast<BYTE*>(TrackedAlloc(capacity, __FILE__, __LINE__));
   if (pcm == nullptr) return -1;
   std::uint32_t delivered = 0;
-  while (delivered < size) {
+  const bool sharedOut =
+      decoder->kind == kDecoderOggVorbis && capacity == size && DecodeOggVorbisInParts(decoder, pcm, size, &delivered);
+  while (!sharedOut && delivered < size) {
     if (delivered == capacity) {
       const std::uint32_t grown = size - capacity > capacity ? 2 * capacity : size;
       auto* larger = static_cast<BYTE*>(TrackedRealloc(pcm, grown, __FILE__, __LINE__));

@@ -116,5 +116,10 @@ int SeekAcmDecoder(SoundDecoder* decoder, std::int32_t sample);
 // The PCM bytes vorbisfile reports, held below 4 GB.
 std::uint32_t OggVorbisPcmBytes(SoundDecoder* decoder);
 int SeekOggVorbisDecoder(SoundDecoder* decoder, std::int32_t sample);
+// The whole stream decoded into `pcm`, allocated to the `bytes` the stream
+// claims, in parts on several threads; `delivered` as one decode from the
+// start would deliver. False, with nothing decoded, when the stream is too
+// short to share out.
+bool DecodeOggVorbisInParts(SoundDecoder* decoder, BYTE* pcm, std::uint32_t bytes, std::uint32_t* delivered);
 void CloseAcmDecoder(SoundDecoder* decoder);
 std::uint32_t GetAcmDecoderPcmSize(SoundDecoder* decoder);

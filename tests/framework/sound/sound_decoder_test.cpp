@@ -2,11 +2,13 @@
 // rules, the audio compression manager's path for WAVE and MP3, MPEG frame
 // headers and tags, seeking, and a table of damaged files that are refused
 // or played to the end of their good data.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "WqLib.h"
+#include "core/base/tracked_allocator.h"
 #include "core/files/stream_memory.h"
 #include "sound/mp3_frame_header.h"
 #include "sound/sound_decoder.h"
@@ -291,6 +293,61 @@ TEST_F(SoundDecoderTest, OutsideEncodersFilesPlayTheirTones) {
     EXPECT_NEAR(tone.frequency, c.frequency, 8) << c.file;
     EXPECT_NEAR(tone.peak, 16384, 1200) << c.file;
     StopSoundHandle(sound);
+  }
+}
+
+// A stream long enough to be decoded in parts on several threads gives the
+// bytes of one decode from the start, as far as the stream claims, and
+// leaves the decoder where that decode leaves it: whole, cut short, and
+// with a hole (its last page kept, so that it claims its whole length, and
+// decodes to the hole only). Two
+// streams chained (with the same or other channel counts) are decoded
+// whole, as before.
+TEST_F(SoundDecoderTest, LongOggStreamsDecodeInPartsToTheBytesOfOneDecode) {
+  for (const char* tool : {"sox", "oggenc"}) {
+    if (!wqtest::ToolExists(tool)) GTEST_SKIP() << tool << " missing";
+  }
+  const std::string base = dir_.path().string();
+  ASSERT_TRUE(wqtest::RunTool("sox -n -r 44100 -c 2 -b 16 " + base + "/noise.wav synth 40 pinknoise vol 0.5"));
+  ASSERT_TRUE(wqtest::RunTool("sox -n -r 22050 -c 2 -b 16 " + base + "/sweep.wav synth 30 sine 200-2000 vol 0.5"));
+  ASSERT_TRUE(wqtest::RunTool("sox " + base + "/sweep.wav -c 1 " + base + "/mono.wav"));
+  for (const char* name : {"noise", "sweep", "mono"}) {
+    ASSERT_TRUE(wqtest::RunTool("oggenc -Q -q 3 -o " + base + "/" + name + ".ogg " + base + "/" + name + ".wav"));
+  }
+  const std::string noise = ReadBinary(dir_.path() / "noise.ogg");
+  const std::string sweep = ReadBinary(dir_.path() / "sweep.ogg");
+  const std::string mono = ReadBinary(dir_.path() / "mono.ogg");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"whole", noise},
+               {"cut short", noise.substr(0, noise.size() * 3 / 5)},
+               {"with a hole", noise.substr(0, noise.size() * 2 / 5) + noise.substr(noise.rfind("OggS"))},
+               {"chained", sweep + noise},
+               {"chained with other channels", mono + noise}};
+  for (const auto& c : cases) {
+    MemoryDecoder reference(c.bytes);
+    MemoryDecoder parts(c.bytes);
+    ASSERT_EQ(parts.result(), 0) << c.name;
+    ASSERT_EQ(parts.decoder().kind, kDecoderOggVorbis) << c.name;
+    std::vector<std::int16_t> expected(GetSoundDecoderPcmSize(&reference.decoder()) / 2);
+    const int read = ReadSoundDecoder(&reference.decoder(), expected.data(), expected.size() * 2);
+    expected.resize(read > 0 ? read / 2 : 0);
+    ASSERT_GT(expected.size() * 2, 2u << 20) << c.name << ": too short to be shared out";
+    WAVEFORMATEX format{};
+    void* pcm = nullptr;
+    std::uint32_t bytes = 0;
+    ASSERT_EQ(DecodeSoundToMemory(&parts.decoder(), &format, &pcm, &bytes), 0) << c.name;
+    const auto* samples = static_cast<const std::int16_t*>(pcm);
+    EXPECT_EQ(bytes, expected.size() * 2) << c.name;
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), samples, samples + bytes / 2)) << c.name;
+    TrackedFree(pcm);
+    std::int16_t next[16] = {};
+    std::int16_t nextInParts[16] = {};
+    EXPECT_EQ(ReadSoundDecoder(&parts.decoder(), nextInParts, sizeof nextInParts),
+              ReadSoundDecoder(&reference.decoder(), next, sizeof next))
+        << c.name;
+    EXPECT_TRUE(std::equal(std::begin(next), std::end(next), std::begin(nextInParts))) << c.name;
   }
 }
 
