@@ -1,9 +1,10 @@
-// A whole Ogg Vorbis stream (not a chain of them) decoded in parts on several
-// threads. Each part
-// seeks on a vorbisfile of its own to its first sample and decodes its share
-// straight into the block. vorbisfile's seeks are sample-exact and lap from
-// the packet before, so the parts join into the very PCM that one decode from
-// the start gives.
+// A whole Ogg Vorbis stream (not a chain of them) decoded in parts on
+// several threads. Each part seeks on a vorbisfile of its own to its first
+// sample and decodes its share straight into the block. vorbisfile's seeks
+// are sample-exact and lap from the packet before, so the parts join into
+// the very PCM that one decode from the start gives.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -144,5 +145,9 @@ bool DecodeOggVorbisInParts(SoundDecoder* decoder, BYTE* pcm, std::uint32_t byte
   }
   // The decoder stands where one decode would have left it.
   SeekSoundDecoder(decoder, static_cast<std::int32_t>(*delivered / block));
+  // The parts' threads left their decoders' memory free in allocation
+  // arenas of their own, which keep it: handed back, the process stays as
+  // small as one decode leaves it.
+  malloc_trim(0);
   return true;
 }
