@@ -15,6 +15,9 @@
 # number of cases, at most five times it (a hung suite still ends within
 # the CI's time); its cost (which CTest starts first on a fresh build) is
 # the executable's cost for a case times its number of cases.
+#
+# The written list also adds the names of its tests to wq_added_tests, for
+# the scripts included after it that set properties of tests by name.
 
 function(wq_write_suite_tests executable working_dir case_timeout case_cost process_per ctest_file)
   execute_process(
@@ -58,6 +61,7 @@ function(wq_write_suite_tests executable working_dir case_timeout case_cost proc
   get_filename_component(prefix "${executable}" NAME)
   string(REGEX REPLACE "_tests$" "/" prefix "${prefix}")
   set(script "")
+  set(names "")
   foreach(suite IN LISTS suites)
     list(LENGTH cases_${suite} count)
     if(count EQUAL 0)
@@ -69,6 +73,7 @@ function(wq_write_suite_tests executable working_dir case_timeout case_cost proc
           "add_test([==[${prefix}${suite}.${case}]==] [==[${executable}]==] [==[--gtest_filter=${suite}.${case}]==])\n"
           "set_tests_properties([==[${prefix}${suite}.${case}]==] PROPERTIES WORKING_DIRECTORY [==[${working_dir}]==]"
           " TIMEOUT ${case_timeout} COST ${case_cost})\n")
+        string(APPEND names " [==[${prefix}${suite}.${case}]==]")
       endforeach()
     else()
       set(timed_cases ${count})
@@ -81,7 +86,8 @@ function(wq_write_suite_tests executable working_dir case_timeout case_cost proc
         "add_test([==[${prefix}${suite}]==] [==[${executable}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${prefix}${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${working_dir}]==]"
         " TIMEOUT ${timeout} COST ${cost})\n")
+      string(APPEND names " [==[${prefix}${suite}]==]")
     endif()
   endforeach()
-  file(WRITE "${ctest_file}" "${script}")
+  file(WRITE "${ctest_file}" "${script}list(APPEND wq_added_tests${names})\n")
 endfunction()
