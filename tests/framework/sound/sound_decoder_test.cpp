@@ -10,6 +10,7 @@
 #include "WqLib.h"
 #include "core/base/tracked_allocator.h"
 #include "core/files/stream_memory.h"
+#include "core/window/window_system_state.h"
 #include "sound/mp3_frame_header.h"
 #include "sound/sound_decoder.h"
 #include "sound/sound_record.h"
@@ -296,15 +297,85 @@ TEST_F(SoundDecoderTest, OutsideEncodersFilesPlayTheirTones) {
   }
 }
 
+// The pages of an Ogg stream, each whole; a torn last page is left out.
+std::vector<std::string> OggPages(const std::string& stream) {
+  std::vector<std::string> pages;
+  std::size_t at = 0;
+  while (at + 27 <= stream.size()) {
+    const auto segments = static_cast<unsigned char>(stream[at + 26]);
+    std::size_t bytes = 27u + segments;
+    for (std::size_t segment = 0; at + 27 + segment < stream.size() && segment < segments; ++segment)
+      bytes += static_cast<unsigned char>(stream[at + 27 + segment]);
+    if (at + bytes > stream.size()) break;
+    pages.push_back(stream.substr(at, bytes));
+    at += bytes;
+  }
+  return pages;
+}
+
+ogg_int64_t GranuleOf(const std::string& page) {
+  ogg_int64_t granule = 0;
+  std::memcpy(&granule, page.data() + 6, sizeof granule);
+  return granule;
+}
+
+// The page with another granule position, sequence number and end-of-stream
+// flag, its checksum sealed again.
+std::string Repaged(std::string page, ogg_int64_t granule, std::uint32_t sequence, bool last) {
+  std::memcpy(page.data() + 6, &granule, sizeof granule);
+  std::memcpy(page.data() + 18, &sequence, sizeof sequence);
+  page[5] = static_cast<char>(last ? page[5] | 0x04 : page[5] & ~0x04);
+  auto* bytes = reinterpret_cast<unsigned char*>(page.data());
+  const long headerBytes = 27 + bytes[26];
+  ogg_page sealed{bytes, headerBytes, bytes + headerBytes, static_cast<long>(page.size()) - headerBytes};
+  ogg_page_checksum_set(&sealed);
+  return page;
+}
+
+// Every page's granule position through `change` (given the page's index
+// and granule): a stream as a trimming tool, a live capture or a faulty
+// muxer leaves it.
+template <typename Change>
+std::string WithGranules(const std::string& stream, Change change) {
+  const std::vector<std::string> pages = OggPages(stream);
+  std::string changed;
+  for (std::size_t index = 0; index < pages.size(); ++index) {
+    std::uint32_t sequence = 0;
+    std::memcpy(&sequence, pages[index].data() + 18, sizeof sequence);
+    changed += Repaged(pages[index], change(static_cast<int>(index), GranuleOf(pages[index])), sequence,
+                       (pages[index][5] & 0x04) != 0);
+  }
+  return changed;
+}
+
+// One stream whose audio pages are those of `stream` (its headers in two
+// pages, as oggenc writes them) `times` over, its granules running on.
+std::string AudioRepeated(const std::string& stream, int times) {
+  const std::vector<std::string> pages = OggPages(stream);
+  const ogg_int64_t length = GranuleOf(pages.back());
+  std::string repeated = pages[0] + pages[1];
+  std::uint32_t sequence = 2;
+  for (int time = 0; time < times; ++time) {
+    for (std::size_t index = 2; index < pages.size(); ++index) {
+      const ogg_int64_t granule = GranuleOf(pages[index]);
+      repeated += Repaged(pages[index], granule <= 0 ? granule : granule + time * length, sequence++,
+                          time + 1 == times && index + 1 == pages.size());
+    }
+  }
+  return repeated;
+}
+
 // A stream long enough to be decoded in parts on several threads gives the
 // bytes of one decode from the start, as far as the stream claims, and
-// leaves the decoder where that decode leaves it: whole, cut short, and
-// with a hole (its last page kept, so that it claims its whole length, and
-// decodes to the hole only). Two
-// streams chained (with the same or other channel counts) are decoded
-// whole, as before.
+// leaves the decoder where that decode leaves it, at 16 and at 8 bits
+// (unsigned), whatever its granule positions say: whole; cut short; with a
+// hole (its last page kept, so that it claims its whole length, and decodes
+// to the hole only), and with much data after the hole; trimmed without
+// re-encoding (its granules no longer count from its first sample);
+// starting at a late granule; with one middle page whose granule lies; and
+// two streams chained (with the same or other channel counts).
 TEST_F(SoundDecoderTest, LongOggStreamsDecodeInPartsToTheBytesOfOneDecode) {
-  for (const char* tool : {"sox", "oggenc"}) {
+  for (const char* tool : {"sox", "oggenc", "ffmpeg"}) {
     if (!wqtest::ToolExists(tool)) GTEST_SKIP() << tool << " missing";
   }
   const std::string base = dir_.path().string();
@@ -314,41 +385,96 @@ TEST_F(SoundDecoderTest, LongOggStreamsDecodeInPartsToTheBytesOfOneDecode) {
   for (const char* name : {"noise", "sweep", "mono"}) {
     ASSERT_TRUE(wqtest::RunTool("oggenc -Q -q 3 -o " + base + "/" + name + ".ogg " + base + "/" + name + ".wav"));
   }
+  ASSERT_TRUE(
+      wqtest::RunTool("ffmpeg -loglevel error -y -ss 10 -i " + base + "/noise.ogg -c copy " + base + "/trimmed.ogg"));
   const std::string noise = ReadBinary(dir_.path() / "noise.ogg");
   const std::string sweep = ReadBinary(dir_.path() / "sweep.ogg");
   const std::string mono = ReadBinary(dir_.path() / "mono.ogg");
+  const auto late = [](int, ogg_int64_t granule) { return granule > 0 ? granule + 1234 : granule; };
+  const int middlePage = static_cast<int>(OggPages(noise).size() / 2);
+  // At 8 bits only the streams that still claim enough to be shared out.
   const struct {
     const char* name;
     std::string bytes;
-  } cases[] = {{"whole", noise},
-               {"cut short", noise.substr(0, noise.size() * 3 / 5)},
-               {"with a hole", noise.substr(0, noise.size() * 2 / 5) + noise.substr(noise.rfind("OggS"))},
-               {"chained", sweep + noise},
-               {"chained with other channels", mono + noise}};
-  for (const auto& c : cases) {
-    MemoryDecoder reference(c.bytes);
-    MemoryDecoder parts(c.bytes);
-    ASSERT_EQ(parts.result(), 0) << c.name;
-    ASSERT_EQ(parts.decoder().kind, kDecoderOggVorbis) << c.name;
-    std::vector<std::int16_t> expected(GetSoundDecoderPcmSize(&reference.decoder()) / 2);
-    const int read = ReadSoundDecoder(&reference.decoder(), expected.data(), expected.size() * 2);
-    expected.resize(read > 0 ? read / 2 : 0);
-    ASSERT_GT(expected.size() * 2, 2u << 20) << c.name << ": too short to be shared out";
-    WAVEFORMATEX format{};
-    void* pcm = nullptr;
-    std::uint32_t bytes = 0;
-    ASSERT_EQ(DecodeSoundToMemory(&parts.decoder(), &format, &pcm, &bytes), 0) << c.name;
-    const auto* samples = static_cast<const std::int16_t*>(pcm);
-    EXPECT_EQ(bytes, expected.size() * 2) << c.name;
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), samples, samples + bytes / 2)) << c.name;
-    TrackedFree(pcm);
-    std::int16_t next[16] = {};
-    std::int16_t nextInParts[16] = {};
-    EXPECT_EQ(ReadSoundDecoder(&parts.decoder(), nextInParts, sizeof nextInParts),
-              ReadSoundDecoder(&reference.decoder(), next, sizeof next))
-        << c.name;
-    EXPECT_TRUE(std::equal(std::begin(next), std::end(next), std::begin(nextInParts))) << c.name;
+    bool atEightBits;
+  } cases[] = {{"whole", noise, true},
+               {"cut short", noise.substr(0, noise.size() * 4 / 5), true},
+               {"with a hole", noise.substr(0, noise.size() * 2 / 5) + noise.substr(noise.rfind("OggS")), false},
+               {"with data after a hole",
+                noise.substr(0, noise.size() * 2 / 5) + noise.substr(noise.find("OggS", noise.size() * 3 / 5)), true},
+               {"trimmed", ReadBinary(dir_.path() / "trimmed.ogg"), true},
+               {"starting late", WithGranules(noise, late), true},
+               {"with a lying middle page",
+                WithGranules(noise,
+                             [middlePage](int index, ogg_int64_t granule) {
+                               return index == middlePage ? granule + 122598 : granule;
+                             }),
+                true},
+               {"chained", sweep + noise, false},
+               {"chained with other channels", mono + noise, false}};
+  // Eight parts whatever this machine has: seams all over the stream.
+  WindowSystem().logicalProcessors = 8;
+  for (const std::uint32_t width : {2u, 1u}) {
+    SoundSystem().oggSampleWidth = static_cast<std::int32_t>(width);
+    for (const auto& c : cases) {
+      if (width == 1 && !c.atEightBits) continue;
+      const std::string name = std::string(c.name) + ", " + std::to_string(8 * width) + " bits";
+      MemoryDecoder reference(c.bytes);
+      MemoryDecoder parts(c.bytes);
+      ASSERT_EQ(parts.result(), 0) << name;
+      ASSERT_EQ(parts.decoder().kind, kDecoderOggVorbis) << name;
+      std::vector<BYTE> expected(GetSoundDecoderPcmSize(&reference.decoder()));
+      ASSERT_GT(expected.size(), 2u << 20) << name << ": too short to be shared out";
+      const int read = ReadSoundDecoder(&reference.decoder(), expected.data(), expected.size());
+      expected.resize(read > 0 ? read : 0);
+      WAVEFORMATEX format{};
+      void* pcm = nullptr;
+      std::uint32_t bytes = 0;
+      ASSERT_EQ(DecodeSoundToMemory(&parts.decoder(), &format, &pcm, &bytes), 0) << name;
+      const auto* decoded = static_cast<const BYTE*>(pcm);
+      EXPECT_EQ(bytes, expected.size()) << name;
+      EXPECT_EQ(std::mismatch(expected.begin(), expected.end(), decoded, decoded + bytes).first - expected.begin(),
+                static_cast<std::ptrdiff_t>(expected.size()))
+          << name << ": the first byte that differs";
+      TrackedFree(pcm);
+      BYTE next[64] = {};
+      BYTE nextInParts[64] = {};
+      EXPECT_EQ(ReadSoundDecoder(&parts.decoder(), nextInParts, sizeof nextInParts),
+                ReadSoundDecoder(&reference.decoder(), next, sizeof next))
+          << name;
+      EXPECT_TRUE(std::equal(std::begin(next), std::end(next), std::begin(nextInParts))) << name;
+    }
   }
+  SoundSystem().oggSampleWidth = 2;
+}
+
+// A stream whose PCM is larger than the block the decode starts with is
+// decoded by one decode, which grows the block: the parts, which write
+// straight into the block, never run past its end.
+TEST_F(SoundDecoderTest, OggStreamsPastTheFirstBlockDecodeWhole) {
+  for (const char* tool : {"sox", "oggenc"}) {
+    if (!wqtest::ToolExists(tool)) GTEST_SKIP() << tool << " missing";
+  }
+  const std::string base = dir_.path().string();
+  ASSERT_TRUE(wqtest::RunTool("sox -n -r 44100 -c 2 -b 16 " + base + "/noise.wav synth 40 pinknoise vol 0.5"));
+  ASSERT_TRUE(wqtest::RunTool("oggenc -Q -q 0 -o " + base + "/noise.ogg " + base + "/noise.wav"));
+  const std::string stream = AudioRepeated(ReadBinary(dir_.path() / "noise.ogg"), 10);
+  WindowSystem().logicalProcessors = 8;
+  MemoryDecoder reference(stream);
+  MemoryDecoder whole(stream);
+  ASSERT_EQ(whole.result(), 0);
+  const std::uint32_t claimed = GetSoundDecoderPcmSize(&whole.decoder());
+  ASSERT_GT(claimed, 64u << 20);
+  std::vector<BYTE> expected(claimed);
+  const int read = ReadSoundDecoder(&reference.decoder(), expected.data(), claimed);
+  ASSERT_GT(read, 64 << 20);
+  WAVEFORMATEX format{};
+  void* pcm = nullptr;
+  std::uint32_t bytes = 0;
+  ASSERT_EQ(DecodeSoundToMemory(&whole.decoder(), &format, &pcm, &bytes), 0);
+  EXPECT_EQ(bytes, static_cast<std::uint32_t>(read));
+  EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + read, static_cast<const BYTE*>(pcm)));
+  TrackedFree(pcm);
 }
 
 }  // namespace
