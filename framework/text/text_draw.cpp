@@ -33,11 +33,14 @@ TextLayout DrawLayout(int x, int y, const char* text, std::uint32_t color, MEMIM
                     destination, clip, 1, font, edgeColor, length, vertical, nullptr};
 }
 
-// A colour key for the work image that no pixel of the text can equal.
+// A colour key for the work image that no pixel of the text can equal: the
+// glyphs are written tinted, so the key is chosen against the tinted
+// colours (a black tint would otherwise turn them into the key).
 std::uint32_t PickWorkKey(std::uint32_t start, std::uint32_t color, std::uint32_t edgeColor) {
   std::uint32_t key = start;
   const std::uint32_t rgb = 0xFFFFFF;
-  while ((key & rgb) == (color & rgb) || (key & rgb) == (edgeColor & rgb)) ++key;
+  const std::uint32_t drawn = TintedTextPixel(color) & rgb, drawnEdge = TintedTextPixel(edgeColor) & rgb;
+  while ((key & rgb) == drawn || (key & rgb) == drawnEdge) ++key;
   return key;
 }
 

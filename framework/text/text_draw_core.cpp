@@ -81,6 +81,8 @@ void DrawMemoryCell(const FontRecord* font, const GlyphCacheCell* cell, const Te
 
 }  // namespace
 
+std::uint32_t TintedTextPixel(std::uint32_t color) { return TintColor(color).pixel; }
+
 int DrawTextCore(const TextLayout& request) {
   if (DrawSuspended) return -1;
   FontRecord* font = FindFontRecord(request.font);

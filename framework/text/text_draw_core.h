@@ -30,6 +30,10 @@ struct TextLayout {
 // The summed advance, or -1 for a bad font or a glyph that cannot be cached.
 int DrawTextCore(const TextLayout& layout);
 
+// A screen colour tinted by the draw brightness: the pixel the memory path
+// writes for it.
+std::uint32_t TintedTextPixel(std::uint32_t color);
+
 // The texture path's glyph draw, in text_texture_draw.cpp.
 struct FontRecord;
 struct GlyphCacheCell;

@@ -42,18 +42,26 @@ class NarrowedDrawArea {
 };
 
 // Draws `draw` with the edge graph in the edge colour (edged fonts) and
-// then the cache graph in the text colour.
+// then the cache graph in the text colour. Inverted text shows its colours
+// inverted, as the memory path's work image does: the device's inverting
+// stages complement the white glyph texture instead and would leave every
+// glyph black, so the glyphs are alpha-blended in the inverted colours.
 template <typename Draw>
 void DrawBothGraphs(const FontRecord* font, const TextureGlyphColors& colors, Draw draw) {
   const std::uint32_t savedBright = DrawBright;
+  const int param = static_cast<int>(BlendParam);
+  const bool inverted = BlendMode == kBlendAlphaVariant2;
+  const std::uint32_t flip = inverted ? 0xFFFFFFu : 0;
+  if (inverted) SetBlendMode(static_cast<int>(kBlendAlpha), param);
   if (GraphRecord* edge = FindGraphRecord(font->edgeCacheGraph)) {
-    SetDrawBrightnessPacked(colors.edge);
+    SetDrawBrightnessPacked(colors.edge ^ flip);
     draw(edge);
   }
   if (GraphRecord* glyphs = FindGraphRecord(font->cacheGraph)) {
-    SetDrawBrightnessPacked(colors.color);
+    SetDrawBrightnessPacked(colors.color ^ flip);
     draw(glyphs);
   }
+  if (inverted) SetBlendMode(static_cast<int>(kBlendAlphaVariant2), param);
   SetDrawBrightnessPacked(savedBright);
 }
 

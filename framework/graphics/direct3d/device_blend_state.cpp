@@ -113,7 +113,10 @@ void SetupBlendGraph(BlendSetup* s, const BlendModeRow& row, int kind, int blend
   s->stages[kBlendGraphScaleStage].alphaOp = threshold.scaleOp;
   if (threshold.soft) {
     if (!row.blends) BlendBySourceAlpha(s);
-    SetAlphaTest(s, c.zEnable == 1, 0, D_D3DCMP_GREATER);
+    // Texels without weight drop out while Z is written, and always for an
+    // image that keeps its own alpha test (a colour key in a mode that does
+    // not blend by alpha).
+    SetAlphaTest(s, c.zEnable == 1 || c.blendAlphaChannel, 0, D_D3DCMP_GREATER);
     return;
   }
   SetRender(s, kRenderAlphaBlendEnable, FALSE);

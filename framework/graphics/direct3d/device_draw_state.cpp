@@ -7,7 +7,9 @@
 // that alpha, blended even in blend mode 0 (alpha-test kind 1); a
 // colour-keyed image (its texture holds the key as alpha 0) keeps only the
 // texels with alpha through the alpha test (kind 2 with the alpha-channel
-// flag, which sets the test's reference); other images are opaque.
+// flag, which sets the test's reference); other images are opaque. Blend
+// modes that blend by the source alpha drop a colour key by blending; the
+// others keep the image's own test, or the key would still be drawn.
 #include "WqLib.h"
 #include "graphics/direct3d/cached_send.h"
 #include "graphics/direct3d/device_draw_calls.h"
@@ -34,8 +36,10 @@ AlphaInputs ImageAlphaInputs(const GraphImageInfo& image) {
 AlphaInputs DrawAlphaInputs(const GraphImageInfo* image, const D_IDirect3DTexture9* texture, std::uint32_t flags) {
   if (!image || !texture || !(flags & kDrawStateTransparent) || !(image->alphaChannel || image->alphaTest))
     return {0, 0};
-  const bool ownSettings = (BlendMode == kBlendNone || BlendMode == kBlendKeepDestination) &&
-                           ((flags & kDrawStateIntegerPlacement) || DrawMode != 1);
+  // The multiplies weigh by the source colour alone.
+  const bool multiply = BlendMode == kBlendMultiply || BlendMode == kBlendMultiplyVariant1;
+  const bool ownSettings = multiply || ((BlendMode == kBlendNone || BlendMode == kBlendKeepDestination) &&
+                                        ((flags & kDrawStateIntegerPlacement) || DrawMode != 1));
   return ownSettings ? ImageAlphaInputs(*image) : AlphaInputs{1, 0};
 }
 
