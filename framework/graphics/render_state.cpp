@@ -2,6 +2,8 @@
 // keep the part they read themselves).
 #include "graphics/render_state.h"
 
+#include "graphics/blend_weight_image.h"
+
 MEMIMG* DrawTargetMemImg;
 MEMIMG* BlendMemImg;
 float DrawAreaF[4];
@@ -23,7 +25,7 @@ int MaskScreenRequested;
 
 void ResetRenderState(MEMIMG* drawTarget, int targetWidth, int targetHeight) {
   DrawTargetMemImg = drawTarget;
-  BlendMemImg = nullptr;
+  MakeBlendWeightImage(nullptr);
   DrawArea = RECT{0, 0, targetWidth, targetHeight};
   DrawAreaF[0] = 0.0f;
   DrawAreaF[1] = 0.0f;

@@ -27,7 +27,7 @@ inline constexpr std::uint32_t kBlendSubtractAlways = 14;
 inline constexpr int kBlendModeCount = 15;
 
 extern MEMIMG* DrawTargetMemImg;
-extern MEMIMG* BlendMemImg;  // one byte per pixel, or null
+extern MEMIMG* BlendMemImg;  // the blend graph's weights, one byte per pixel (software), or null
 extern float DrawAreaF[4];
 extern int DrawAreaEmpty;
 extern RECT DrawAreaRequest;  // as last passed to SetDrawArea

@@ -99,8 +99,9 @@ int DrawTextByMemoryCache(int x, int y, const char* text, std::uint32_t color, s
   DrawTextCore(DrawLayout(0, 0, text, color, work, &workRect, handle, edgeColor, -1, vertical));
   DrawBright = kDrawBrightWhite;
   DrawArea = Intersect(RECT{x, y, x + size[0], y + size[1]}, savedArea);
+  // Text takes no blend graph, as the device's glyph draws set it aside.
   if (DrawArea.left < DrawArea.right && DrawArea.top < DrawArea.bottom)
-    MemImgBlit(DrawTargetMemImg, work, x, y, 1, BlendMemImg);
+    MemImgBlit(DrawTargetMemImg, work, x, y, 1, nullptr);
   DrawArea = savedArea;
   DrawBright = savedBright;
   return 0;

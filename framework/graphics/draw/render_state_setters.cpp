@@ -1,7 +1,5 @@
 // The public setters of the render state: they validate, clamp and store;
 // the hardware renderer picks the values up at the next draw.
-#include "graphics/draw/render_state_setters.h"
-
 #include <algorithm>
 
 #include "core/window/message_pump.h"
@@ -10,10 +8,10 @@
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
+#include "graphics/graphs/blend_graph_binding.h"
 #include "graphics/render_state.h"
 #include "graphics/scene3d/camera_lights.h"
 #include "graphics/screen_targets.h"
-#include "image/blend_tables.h"
 
 namespace {
 
@@ -33,33 +31,6 @@ void ApplyDeviceDrawArea() {
   MatrixViewport(&viewport, a.left + width * 0.5f, a.top + height * 0.5f, static_cast<float>(width),
                  static_cast<float>(height));
   SetDrawAreaViewport(&viewport);
-}
-
-// Hands the blend graph to the renderer in use: on the software renderer
-// its MEMIMG becomes the kernels' blend image, on the device its first
-// texture goes to the blend stage (the border values with it, so that a
-// change of them alone rebuilds the blend state). Null: no blend graph.
-int ApplyBlendGraph(const GraphRecord* record) {
-  if (!HardwareRendererInUse()) {
-    BlendMemImg = record != nullptr ? &record->image->image : nullptr;
-    BuildBlendImageTable(static_cast<int>(BlendBorderParam), static_cast<int>(BlendBorderRange));
-    return 0;
-  }
-  if (!Device()) return -1;
-  const int param = static_cast<int>(BlendBorderParam), range = static_cast<int>(BlendBorderRange);
-  if (record == nullptr) {
-    SetPendingBlendTexture(nullptr, param, range);
-    return 0;
-  }
-  const GraphImageInfo* info = record->image;
-  if (!info->inTextures) return -1;
-  const GraphTextureEntry& first = info->entries[0];
-  SetPendingBlendTexture(first.texture, param, range);
-  BlendTextureSize[0] = static_cast<float>(first.textureWidth);
-  BlendTextureSize[1] = static_cast<float>(first.textureHeight);
-  BlendTextureSize[2] = 1.0f / BlendTextureSize[0];
-  BlendTextureSize[3] = 1.0f / BlendTextureSize[1];
-  return 0;
 }
 
 }  // namespace
@@ -117,9 +88,6 @@ int SetBlendGraph(int graph, int borderParam, int borderRange) {
   BlendBorderRange = Clamp255(borderRange);
   return ApplyBlendGraph(record);
 }
-
-// A graph deleted while it was the blend graph blends nothing.
-void ReapplyBlendGraph() { ApplyBlendGraph(BlendGraph == -1 ? nullptr : FindGraphRecord(BlendGraph)); }
 
 int SetDrawArea(int x1, int y1, int x2, int y2) {
   if (DrawSuspended) return 0;

@@ -9,6 +9,7 @@
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
+#include "graphics/graphs/blend_graph_binding.h"
 #include "graphics/graphs/graph_kept_picture.h"
 #include "graphics/graphs/graph_setup.h"
 #include "graphics/screen_targets.h"
@@ -36,6 +37,7 @@ int DeleteGraph(int graph) {
   FlushVertexBatch();
   // Drawing must not go on into a graph that is gone.
   if (GetDrawTarget() == graph) SelectDrawTarget(kBackScreen);
+  DropBlendGraph(graph);
   CloseGraphMovie(record);
   GraphImageInfo* info = record->image;
   if (info != nullptr && !info->inTextures && IsMemImgInUse(&record->view)) ReleaseMemImg(&record->view);

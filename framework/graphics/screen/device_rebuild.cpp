@@ -11,7 +11,7 @@
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/direct3d/shader_pack.h"
 #include "graphics/direct3d/vertex_batch.h"
-#include "graphics/draw/render_state_setters.h"
+#include "graphics/graphs/blend_graph_binding.h"
 #include "graphics/graphs/graph_restore.h"
 #include "graphics/mask/mask_screen.h"
 #include "graphics/render_state.h"

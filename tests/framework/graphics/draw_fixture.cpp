@@ -1,6 +1,7 @@
 #include "framework/graphics/draw_fixture.h"
 
 #include "graphics/graphs/graph_load.h"
+#include "graphics/screen/graphics_start.h"
 
 namespace wqtest {
 
@@ -42,6 +43,13 @@ void ReportSquareOnlyTextures() {
   direct3d->Release();
   caps.TextureCaps |= D_D3DPTEXTURECAPS_SQUAREONLY;
   WqControlSetD3d9Caps(&caps);
+}
+
+std::uint32_t AtFullBlendWeight(std::uint32_t rgb) {
+  if (IsDirect3DRendererInUse()) return rgb & 0xFFFFFF;
+  std::uint32_t weighed = 0;
+  for (int shift = 0; shift < 24; shift += 8) weighed |= ((rgb >> shift & 0xFF) * 255 >> 8) << shift;
+  return weighed;
 }
 
 std::vector<std::uint32_t> DrawTest::FrameOf(const std::function<void()>& draw) {

@@ -34,6 +34,11 @@ class DrawTest : public GraphicsTest {
 // null-caps control call restores the adapter's own.
 void ReportSquareOnlyTextures();
 
+// A 0x00RRGGBB pixel drawn onto black at the full weight of a blend graph,
+// on the renderer in use: as it is on the device; the software kernels
+// scale by the weight over 256, each channel one short.
+std::uint32_t AtFullBlendWeight(std::uint32_t rgb);
+
 inline std::uint32_t At(const std::vector<std::uint32_t>& frame, int x, int y) {
   return frame[static_cast<std::size_t>(y) * kFrameWidth + x];
 }

@@ -327,14 +327,17 @@ TEST_P(GraphDrawTest, BlendGraphMustCoverTheDrawnGraph) {
     EXPECT_EQ(BlendTextureSize[0], static_cast<float>(info->entries[0].textureWidth));
     EXPECT_EQ(BlendTextureSize[3], 1.0f / static_cast<float>(info->entries[0].textureHeight));
   } else {
-    EXPECT_EQ(BlendMemImg, &info->image);
+    // The kernels' weights of the whole picture, one byte per pixel.
+    ASSERT_NE(BlendMemImg, nullptr);
+    EXPECT_EQ(MemImgBytesPerPixel(BlendMemImg), 1);
+    EXPECT_EQ(BlendMemImg->width, info->width);
+    EXPECT_EQ(BlendMemImg->height, info->height);
   }
   EXPECT_EQ(DrawGraph(0, 0, quarters_, 0), -1);  // 32 wide
   EXPECT_EQ(DrawGraphRotated(50, 50, 1.0, 0.0, quarters_, 0, 0), -1);
   EXPECT_EQ(DrawGraph(0, 0, same, 0), 0);
-  ASSERT_EQ(DeleteGraph(small), 0);
-  EXPECT_EQ(DrawGraph(0, 0, same, 0), -1);  // the blend graph is gone
-  ASSERT_EQ(SetBlendGraph(-1, 0, 0), 0);
+  ASSERT_EQ(DeleteGraph(small), 0);  // the blend graph goes with it
+  EXPECT_EQ(BlendGraph, -1);
   EXPECT_EQ(BlendMemImg, nullptr);
   EXPECT_EQ(DrawGraph(0, 0, quarters_, 0), 0);
 }

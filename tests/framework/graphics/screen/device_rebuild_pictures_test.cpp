@@ -42,8 +42,6 @@ class DeviceRebuildPicturesTest;
 struct RebuildRow {
   const char* name;
   Scene (*make)(DeviceRebuildPicturesTest& test);
-  // Whether the software screen draws the scene as the device does.
-  bool drawnAlikeInSoftware = true;
 };
 
 void PrintTo(const RebuildRow& row, std::ostream* out) { *out << row.name; }
@@ -177,16 +175,13 @@ const RebuildRow kRows[] = {
     {"BlendGraphInUse",
      [](DeviceRebuildPicturesTest& t) {
        // The blend graph lets the graph through where its alpha reaches the
-       // border: its right half.
+       // border: its right half, at full weight.
        const int graph = t.MakeGraph(16, 8, false, [](int x, int y) { return 0xFF000000u | Ramp(x, y); });
        const int blend = t.MakeGraph(16, 8, true, [](int x, int) { return x < 8 ? 0x00FFFFFFu : 0xFFFFFFFFu; });
        EXPECT_EQ(SetBlendGraph(blend, 128, 0), 0);
        return Scene{[=] { DrawGraph(0, 0, graph, FALSE); }, 16, 8,
-                    [](int x, int y) { return x < 8 ? 0u : Ramp(x, y); }};
-     },
-     // The software screen leaves the graph out here even when it was
-     // started on: not a matter of the loss.
-     false},
+                    [](int x, int y) { return x < 8 ? 0u : wqtest::AtFullBlendWeight(Ramp(x, y)); }};
+     }},
 };
 
 TEST_P(DeviceRebuildPicturesTest, TheScreenShowsTheSamePicturesAfterALostDevice) {
@@ -219,14 +214,6 @@ TEST_P(LostForGoodPicturesTest, TheSoftwareScreenShowsTheSamePictures) {
   EXPECT_EQ(Differences(scene, FrameOf(scene.draw)), std::vector<std::string>{}) << "on the software screen";
 }
 
-std::vector<RebuildRow> RowsDrawnAlikeInSoftware() {
-  std::vector<RebuildRow> rows;
-  for (const RebuildRow& row : kRows) {
-    if (row.drawnAlikeInSoftware) rows.push_back(row);
-  }
-  return rows;
-}
-
-INSTANTIATE_TEST_SUITE_P(Graphs, LostForGoodPicturesTest, ::testing::ValuesIn(RowsDrawnAlikeInSoftware()), RowName);
+INSTANTIATE_TEST_SUITE_P(Graphs, LostForGoodPicturesTest, ::testing::ValuesIn(kRows), RowName);
 
 }  // namespace

@@ -1,0 +1,12 @@
+// The blend image the kernels weigh a draw by, read from a picture in
+// colour: one byte per pixel, the weight that pixel of the picture gives.
+#pragma once
+
+#include "image/memimg.h"
+
+// Writes the weights of the top-left width x height pixels of a direct
+// colour picture into the one-byte image: a picture with alpha gives its
+// alpha; one without gives 0 on its transparent colour and 255 elsewhere,
+// as a transparent draw of it leaves those pixels out or draws them. Both
+// images cover the rectangle.
+void DeriveBlendWeights(MEMIMG* weights, const MEMIMG* picture, int width, int height);
