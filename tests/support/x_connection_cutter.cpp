@@ -172,11 +172,9 @@ XConnectionCutter::~XConnectionCutter() {
   }
 }
 
-void XConnectionCutter::CutAtRequest(RequestKind kind, int occurrence) {
+void XConnectionCutter::CutAtRequest(RequestKind kind) {
   std::lock_guard lock(mutex_);
   cut_at_ = kind;
-  cut_occurrence_ = occurrence;
-  cut_kind_seen_ = 0;
 }
 
 void XConnectionCutter::RecordRequests() {
@@ -189,11 +187,10 @@ std::vector<XConnectionCutter::RequestKind> XConnectionCutter::RecordedRequests(
   return recorded_;
 }
 
-bool XConnectionCutter::CutsAt(RequestKind sent) {
+bool XConnectionCutter::CutsAt(const RequestKind& sent) {
   std::lock_guard lock(mutex_);
   if (recording_) recorded_.push_back(sent);
-  if (!cut_at_ || !cut_at_->Covers(sent)) return false;
-  return ++cut_kind_seen_ >= cut_occurrence_;
+  return cut_at_ && cut_at_->Covers(sent);
 }
 
 void XConnectionCutter::PassOn() {

@@ -40,7 +40,7 @@ class XConnectionCutter {
   struct RequestKind {
     int major;
     int minor = kAnyMinor;
-    std::string extension;
+    std::string extension = {};
     bool operator==(const RequestKind&) const = default;
     // Whether a request of the kind `sent` is one of this kind.
     bool Covers(const RequestKind& sent) const {
@@ -50,13 +50,11 @@ class XConnectionCutter {
   };
 
   // From now on, the first request of the kind (kAnyRequest: of any kind)
-  // that a client sends, or the one that many of the kind sent from now,
-  // and any of the kind after it, is not passed on, nor anything sent with
-  // it: the client's connection is closed at both ends instead.
+  // that a client sends is not passed on, nor anything sent with it: the
+  // client's connection is closed at both ends instead.
   void CutAtRequest(int request) { CutAtRequest(RequestKind{request}); }
-  void CutAtRequest(RequestKind kind, int occurrence = 1);
-  // From now on, notes the kind of every request clients send (an
-  // extension's with its minor number).
+  void CutAtRequest(RequestKind kind);
+  // From now on, notes the kind of every request clients send.
   void RecordRequests();
   // The kinds of the requests sent since RecordRequests, in order.
   std::vector<RequestKind> RecordedRequests() const;
@@ -64,7 +62,7 @@ class XConnectionCutter {
  private:
   void PassOn();
   // What a client's request of the kind does now: true when it is to cut.
-  bool CutsAt(RequestKind sent);
+  bool CutsAt(const RequestKind& sent);
 
   std::string upstream_;
   std::string name_;
@@ -72,8 +70,6 @@ class XConnectionCutter {
   int stop_[2] = {-1, -1};
   mutable std::mutex mutex_;
   std::optional<RequestKind> cut_at_;
-  int cut_occurrence_ = 1;
-  int cut_kind_seen_ = 0;
   bool recording_ = false;
   std::vector<RequestKind> recorded_;
   std::thread worker_;

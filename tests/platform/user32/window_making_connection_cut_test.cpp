@@ -71,7 +71,8 @@ std::vector<RequestKind> ReadKinds(const std::string& text) {
 // lost; or, recording, when the window and context were made.
 WQ_CHILD_PROCESS(MakeWindowAndContext) {
   const char* error_file = std::getenv(kErrorFileSwitch);
-  if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
+  const char* phase = std::getenv(kPhaseSwitch);
+  if (error_file == nullptr || phase == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
   const char* display = std::getenv("DISPLAY");
   wqtest::XConnectionCutter cutter(display != nullptr ? display : "");
   if (cutter.display().empty()) return 2;
@@ -88,7 +89,7 @@ WQ_CHILD_PROCESS(MakeWindowAndContext) {
       cutter.RecordRequests();
     }
   };
-  const bool context_phase = std::string(std::getenv(kPhaseSwitch)) == "context";
+  const bool context_phase = std::string(phase) == "context";
   if (!context_phase) arm();
   wqtest::RecordingWindowClass window_class;
   HWND window = window_class.Create();
