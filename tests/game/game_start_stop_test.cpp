@@ -8,7 +8,8 @@
 // ends it the same way, but with exit code 1 and one line on stderr that
 // names the display; where the step under way needs the display, its
 // failure is logged first. So does the connection cut while SDL starts on
-// the display, at its first request for an atom.
+// the display, at its first request for an atom, and while the window is
+// made, at a request of the GL library's own.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -42,6 +43,10 @@ enum StopBy : unsigned {
   // it starts on the display, before the log's first line. Held at the
   // step, the game has already met the loss.
   kConnectionCutInSdlStart = 16,
+  // The same go-between, armed at the step, cuts the connection when the
+  // GL library, loaded as the window is made, asks the display about its
+  // shared memory: a reply the library waits for past Xlib.
+  kConnectionCutInGlStart = 32,
 };
 
 struct StartMoment {
@@ -60,6 +65,8 @@ struct StartMoment {
 const StartMoment kMoments[] = {
     // Before the window is made.
     {"SystemReport", u8"システムの情報を出力します", kSigterm | kConnectionKilled | kConnectionCutInSdlStart},
+    // Being made.
+    {"WindowMaking", u8"ウインドウモード起動用のウインドウを作成します", kConnectionCutInGlStart},
     // Made, and about to be shown.
     {"WindowMade", u8"ウインドウの作成に成功しました", kConnectionKilled},
     {"WindowShown", u8"ＩＭＥを無効にしました", kSigterm | kWindowDestroyed},
@@ -88,7 +95,8 @@ struct StartStop {
 std::vector<StartStop> StartStops() {
   std::vector<StartStop> stops;
   for (const StartMoment& moment : kMoments) {
-    for (StopBy by : {kSigterm, kWindowDestroyed, kConnectionKilled, kServerEnded, kConnectionCutInSdlStart}) {
+    for (StopBy by : {kSigterm, kWindowDestroyed, kConnectionKilled, kServerEnded, kConnectionCutInSdlStart,
+                      kConnectionCutInGlStart}) {
       if (moment.stops & by) stops.push_back({moment, by});
     }
   }
@@ -102,6 +110,7 @@ const char* StopName(StopBy by) {
     case kConnectionKilled: return "ConnectionKilled";
     case kServerEnded: return "ServerEnded";
     case kConnectionCutInSdlStart: return "ConnectionCutInSdlStart";
+    case kConnectionCutInGlStart: return "ConnectionCutInGlStart";
   }
   return "";
 }
@@ -120,14 +129,14 @@ TEST_P(GameStoppedDuringStart, EndsAsAStop) {
   GameRunSettings settings{.ownLockFolder = true,
                            .captureStderr = LosesDisplay(stop.by),
                            .stopAtOutput = reinterpret_cast<const char*>(stop.moment.output)};
-  if (stop.by == kServerEnded || stop.by == kConnectionCutInSdlStart) {
+  if (stop.by == kServerEnded || stop.by == kConnectionCutInSdlStart || stop.by == kConnectionCutInGlStart) {
     ownServer.emplace();
     ASSERT_FALSE(ownServer->name().empty()) << "no X server started";
-    if (stop.by == kConnectionCutInSdlStart) {
+    if (stop.by != kServerEnded) {
       cutter.emplace(ownServer->name());
       ASSERT_FALSE(cutter->display().empty()) << "no go-between for the display";
-      cutter->CutAtRequest(wqtest::XConnectionCutter::kInternAtom);
     }
+    if (stop.by == kConnectionCutInSdlStart) cutter->CutAtRequest(wqtest::XConnectionCutter::kInternAtom);
     settings.environment = {"DISPLAY=" + (cutter ? cutter->display() : ownServer->name())};
   }
   const pid_t game = gametest::StartGame(tree, settings);
@@ -142,6 +151,11 @@ TEST_P(GameStoppedDuringStart, EndsAsAStop) {
       case kConnectionKilled: asked = wqtest::KillXConnectionsOfProcess(game) >= 1; break;
       case kServerEnded: asked = ownServer->End(); break;
       case kConnectionCutInSdlStart: asked = true; break;
+      case kConnectionCutInGlStart:
+        cutter->CutAtRequest(
+            {wqtest::XConnectionCutter::kQueryExtension, wqtest::XConnectionCutter::kAnyMinor, "MIT-SHM"});
+        asked = true;
+        break;
     }
   }
   if (!asked) kill(game, SIGKILL);

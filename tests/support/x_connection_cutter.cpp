@@ -6,10 +6,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 namespace wqtest {
@@ -56,16 +56,17 @@ bool SendAll(int to, const unsigned char* buffer, ssize_t size) {
 // a 32-bit length after the first word). Clients here are little-endian.
 class RequestReader {
  public:
-  // Whether the chunk holds a request of the kind; kAnyRequest: of any.
-  bool Holds(const unsigned char* bytes, std::size_t size, int request) {
+  // Whether the chunk holds a request that `cuts` (called with the kind of
+  // each request, once its start is in) says to cut at.
+  template <typename Cuts>
+  bool Holds(const unsigned char* bytes, std::size_t size, Cuts&& cuts) {
     bool found = false;
     for (std::size_t at = 0; at < size; ++at) {
-      const unsigned char byte = bytes[at];
       if (skip_ > 0) {
         --skip_;
         continue;
       }
-      header_[filled_++] = byte;
+      start_[filled_++] = bytes[at];
       if (!set_up_) {
         if (filled_ < 12) continue;
         set_up_ = true;
@@ -76,8 +77,9 @@ class RequestReader {
       if (filled_ < 4) continue;
       const std::size_t units = Word(2);
       if (units == 0 && filled_ < 8) continue;
-      found = found || request == XConnectionCutter::kAnyRequest || header_[0] == request;
-      const std::size_t length = units != 0 ? units * 4 : static_cast<std::size_t>(Word(4) | Word(6) << 16) * 4;
+      const std::size_t length = units != 0 ? units * 4 : (Word(4) | Word(6) << 16) * 4;
+      if (filled_ < std::min(length, sizeof start_)) continue;
+      found = cuts(Kind()) || found;
       skip_ = length > filled_ ? length - filled_ : 0;
       filled_ = 0;
     }
@@ -86,10 +88,22 @@ class RequestReader {
 
  private:
   static std::size_t Padded(std::size_t size) { return (size + 3) & ~std::size_t{3}; }
-  std::size_t Word(int at) const { return header_[at] | header_[at + 1] << 8; }
+  std::size_t Word(std::size_t at) const { return start_[at] | start_[at + 1] << 8; }
+
+  // The kind of the request whose start is in.
+  XConnectionCutter::RequestKind Kind() const {
+    const int major = start_[0];
+    XConnectionCutter::RequestKind kind{major, major >= 128 ? start_[1] : XConnectionCutter::kAnyMinor};
+    if (major == XConnectionCutter::kQueryExtension && filled_ >= 8) {
+      const auto* name = reinterpret_cast<const char*>(start_ + 8);
+      kind.extension.assign(name, std::min(Word(4), filled_ - 8));
+    }
+    return kind;
+  }
 
   bool set_up_ = false;
-  unsigned char header_[12] = {};
+  // The request's start: enough for the longest extension name asked.
+  unsigned char start_[72] = {};
   std::size_t filled_ = 0;
   std::size_t skip_ = 0;
 };
@@ -106,14 +120,14 @@ void ClosePair(const Pair& pair) {
   close(pair.server);
 }
 
-// Passes on what waits from the client, unless it holds the request to cut
-// at; false once the connection is to go.
-bool ForwardFromClient(Pair& pair, std::optional<int> cut_at) {
+// Passes on what waits from the client, unless it holds a request that
+// `cuts` says to cut at; false once the connection is to go.
+template <typename Cuts>
+bool ForwardFromClient(Pair& pair, Cuts&& cuts) {
   unsigned char buffer[65536];
   const ssize_t got = recv(pair.client, buffer, sizeof buffer, 0);
   if (got <= 0) return false;
-  const bool holds = pair.requests.Holds(buffer, static_cast<std::size_t>(got), cut_at.value_or(0));
-  if (holds && cut_at) return false;
+  if (pair.requests.Holds(buffer, static_cast<std::size_t>(got), cuts)) return false;
   return SendAll(pair.server, buffer, got);
 }
 
@@ -158,6 +172,27 @@ XConnectionCutter::~XConnectionCutter() {
   }
 }
 
+void XConnectionCutter::CutAtRequest(RequestKind kind) {
+  std::lock_guard lock(mutex_);
+  cut_at_ = kind;
+}
+
+void XConnectionCutter::RecordRequests() {
+  std::lock_guard lock(mutex_);
+  recording_ = true;
+}
+
+std::vector<XConnectionCutter::RequestKind> XConnectionCutter::RecordedRequests() const {
+  std::lock_guard lock(mutex_);
+  return recorded_;
+}
+
+bool XConnectionCutter::CutsAt(const RequestKind& sent) {
+  std::lock_guard lock(mutex_);
+  if (recording_) recorded_.push_back(sent);
+  return cut_at_ && cut_at_->Covers(sent);
+}
+
 void XConnectionCutter::PassOn() {
   std::vector<Pair> pairs;
   for (;;) {
@@ -184,8 +219,7 @@ void XConnectionCutter::PassOn() {
       const short from_client = watched[2 + 2 * index].revents;
       const short from_server = watched[3 + 2 * index].revents;
       bool open = true;
-      const int cut_at = cut_at_.load();
-      if (from_client != 0) open = ForwardFromClient(pair, cut_at != kNoCut ? std::optional(cut_at) : std::nullopt);
+      if (from_client != 0) open = ForwardFromClient(pair, [this](RequestKind sent) { return CutsAt(sent); });
       if (open && from_server != 0) open = Forward(pair.server, pair.client);
       if (open) {
         kept.push_back(pair);

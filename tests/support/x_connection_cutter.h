@@ -6,10 +6,12 @@
 // that moment.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace wqtest {
 
@@ -29,22 +31,47 @@ class XConnectionCutter {
   static constexpr int kMapWindow = 8;
   static constexpr int kUnmapWindow = 10;
   static constexpr int kInternAtom = 16;
+  static constexpr int kQueryExtension = 98;
   static constexpr int kAnyRequest = -1;
+  static constexpr int kAnyMinor = -1;
+  // A kind of request: its major number and, for an extension's requests
+  // (major numbers from 128 on, given out by the server), its minor one;
+  // for QueryExtension, the extension asked about (empty: any).
+  struct RequestKind {
+    int major;
+    int minor = kAnyMinor;
+    std::string extension = {};
+    bool operator==(const RequestKind&) const = default;
+    // Whether a request of the kind `sent` is one of this kind.
+    bool Covers(const RequestKind& sent) const {
+      return major == kAnyRequest || (major == sent.major && (minor == kAnyMinor || minor == sent.minor) &&
+                                      (extension.empty() || extension == sent.extension));
+    }
+  };
 
   // From now on, the first request of the kind (kAnyRequest: of any kind)
   // that a client sends is not passed on, nor anything sent with it: the
   // client's connection is closed at both ends instead.
-  void CutAtRequest(int request) { cut_at_.store(request); }
+  void CutAtRequest(int request) { CutAtRequest(RequestKind{request}); }
+  void CutAtRequest(RequestKind kind);
+  // From now on, notes the kind of every request clients send.
+  void RecordRequests();
+  // The kinds of the requests sent since RecordRequests, in order.
+  std::vector<RequestKind> RecordedRequests() const;
 
  private:
   void PassOn();
+  // What a client's request of the kind does now: true when it is to cut.
+  bool CutsAt(const RequestKind& sent);
 
   std::string upstream_;
   std::string name_;
   int listener_ = -1;
   int stop_[2] = {-1, -1};
-  static constexpr int kNoCut = -2;
-  std::atomic<int> cut_at_{kNoCut};
+  mutable std::mutex mutex_;
+  std::optional<RequestKind> cut_at_;
+  bool recording_ = false;
+  std::vector<RequestKind> recorded_;
   std::thread worker_;
 };
 

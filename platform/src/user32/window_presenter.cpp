@@ -72,7 +72,8 @@ std::shared_ptr<WindowPresenter> WindowPresenter::Create(const std::string& titl
   if (!reached || !window) return nullptr;
   // The window goes again when its presenter cannot be made; once made,
   // the presenter destroys it.
-  std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> owned(window, &SDL_DestroyWindow);
+  const auto destroy = [](SDL_Window* made) { CallOnDisplay([made] { SDL_DestroyWindow(made); }); };
+  std::unique_ptr<SDL_Window, decltype(destroy)> owned(window, destroy);
   std::unique_ptr<WindowPresenter> presenter(new WindowPresenter(window, width, height));
   owned.release();
   return presenter;

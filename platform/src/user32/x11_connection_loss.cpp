@@ -4,8 +4,10 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <poll.h>
 #include <setjmp.h>
+#include <xcb/xcbext.h>
 
 #include <atomic>
 #include <cstdio>
@@ -34,16 +36,26 @@ void SayConnectionLostOnce(const char* display) {
   }
 }
 
-// Xlib calls this first, for any connection. The call on the display under
-// way is left there and then: Xlib and SDL would go on with what its failed
-// request left unset. Outside such calls the watched connection goes on to
-// KeepDisplayDead, the others to Xlib's exit.
+// Leaves the call on the display under way on this thread, if any, there
+// and then: the libraries would go on with what its failed request left
+// unset.
+void LeaveCallUnderWay() {
+  if (leave_call != nullptr) siglongjmp(*leave_call, 1);
+}
+
+// Xlib calls this first, for any connection. Outside a call on the display
+// the watched connection goes on to KeepDisplayDead, the others to Xlib's
+// exit.
 int SayConnectionLost(Display* display) {
   SayConnectionLostOnce(DisplayString(display));
-  if (leave_call != nullptr) {
-    connection_lost.store(true);
-    siglongjmp(*leave_call, 1);
-  }
+  if (leave_call == nullptr) return 0;
+  connection_lost.store(true);
+  // Xlib hands the display to this thread alone before it calls here, for
+  // the exit it expects; the thread lives on, and other threads (the
+  // libraries' exit handlers among them) wait for the display: it is
+  // handed back. What they ask of it from now on Xlib drops.
+  XUnlockDisplay(display);
+  LeaveCallUnderWay();
   return 0;
 }
 
@@ -107,6 +119,26 @@ bool RunUnlessConnectionBreaks(void (*call)(void*), void* context) {
 bool TakeX11ConnectionLoss() { return X11ConnectionLost() && !loss_taken.exchange(true); }
 
 }  // namespace wqplat
+
+// The GL library talks to the display through xcb, past Xlib, and xcb has no
+// handler for a broken connection: a reply wait then gives nothing back,
+// which the library reads as a reply all the same. The program's own
+// definition of the wait stands before xcb's (the dynamic linker looks in
+// the executable first; the build exports it), and a wait that ends on a
+// broken connection during a call on the display leaves the call, as Xlib's
+// handler does for Xlib's requests.
+extern "C" void* xcb_wait_for_reply(xcb_connection_t* connection, unsigned int request, xcb_generic_error_t** error) {
+  using ReplyWait = void* (*)(xcb_connection_t*, unsigned int, xcb_generic_error_t**);
+  static const auto xcb_own = reinterpret_cast<ReplyWait>(dlsym(RTLD_NEXT, "xcb_wait_for_reply"));
+  void* reply = xcb_own(connection, request, error);
+  // Only the display's connection is waited on during a call on it.
+  if (reply == nullptr && wqplat::leave_call != nullptr && xcb_connection_has_error(connection) != 0) {
+    wqplat::SayConnectionLostOnce(wqplat::watched_display.c_str());
+    wqplat::connection_lost.store(true);
+    wqplat::LeaveCallUnderWay();
+  }
+  return reply;
+}
 
 // A loss the program never met did not end it.
 int WqProcessExitCode(int program_exit_code) { return wqplat::connection_lost.load() ? 1 : program_exit_code; }

@@ -35,8 +35,10 @@ bool X11ConnectionLost();
 bool TakeX11ConnectionLoss();
 
 // Runs `call(context)` unless the connection is known to be lost; true when
-// it ran to its end. When Xlib finds the connection broken during the call,
-// the call is left there and then, frames and all, and false comes back.
+// it ran to its end. When Xlib, or a wait for a reply through xcb (the GL
+// library's), finds the connection broken during the call, the call is left
+// there and then, frames and all, and false comes back; the thread that met
+// the loss hands the display back to the others.
 bool RunUnlessConnectionBreaks(void (*call)(void*), void* context);
 
 // Runs `call`, which reaches the display through SDL's video, Xlib or GL on
@@ -44,7 +46,8 @@ bool RunUnlessConnectionBreaks(void (*call)(void*), void* context);
 // its end, false when it did not run or the connection broke during it.
 // What `call` holds when it is left is never destroyed, so it must hold
 // nothing that needs destroying: plain values and the calls themselves.
-// Only the thread that runs SDL's video calls the display.
+// Any thread may call the display so: the program sets the screen saver,
+// the cursor and the clipboard from whichever thread it likes.
 template <typename Call>
 bool CallOnDisplay(Call&& call) {
   using Target = std::remove_reference_t<Call>;
