@@ -2,6 +2,10 @@
 // draw target and the blend image to one kernel.
 #include "graphics/draw/soft_draw.h"
 
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
 #include "core/base/math_utils.h"
 #include "graphics/render_state.h"
 #include "softrender/image_blit.h"
@@ -19,8 +23,45 @@ int SoftDrawGraphStretched(int x1, int y1, int x2, int y2, GraphRecord* graph, i
   return 0;
 }
 
+namespace {
+
+// The whole quarter turns (0 to 3) an angle makes, or -1 for any other
+// angle.
+int QuarterTurns(double angle) {
+  constexpr double kWindow = 1e-5;
+  const double quarters = angle / (std::numbers::pi / 2.0);
+  const double nearest = std::round(quarters);
+  if (std::fabs(quarters - nearest) * (std::numbers::pi / 2.0) > kWindow) return -1;
+  return static_cast<int>(static_cast<std::int64_t>(nearest) & 3);
+}
+
+}  // namespace
+
+// The rotating kernel samples each pixel at its top-left corner, so an
+// axis it reads backwards lands one pixel late wherever the source's
+// extent along it is even; at whole quarter turns the centre handed to it
+// is moved back by that pixel, and the graph's texels land where the
+// device puts them, as at an angle of 0. Mirrored half and whole turns are
+// the stretched draw reversed along one axis, whose stepping puts every
+// texel in place.
 int SoftDrawGraphRotated(float x, float y, double scale, double angle, GraphRecord* graph, int trans, int turn) {
-  MemImgRotateBlit(DrawTargetMemImg, &graph->view, FloatToInt(x), FloatToInt(y), static_cast<float>(angle),
+  int centreX = FloatToInt(x), centreY = FloatToInt(y);
+  const int quarters = scale > 0.0 ? QuarterTurns(angle) : -1;
+  const int w = graph->width, h = graph->height;
+  if (turn != 0 && scale == 1.0 && (quarters == 0 || quarters == 2)) {
+    const int left = centreX - w / 2, top = centreY - h / 2;
+    return quarters == 0 ? SoftDrawGraphStretched(left + w, top, left, top + h, graph, trans)
+                         : SoftDrawGraphStretched(left, top + h, left + w, top, graph, trans);
+  }
+  if (turn == 0 && quarters > 0) {
+    // Backwards: x for a quarter turn (reading the height) and a half turn
+    // (the width); y for a half turn (the height) and three quarters (the
+    // width).
+    const int readAlongX = quarters == 1 ? h : w, readAlongY = quarters == 2 ? h : w;
+    if (quarters != 3 && readAlongX % 2 == 0) --centreX;
+    if (quarters != 1 && readAlongY % 2 == 0) --centreY;
+  }
+  MemImgRotateBlit(DrawTargetMemImg, &graph->view, centreX, centreY, static_cast<float>(angle),
                    static_cast<float>(scale), trans, turn, BlendMemImg);
   return 0;
 }
