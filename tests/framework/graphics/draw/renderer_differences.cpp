@@ -1,0 +1,127 @@
+#include "framework/graphics/draw/renderer_differences.h"
+
+namespace wqtest {
+namespace {
+
+// What the two renderers' integer and floating arithmetic leave between
+// them on any draw: the software kernels divide by 256 where the device
+// divides by 255, twice with a tint and a parameter.
+constexpr int kBaseTolerance = 3;
+// The most a channel of the test graphs changes from one texel to the next.
+constexpr int kTexelStep = 20;
+
+bool Blended(const Scene& s) { return s.mode != 0 || s.tint != Tint::kWhite; }
+bool StretchedTurnedOrFourCorner(DrawKind d) { return d != DrawKind::kGraph && d != DrawKind::kRect; }
+bool FourCorner(DrawKind d) { return d == DrawKind::kQuadParallelogram || d == DrawKind::kQuadTrapezoid; }
+bool TakesNearestTexelBetweenPixels(DrawKind d) {
+  return d == DrawKind::kStretchedFraction || d == DrawKind::kStretchedFloat || d == DrawKind::kRotatedFree ||
+         d == DrawKind::kRotatedFloatCentre || FourCorner(d);
+}
+bool DrawsNothing(int mode) { return (mode >= 5 && mode <= 9) || mode > 11; }
+
+}  // namespace
+
+Leeway LeewayOf(const Scene& s) {
+  Leeway l;
+  l.tolerance = kBaseTolerance;
+  const auto rule = [&](const char* name) { l.rules.emplace_back(name); };
+  if (DrawsNothing(s.mode)) {
+    rule("the software kernels draw nothing in the modes from 5 to 9 and above 11");
+    l.compared = false;
+  }
+  if (DrawsGraph(s.draw) && s.kind == GraphKind::kAlpha && !s.trans &&
+      (Blended(s) || StretchedTurnedOrFourCorner(s.draw))) {
+    rule(
+        "the software kernels weigh a graph by its alpha without the transparent flag when blending, tinting, "
+        "stretching, turning or drawing onto four corners, where the device draws it opaque");
+    l.compared = false;
+  }
+  if (s.draw == DrawKind::kQuadTrapezoid) {
+    rule(
+        "four corners that are no parallelogram follow perspective on the device and two affine triangles in "
+        "software");
+    l.compared = false;
+  }
+  if (s.draw == DrawKind::kTextAntialiased) {
+    rule(
+        "anti-aliased glyphs have sixteen levels of alpha on the device's glyph textures and sixteen integer "
+        "levels in software");
+    l.tolerance += 17;
+  }
+  if (DrawsGraph(s.draw) && s.kind == GraphKind::kAlpha && s.mode == 4) {
+    rule("multiply weighs by a graph's alpha in software; the device's multiply never reads the source alpha");
+    l.compared = false;
+  }
+  if (s.mode == 2 || s.mode == 3) {
+    rule("add and subtract work on packed pixels in software, their carry and borrow guards costing up to 3");
+    l.tolerance += 3;
+  }
+  if (TakesNearestTexelBetweenPixels(s.draw)) {
+    rule(
+        "at fractional stretches and free angles each renderer takes the texel nearest its own sample point, which "
+        "may be the next texel, and covers the outline's pixels by its own sample point");
+    l.reach = 2;
+    l.tolerance += kTexelStep;
+    l.outlineMayDiffer = true;
+  }
+  if (DrawsCircle(s.draw)) {
+    rule("the circles' axis points and end rows");
+    l.ignoreCircleEdges = true;
+  }
+  // A mirrored quarter turn reaches the software triangles too.
+  if ((FourCorner(s.draw) || s.draw == DrawKind::kRotatedMirroredQuarter) &&
+      (s.mode != 0 || s.kind == GraphKind::kAlpha)) {
+    rule("a translucent four-corner draw blends the diagonal its two software triangles share twice");
+    l.ignoreQuadDiagonal = true;
+  }
+  // Texels land on pixel centres at whole-pixel quarter and half turns, on
+  // both renderers alike: no shift is forgiven there.
+  if (TurnsByWholeQuarters(s.draw)) l.reach = 0;
+  return l;
+}
+
+// ---------------------------------------------------------------------------
+// STILL FAILING: the scene families of known faults being mended elsewhere.
+// Delete an entry when its fix lands; the comparison fails while a listed
+// family draws alike on both renderers, to say that its entry can go.
+// ---------------------------------------------------------------------------
+const std::vector<StillFailing>& StillFailingFamilies() {
+  // The first family that takes a scene counts it: narrower families first.
+  static const std::vector<StillFailing> kFamilies = {
+      {3, "anti-aliased text under a blend graph: the device switches the blend graph off, software keeps it",
+       [](const Scene& s) { return s.blendGraph && s.draw == DrawKind::kTextAntialiased; }},
+      {1, "a blend graph set: software graph draws and memory-cache text draw nothing",
+       [](const Scene& s) { return s.blendGraph && (DrawsGraph(s.draw) || DrawsText(s.draw)); }},
+      {2, "a blend graph deleted while set: the software screen reads the freed image",
+       [](const Scene& s) { return s.blendDeleted; }, true},
+      {8, "plain text tinted black in blend modes: software picks its work key from the untinted colour",
+       [](const Scene& s) {
+         return s.draw == DrawKind::kTextPlain && s.tint == Tint::kBlack &&
+                (s.mode == 1 || s.mode == 4 || s.mode == 10 || s.mode == 11);
+       }},
+      {4,
+       "multiply with a keyed graph and the transparent flag, and multiplied text: the device darkens the "
+       "keyed-out pixels",
+       [](const Scene& s) {
+         return (s.mode == 4 || s.mode == 11) &&
+                ((DrawsGraph(s.draw) && s.kind == GraphKind::kKeyed && s.trans) || DrawsText(s.draw));
+       }},
+      {5, "inverted text: the device draws the glyphs black (also the plain font at parameter 255)",
+       [](const Scene& s) { return s.mode == 10 && DrawsText(s.draw); }},
+      // Found by this comparison, not yet in an issue of their own.
+      {7, "mirrored quarter turns: the software screen's turned corners lose a row and land a pixel off",
+       [](const Scene& s) { return s.draw == DrawKind::kRotatedMirroredQuarter; }},
+      {0, "edged text in the alpha, add and subtract modes: body and edge blend differently on the two renderers",
+       [](const Scene& s) { return s.draw == DrawKind::kTextEdged && s.mode >= 1 && s.mode <= 3; }},
+  };
+  return kFamilies;
+}
+
+const StillFailing* StillFailingFor(const Scene& scene) {
+  for (const StillFailing& family : StillFailingFamilies()) {
+    if (family.matches(scene)) return &family;
+  }
+  return nullptr;
+}
+
+}  // namespace wqtest
