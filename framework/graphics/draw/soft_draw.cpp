@@ -2,6 +2,7 @@
 // draw target and the blend image to one kernel.
 #include "graphics/draw/soft_draw.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -12,18 +13,14 @@
 #include "softrender/rotate_blit.h"
 #include "softrender/triangle.h"
 
-int SoftDrawGraph(int x, int y, GraphRecord* graph, int trans) {
-  MemImgBlit(DrawTargetMemImg, &graph->view, x, y, trans, BlendMemImg);
-  return 0;
-}
-
-int SoftDrawGraphStretched(int x1, int y1, int x2, int y2, GraphRecord* graph, int trans) {
-  const RECT corners{x1, y1, x2, y2};
-  MemImgStretchBlit(DrawTargetMemImg, &graph->view, &corners, trans, BlendMemImg);
-  return 0;
-}
-
 namespace {
+
+// The graph onto four vertices with their texels: the triangles 0-1-2 and
+// 1-2-3.
+void DrawTexelQuad(const std::array<TriVertex, 4>& corners, GraphRecord* graph, int trans) {
+  MemImgDrawTriangle(DrawTargetMemImg, &graph->view, corners.data(), trans, BlendMemImg, 0);
+  MemImgDrawTriangle(DrawTargetMemImg, &graph->view, corners.data() + 1, trans, BlendMemImg, 0);
+}
 
 // The whole quarter turns (0 to 3) an angle makes, or -1 for any other
 // angle.
@@ -36,6 +33,17 @@ int QuarterTurns(double angle) {
 }
 
 }  // namespace
+
+int SoftDrawGraph(int x, int y, GraphRecord* graph, int trans) {
+  MemImgBlit(DrawTargetMemImg, &graph->view, x, y, trans, BlendMemImg);
+  return 0;
+}
+
+int SoftDrawGraphStretched(int x1, int y1, int x2, int y2, GraphRecord* graph, int trans) {
+  const RECT corners{x1, y1, x2, y2};
+  MemImgStretchBlit(DrawTargetMemImg, &graph->view, &corners, trans, BlendMemImg);
+  return 0;
+}
 
 // The rotating kernel samples each pixel at its top-left corner, so an
 // axis it reads backwards lands one pixel late wherever the source's
@@ -53,6 +61,22 @@ int SoftDrawGraphRotated(float x, float y, double scale, double angle, GraphReco
     return quarters == 0 ? SoftDrawGraphStretched(left + w, top, left, top + h, graph, trans)
                          : SoftDrawGraphStretched(left, top + h, left + w, top, graph, trans);
   }
+  if (turn != 0 && scale == 1.0 && quarters > 0) {
+    // Mirrored quarter turns, onto the turned box. The triangles give a
+    // corner's own pixel the corner's texel and leave out their far row, so
+    // a corner read backwards lies one pixel past the box, at the texel
+    // before the first, which is skipped.
+    const int left = centreX - h / 2, top = centreY - w / 2, right = left + h, bottom = top + w;
+    if (quarters == 1) {
+      DrawTexelQuad(
+          {{{right, bottom, -1, -1}, {right, top - 1, w, -1}, {left - 1, bottom, -1, h}, {left - 1, top - 1, w, h}}},
+          graph, trans);
+    } else {
+      DrawTexelQuad({{{left, top, 0, 0}, {left, bottom, w, 0}, {right, top, 0, h}, {right, bottom, w, h}}}, graph,
+                    trans);
+    }
+    return 0;
+  }
   if (turn == 0 && quarters > 0) {
     // Backwards: x for a quarter turn (reading the height) and a half turn
     // (the width); y for a half turn (the height) and three quarters (the
@@ -68,9 +92,7 @@ int SoftDrawGraphRotated(float x, float y, double scale, double angle, GraphReco
 
 int SoftDrawGraphQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, GraphRecord* graph, int trans) {
   const int w = graph->width, h = graph->height;
-  const TriVertex corners[4] = {{x1, y1, 0, 0}, {x2, y2, w, 0}, {x3, y3, 0, h}, {x4, y4, w, h}};
-  MemImgDrawTriangle(DrawTargetMemImg, &graph->view, corners, trans, BlendMemImg, 0);
-  MemImgDrawTriangle(DrawTargetMemImg, &graph->view, corners + 1, trans, BlendMemImg, 0);
+  DrawTexelQuad({{{x1, y1, 0, 0}, {x2, y2, w, 0}, {x3, y3, 0, h}, {x4, y4, w, h}}}, graph, trans);
   return 0;
 }
 

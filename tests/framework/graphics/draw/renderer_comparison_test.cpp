@@ -61,7 +61,7 @@ bool Ignored(const Scene& s, const Leeway& l, int x, int y) {
     // to the bottom-left corner.
     if (s.draw == wqtest::DrawKind::kQuadParallelogram) return SegmentDistance(x, y, 26, 10, 10, 26) < 1.6;
     if (s.draw == wqtest::DrawKind::kQuadTrapezoid) return SegmentDistance(x, y, 26, 6, 2, 30) < 1.6;
-    // A mirrored quarter turn: from the turned image's top-right corner.
+    // A mirrored quarter turn's: from the turned image's top-right corner.
     const double halfW = (s.oddSize ? 9 : 8) / 2.0, halfH = (s.oddSize ? 13 : 12) / 2.0;
     return SegmentDistance(x, y, 20 + halfW, 20 - halfH, 20 - halfW, 20 + halfH) < 1.6;
   }

@@ -68,8 +68,9 @@ Leeway LeewayOf(const Scene& s) {
     rule("the circles' axis points and end rows");
     l.ignoreCircleEdges = true;
   }
-  // A mirrored quarter turn reaches the software triangles too.
-  if ((FourCorner(s.draw) || s.draw == DrawKind::kRotatedMirroredQuarter) &&
+  // Mirrored quarter turns reach the software triangles too.
+  if ((FourCorner(s.draw) || s.draw == DrawKind::kRotatedMirroredQuarter ||
+       s.draw == DrawKind::kRotatedMirroredThreeQuarters) &&
       (s.mode != 0 || s.kind == GraphKind::kAlpha)) {
     rule("a translucent four-corner draw blends the diagonal its two software triangles share twice");
     l.ignoreQuadDiagonal = true;
@@ -108,9 +109,7 @@ const std::vector<StillFailing>& StillFailingFamilies() {
        }},
       {5, "inverted text: the device draws the glyphs black (also the plain font at parameter 255)",
        [](const Scene& s) { return s.mode == 10 && DrawsText(s.draw); }},
-      // Found by this comparison, not yet in an issue of their own.
-      {7, "mirrored quarter turns: the software screen's turned corners lose a row and land a pixel off",
-       [](const Scene& s) { return s.draw == DrawKind::kRotatedMirroredQuarter; }},
+      // Found by this comparison, not yet in an issue of its own.
       {0, "edged text in the alpha, add and subtract modes: body and edge blend differently on the two renderers",
        [](const Scene& s) { return s.draw == DrawKind::kTextEdged && s.mode >= 1 && s.mode <= 3; }},
   };

@@ -11,12 +11,30 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-const char* const kDrawNames[] = {
-    "Graph",           "StretchedWhole",     "StretchedFraction", "StretchedFloat",  "Turned",
-    "RotatedNone",     "RotatedQuarter",     "RotatedHalf",       "RotatedMirrored", "RotatedMirroredQuarter",
-    "RotatedFree",     "RotatedFloatCentre", "QuadParallelogram", "QuadTrapezoid",   "Rect",
-    "RectTurned",      "RectStretched",      "CircleFilled",      "CircleOutline",   "TextPlain",
-    "TextAntialiased", "TextEdged"};
+const char* const kDrawNames[] = {"Graph",
+                                  "StretchedWhole",
+                                  "StretchedFraction",
+                                  "StretchedFloat",
+                                  "Turned",
+                                  "RotatedNone",
+                                  "RotatedQuarter",
+                                  "RotatedHalf",
+                                  "RotatedMirrored",
+                                  "RotatedThreeQuarters",
+                                  "RotatedMirroredQuarter",
+                                  "RotatedMirroredThreeQuarters",
+                                  "RotatedFree",
+                                  "RotatedFloatCentre",
+                                  "QuadParallelogram",
+                                  "QuadTrapezoid",
+                                  "Rect",
+                                  "RectTurned",
+                                  "RectStretched",
+                                  "CircleFilled",
+                                  "CircleOutline",
+                                  "TextPlain",
+                                  "TextAntialiased",
+                                  "TextEdged"};
 static_assert(std::size(kDrawNames) == static_cast<std::size_t>(DrawKind::kCount));
 
 // A mid-range background, so that every blend mode shows on it.
@@ -69,7 +87,9 @@ void DrawKindInCell(const Scene& s, const SceneGraphs& g, int left, int top) {
     case DrawKind::kRotatedQuarter: DrawGraphRotated(cx, cy, 1.0, kPi / 2, graph, trans, 0); break;
     case DrawKind::kRotatedHalf: DrawGraphRotated(cx, cy, 1.0, kPi, graph, trans, 0); break;
     case DrawKind::kRotatedMirrored: DrawGraphRotated(cx, cy, 1.0, 0.0, graph, trans, 1); break;
+    case DrawKind::kRotatedThreeQuarters: DrawGraphRotated(cx, cy, 1.0, kPi * 1.5, graph, trans, 0); break;
     case DrawKind::kRotatedMirroredQuarter: DrawGraphRotated(cx, cy, 1.0, kPi / 2, graph, trans, 1); break;
+    case DrawKind::kRotatedMirroredThreeQuarters: DrawGraphRotated(cx, cy, 1.0, kPi * 1.5, graph, trans, 1); break;
     case DrawKind::kRotatedFree: DrawGraphRotated(cx, cy, 1.25, 0.6, graph, trans, 0); break;
     case DrawKind::kRotatedFloatCentre:
       DrawGraphRotatedF(static_cast<float>(cx) + 0.5f, static_cast<float>(cy) + 0.5f, 1.0, 0.0, graph, trans, 0);
@@ -102,8 +122,7 @@ bool DrawsGraph(DrawKind draw) { return draw < DrawKind::kCircleFilled; }
 bool DrawsText(DrawKind draw) { return draw >= DrawKind::kTextPlain && draw < DrawKind::kCount; }
 bool DrawsCircle(DrawKind draw) { return draw == DrawKind::kCircleFilled || draw == DrawKind::kCircleOutline; }
 bool TurnsByWholeQuarters(DrawKind draw) {
-  return draw == DrawKind::kRotatedQuarter || draw == DrawKind::kRotatedHalf || draw == DrawKind::kRotatedMirrored ||
-         draw == DrawKind::kRotatedMirroredQuarter;
+  return draw >= DrawKind::kRotatedQuarter && draw <= DrawKind::kRotatedMirroredThreeQuarters;
 }
 
 std::string Describe(const Scene& s) {

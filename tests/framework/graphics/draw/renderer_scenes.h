@@ -22,7 +22,9 @@ enum class DrawKind {
   kRotatedQuarter,     // a quarter turn about a whole-pixel centre
   kRotatedHalf,        // a half turn
   kRotatedMirrored,    // turn flag, no angle
+  kRotatedThreeQuarters,
   kRotatedMirroredQuarter,
+  kRotatedMirroredThreeQuarters,
   kRotatedFree,         // any angle, scaled
   kRotatedFloatCentre,  // DrawGraphRotatedF about a centre between pixels
   kQuadParallelogram,
