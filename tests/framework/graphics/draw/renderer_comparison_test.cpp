@@ -166,6 +166,7 @@ TEST_F(RendererComparisonTest, BothRenderersDrawEverySceneAlike) {
     std::ostringstream line;
     line << wqtest::Describe(s) << ": " << r.differing << " pixels up to " << r.worst << " off, first at (" << r.firstX
          << ", " << r.firstY << ") of the cell at (" << CellLeft(i) << ", " << CellTop(i) << ") of frame " << frame;
+    for (const std::string& rule : leeway.rules) line << "; allowed: " << rule;
     failures.push_back(line.str());
   }
   for (const wqtest::StillFailing& family : wqtest::StillFailingFamilies()) {
