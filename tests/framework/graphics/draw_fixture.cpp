@@ -12,6 +12,10 @@ void DrawTest::StartOn(bool device) {
 }
 
 int DrawTest::MakeGraph(int width, int height, bool alpha, const PixelFunction& pixel) {
+  return MakeGraphOfPixels(width, height, alpha, pixel);
+}
+
+int MakeGraphOfPixels(int width, int height, bool alpha, const PixelFunction& pixel) {
   BaseImage image{};
   EXPECT_EQ(alpha ? CreateArgbBaseImage(width, height, &image) : CreateXrgbBaseImage(width, height, &image), 0);
   for (int y = 0; y < height; ++y) {

@@ -30,6 +30,10 @@ class DrawTest : public GraphicsTest {
   std::vector<std::uint32_t> FrameOf(const std::function<void()>& draw);
 };
 
+// A graph of the pixels, as DrawTest::MakeGraph makes it, on the screen
+// started.
+int MakeGraphOfPixels(int width, int height, bool alpha, const PixelFunction& pixel);
+
 // Makes the next device report that it takes only square textures; a
 // null-caps control call restores the adapter's own.
 void ReportSquareOnlyTextures();

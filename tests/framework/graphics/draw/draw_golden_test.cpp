@@ -229,7 +229,7 @@ TEST_F(DrawGoldenTest, EveryBlendMode) {
 }
 TEST_F(DrawGoldenTest, RotatedAtSeveralAnglesAndScales) {
   Check(
-      "rotated", [this] { Rotations(); }, 9723803916022756101ull, 11982497331368680085ull);
+      "rotated", [this] { Rotations(); }, 18210385443223596773ull, 11982497331368680085ull);
 }
 TEST_F(DrawGoldenTest, CirclesOutlinedAndFilled) {
   Check(

@@ -1,0 +1,185 @@
+// The two renderers draw the same frames alike: every generated scene is
+// drawn on the device and on the software screen and compared pixel by
+// pixel, a one-pixel shift forgiven. Where
+// the renderers' own rules make them differ, a named leeway says which
+// rule; any other difference fails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/draw/renderer_differences.h"
+#include "framework/graphics/draw/renderer_scenes.h"
+#include "framework/graphics/draw_fixture.h"
+#include "framework/graphics/png_file.h"
+
+namespace {
+
+using wqtest::kCellHeight;
+using wqtest::kCellsAcross;
+using wqtest::kCellsDown;
+using wqtest::kCellWidth;
+using wqtest::Leeway;
+using wqtest::Scene;
+
+constexpr int kCellsPerFrame = kCellsAcross * kCellsDown;
+
+int CellLeft(std::size_t index) { return static_cast<int>(index % kCellsPerFrame % kCellsAcross) * kCellWidth; }
+int CellTop(std::size_t index) { return static_cast<int>(index % kCellsPerFrame / kCellsAcross) * kCellHeight; }
+
+int ChannelDistance(std::uint32_t a, std::uint32_t b) {
+  int most = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    most = std::max(most, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
+  }
+  return most;
+}
+
+// Distance from (x, y) to the segment from a to b.
+double SegmentDistance(double x, double y, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay;
+  const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(x - ax - t * dx, y - ay - t * dy);
+}
+
+// Whether a pixel of the cell (cell coordinates) lies where the leeway
+// lets the renderers differ.
+bool Ignored(const Scene& s, const Leeway& l, int x, int y) {
+  if (l.ignoreCircleEdges) {
+    const int dx = std::abs(x - 20), dy = std::abs(y - 20);
+    if (dx == 9 || dy == 9 || dx <= 1 || dy <= 1) return true;
+  }
+  if (l.ignoreQuadDiagonal) {
+    // The four-corner draws' triangles share the edge from the top-right
+    // to the bottom-left corner.
+    if (s.draw == wqtest::DrawKind::kQuadParallelogram) return SegmentDistance(x, y, 26, 10, 10, 26) < 1.6;
+    if (s.draw == wqtest::DrawKind::kQuadTrapezoid) return SegmentDistance(x, y, 26, 6, 2, 30) < 1.6;
+    // A mirrored quarter turn's: from the turned image's top-right corner.
+    const double halfW = (s.oddSize ? 9 : 8) / 2.0, halfH = (s.oddSize ? 13 : 12) / 2.0;
+    return SegmentDistance(x, y, 20 + halfW, 20 - halfH, 20 - halfW, 20 + halfH) < 1.6;
+  }
+  return false;
+}
+
+// How far the pixel is from the nearest match on the other frame.
+int Mismatch(const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to, int x, int y, int reach) {
+  int best = 256;
+  for (int dy = -reach; dy <= reach; ++dy) {
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const int tx = x + dx, ty = y + dy;
+      if (tx < 0 || ty < 0 || tx >= wqtest::kFrameWidth || ty >= wqtest::kFrameHeight) continue;
+      best = std::min(best, ChannelDistance(wqtest::At(from, x, y), wqtest::At(to, tx, ty)));
+    }
+  }
+  return best;
+}
+
+struct CellResult {
+  int differing = 0;  // pixels beyond the tolerance
+  int worst = 0;      // the largest distance to a match
+  int firstX = -1, firstY = -1;
+};
+
+CellResult CompareCell(const Scene& s, const Leeway& l, const std::vector<std::uint32_t>& device,
+                       const std::vector<std::uint32_t>& software, int left, int top) {
+  CellResult r;
+  for (int y = 0; y < kCellHeight; ++y) {
+    for (int x = 0; x < kCellWidth; ++x) {
+      if (Ignored(s, l, x, y)) continue;
+      const int off = std::max(Mismatch(device, software, left + x, top + y, l.reach),
+                               Mismatch(software, device, left + x, top + y, l.reach));
+      if (off <= l.tolerance) continue;
+      if (l.outlineMayDiffer && (wqtest::At(device, left + x, top + y) == wqtest::CellBackground(x, y) ||
+                                 wqtest::At(software, left + x, top + y) == wqtest::CellBackground(x, y)))
+        continue;
+      if (r.differing++ == 0) r.firstX = x, r.firstY = y;
+      r.worst = std::max(r.worst, off);
+    }
+  }
+  return r;
+}
+
+// With WQ_DRAW_REVIEW_DIR set, each frame is written there as PNG.
+void WriteForReview(bool device, std::size_t frame, const std::vector<std::uint32_t>& pixels) {
+  const char* folder = std::getenv("WQ_DRAW_REVIEW_DIR");
+  if (folder == nullptr) return;
+  std::ofstream(
+      std::string(folder) + "/comparison_" + std::to_string(frame) + (device ? "_device.png" : "_software.png"),
+      std::ios::binary)
+      << wqtest::EncodePng(pixels, wqtest::kFrameWidth, wqtest::kFrameHeight, false);
+}
+
+class RendererComparisonTest : public wqtest::DrawTest {
+ protected:
+  // The frames of every scene drawn on one renderer.
+  std::vector<std::vector<std::uint32_t>> Render(bool device, const std::vector<Scene>& scenes) {
+    StartOn(device);
+    std::vector<std::vector<std::uint32_t>> frames;
+    if (HasFatalFailure()) return frames;
+    const wqtest::SceneGraphs graphs = wqtest::MakeSceneGraphs();
+    for (std::size_t first = 0; first < scenes.size(); first += kCellsPerFrame) {
+      ClearDrawTarget(nullptr);
+      for (std::size_t i = first; i < std::min(scenes.size(), first + kCellsPerFrame); ++i) {
+        const wqtest::StillFailing* family = wqtest::StillFailingFor(scenes[i]);
+        if (family == nullptr || !family->notDrawn) wqtest::DrawScene(scenes[i], graphs, CellLeft(i), CellTop(i));
+      }
+      SetDrawArea(0, 0, wqtest::kFrameWidth, wqtest::kFrameHeight);
+      frames.push_back(Frame());
+      WriteForReview(device, frames.size() - 1, frames.back());
+    }
+    EndLibrary();
+    return frames;
+  }
+};
+
+TEST_F(RendererComparisonTest, BothRenderersDrawEverySceneAlike) {
+  const std::vector<Scene> scenes = wqtest::GenerateScenes();
+  const auto device = Render(true, scenes);
+  const auto software = Render(false, scenes);
+  ASSERT_EQ(device.size(), software.size());
+  ASSERT_FALSE(device.empty());
+
+  std::vector<std::string> failures;
+  std::map<int, int> stillFailingDiffer, stillFailingScenes;
+  int compared = 0;
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    const Scene& s = scenes[i];
+    const Leeway leeway = wqtest::LeewayOf(s);
+    const wqtest::StillFailing* family = wqtest::StillFailingFor(s);
+    if (!leeway.compared || (family != nullptr && family->notDrawn)) continue;
+    const std::size_t frame = i / kCellsPerFrame;
+    const CellResult r = CompareCell(s, leeway, device[frame], software[frame], CellLeft(i), CellTop(i));
+    ++compared;
+    if (family != nullptr) {
+      ++stillFailingScenes[family->item];
+      if (r.differing > 0) ++stillFailingDiffer[family->item];
+      continue;
+    }
+    if (r.differing == 0) continue;
+    std::ostringstream line;
+    line << wqtest::Describe(s) << ": " << r.differing << " pixels up to " << r.worst << " off, first at (" << r.firstX
+         << ", " << r.firstY << ") of the cell at (" << CellLeft(i) << ", " << CellTop(i) << ") of frame " << frame;
+    for (const std::string& rule : leeway.rules) line << "; allowed: " << rule;
+    failures.push_back(line.str());
+  }
+  for (const wqtest::StillFailing& family : wqtest::StillFailingFamilies()) {
+    const int differ = stillFailingDiffer[family.item], of = stillFailingScenes[family.item];
+    std::printf("still failing, item %d (%s): %d of %d scenes differ\n", family.item, family.what, differ, of);
+    if (of > 0 && differ == 0) {
+      ADD_FAILURE() << "item " << family.item << " draws alike on both renderers now: delete its entry (" << family.what
+                    << ")";
+    }
+  }
+  std::printf("%zu scenes, %d compared, %zu differ\n", scenes.size(), compared, failures.size());
+  for (std::size_t i = 0; i < std::min<std::size_t>(failures.size(), 400); ++i) ADD_FAILURE() << failures[i];
+  EXPECT_EQ(failures.size(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "framework/graphics/draw/renderer_differences.h"
+
+namespace wqtest {
+namespace {
+
+// What the two renderers' integer and floating arithmetic leave between
+// them on any draw: the software kernels divide by 256 where the device
+// divides by 255, twice with a tint and a parameter.
+constexpr int kBaseTolerance = 3;
+// The most a channel of the test graphs changes from one texel to the next.
+constexpr int kTexelStep = 20;
+
+bool Blended(const Scene& s) { return s.mode != 0 || s.tint != Tint::kWhite; }
+bool StretchedTurnedOrFourCorner(DrawKind d) { return d != DrawKind::kGraph && d != DrawKind::kRect; }
+bool FourCorner(DrawKind d) { return d == DrawKind::kQuadParallelogram || d == DrawKind::kQuadTrapezoid; }
+bool TakesNearestTexelBetweenPixels(DrawKind d) {
+  return d == DrawKind::kStretchedFraction || d == DrawKind::kStretchedFloat || d == DrawKind::kRotatedFree ||
+         d == DrawKind::kRotatedFloatCentre || FourCorner(d);
+}
+bool DrawsNothing(int mode) { return (mode >= 5 && mode <= 9) || mode > 11; }
+
+}  // namespace
+
+Leeway LeewayOf(const Scene& s) {
+  Leeway l;
+  l.tolerance = kBaseTolerance;
+  const auto rule = [&](const char* name) { l.rules.emplace_back(name); };
+  if (DrawsNothing(s.mode)) {
+    rule("the software kernels draw nothing in the modes from 5 to 9 and above 11");
+    l.compared = false;
+  }
+  if (DrawsGraph(s.draw) && s.kind == GraphKind::kAlpha && !s.trans &&
+      (Blended(s) || StretchedTurnedOrFourCorner(s.draw))) {
+    rule(
+        "the software kernels weigh a graph by its alpha without the transparent flag when blending, tinting, "
+        "stretching, turning or drawing onto four corners, where the device draws it opaque");
+    l.compared = false;
+  }
+  if (s.draw == DrawKind::kQuadTrapezoid) {
+    rule(
+        "four corners that are no parallelogram follow perspective on the device and two affine triangles in "
+        "software");
+    l.compared = false;
+  }
+  if (s.draw == DrawKind::kTextAntialiased) {
+    rule(
+        "anti-aliased glyphs have sixteen levels of alpha on the device's glyph textures and sixteen integer "
+        "levels in software");
+    l.tolerance += 17;
+  }
+  if (DrawsGraph(s.draw) && s.kind == GraphKind::kAlpha && s.mode == 4) {
+    rule("multiply weighs by a graph's alpha in software; the device's multiply never reads the source alpha");
+    l.compared = false;
+  }
+  if (s.mode == 2 || s.mode == 3) {
+    rule("add and subtract work on packed pixels in software, their carry and borrow guards costing up to 3");
+    l.tolerance += 3;
+  }
+  if (TakesNearestTexelBetweenPixels(s.draw)) {
+    rule(
+        "at fractional stretches and free angles each renderer takes the texel nearest its own sample point, which "
+        "may be the next texel, and covers the outline's pixels by its own sample point");
+    l.reach = 2;
+    l.tolerance += kTexelStep;
+    l.outlineMayDiffer = true;
+  }
+  if (DrawsCircle(s.draw)) {
+    rule("the circles' axis points and end rows");
+    l.ignoreCircleEdges = true;
+  }
+  // Mirrored quarter turns reach the software triangles too.
+  if ((FourCorner(s.draw) || s.draw == DrawKind::kRotatedMirroredQuarter ||
+       s.draw == DrawKind::kRotatedMirroredThreeQuarters) &&
+      (s.mode != 0 || s.kind == GraphKind::kAlpha)) {
+    rule("a translucent four-corner draw blends the diagonal its two software triangles share twice");
+    l.ignoreQuadDiagonal = true;
+  }
+  // Texels land on pixel centres at whole-pixel quarter and half turns, on
+  // both renderers alike: no shift is forgiven there.
+  if (TurnsByWholeQuarters(s.draw)) l.reach = 0;
+  return l;
+}
+
+// ---------------------------------------------------------------------------
+// STILL FAILING: the scene families of known faults being mended elsewhere.
+// Delete an entry when its fix lands; the comparison fails while a listed
+// family draws alike on both renderers, to say that its entry can go.
+// ---------------------------------------------------------------------------
+const std::vector<StillFailing>& StillFailingFamilies() {
+  // The first family that takes a scene counts it: narrower families first.
+  static const std::vector<StillFailing> kFamilies = {
+      {1,
+       "a blend graph set: the two renderers weigh graph draws by it differently in blended, turned and "
+       "stretched draws",
+       [](const Scene& s) { return s.blendGraph && DrawsGraph(s.draw); }},
+      {4, "multiply with a keyed graph and the transparent flag at parameter 0: the device darkens keyed pixels",
+       [](const Scene& s) { return s.mode == 4 && DrawsGraph(s.draw) && s.kind == GraphKind::kKeyed && s.trans; }},
+      {6, "text in the multiply modes: the two text paths multiply the glyphs differently",
+       [](const Scene& s) { return DrawsText(s.draw) && (s.mode == 4 || s.mode == 11); }},
+      {0,
+       "edged text in the alpha, add, subtract and inverted modes: body and edge blend differently on the two "
+       "renderers",
+       [](const Scene& s) { return s.draw == DrawKind::kTextEdged && s.mode >= 1 && s.mode <= 10; }},
+  };
+  return kFamilies;
+}
+
+const StillFailing* StillFailingFor(const Scene& scene) {
+  for (const StillFailing& family : StillFailingFamilies()) {
+    if (family.matches(scene)) return &family;
+  }
+  return nullptr;
+}
+
+}  // namespace wqtest
