@@ -44,12 +44,11 @@ bool LoseConnectionWithTwoWindows() {
   window_class.lpszClassName = kClassName;
   if (RegisterClassExA(&window_class) == 0) return false;
   for (HWND& window : g_windows) {
-    window = CreateWindowExA(0, kClassName, "Loss", WS_OVERLAPPEDWINDOW, 40, 30, 64, 48, nullptr, nullptr, nullptr,
-                             nullptr);
+    window =
+        CreateWindowExA(0, kClassName, "Loss", WS_OVERLAPPEDWINDOW, 40, 30, 64, 48, nullptr, nullptr, nullptr, nullptr);
   }
   ShowWindow(g_windows[0], SW_SHOW);
-  return wqplat::FindWindowPresenter(g_windows[0]) != nullptr &&
-         wqtest::KillXConnectionsOfShownWindows(getpid()) == 1;
+  return wqplat::FindWindowPresenter(g_windows[0]) != nullptr && wqtest::KillXConnectionsOfShownWindows(getpid()) == 1;
 }
 
 // Run by the test below on a display reached over TCP: the loss must be
@@ -86,7 +85,9 @@ WQ_CHILD_PROCESS(ClosesAfterLoss) {
   return g_closes[0] == 1 && g_closes[1] == 1 ? 0 : 1;
 }
 
-TEST(X11ConnectionLossEffects, EachWindowHearsOneClose) { EXPECT_EQ(wqtest::RunChildProcess("ClosesAfterLoss", {}), 0); }
+TEST(X11ConnectionLossEffects, EachWindowHearsOneClose) {
+  EXPECT_EQ(wqtest::RunChildProcess("ClosesAfterLoss", {}), 0);
+}
 
 // Puts the text on the clipboard and reads it back, as a program does:
 // the text read, or "<none>".

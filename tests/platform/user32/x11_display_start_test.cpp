@@ -154,11 +154,10 @@ WQ_CHILD_PROCESS(OtherOutputWhileSilentDisplayIsAwaited) {
 TEST(X11DisplayStart, OtherOutputWhileASilentDisplayIsAwaitedIsPassedOn) {
   wqtest::TempDir folder;
   const std::string error_file = (folder.path() / "stderr").string();
-  EXPECT_EQ(wqtest::WaitForChildProcess(
-                wqtest::StartChildProcess("OtherOutputWhileSilentDisplayIsAwaited",
-                                          {"WAYLAND_DISPLAY=", "WQ_X11_ANSWER_WAIT_MS=3600000",
-                                           std::string(kErrorFileSwitch) + "=" + error_file}),
-                wqtest::kWaitDeadline),
+  EXPECT_EQ(wqtest::WaitForChildProcess(wqtest::StartChildProcess("OtherOutputWhileSilentDisplayIsAwaited",
+                                                                  {"WAYLAND_DISPLAY=", "WQ_X11_ANSWER_WAIT_MS=3600000",
+                                                                   std::string(kErrorFileSwitch) + "=" + error_file}),
+                                        wqtest::kWaitDeadline),
             0);
   EXPECT_EQ(folder.ReadFile("stderr"), kOtherOutput);
 }
