@@ -103,10 +103,13 @@ pid_t StartGame(const GameDataTree& tree, const GameRunSettings& settings) {
 
 pid_t StartGameAsACommand() { return StartAsACommand(wqbuild::kGameExecutablePath, nullptr, environ); }
 
-int WaitForGame(pid_t child, std::chrono::seconds deadline) {
+int WaitForGame(pid_t child, std::chrono::seconds deadline, long* peakMemoryKb) {
   if (child <= 0) return -1;
   int status = 0;
-  if (!wqtest::WaitForExit(child, status, deadline)) {
+  rusage usage{};
+  const bool exited = wqtest::WaitForExit(child, status, deadline, &usage);
+  if (peakMemoryKb != nullptr) *peakMemoryKb = usage.ru_maxrss;
+  if (!exited) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
     return -1;

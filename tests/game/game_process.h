@@ -51,8 +51,10 @@ pid_t StartGame(const GameDataTree& tree, const GameRunSettings& settings);
 // Waits for the game to exit: its exit status, or -1 when it did not exit
 // normally or was still running at the deadline (it is then killed). The
 // default deadline lies well inside the test's own time-out, so that a hung
-// game is killed and reported rather than left running.
-int WaitForGame(pid_t game, std::chrono::seconds deadline = kGameDeadline);
+// game is killed and reported rather than left running. `peakMemoryKb`,
+// when given, receives the most memory the game held at once (resident,
+// in kB; 0 when it did not exit).
+int WaitForGame(pid_t game, std::chrono::seconds deadline = kGameDeadline, long* peakMemoryKb = nullptr);
 // True while the game has not exited (also while it is stopped).
 bool GameRunning(pid_t game);
 // Waits until the game has stopped itself (GameRunSettings::stopAtOutput):

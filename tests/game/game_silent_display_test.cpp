@@ -4,73 +4,21 @@
 // gives up after its bounded wait with one line saying so.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
-#include <vector>
 
 #include "game/game_data_tree.h"
 #include "game/game_process.h"
+#include "support/silent_x_display.h"
 
 namespace {
 
 using gametest::DataSource;
 using gametest::GameDataTree;
+using wqtest::SilentXDisplay;
 
-constexpr int kXPortBase = 6000;
 constexpr std::chrono::seconds kDeadline{60};
-
-// A listener at the TCP port of an X display on 127.0.0.1: the system takes
-// each connection, and nothing ever answers on it.
-class SilentXDisplay {
- public:
-  SilentXDisplay() {
-    for (int number = 300; number < 400 && name_.empty(); ++number) {
-      listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_port = htons(static_cast<std::uint16_t>(kXPortBase + number));
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(listener_, 8) == 0) {
-        name_ = "127.0.0.1:" + std::to_string(number);
-      } else {
-        close(listener_);
-        listener_ = -1;
-      }
-    }
-  }
-  ~SilentXDisplay() {
-    for (int client : clients_) close(client);
-    if (listener_ >= 0) close(listener_);
-  }
-  SilentXDisplay(const SilentXDisplay&) = delete;
-  SilentXDisplay& operator=(const SilentXDisplay&) = delete;
-
-  // "127.0.0.1:N"; empty when no port was free.
-  const std::string& name() const { return name_; }
-
-  // Takes the connections made so far, waiting up to `deadline` for the
-  // first: how many there have been in all.
-  int TakeClients(std::chrono::milliseconds deadline) {
-    pollfd waiting{listener_, POLLIN, 0};
-    for (int wait = static_cast<int>(deadline.count()); poll(&waiting, 1, wait) > 0; wait = 0) {
-      const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client < 0) break;
-      clients_.push_back(client);
-    }
-    return static_cast<int>(clients_.size());
-  }
-
- private:
-  int listener_ = -1;
-  std::string name_;
-  std::vector<int> clients_;
-};
 
 pid_t StartGameOn(const GameDataTree& tree, const SilentXDisplay& display, const std::string& answerWaitMs) {
   return gametest::StartGame(

@@ -117,6 +117,17 @@ const char* StopName(StopBy by) {
 
 void PrintTo(const StartStop& stop, std::ostream* out) { *out << stop.moment.name << " " << StopName(stop.by); }
 
+// The game's peak memory (about 200 MB at the title, 400 MB under the
+// sanitizers) stays far below what reading its last frame through a
+// destroyed window's framebuffer took: the software GL driver sized that
+// framebuffer from the vanished window and cleared over a gigabyte, on a
+// size left to chance.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMostMemoryKb = 1024 * 1024;
+#else
+constexpr long kMostMemoryKb = 640 * 1024;
+#endif
+
 bool LosesDisplay(StopBy by) { return by != kSigterm && by != kWindowDestroyed; }
 
 class GameStoppedDuringStart : public testing::TestWithParam<StartStop> {};
@@ -160,10 +171,12 @@ TEST_P(GameStoppedDuringStart, EndsAsAStop) {
   }
   if (!asked) kill(game, SIGKILL);
   kill(game, SIGCONT);
-  const int exitCode = gametest::WaitForGame(game, std::chrono::seconds(120));
+  long peakMemoryKb = 0;
+  const int exitCode = gametest::WaitForGame(game, std::chrono::seconds(120), &peakMemoryKb);
   ASSERT_TRUE(held) << "the game never reached the step";
   ASSERT_TRUE(asked);
   EXPECT_EQ(exitCode, LosesDisplay(stop.by) ? 1 : 0);
+  EXPECT_LT(peakMemoryKb, kMostMemoryKb);
   if (LosesDisplay(stop.by)) {
     gametest::ExpectDisplayLossSaid(gametest::ReadStderr(tree), cutter      ? cutter->display()
                                                                 : ownServer ? ownServer->name()

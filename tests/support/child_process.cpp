@@ -44,7 +44,8 @@ std::vector<std::string> ChildProcessCommand(const std::string& name) {
   return {std::filesystem::read_symlink("/proc/self/exe").string(), std::string(kChildSwitch) + name};
 }
 
-pid_t StartChildProcess(const std::string& name, const std::vector<std::string>& environment) {
+pid_t StartChildProcess(const std::string& name, const std::vector<std::string>& environment,
+                        const std::string& executable) {
   std::vector<std::string> entries = environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string inherited = *entry;
@@ -57,6 +58,7 @@ pid_t StartChildProcess(const std::string& name, const std::vector<std::string>&
   envp.push_back(nullptr);
 
   std::vector<std::string> command = ChildProcessCommand(name);
+  if (!executable.empty()) command[0] = executable;
   char* argv[] = {command[0].data(), command[1].data(), nullptr};
   pid_t child = 0;
   if (posix_spawn(&child, argv[0], nullptr, nullptr, argv, envp.data()) != 0) return -1;

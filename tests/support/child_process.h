@@ -37,10 +37,11 @@ bool RunChildProcessIfAsked(int argc, char** argv, int* exit_code);
 // helper started some other way (typed into a shell).
 std::vector<std::string> ChildProcessCommand(const std::string& name);
 
-// Starts this executable as the named helper, with the environment entries
-// ("NAME=value") in place of inherited ones of the same name. The child's
-// process id, or -1.
-pid_t StartChildProcess(const std::string& name, const std::vector<std::string>& environment);
+// Starts this executable (or a copy of it at `executable`) as the named
+// helper, with the environment entries ("NAME=value") in place of inherited
+// ones of the same name. The child's process id, or -1.
+pid_t StartChildProcess(const std::string& name, const std::vector<std::string>& environment,
+                        const std::string& executable = {});
 // Waits for the child to end: its exit status, or -1 when it did not exit
 // normally.
 int WaitForChildProcess(pid_t child);

@@ -18,13 +18,13 @@ namespace wqtest {
 
 pid_t CurrentThreadId() { return gettid(); }
 
-bool WaitForExit(pid_t child, int& status, std::chrono::milliseconds deadline) {
+bool WaitForExit(pid_t child, int& status, std::chrono::milliseconds deadline, rusage* usage) {
   // A child's pidfd turns readable when it exits: the wait sleeps in poll,
   // which matters for a replay that runs for minutes.
   // (Through syscall: this C library's header declares pidfd_open without C
   // linkage.)
   const int exit_watch = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-  if (exit_watch < 0) return WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, deadline);
+  if (exit_watch < 0) return WaitUntil([&] { return wait4(child, &status, WNOHANG, usage) == child; }, deadline);
   const auto end = std::chrono::steady_clock::now() + deadline;
   bool exited = false;
   for (;;) {
@@ -35,7 +35,7 @@ bool WaitForExit(pid_t child, int& status, std::chrono::milliseconds deadline) {
     if (ready >= 0 || errno != EINTR) break;
   }
   close(exit_watch);
-  return exited && waitpid(child, &status, 0) == child;
+  return exited && wait4(child, &status, 0, usage) == child;
 }
 
 bool ThreadIsBlocked(pid_t thread) {

@@ -4,6 +4,7 @@
 // long as its condition takes.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -32,9 +33,9 @@ bool WaitUntil(Condition condition, std::chrono::milliseconds deadline = kWaitDe
 }
 
 // Blocks (no polling) until the child process `child` exits, and reaps it
-// into `status`; false when the deadline passed first, the child then
-// left running.
-bool WaitForExit(pid_t child, int& status, std::chrono::milliseconds deadline);
+// into `status` (and its resource usage into `usage`, when given); false
+// when the deadline passed first, the child then left running.
+bool WaitForExit(pid_t child, int& status, std::chrono::milliseconds deadline, rusage* usage = nullptr);
 
 // The calling thread's kernel id, for ThreadIsBlocked.
 pid_t CurrentThreadId();

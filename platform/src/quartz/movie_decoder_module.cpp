@@ -18,33 +18,55 @@ constexpr char kModuleName[] = "libwqmoviedecoder.so";
 
 // The module from the folders the dynamic linker searches for the
 // program's own libraries, its run path first (which the build points at
-// the module's folder). dlopen would search the run path of the object that
-// calls it, which an interposed dlopen (a sanitizer's) is not.
-void* OpenFromProgramSearchPath() {
+// the module's folder, relative to the executable's, so that a copy of the
+// program finds its own). dlopen would search the run path of the object
+// that calls it, which an interposed dlopen (a sanitizer's) is not; so the
+// module is looked for here alone, and not found is said here.
+void* OpenFromProgramSearchPath(std::string* reason) {
   void* program = dlopen(nullptr, RTLD_NOW);
   Dl_serinfo sizes{};
+  std::string folders;
   if (program != nullptr && dlinfo(program, RTLD_DI_SERINFOSIZE, &sizes) == 0) {
     std::unique_ptr<Dl_serinfo, decltype(&std::free)> search(static_cast<Dl_serinfo*>(std::malloc(sizes.dls_size)),
                                                              &std::free);
     if (search && dlinfo(program, RTLD_DI_SERINFOSIZE, search.get()) == 0 &&
         dlinfo(program, RTLD_DI_SERINFO, search.get()) == 0) {
       for (unsigned i = 0; i < search->dls_cnt; ++i) {
-        const std::string path = std::string(search->dls_serpath[i].dls_name) + "/" + kModuleName;
+        const std::string folder = search->dls_serpath[i].dls_name;
+        const std::string path = folder + "/" + kModuleName;
         // The first one there is the one: where it does not load, dlerror says why.
-        if (access(path.c_str(), F_OK) == 0) return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (access(path.c_str(), F_OK) == 0) {
+          void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+          if (module == nullptr) *reason = dlerror();
+          return module;
+        }
+        folders += (folders.empty() ? "" : ", ") + folder;
       }
     }
   }
-  return dlopen(kModuleName, RTLD_NOW | RTLD_LOCAL);  // fails, naming the module
+  *reason = std::string(kModuleName) + " is in none of the folders the program's libraries are looked for in (" +
+            folders + ")";
+  return nullptr;
 }
 
 const MovieDecoderFunctions* Load() {
-  const char* named = std::getenv("WQ_MOVIE_DECODER");
-  void* module = named && *named ? dlopen(named, RTLD_NOW | RTLD_LOCAL) : OpenFromProgramSearchPath();
+  // A program run with raised privileges loads no object its caller names.
+  const char* named = secure_getenv("WQ_MOVIE_DECODER");
+  std::string reason;
+  void* module = nullptr;
+  if (named != nullptr && *named != '\0') {
+    module = dlopen(named, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) reason = dlerror();
+  } else {
+    module = OpenFromProgramSearchPath(&reason);
+  }
   const auto entry = module ? reinterpret_cast<WqMovieDecoderEntry>(dlsym(module, "WqMovieDecoder")) : nullptr;
   if (entry == nullptr) {
-    std::fprintf(stderr, "The movie decoder cannot be loaded, so no movie will play: %s\n", dlerror());
-    if (module) dlclose(module);
+    if (module != nullptr) {
+      reason = dlerror();
+      dlclose(module);
+    }
+    std::fprintf(stderr, "The movie decoder cannot be loaded, so no movie will play: %s\n", reason.c_str());
     return nullptr;
   }
   return entry();

@@ -9,8 +9,9 @@ namespace wqplat {
 
 // The module's functions, or null when it cannot be loaded (said once on
 // stderr, with the reason). Found along the program's library search path
-// (its run path names the module's build folder), or where
-// WQ_MOVIE_DECODER names it.
+// (its run path names the module's folder relative to the executable's),
+// or where WQ_MOVIE_DECODER names it, unless the program runs with raised
+// privileges.
 const MovieDecoderFunctions* MovieDecoder();
 
 }  // namespace wqplat

@@ -13,6 +13,7 @@
 
 #include "kernel32/heap_reservations.h"
 #include "user32/termination_signals.h"
+#include "user32/x11_answer_wait.h"
 #include "user32/x11_connection_loss.h"
 #include "user32/x11_display_probe.h"
 #include "user32/x11_window_loss.h"
@@ -24,10 +25,6 @@ namespace {
 constexpr int kX11Attempts = 5;
 constexpr auto kX11RetryPause = std::chrono::milliseconds(200);
 constexpr auto kStopCheckInterval = std::chrono::milliseconds(20);
-// A server answers a new connection in moments, even over a slow link; one
-// that has not answered by then is hung, or the far end of a forwarded
-// display is gone. WQ_X11_ANSWER_WAIT_MS sets another limit (for tests).
-constexpr auto kX11AnswerWait = std::chrono::seconds(10);
 
 std::once_flag start_once;
 bool started = false;
@@ -45,14 +42,6 @@ bool StartDriver(const char* driver) {
   const bool started_driver = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
   return started_driver;
-}
-
-std::chrono::milliseconds X11AnswerWait() {
-  const char* setting = Environment("WQ_X11_ANSWER_WAIT_MS");
-  char* end = nullptr;
-  const unsigned long milliseconds = setting != nullptr ? std::strtoul(setting, &end, 10) : 0;
-  if (setting == nullptr || *end != '\0' || milliseconds == 0) return kX11AnswerWait;
-  return std::chrono::milliseconds(milliseconds);
 }
 
 // The pause before asking a display again; a stop asked for meanwhile ends

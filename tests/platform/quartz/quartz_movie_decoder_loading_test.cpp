@@ -1,11 +1,18 @@
 // The movie decoder loaded when a movie first needs it: a process that has
 // played none has not mapped FFmpeg, and one whose decoder cannot be loaded
 // fails to open movies, says why once on stderr, and goes on.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
+#include <sys/auxv.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -57,16 +64,23 @@ std::string PlayMovie(const std::u16string& path) {
   return answer;
 }
 
+// For the helpers below: the movie and the report file their switches
+// name, stderr sent into the file its switch names; false when one is
+// missing.
+bool ReadChildSwitches(const char** movie, const char** report_file) {
+  *movie = std::getenv(kMovieSwitch);
+  *report_file = std::getenv(kReportSwitch);
+  const char* error_file = std::getenv(kErrorFileSwitch);
+  return *movie != nullptr && *report_file != nullptr && error_file != nullptr &&
+         std::freopen(error_file, "w", stderr) != nullptr;
+}
+
 // Run by the test below: plays the movie twice, noting whether FFmpeg was
 // mapped before and after, into the report file; stderr goes to a file.
 WQ_CHILD_PROCESS(MoviePlayer) {
-  const char* movie = std::getenv(kMovieSwitch);
-  const char* report_file = std::getenv(kReportSwitch);
-  const char* error_file = std::getenv(kErrorFileSwitch);
-  if (movie == nullptr || report_file == nullptr || error_file == nullptr ||
-      std::freopen(error_file, "w", stderr) == nullptr) {
-    return 2;
-  }
+  const char* movie = nullptr;
+  const char* report_file = nullptr;
+  if (!ReadChildSwitches(&movie, &report_file)) return 2;
   std::ostringstream report;
   report << "mapped before: " << DecoderLibraryMapped() << "\n";
   report << "first: " << PlayMovie(wqtest::WindowsPath(movie)) << "\n";
@@ -121,6 +135,111 @@ TEST(QuartzMovieDecoderLoading, LoadedOnFirstUseOrTheMovieFailsWithOneLine) {
       EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
     }
   }
+}
+
+// The file of the movie decoder module this process has mapped, or "none".
+std::string MappedDecoderModule() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    const std::size_t path = line.find('/');
+    if (path != std::string::npos && line.find("wqmoviedecoder") != std::string::npos) return line.substr(path);
+  }
+  return "none";
+}
+
+// Run by the tests below, from a copy of this executable: plays the movie
+// once, and reports whether it runs with raised privileges and which
+// decoder module it mapped.
+WQ_CHILD_PROCESS(DecoderModuleReporter) {
+  const char* movie = nullptr;
+  const char* report_file = nullptr;
+  if (!ReadChildSwitches(&movie, &report_file)) return 2;
+  PlayMovie(wqtest::WindowsPath(movie));
+  std::ofstream(report_file) << "raised: " << getauxval(AT_SECURE) << "\nmodule: " << MappedDecoderModule() << "\n";
+  return 0;
+}
+
+constexpr char kModuleName[] = "libwqmoviedecoder.so";
+
+// The folder this process finds the module in along its own search path.
+std::filesystem::path ModuleFolder() {
+  void* program = dlopen(nullptr, RTLD_NOW);
+  Dl_serinfo sizes{};
+  if (program == nullptr || dlinfo(program, RTLD_DI_SERINFOSIZE, &sizes) != 0) return {};
+  std::unique_ptr<Dl_serinfo, decltype(&std::free)> search(static_cast<Dl_serinfo*>(std::malloc(sizes.dls_size)),
+                                                           &std::free);
+  if (dlinfo(program, RTLD_DI_SERINFOSIZE, search.get()) != 0 || dlinfo(program, RTLD_DI_SERINFO, search.get()) != 0) {
+    return {};
+  }
+  for (unsigned i = 0; i < search->dls_cnt; ++i) {
+    const std::filesystem::path folder = search->dls_serpath[i].dls_name;
+    if (std::filesystem::exists(folder / kModuleName)) return std::filesystem::canonical(folder);
+  }
+  return {};
+}
+
+// A copy of the build's executables and modules elsewhere, as a game copied
+// to another folder is: this test executable, and the module at the same
+// place relative to it.
+class QuartzMovieDecoderOfACopy : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe");
+    const std::filesystem::path module_folder = ModuleFolder();
+    ASSERT_FALSE(module_folder.empty()) << "no movie decoder module along this program's search path";
+    const std::filesystem::path build = executable.parent_path().parent_path();
+    copied_executable_ = copy_.path() / std::filesystem::relative(executable, build);
+    copied_module_ = copy_.path() / std::filesystem::relative(module_folder, build) / kModuleName;
+    std::filesystem::create_directories(copied_executable_.parent_path());
+    std::filesystem::create_directories(copied_module_.parent_path());
+    std::filesystem::copy_file(executable, copied_executable_);
+    std::filesystem::copy_file(module_folder / kModuleName, copied_module_);
+    movie_ = media_.Make("-f lavfi -i color=c=red:size=32x16:rate=25 -frames:v 5 -c:v mpeg4", "movie.mp4");
+  }
+
+  // Runs the copy's reporter with the environment entries: its report.
+  std::string Report(std::vector<std::string> environment) {
+    environment.insert(environment.end(), {std::string(kMovieSwitch) + "=" + movie_,
+                                           std::string(kReportSwitch) + "=" + (copy_.path() / "report.txt").string(),
+                                           std::string(kErrorFileSwitch) + "=" + (copy_.path() / "stderr.txt").string(),
+                                           // The run path is searched first.
+                                           "LD_LIBRARY_PATH="});
+    const pid_t child = wqtest::StartChildProcess("DecoderModuleReporter", environment, copied_executable_.string());
+    if (wqtest::WaitForChildProcess(child) != 0) return "<failed> " + copy_.ReadFile("stderr.txt");
+    return copy_.ReadFile("report.txt");
+  }
+
+  wqtest::TempDir copy_;
+  wqtest::MediaFolder media_;
+  std::filesystem::path copied_executable_;
+  std::filesystem::path copied_module_;
+  std::string movie_;
+};
+
+// Found through the copy's run path alone, the first folder it names: the
+// build's module, at its absolute place, is never reached.
+TEST_F(QuartzMovieDecoderOfACopy, LoadsTheModuleBesideItself) {
+  EXPECT_EQ(Report({"WQ_MOVIE_DECODER="}), "raised: 0\nmodule: " + copied_module_.string() + "\n");
+}
+
+// Run with raised privileges (set-group-id to a group that is not the
+// caller's), the program loads no module its environment names.
+TEST_F(QuartzMovieDecoderOfACopy, WithRaisedPrivilegesLoadsNoModuleTheEnvironmentNames) {
+  wqtest::TempDir named;
+  const std::filesystem::path named_module = named.path() / kModuleName;
+  std::filesystem::copy_file(copied_module_, named_module);
+  EXPECT_EQ(Report({"WQ_MOVIE_DECODER=" + named_module.string()}),
+            "raised: 0\nmodule: " + named_module.string() + "\n");
+
+  constexpr gid_t kOtherGroup = 65534;
+  if (getgid() == kOtherGroup || chown(copied_executable_.c_str(), geteuid(), kOtherGroup) != 0 ||
+      chmod(copied_executable_.c_str(), S_ISGID | 0755) != 0) {
+    GTEST_SKIP() << "cannot make a set-group-id copy here";
+  }
+  const std::string report = Report({"WQ_MOVIE_DECODER=" + named_module.string()});
+  if (report.rfind("raised: 1\n", 0) != 0) GTEST_SKIP() << "the copy does not run with raised privileges here";
+  EXPECT_EQ(report.find(named_module.string()), std::string::npos) << report;
 }
 
 }  // namespace

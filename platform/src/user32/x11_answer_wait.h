@@ -1,0 +1,20 @@
+// How long a new connection to an X display is given to answer before the
+// display counts as hung: ten seconds, or what WQ_X11_ANSWER_WAIT_MS says.
+#pragma once
+
+#include <optional>
+#include <thread>  // std::chrono, without <chrono>'s non-CP932 literals
+
+namespace wqplat {
+
+inline constexpr std::chrono::milliseconds kLongestX11AnswerWait{3'600'000};
+
+// The wait a WQ_X11_ANSWER_WAIT_MS value asks for: decimal digits alone,
+// from 1 to kLongestX11AnswerWait milliseconds; nothing for any other text.
+std::optional<std::chrono::milliseconds> ParseX11AnswerWait(const char* text);
+
+// The variable's wait when it is set and sound, else the default; a value
+// refused is said once on stderr.
+std::chrono::milliseconds X11AnswerWait();
+
+}  // namespace wqplat
