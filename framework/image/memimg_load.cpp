@@ -1,6 +1,7 @@
 // Copying pixels into software images: a rectangle from another software
 // image, and a base image (with its alpha companion) converted into the
 // image's layout, palette included, with the planes the blits read.
+#include <cstddef>
 #include <cstring>
 
 #include "image/memimg.h"
@@ -30,6 +31,23 @@ void LoadPalette(MemImgData* data, const ColorFormat& format) {
   std::memcpy(data->secondPalette, data->palette, kPaletteEntries * 2);
 }
 
+// The conversions leave bits no channel covers clear, while the key colour
+// is encoded with them set; the blits compare whole pixels with the key, so
+// the loaded pixels take them set as well.
+void SetUnusedBits(const MEMIMG* destination, int x, int y, int width, int height) {
+  const ColorFormat& format = *destination->data->colorFormat;
+  if (format.bytesPerPixel != 4 || format.unusedMask == 0) return;
+  for (int row = y; row < y + height; ++row) {
+    std::uint8_t* pixel = destination->pixels + static_cast<std::ptrdiff_t>(row) * destination->data->pitch + x * 4;
+    for (int column = 0; column < width; ++column, pixel += 4) {
+      std::uint32_t value;
+      std::memcpy(&value, pixel, 4);
+      value |= format.unusedMask;
+      std::memcpy(pixel, &value, 4);
+    }
+  }
+}
+
 }  // namespace
 
 int CopyMemImgRect(MEMIMG* destination, const MEMIMG* source, const RECT* sourceRect, int x, int y) {
@@ -55,6 +73,7 @@ int LoadBaseImageToMemImg(const BaseImage* image, const BaseImage* alpha, MEMIMG
         destinationY, &rect, 0, conversionOption, data->transparentColor, 0, 0, 0, 0, 0);
     if (result < 0) return result;
     if (alpha == nullptr && data->paletteFlag) data->paletteCount = result + 1;
+    SetUnusedBits(destination, destinationX, destinationY, width, height);
   }
   if (data->paletteFlag) LoadPalette(data, image->format);
   RefreshMemImgPlanes(destination, width, height);

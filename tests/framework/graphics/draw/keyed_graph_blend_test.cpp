@@ -1,15 +1,20 @@
 // A graph keyed by its transparent colour, drawn with the transparent flag
 // in each blend mode that both renderers draw: its keyed pixels leave the
-// screen as it was on both, and the two pictures agree.
+// screen as it was on both, and the two pictures agree. Pictures with no
+// fourth byte of their own (24-bit files) are keyed the same, whichever
+// way they are loaded.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <vector>
 
+#include "framework/graphics/bmp_picture.h"
 #include "framework/graphics/draw_fixture.h"
 #include "graphics/graphics_state.h"
 #include "support/framework/renderer_comparison.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -21,6 +26,7 @@ constexpr int kSide = 16;
 // Every other pixel black, which the default transparent colour keys out.
 bool Keyed(int u, int v) { return (u + v) % 2 == 1; }
 std::uint32_t Checker(int u, int v) { return Keyed(u, v) ? 0xFF000000u : 0xFFC08040u; }
+std::uint32_t CheckerRgb(int u, int v) { return Checker(u, v) & 0xFFFFFFu; }
 
 struct ModeRow {
   int mode, param;
@@ -94,6 +100,54 @@ TEST_F(KeyedGraphBlendTest, KeyedPixelsDrawNothingAndBothRenderersAgree) {
     const RECT columns{LeftOf(row), kPlacements[0].top, LeftOf(row) + 2 * kSide, kComparedBottom};
     const wqtest::FrameDifference difference = wqtest::CompareFrames(device, software, kFrameWidth, columns, 4);
     EXPECT_EQ(difference.differing, 0) << "largest channel difference " << difference.largest;
+  }
+}
+
+// The checker as a 24-bit BMP, made into a graph by each loader (the
+// reloader into `blank`), drawn plain and blended on both renderers.
+struct Loader {
+  const char* name;
+  int (*load)(const std::string& bmp, const wqtest::TempDir& files, int blank);
+};
+const Loader kLoaders[] = {
+    {"CreateGraphFromMemImage",
+     [](const std::string& bmp, const wqtest::TempDir&, int) {
+       return CreateGraphFromMemImage(bmp.data(), static_cast<int>(bmp.size()), nullptr, 0, TRUE, FALSE);
+     }},
+    {"ReCreateGraphFromMemImage",
+     [](const std::string& bmp, const wqtest::TempDir&, int blank) {
+       return ReCreateGraphFromMemImage(bmp.data(), static_cast<int>(bmp.size()), blank, nullptr, 0, TRUE, FALSE) == 0
+                  ? blank
+                  : -1;
+     }},
+    {"LoadGraph",
+     [](const std::string& bmp, const wqtest::TempDir& files, int) {
+       files.WriteFile("checker.bmp", bmp);
+       return LoadGraph((files.WindowsPath() + "\\checker.bmp").c_str(), 0);
+     }},
+};
+
+TEST_F(KeyedGraphBlendTest, PicturesWithoutAFourthByteAreKeyedOnBothRenderers) {
+  const std::string bmp = wqtest::Bmp24(kSide, kSide, CheckerRgb);
+  const wqtest::TempDir files;
+  for (const bool device : {true, false}) {
+    SCOPED_TRACE(device ? "on the device" : "on the software screen");
+    StartOn(device);
+    SetScreenBackgroundColor(kBackground);
+    for (const Loader& loader : kLoaders) {
+      SCOPED_TRACE(loader.name);
+      const int graph = loader.load(bmp, files, MakeGraph(kSide, kSide, false, [](int, int) { return 0xFFFFFFFFu; }));
+      ASSERT_NE(graph, -1);
+      const std::vector<std::uint32_t> frame = FrameOf([&] {
+        EXPECT_EQ(DrawGraph(LeftOf(0), kPlacements[0].top, graph, TRUE), 0);
+        EXPECT_EQ(SetBlendMode(1, 128), 0);
+        EXPECT_EQ(DrawGraph(LeftOf(1), kPlacements[0].top, graph, TRUE), 0);
+        SetBlendMode(0, 0);
+      });
+      EXPECT_EQ(KeyedPixelsDrawn(frame, 0), 0) << "plain";
+      EXPECT_EQ(KeyedPixelsDrawn(frame, 1), 0) << "blended";
+    }
+    EndLibrary();
   }
 }
 
