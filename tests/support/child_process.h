@@ -38,8 +38,9 @@ bool RunChildProcessIfAsked(int argc, char** argv, int* exit_code);
 std::vector<std::string> ChildProcessCommand(const std::string& name);
 
 // Starts this executable as the named helper, with the environment entries
-// ("NAME=value") in place of inherited ones of the same name. The child's
-// process id, or -1.
+// ("NAME=value") in place of inherited ones of the same name; an entry of a
+// name alone ("NAME") leaves that variable unset. The child's process id,
+// or -1.
 pid_t StartChildProcess(const std::string& name, const std::vector<std::string>& environment);
 // Waits for the child to end: its exit status, or -1 when it did not exit
 // normally.

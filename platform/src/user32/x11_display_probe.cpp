@@ -149,6 +149,20 @@ std::string KeyFileTrouble(const char* path) {
   return S_ISDIR(status.st_mode) ? ", which is a folder" : "";
 }
 
+// Where the X library reads the key from, as it chooses the file: the one
+// XAUTHORITY names whenever it is set, even empty (a name that opens
+// nothing), else ~/.Xauthority, else none.
+std::string KeyFileSaid() {
+  const char* key_file = std::getenv("XAUTHORITY");
+  if (key_file != nullptr && *key_file == '\0') return "no key is read, XAUTHORITY being set but empty";
+  if (key_file != nullptr) {
+    return "its key is looked for in \"" + std::string(key_file) + "\", the file XAUTHORITY names" +
+           KeyFileTrouble(key_file);
+  }
+  if (std::getenv("HOME") == nullptr) return "no key is read, XAUTHORITY and HOME being unset";
+  return "its key is looked for in ~/.Xauthority, XAUTHORITY being unset";
+}
+
 }  // namespace
 
 X11Probe ProbeX11Display(const char* display, std::chrono::milliseconds answer_wait) {
@@ -190,17 +204,11 @@ X11Probe ProbeX11Display(const char* display, std::chrono::milliseconds answer_w
 void TellUnusableX11Display(const char* display, const X11Probe& probe) {
   std::string line = std::string("No usable display: ");
   switch (probe.answer) {
-    case X11Answer::kRefused: {
-      const char* key_file = std::getenv("XAUTHORITY");
-      const bool named = key_file != nullptr && *key_file != '\0';
+    case X11Answer::kRefused:
       line += std::string("the X display \"") + display +
               "\" refused the connection because this program is not authorised to use it (the server says \"" +
-              probe.reason + "\"); its key is looked for in " +
-              (named ? "\"" + std::string(key_file) + "\", the file XAUTHORITY names" + KeyFileTrouble(key_file)
-                     : std::string("~/.Xauthority, XAUTHORITY being unset")) +
-              ".";
+              probe.reason + "\"); " + KeyFileSaid() + ".";
       break;
-    }
     case X11Answer::kSilent: {
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(probe.answer_wait.count()) / 1000);

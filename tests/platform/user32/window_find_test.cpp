@@ -246,39 +246,48 @@ WQ_CHILD_PROCESS(WindowWithoutDisplay) {
 // No display named, a name that is none, one where no server listens
 // (display numbers that high are never handed out), a server that takes only
 // holders of its key, and a screen the server does not have: one line of
-// the program's own, and nothing of the X libraries.
+// the program's own, and nothing of the X libraries. For the key, the line
+// names the file the X library reads: the one XAUTHORITY names whenever it
+// is set, none for an empty name, else ~/.Xauthority, else none without a
+// home.
 TEST(WindowFindTest, WithoutAUsableDisplayNoWindowIsMadeAndStderrSaysWhy) {
   const wqtest::ExtraXDisplay one_screen;
   const wqtest::ExtraXDisplay locked({.access = wqtest::XAccess::kKeyHoldersOnly});
   ASSERT_FALSE(one_screen.name().empty() || locked.name().empty()) << "Xvfb did not start";
   const std::string refused = "No usable display: the X display \"" + locked.name() +
                               "\" refused the connection because this program is not authorised to use it (the "
-                              "server says \"Authorization required, but no authorization protocol specified\"); "
-                              "its key is looked for in ";
+                              "server says \"Authorization required, but no authorization protocol specified\"); ";
+  const char* home = std::getenv("HOME");
   struct Case {
     std::string display;
-    std::string key_file;
+    std::vector<std::string> environment;  // "NAME" alone: unset
     std::string error;
   };
   const Case cases[] = {
-      {"", "", "No usable display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"},
-      {"nowhere", "", "No usable display: DISPLAY=\"nowhere\" names no X display.\n"},
-      {":65000", "", "No usable display: no X server answers at \":65000\".\n"},
-      {locked.name(), "/nonexistent/key",
-       refused + "\"/nonexistent/key\", the file XAUTHORITY names, which does not exist.\n"},
-      {locked.name(), "", refused + "~/.Xauthority, XAUTHORITY being unset.\n"},
-      {one_screen.name() + ".1", "",
+      {"", {}, "No usable display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"},
+      {"nowhere", {}, "No usable display: DISPLAY=\"nowhere\" names no X display.\n"},
+      {":65000", {}, "No usable display: no X server answers at \":65000\".\n"},
+      {locked.name(),
+       {"XAUTHORITY=/nonexistent/key"},
+       refused + "its key is looked for in \"/nonexistent/key\", the file XAUTHORITY names, which does not exist.\n"},
+      {locked.name(), {"XAUTHORITY="}, refused + "no key is read, XAUTHORITY being set but empty.\n"},
+      {locked.name(),
+       {"XAUTHORITY", "HOME=" + std::string(home != nullptr ? home : "/root")},
+       refused + "its key is looked for in ~/.Xauthority, XAUTHORITY being unset.\n"},
+      {locked.name(), {"XAUTHORITY", "HOME"}, refused + "no key is read, XAUTHORITY and HOME being unset.\n"},
+      {one_screen.name() + ".1",
+       {},
        "No usable display: the X display \"" + one_screen.name() +
            ".1\" names screen 1, which its server does not have.\n"},
   };
   for (const Case& each : cases) {
-    SCOPED_TRACE(each.display + " " + each.key_file);
+    SCOPED_TRACE(each.display + " " + (each.environment.empty() ? "" : each.environment.front()));
     wqtest::TempDir folder;
     const std::string error_file = (folder.path() / "stderr.txt").string();
-    EXPECT_EQ(wqtest::RunChildProcess("WindowWithoutDisplay",
-                                      {"DISPLAY=" + each.display, "XAUTHORITY=" + each.key_file,
-                                       "WAYLAND_DISPLAY=", std::string(kErrorFileSwitch) + "=" + error_file}),
-              0);
+    std::vector<std::string> environment = {"DISPLAY=" + each.display,
+                                            "WAYLAND_DISPLAY=", std::string(kErrorFileSwitch) + "=" + error_file};
+    environment.insert(environment.end(), each.environment.begin(), each.environment.end());
+    EXPECT_EQ(wqtest::RunChildProcess("WindowWithoutDisplay", environment), 0);
     EXPECT_EQ(folder.ReadFile("stderr.txt"), each.error);
   }
 }
