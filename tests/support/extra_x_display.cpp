@@ -84,9 +84,12 @@ ExtraXDisplay::~ExtraXDisplay() { End(); }
 bool ExtraXDisplay::End() {
   if (server_ <= 0) return false;
   kill(server_, SIGTERM);
+  kill(server_, SIGCONT);  // a frozen server takes the end once it goes on
   const bool ended = waitpid(server_, nullptr, 0) == server_;
   server_ = -1;
   return ended;
 }
+
+bool ExtraXDisplay::Freeze() { return server_ > 0 && kill(server_, SIGSTOP) == 0; }
 
 }  // namespace wqtest

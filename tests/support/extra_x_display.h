@@ -36,6 +36,10 @@ class ExtraXDisplay {
   // Ends the server now, as at the end of a session: the connections of
   // its clients close. False when it was not running.
   bool End();
+  // Stops the server (SIGSTOP), as a hung session: its clients stay
+  // connected and get no answer until it ends. False when it was not
+  // running.
+  bool Freeze();
 
  private:
   std::optional<TempDir> key_folder_;
