@@ -25,6 +25,7 @@ namespace {
 constexpr char kHolderReadySwitch[] = "WQ_TEST_WINDOW_HOLDER_READY";
 constexpr char kErrorFileSwitch[] = "WQ_TEST_ERROR_FILE";
 constexpr char kRaceFolderSwitch[] = "WQ_TEST_RACE_FOLDER";
+constexpr char kRaceClassSwitch[] = "WQ_TEST_RACE_CLASS";
 
 namespace fs = std::filesystem;
 
@@ -171,20 +172,21 @@ TEST(WindowFindTest, SeesWindowsOfOtherProcessesOnlyOnItsOwnDisplay) {
   }
 }
 
-// Run by the test below, several at once: each reports "ready" once its
+// Run by the tests below, several at once: each reports "ready" once its
 // window system is up, searches for the class when "go" appears, reports
 // "searched" and lives on until "done" appears. Exit code 0: it found no
 // window of the class; 1: it found one.
 WQ_CHILD_PROCESS(ClassSearcher) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   const char* folder_name = std::getenv(kRaceFolderSwitch);
-  if (folder_name == nullptr) return 2;
+  const char* class_name = std::getenv(kRaceClassSwitch);
+  if (folder_name == nullptr || class_name == nullptr) return 2;
   const fs::path folder(folder_name);
   const std::string self = std::to_string(getpid());
   FindWindowA("WqFindWarmUp", nullptr);  // connects to the display
   std::ofstream(folder / ("ready-" + self)) << "ready";
   if (!wqtest::WaitUntil([&] { return fs::exists(folder / "go"); })) return 3;
-  const bool found = FindWindowA("WqFindRace", nullptr) != nullptr;
+  const bool found = FindWindowA(class_name, nullptr) != nullptr;
   std::ofstream(folder / ("searched-" + self)) << "searched";
   if (!wqtest::WaitUntil([&] { return fs::exists(folder / "done"); })) return 4;
   return found ? 1 : 0;
@@ -198,38 +200,69 @@ int CountFiles(const fs::path& folder, const std::string& prefix) {
   return count;
 }
 
-// Programs that each search for a class before making their window, started
-// at once: exactly one finds none, and the class is free again once they
-// have all ended.
-TEST(WindowFindTest, OfProcessesSearchingAtOnceExactlyOneFindsNoWindow) {
-  constexpr int kSearchers = 5;
-  wqtest::TempDir lock_folder;
+// Searchers started at once, the i-th with the environment entries
+// `environment_of(i)` gives (searcher kSearchers comes once they have all
+// ended): how many found no window, and how many found one; -1s when they
+// did not all get through.
+struct RaceOutcome {
+  int found_none = -1;
+  int found_one = -1;
+  int late_status = -1;  // the exit status of a searcher started after
+};
+
+constexpr int kSearchers = 5;
+
+template <typename EnvironmentOf>
+RaceOutcome RunSearchers(const std::string& class_name, EnvironmentOf environment_of) {
   wqtest::TempDir race_folder;
+  auto start = [&](int index) {
+    std::vector<std::string> environment = environment_of(index);
+    environment.push_back(std::string(kRaceFolderSwitch) + "=" + race_folder.path().string());
+    environment.push_back(std::string(kRaceClassSwitch) + "=" + class_name);
+    return wqtest::StartChildProcess("ClassSearcher", environment);
+  };
   std::vector<pid_t> searchers;
-  for (int i = 0; i < kSearchers; ++i) {
-    searchers.push_back(wqtest::StartChildProcess(
-        "ClassSearcher", {"WQ_LOCK_DIR=" + lock_folder.path().string(),
-                          std::string(kRaceFolderSwitch) + "=" + race_folder.path().string()}));
-    ASSERT_GT(searchers.back(), 0);
-  }
+  for (int i = 0; i < kSearchers; ++i) searchers.push_back(start(i));
   const bool ready = wqtest::WaitUntil([&] { return CountFiles(race_folder.path(), "ready-") == kSearchers; });
   std::ofstream(race_folder.path() / "go") << "go";
   const bool searched = wqtest::WaitUntil([&] { return CountFiles(race_folder.path(), "searched-") == kSearchers; });
   std::ofstream(race_folder.path() / "done") << "done";
-  int found_none = 0;
-  int found_one = 0;
+  RaceOutcome outcome{0, 0};
   for (pid_t searcher : searchers) {
-    const int status = wqtest::WaitForChildProcess(searcher);
-    found_none += status == 0;
-    found_one += status == 1;
+    const int status = searcher > 0 ? wqtest::WaitForChildProcess(searcher) : -1;
+    outcome.found_none += status == 0;
+    outcome.found_one += status == 1;
   }
-  ASSERT_TRUE(ready && searched) << "the searchers did not all get through";
-  EXPECT_EQ(found_none, 1);
-  EXPECT_EQ(found_one, kSearchers - 1);
+  if (!ready || !searched) return {};
+  outcome.late_status = wqtest::WaitForChildProcess(start(kSearchers));
+  return outcome;
+}
 
-  WqControlSetSingleCopyLockFolder(lock_folder.path().c_str());
-  EXPECT_EQ(FindWindowA("WqFindRace", nullptr), nullptr);
-  WqControlSetSingleCopyLockFolder(nullptr);
+// Programs that each search for a class before making their window, started
+// at once, sharing a lock folder: exactly one finds none, and the class is
+// free again once they have all ended.
+TEST(WindowFindTest, OfProcessesSearchingAtOnceExactlyOneFindsNoWindow) {
+  wqtest::TempDir lock_folder;
+  const RaceOutcome outcome = RunSearchers(
+      "WqFindRace", [&](int) { return std::vector<std::string>{"WQ_LOCK_DIR=" + lock_folder.path().string()}; });
+  EXPECT_EQ(outcome.found_none, 1);
+  EXPECT_EQ(outcome.found_one, kSearchers - 1);
+  EXPECT_EQ(outcome.late_status, 0);
+}
+
+// The same with no lock folder named and each in a runtime folder of its
+// own, so that no two share a lock file: they meet on the display itself.
+// The class is this test process's alone, as no folder keeps it apart.
+TEST(WindowFindTest, OfProcessesSearchingAtOnceWithRuntimeFoldersOfTheirOwnExactlyOneFindsNoWindow) {
+  wqtest::TempDir runtime_folders;
+  for (int i = 0; i <= kSearchers; ++i) fs::create_directory(runtime_folders.path() / std::to_string(i));
+  const RaceOutcome outcome = RunSearchers("WqFindRace" + std::to_string(getpid()), [&](int index) {
+    return std::vector<std::string>{"WQ_LOCK_DIR",
+                                    "XDG_RUNTIME_DIR=" + (runtime_folders.path() / std::to_string(index)).string()};
+  });
+  EXPECT_EQ(outcome.found_none, 1);
+  EXPECT_EQ(outcome.found_one, kSearchers - 1);
+  EXPECT_EQ(outcome.late_status, 0);
 }
 
 // Run by the test below with no display named: making a window fails as on
