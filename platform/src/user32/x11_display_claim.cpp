@@ -5,11 +5,14 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "user32/window_system.h"
@@ -67,11 +70,42 @@ ReplyPointer<Reply> AwaitReply(unsigned int sequence) {
   }
 }
 
+// A connection made on a thread of its own: a server that hangs meanwhile
+// holds the program up only until it gives up on the display, and the
+// thread, still waiting, is left to end with the process.
+xcb_connection_t* ConnectUnlessGivenUp() {
+  struct Attempt {
+    std::mutex lock;
+    std::condition_variable answered;
+    xcb_connection_t* connection = nullptr;
+    bool done = false;
+  };
+  const auto attempt = std::make_shared<Attempt>();
+  try {
+    std::thread([attempt] {
+      xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+      std::lock_guard guard(attempt->lock);
+      attempt->connection = connection;
+      attempt->done = true;
+      attempt->answered.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    return xcb_connect(nullptr, nullptr);
+  }
+  std::unique_lock guard(attempt->lock);
+  while (!attempt->done) {
+    if (X11ConnectionLost()) return nullptr;
+    attempt->answered.wait_for(guard, std::chrono::milliseconds(kGiveUpCheckMilliseconds));
+  }
+  return attempt->connection;
+}
+
 // The first screen's root holds the marks, so that every screen of the
 // server is one display.
 void Connect() {
   if (WindowSystemDisplayName().rfind("x11 ", 0) != 0) return;
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  xcb_connection_t* connection = ConnectUnlessGivenUp();
+  if (connection == nullptr) return;
   const xcb_setup_t* setup = xcb_connection_has_error(connection) == 0 ? xcb_get_setup(connection) : nullptr;
   if (setup == nullptr || xcb_setup_roots_length(setup) == 0) {
     xcb_disconnect(connection);
