@@ -7,7 +7,10 @@
 // it the same way, but with exit code 1 and one line of the platform's on
 // stderr instead of Xlib's; so does the end of the X server it runs on, and
 // its connection cut at the next request it makes, or while it waits for
-// the display to confirm the hiding of its window as it closes.
+// the display to confirm the hiding of its window as it closes. A stop
+// asked for while its X server is stopped (a hung session) ends it too,
+// without the display: exit code 1 and a line saying the display did not
+// answer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -55,6 +58,9 @@ struct OutsideClose {
   // cuts the connection at the request given (XConnectionCutter's), before
   // the close if any.
   std::optional<int> cutAt = std::nullopt;
+  // The game runs on an X server of its own, stopped (SIGSTOP) before the
+  // close: it answers nothing from then on.
+  bool serverFrozen = false;
 };
 
 bool DestroyWindow(pid_t game) { return wqtest::DestroyShownWindowsOfProcess(game) == 1; }
@@ -97,6 +103,7 @@ const OutsideClose kOutsideCloses[] = {
     {"XServerEnded", nullptr, Stderr::kInherited, true},
     {"XConnectionCutDuringAFrame", nullptr, Stderr::kInherited, true, wqtest::XConnectionCutter::kAnyRequest},
     {"XConnectionCutWhileClosing", &Terminate, Stderr::kInherited, true, wqtest::XConnectionCutter::kUnmapWindow},
+    {"SigtermWhileXServerStopped", &Terminate, Stderr::kInherited, true, std::nullopt, true},
 };
 
 // The read end of a pipe: read without blocking until a line has come.
@@ -121,7 +128,7 @@ TEST_P(GameClosedFromOutside, EndsAsAClose) {
   settings.captureStderr = GetParam().displayLost;
   std::optional<wqtest::ExtraXDisplay> ownServer;
   std::optional<wqtest::XConnectionCutter> cutter;
-  if (GetParam().close == nullptr || GetParam().cutAt) {
+  if (GetParam().close == nullptr || GetParam().cutAt || GetParam().serverFrozen) {
     ownServer.emplace();
     ASSERT_FALSE(ownServer->name().empty()) << "no X server started";
     if (GetParam().cutAt) {
@@ -145,6 +152,7 @@ TEST_P(GameClosedFromOutside, EndsAsAClose) {
                     std::chrono::seconds(120));
   const bool atTitle = std::filesystem::exists(titleFrame);
   if (atTitle && cutter) cutter->CutAtRequest(*GetParam().cutAt);
+  const bool frozen = atTitle && GetParam().serverFrozen && ownServer->Freeze();
   const bool closed = atTitle && (GetParam().close != nullptr ? GetParam().close(game) : cutter || ownServer->End());
   if (!closed) kill(game, SIGKILL);
   // A close ends the game within moments; the deadline is for a loaded
@@ -152,8 +160,11 @@ TEST_P(GameClosedFromOutside, EndsAsAClose) {
   const int exitCode = gametest::WaitForGame(game, std::chrono::seconds(120));
   ASSERT_TRUE(atTitle) << "the game never reached its title";
   ASSERT_TRUE(closed);
+  EXPECT_EQ(frozen, GetParam().serverFrozen);
   EXPECT_EQ(exitCode, GetParam().displayLost ? 1 : 0);
-  if (GetParam().displayLost) {
+  if (GetParam().serverFrozen) {
+    gametest::ExpectSilentDisplaySaid(gametest::ReadStderr(tree), ownServer->name());
+  } else if (GetParam().displayLost) {
     gametest::ExpectDisplayLossSaid(gametest::ReadStderr(tree), cutter      ? cutter->display()
                                                                 : ownServer ? ownServer->name()
                                                                             : "");

@@ -1,14 +1,19 @@
 // Copies of the real game on one display: one display however DISPLAY
-// spells it, so of two copies only one runs; and copies kept apart by lock
-// folders of their own run side by side, neither holding up the other.
+// spells it and whatever folder the environment gives the lock files, so of
+// two copies only one runs; two servers that share a display number are two
+// displays; and copies kept apart by lock folders of their own run side by
+// side, neither holding up the other.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <climits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/game_data_tree.h"
 #include "game/game_log_checks.h"
@@ -16,6 +21,7 @@
 #include "game/golden_frames.h"
 #include "game/replay_scripts.h"
 #include "support/extra_x_display.h"
+#include "support/temp_dir.h"
 #include "support/wait_until.h"
 
 namespace {
@@ -113,6 +119,83 @@ TEST(GameDisplayLock, OfTwoCopiesOnOneDisplayOnlyOneRunsWhateverTheSpelling) {
     EXPECT_EQ(status, 0);
     gametest::ExpectCleanEnd(running.ReadLog());
   }
+}
+
+// The copy that runs and the copy that starts second, each with the
+// environment given ("NAME" alone: unset) and DISPLAY: true when the second
+// ended as a second copy does, false (with what went wrong) otherwise;
+// with `bothRun`, when both ran until stopped instead.
+testing::AssertionResult SecondCopyEnds(const std::vector<std::string>& first, const std::vector<std::string>& second,
+                                        bool bothRun) {
+  GameDataTree running(DataSource::kPlainFiles);
+  GameDataTree other(DataSource::kPlainFiles);
+  const pid_t game = gametest::StartGame(running, {.virtualClock = false, .environment = first});
+  if (game <= 0) return testing::AssertionFailure() << "the first copy did not start";
+  const bool started =
+      wqtest::WaitUntil([&] { return LogHas(running, "画面モード変更処理は正常に終了しました"); }, kStartDeadline);
+  std::vector<std::string> secondEnvironment = second;
+  secondEnvironment.push_back("LC_ALL=C.UTF-8");
+  const pid_t otherGame =
+      gametest::StartGame(other, {.virtualClock = false, .environment = secondEnvironment, .captureStderr = true});
+  // A second copy refused ends at once, and is not waited for.
+  const bool otherStarted =
+      bothRun &&
+      wqtest::WaitUntil(
+          [&] { return LogHas(other, "画面モード変更処理は正常に終了しました") || !gametest::GameRunning(otherGame); },
+          kStartDeadline) &&
+      gametest::GameRunning(otherGame);
+  if (bothRun) kill(otherGame, SIGTERM);
+  const int otherStatus = gametest::WaitForGame(otherGame, kStartDeadline);
+  const bool stillRunning = gametest::GameRunning(game);
+  kill(game, SIGTERM);
+  const int status = gametest::WaitForGame(game);
+  const std::string errors = gametest::ReadStderr(other);
+  if (!started) return testing::AssertionFailure() << "the first copy did not start:\n" << running.ReadLog();
+  if (!stillRunning || status != 0) return testing::AssertionFailure() << "the first copy ended " << status;
+  if (bothRun && (!otherStarted || otherStatus != 0)) {
+    return testing::AssertionFailure() << "the second copy did not run (" << otherStatus << "):\n" << errors;
+  }
+  if (!bothRun && (otherStatus != 1 || LastLine(errors) != kSecondInstanceLine)) {
+    return testing::AssertionFailure() << "the second copy ended " << otherStatus << ":\n" << errors;
+  }
+  return testing::AssertionSuccess();
+}
+
+// Copies whose environments put their lock files in different folders (a
+// session's runtime folder, another one, none) still meet on the X server
+// they share: the second ends as a second copy does.
+TEST(GameDisplayLock, CopiesWhoseRuntimeFoldersDifferSeeEachOther) {
+  const wqtest::ExtraXDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "no X server started";
+  wqtest::TempDir runtime;
+  wqtest::TempDir otherRuntime;
+  for (const wqtest::TempDir* folder : {&runtime, &otherRuntime}) {
+    ASSERT_EQ(chmod(folder->path().c_str(), 0700), 0);
+  }
+  const std::string withRuntime = "XDG_RUNTIME_DIR=" + runtime.path().string();
+  const std::string withOtherRuntime = "XDG_RUNTIME_DIR=" + otherRuntime.path().string();
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {withRuntime, "XDG_RUNTIME_DIR"},
+      {"XDG_RUNTIME_DIR", withOtherRuntime},
+      {withRuntime, withOtherRuntime},
+  };
+  for (const auto& [first, second] : pairs) {
+    SCOPED_TRACE(first + " then " + second);
+    EXPECT_TRUE(SecondCopyEnds({"DISPLAY=" + display.name(), "WQ_LOCK_DIR", first},
+                               {"DISPLAY=" + display.name(), "WQ_LOCK_DIR", second}, false));
+  }
+}
+
+// A display on the local socket and one over TCP with the same number, on
+// this machine (as a forwarded display's port is), but served by two
+// servers: two displays, so both copies run, sharing one lock folder.
+TEST(GameDisplayLock, TwoServersThatShareADisplayNumberAreTwoDisplays) {
+  const wqtest::ExtraXDisplay local;
+  ASSERT_FALSE(local.name().empty()) << "no X server started";
+  const int number = std::stoi(local.name().substr(1));
+  const wqtest::ExtraXDisplay overTcp({.listening = wqtest::XListening::kTcpOnly, .tcpNumber = number});
+  ASSERT_FALSE(overTcp.name().empty()) << "no X server started over TCP as display " << number;
+  EXPECT_TRUE(SecondCopyEnds({"DISPLAY=" + local.name()}, {"DISPLAY=" + overTcp.name()}, true));
 }
 
 // Two copies with lock folders of their own on one display without a

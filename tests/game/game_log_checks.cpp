@@ -24,14 +24,27 @@ void ExpectOneCloseAndShutdown(const std::string& log) {
       log, {close, "ウインドウが破棄されようとしています", "ソフトを終了する準備が整いました", "ＣＯＭを終了... 完了"});
 }
 
-void ExpectDisplayLossSaid(const std::string& errors, std::string display) {
-  if (display.empty() && std::getenv("DISPLAY") != nullptr) display = std::getenv("DISPLAY");
-  const std::string line = "The connection to the X display \"" + display + "\" was lost.\n";
+namespace {
+
+// `line` once on stderr, and nothing of Xlib's.
+void ExpectOneLineOfOurs(const std::string& errors, const std::string& line) {
   const auto said = errors.find(line);
   EXPECT_NE(said, std::string::npos) << errors;
   EXPECT_EQ(errors.find(line, said + 1), std::string::npos) << "said twice:\n" << errors;
   EXPECT_EQ(errors.find("X connection to"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("XIO:"), std::string::npos) << errors;
+}
+
+}  // namespace
+
+void ExpectDisplayLossSaid(const std::string& errors, std::string display) {
+  if (display.empty() && std::getenv("DISPLAY") != nullptr) display = std::getenv("DISPLAY");
+  ExpectOneLineOfOurs(errors, "The connection to the X display \"" + display + "\" was lost.\n");
+}
+
+void ExpectSilentDisplaySaid(const std::string& errors, const std::string& display) {
+  ExpectOneLineOfOurs(errors, "The X display \"" + display + "\" does not answer; the program ends without it.\n");
+  EXPECT_EQ(errors.find("was lost"), std::string::npos) << errors;
 }
 
 }  // namespace gametest

@@ -17,5 +17,7 @@ void ExpectOneCloseAndShutdown(const std::string& log);
 // naming `display` (the inherited DISPLAY when empty), and nothing of
 // Xlib's.
 void ExpectDisplayLossSaid(const std::string& errors, std::string display = {});
+// The same for a display that stopped answering while the game ended.
+void ExpectSilentDisplaySaid(const std::string& errors, const std::string& display);
 
 }  // namespace gametest

@@ -76,6 +76,7 @@ std::vector<std::string> GameEnvironment(const GameDataTree& tree, const GameRun
     entries.push_back("WQ_CAPTURE_FRAMES=" + settings.captureFrames);
     entries.push_back("WQ_CAPTURE_DIR=" + (tree.path() / "captures").string());
   }
+  std::erase_if(entries, [](const std::string& entry) { return entry.find('=') == std::string::npos; });
   return entries;
 }
 

@@ -25,7 +25,7 @@ struct GameRunSettings {
   // do not take each other for a second instance.
   bool ownLockFolder = false;
   // "NAME=value" entries in place of the inherited ones ("DISPLAY=" names
-  // no display).
+  // no display); "NAME" alone leaves the variable unset.
   std::vector<std::string> environment{};
   // Where the game starts, and which executable; empty: the tree, and the
   // build's game.

@@ -54,7 +54,9 @@ pid_t StartChildProcess(const std::string& name, const std::vector<std::string>&
     if (!replaced) entries.push_back(inherited);
   }
   std::vector<char*> envp;
-  for (std::string& entry : entries) envp.push_back(entry.data());
+  for (std::string& entry : entries) {
+    if (entry.find('=') != std::string::npos) envp.push_back(entry.data());
+  }
   envp.push_back(nullptr);
 
   std::vector<std::string> command = ChildProcessCommand(name);

@@ -39,7 +39,8 @@ std::vector<std::string> ChildProcessCommand(const std::string& name);
 
 // Starts this executable (or a copy of it at `executable`) as the named
 // helper, with the environment entries ("NAME=value") in place of inherited
-// ones of the same name. The child's process id, or -1.
+// ones of the same name; an entry of a name alone ("NAME") leaves that
+// variable unset. The child's process id, or -1.
 pid_t StartChildProcess(const std::string& name, const std::vector<std::string>& environment,
                         const std::string& executable = {});
 // Waits for the child to end: its exit status, or -1 when it did not exit

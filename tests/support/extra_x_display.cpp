@@ -1,6 +1,8 @@
 #include "support/extra_x_display.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +12,8 @@
 #include <random>
 #include <thread>  // std::chrono, without <chrono>'s non-CP932 literals
 #include <vector>
+
+#include "support/wait_until.h"
 
 extern char** environ;
 
@@ -50,8 +54,15 @@ ExtraXDisplay::ExtraXDisplay(ExtraXDisplayOptions options) {
                                         "-screen",
                                         "0",
                                         "1920x1080x24",
-                                        options.listening == XListening::kAlsoTcp ? "-listen" : "-nolisten",
+                                        options.listening == XListening::kLocalSocket ? "-nolisten" : "-listen",
                                         "tcp"};
+  // A number chosen here is told by no descriptor, and another server may
+  // hold its lock file and local socket.
+  if (options.listening == XListening::kTcpOnly) {
+    arguments.erase(arguments.begin() + 1, arguments.begin() + 3);
+    arguments.insert(arguments.end(),
+                     {":" + std::to_string(options.tcpNumber), "-nolock", "-nolisten", "unix", "-nolisten", "local"});
+  }
   if (options.access == XAccess::kKeyHoldersOnly) {
     key_folder_.emplace();
     key_folder_->WriteFile("key", RandomKeyRecord());
@@ -68,7 +79,8 @@ ExtraXDisplay::ExtraXDisplay(ExtraXDisplayOptions options) {
   std::string number;
   const auto end = std::chrono::steady_clock::now() + kStartDeadline;
   pollfd readable{pipe_ends[0], POLLIN, 0};
-  while (spawned && std::chrono::steady_clock::now() < end) {
+  const bool told = spawned && options.listening != XListening::kTcpOnly;
+  while (told && std::chrono::steady_clock::now() < end) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     if (poll(&readable, 1, static_cast<int>(left.count())) <= 0) break;
     char byte = 0;
@@ -77,6 +89,24 @@ ExtraXDisplay::ExtraXDisplay(ExtraXDisplayOptions options) {
   }
   close(pipe_ends[0]);
   if (!number.empty()) name_ = ":" + number;
+  if (spawned && options.listening == XListening::kTcpOnly) AwaitTcpListener(options.tcpNumber);
+}
+
+// Ready once its port on this machine takes a connection.
+void ExtraXDisplay::AwaitTcpListener(int number) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(6000 + number));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool listening = WaitUntil(
+      [&] {
+        const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool connected = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(probe);
+        return connected;
+      },
+      kStartDeadline);
+  if (listening) name_ = "localhost:" + std::to_string(number);
 }
 
 ExtraXDisplay::~ExtraXDisplay() { End(); }
@@ -84,9 +114,12 @@ ExtraXDisplay::~ExtraXDisplay() { End(); }
 bool ExtraXDisplay::End() {
   if (server_ <= 0) return false;
   kill(server_, SIGTERM);
+  kill(server_, SIGCONT);  // a frozen server takes the end once it goes on
   const bool ended = waitpid(server_, nullptr, 0) == server_;
   server_ = -1;
   return ended;
 }
+
+bool ExtraXDisplay::Freeze() { return server_ > 0 && kill(server_, SIGSTOP) == 0; }
 
 }  // namespace wqtest

@@ -13,8 +13,8 @@
 namespace wqtest {
 
 // Whether the server also takes connections over TCP ("localhost:N",
-// "[::1]:N"), besides its local socket (":N").
-enum class XListening { kLocalSocket, kAlsoTcp };
+// "[::1]:N"), besides its local socket (":N"), or over TCP alone.
+enum class XListening { kLocalSocket, kAlsoTcp, kTcpOnly };
 // Who may connect: any client on this machine, or only those holding the
 // server's key, which nobody but the server is given.
 enum class XAccess { kAnyLocalClient, kKeyHoldersOnly };
@@ -22,6 +22,9 @@ enum class XAccess { kAnyLocalClient, kKeyHoldersOnly };
 struct ExtraXDisplayOptions {
   XListening listening = XListening::kLocalSocket;
   XAccess access = XAccess::kAnyLocalClient;
+  // With kTcpOnly: the display number to take, which may be another
+  // server's on its local socket (as a forwarded display's is).
+  int tcpNumber = -1;
 };
 
 class ExtraXDisplay {
@@ -31,13 +34,20 @@ class ExtraXDisplay {
   ExtraXDisplay(const ExtraXDisplay&) = delete;
   ExtraXDisplay& operator=(const ExtraXDisplay&) = delete;
 
-  // ":N" once the server accepts connections; empty when it did not start.
+  // ":N" once the server accepts connections ("localhost:N" with
+  // kTcpOnly); empty when it did not start.
   const std::string& name() const { return name_; }
   // Ends the server now, as at the end of a session: the connections of
   // its clients close. False when it was not running.
   bool End();
+  // Stops the server (SIGSTOP), as a hung session: its clients stay
+  // connected and get no answer until it ends. False when it was not
+  // running.
+  bool Freeze();
 
  private:
+  void AwaitTcpListener(int number);
+
   std::optional<TempDir> key_folder_;
   pid_t server_ = -1;
   std::string name_;

@@ -14,15 +14,18 @@
 
 #include "user32/single_copy_lock_folder.h"
 #include "user32/window_system.h"
+#include "user32/x11_display_claim.h"
 
 namespace wqplat {
 
-// The lock file of a class. Its descriptor stays open for the process's
-// life: closing any descriptor of a file drops all of this process's record
-// locks on it, the claim among them.
+// The lock of a class: its lock file, and its mark on an X server. The
+// file's descriptor stays open for the process's life: closing any
+// descriptor of a file drops all of this process's record locks on it, the
+// claim among them.
 struct SingleCopyLock {
-  int fd = -1;
+  int fd = -1;  // -1: the lock file was refused
   int windows = 0;
+  std::string x11_mark;  // empty off X11
 };
 
 namespace {
@@ -34,11 +37,12 @@ std::mutex single_copy_locks_lock;
 std::map<std::string, SingleCopyLock> single_copy_locks;  // by file path
 
 // Where a class's lock file lives: the display's folder within the lock
-// folder, and its name there.
+// folder, and its name there; and the class's mark on an X server.
 struct LockFilePlace {
   std::string folder;
   std::string display;
   std::string file;
+  std::string x11_mark;
 
   std::string Path() const { return folder + "/" + display + "/" + file; }
 };
@@ -72,7 +76,10 @@ std::optional<LockFilePlace> LockFilePlaceOf(const std::string& class_name) {
     std::snprintf(digits, sizeof digits, "%02X", std::toupper(static_cast<unsigned char>(byte)));
     file += digits;
   }
-  return LockFilePlace{SingleCopyLockFolder(), DisplaySubfolder(display), file + ".lock"};
+  // On an X server the mark names the class, and the lock folder where one
+  // is named: copies given folders of their own run side by side.
+  std::string x11_mark = display.starts_with("x11 ") ? NamedSingleCopyLockFolder() + "\n" + file : "";
+  return LockFilePlace{SingleCopyLockFolder(), DisplaySubfolder(display), file + ".lock", std::move(x11_mark)};
 }
 
 // A record lock on one byte of the file.
@@ -93,13 +100,12 @@ bool LockedByAnotherProcess(int fd, off_t byte) {
 }
 
 // The class's lock, its file opened (and made, with its folder) on first
-// use; null when it cannot be. Called with single_copy_locks_lock held.
+// use, or refused for good. Called with single_copy_locks_lock held.
 SingleCopyLock* OpenSingleCopyLock(const LockFilePlace& place) {
   const std::string path = place.Path();
   if (auto found = single_copy_locks.find(path); found != single_copy_locks.end()) return &found->second;
   const int fd = OpenLockFile(place.folder, place.display, place.file);
-  if (fd < 0) return nullptr;
-  return &single_copy_locks.emplace(path, SingleCopyLock{fd, 0}).first->second;
+  return &single_copy_locks.emplace(path, SingleCopyLock{fd, 0, place.x11_mark}).first->second;
 }
 
 }  // namespace
@@ -109,9 +115,10 @@ SingleCopyLock* HoldSingleCopyLock(const std::string& class_name) {
   if (!place) return nullptr;
   std::lock_guard guard(single_copy_locks_lock);
   SingleCopyLock* lock = OpenSingleCopyLock(*place);
-  if (lock == nullptr || lock->windows++ > 0) return lock;
+  if (lock->windows++ > 0) return lock;
   struct flock shared = ByteLock(F_RDLCK, kWindowByte);
-  fcntl(lock->fd, F_SETLK, &shared);
+  if (lock->fd >= 0) fcntl(lock->fd, F_SETLK, &shared);
+  if (!lock->x11_mark.empty()) HoldX11Mark(lock->x11_mark);
   return lock;
 }
 
@@ -120,7 +127,8 @@ void ReleaseSingleCopyLock(SingleCopyLock* lock) {
   std::lock_guard guard(single_copy_locks_lock);
   if (lock->windows == 0 || --lock->windows > 0) return;
   struct flock unlock = ByteLock(F_UNLCK, kWindowByte);
-  fcntl(lock->fd, F_SETLK, &unlock);
+  if (lock->fd >= 0) fcntl(lock->fd, F_SETLK, &unlock);
+  if (!lock->x11_mark.empty()) ReleaseX11Mark(lock->x11_mark);
 }
 
 bool ClaimSingleCopy(const std::string& class_name) {
@@ -128,8 +136,9 @@ bool ClaimSingleCopy(const std::string& class_name) {
   if (!place) return true;
   std::lock_guard guard(single_copy_locks_lock);
   SingleCopyLock* lock = OpenSingleCopyLock(*place);
-  if (lock == nullptr) return true;
-  if (LockedByAnotherProcess(lock->fd, kWindowByte)) return false;
+  if (lock->fd >= 0 && LockedByAnotherProcess(lock->fd, kWindowByte)) return false;
+  if (!lock->x11_mark.empty() && !ClaimX11Mark(lock->x11_mark)) return false;
+  if (lock->fd < 0) return true;
   // The kernel grants the exclusive lock to one process only: the test and
   // the claim are one step.
   struct flock claim = ByteLock(F_WRLCK, kClaimByte);

@@ -134,13 +134,17 @@ void TellRefusal(const std::string& folder, const Refusal& refusal) {
 
 }  // namespace
 
-std::string SingleCopyLockFolder() {
-  std::string folder;
+std::string NamedSingleCopyLockFolder() {
   {
     std::lock_guard lock(folder_lock);
-    if (folder_setting) folder = *folder_setting;
+    if (folder_setting && !folder_setting->empty()) return *folder_setting;
   }
-  if (const char* named = std::getenv("WQ_LOCK_DIR"); folder.empty() && named) folder = named;
+  const char* named = std::getenv("WQ_LOCK_DIR");
+  return named != nullptr ? named : "";
+}
+
+std::string SingleCopyLockFolder() {
+  std::string folder = NamedSingleCopyLockFolder();
   if (folder.empty()) {
     std::optional<std::string> runtime = RuntimeFolder();
     folder = runtime ? *runtime + "/wqlib-locks" : "/tmp/wqlib-locks-" + std::to_string(getuid());

@@ -14,6 +14,8 @@ namespace wqplat {
 // /tmp/wqlib-locks-<uid>.
 std::string SingleCopyLockFolder();
 void SetSingleCopyLockFolder(const char* folder);  // null: back to the default
+// The control's setting, else $WQ_LOCK_DIR; empty when neither names one.
+std::string NamedSingleCopyLockFolder();
 
 // Opens, for reading and writing, the lock file `file` in `subfolder` of
 // the lock folder `folder` (all plain names but `folder`), making any of

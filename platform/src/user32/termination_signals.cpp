@@ -1,6 +1,7 @@
 // Turning SIGTERM, SIGINT and SIGHUP into closes of the program's windows.
 #include "user32/termination_signals.h"
 
+#include <semaphore.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,10 +23,14 @@ enum Request : int { kNoRequest, kRequestPending, kRequestDelivered };
 // Set from the signal handler: only a lock-free atomic is safe there.
 std::atomic<int> request{kNoRequest};
 static_assert(std::atomic<int>::is_always_lock_free);
+// Posted once, by the handler, for whoever waits for the request; a
+// semaphore is what a handler may wake a thread with.
+sem_t request_made;
+std::atomic<bool> handlers_installed{false};
 
 void NoteTermination(int) {
   int none = kNoRequest;
-  request.compare_exchange_strong(none, kRequestPending);
+  if (request.compare_exchange_strong(none, kRequestPending)) sem_post(&request_made);
 }
 
 void Catch(int signal_number) {
@@ -44,6 +49,13 @@ bool TerminationRequestPending() { return request.load() == kRequestPending; }
 
 void NoteTerminationRequestDelivered() { request.store(kRequestDelivered); }
 
+bool AwaitTerminationRequest() {
+  if (!handlers_installed.load()) return false;
+  while (sem_wait(&request_made) != 0) {
+  }
+  return true;
+}
+
 void EndOnTerminationRequest() {
   NoteTerminationRequestDelivered();
   std::fflush(nullptr);
@@ -55,6 +67,8 @@ void EndOnTerminationRequest() {
 void WqCloseWindowsOnTerminationSignals() {
   static std::once_flag installed;
   std::call_once(installed, [] {
+    sem_init(&wqplat::request_made, 0, 0);
+    wqplat::handlers_installed.store(true);
     wqplat::Catch(SIGTERM);
     wqplat::Catch(SIGINT);
     wqplat::Catch(SIGHUP);

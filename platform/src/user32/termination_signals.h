@@ -8,6 +8,10 @@ namespace wqplat {
 // Whether a stop was asked for and has not yet closed a window.
 bool TerminationRequestPending();
 
+// Waits until a stop has been asked for (at once when it has been); false,
+// at once, in a program that does not take the signals as a stop.
+bool AwaitTerminationRequest();
+
 // The request closed the program's windows: the stop is under way, and
 // further signals change nothing.
 void NoteTerminationRequestDelivered();

@@ -16,6 +16,7 @@
 #include "user32/x11_answer_wait.h"
 #include "user32/x11_connection_loss.h"
 #include "user32/x11_display_probe.h"
+#include "user32/x11_stop_watch.h"
 #include "user32/x11_window_loss.h"
 #include "user32/x_display_key.h"
 
@@ -132,6 +133,7 @@ bool EnsureWindowSystem() {
     if (started && driver != nullptr && std::strcmp(driver, "x11") == 0) {
       TolerateLostX11Windows();
       WatchX11Connection();
+      if (const char* x_display = Environment("DISPLAY")) WatchStopOnX11Display(x_display);
     }
   });
   return started;

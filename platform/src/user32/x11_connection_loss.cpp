@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <poll.h>
 #include <setjmp.h>
+#include <sys/socket.h>
 #include <xcb/xcbext.h>
 
 #include <atomic>
@@ -91,6 +92,19 @@ void WatchX11Connection() {
     }
     SDL_DestroyWindow(window);
   });
+}
+
+void GiveUpSilentDisplay() {
+  const int socket = connection_socket.load(std::memory_order_acquire);
+  if (socket < 0 || connection_lost.exchange(true)) return;
+  const bool say = !loss_reported.exchange(true);
+  // The call waiting on the display sees its connection end, as when the
+  // server goes; the line is written after, should stderr be slow.
+  shutdown(socket, SHUT_RDWR);
+  if (say) {
+    std::fprintf(stderr, "The X display \"%s\" does not answer; the program ends without it.\n",
+                 watched_display.c_str());
+  }
 }
 
 bool X11ConnectionLost() {

@@ -28,6 +28,12 @@ void TellX11ConnectionLoss();
 // is asked of that connection.
 void WatchX11Connection();
 
+// The display stopped answering while the program ends: the watched
+// connection is cut, so that a call waiting on it is left as after a loss
+// (and the process ends with code 1), and stderr says why in one line.
+// From any thread; nothing once the connection is lost.
+void GiveUpSilentDisplay();
+
 // Whether the connection to the display has broken; from any thread. False
 // off X11.
 bool X11ConnectionLost();

@@ -83,6 +83,11 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// Whether a termination signal's stop ends the wait for the server: it does
+// while the program reaches its display, not when the stop is what asks
+// whether the display still answers.
+enum class StopEndsWait : bool { kNo, kYes };
+
 // One connection attempt, made on a thread of its own: a display that takes
 // the connection and never answers keeps that thread waiting for ever, so
 // the probe can give up on it (the thread ends with the process).
@@ -99,13 +104,14 @@ class ConnectionAttempt {
 
   enum class Wait { kAnswered, kSilent, kStopped };
 
-  // Waits for the server's answer until `deadline`, or until a stop is
-  // asked for; an answer that has come counts first.
-  Wait Await(std::chrono::steady_clock::time_point deadline) {
+  // Waits for the server's answer until `deadline`, or, where a stop
+  // ends the wait, until one is asked for; an answer that has come counts
+  // first.
+  Wait Await(std::chrono::steady_clock::time_point deadline, StopEndsWait stop_ends_wait) {
     std::unique_lock lock(outcome_->mutex);
     for (;;) {
       if (outcome_->done) return Wait::kAnswered;
-      if (TerminationRequestPending()) return Wait::kStopped;
+      if (stop_ends_wait == StopEndsWait::kYes && TerminationRequestPending()) return Wait::kStopped;
       const auto now = std::chrono::steady_clock::now();
       if (now >= deadline) return Wait::kSilent;
       outcome_->answered.wait_for(lock,
@@ -149,6 +155,20 @@ std::string KeyFileTrouble(const char* path) {
   return S_ISDIR(status.st_mode) ? ", which is a folder" : "";
 }
 
+// Where the X library reads the key from, as it chooses the file: the one
+// XAUTHORITY names whenever it is set, even empty (a name that opens
+// nothing), else ~/.Xauthority, else none.
+std::string KeyFileSaid() {
+  const char* key_file = std::getenv("XAUTHORITY");
+  if (key_file != nullptr && *key_file == '\0') return "no key is read, XAUTHORITY being set but empty";
+  if (key_file != nullptr) {
+    return "its key is looked for in \"" + std::string(key_file) + "\", the file XAUTHORITY names" +
+           KeyFileTrouble(key_file);
+  }
+  if (std::getenv("HOME") == nullptr) return "no key is read, XAUTHORITY and HOME being unset";
+  return "its key is looked for in ~/.Xauthority, XAUTHORITY being unset";
+}
+
 }  // namespace
 
 X11Probe ProbeX11Display(const char* display, std::chrono::milliseconds answer_wait) {
@@ -163,7 +183,8 @@ X11Probe ProbeX11Display(const char* display, std::chrono::milliseconds answer_w
 
   CaughtStandardError caught;
   ConnectionAttempt attempt(display);
-  const ConnectionAttempt::Wait wait = attempt.Await(std::chrono::steady_clock::now() + answer_wait);
+  const ConnectionAttempt::Wait wait =
+      attempt.Await(std::chrono::steady_clock::now() + answer_wait, StopEndsWait::kYes);
   const std::string said = caught.Release();
   const int error = wait == ConnectionAttempt::Wait::kAnswered ? attempt.error() : 0;
 
@@ -187,20 +208,20 @@ X11Probe ProbeX11Display(const char* display, std::chrono::milliseconds answer_w
   return probe;
 }
 
+bool X11DisplayAnswers(const char* display, std::chrono::milliseconds answer_wait) {
+  ConnectionAttempt attempt(display);
+  return attempt.Await(std::chrono::steady_clock::now() + answer_wait, StopEndsWait::kNo) ==
+         ConnectionAttempt::Wait::kAnswered;
+}
+
 void TellUnusableX11Display(const char* display, const X11Probe& probe) {
   std::string line = std::string("No usable display: ");
   switch (probe.answer) {
-    case X11Answer::kRefused: {
-      const char* key_file = std::getenv("XAUTHORITY");
-      const bool named = key_file != nullptr && *key_file != '\0';
+    case X11Answer::kRefused:
       line += std::string("the X display \"") + display +
               "\" refused the connection because this program is not authorised to use it (the server says \"" +
-              probe.reason + "\"); its key is looked for in " +
-              (named ? "\"" + std::string(key_file) + "\", the file XAUTHORITY names" + KeyFileTrouble(key_file)
-                     : std::string("~/.Xauthority, XAUTHORITY being unset")) +
-              ".";
+              probe.reason + "\"); " + KeyFileSaid() + ".";
       break;
-    }
     case X11Answer::kSilent: {
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(probe.answer_wait.count()) / 1000);

@@ -31,6 +31,13 @@ struct X11Probe {
 // a termination signal asks the program to stop.
 X11Probe ProbeX11Display(const char* display, std::chrono::milliseconds answer_wait);
 
+// Whether the server at `display` answers a new connection within
+// `answer_wait`, whatever it answers (a connection nothing takes counts: a
+// connection to a server that went away ends by itself); a stop asked for
+// does not end the wait. Stderr is left alone: this is for a server that took the program
+// before, which has no reason to refuse it now.
+bool X11DisplayAnswers(const char* display, std::chrono::milliseconds answer_wait);
+
 // One line on stderr saying why `display` cannot be used, from its probe.
 void TellUnusableX11Display(const char* display, const X11Probe& probe);
 

@@ -1,11 +1,9 @@
-// The key of an X display: DISPLAY split by the X library itself, its host
-// told apart as this machine or another.
+// The key of an X display: DISPLAY split by the X library itself, the local
+// socket told apart from the network.
 #include "user32/x_display_key.h"
 
 #include <arpa/inet.h>
-#include <limits.h>
 #include <netinet/in.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cctype>
@@ -51,19 +49,10 @@ std::optional<in6_addr> Ipv6Address(const std::string& host) {
   return address;
 }
 
-bool IsLoopbackAddress(const std::string& host) {
-  in_addr v4{};
-  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-  const std::optional<in6_addr> v6 = Ipv6Address(host);
-  return v6 && (IN6_IS_ADDR_LOOPBACK(&*v6) || (IN6_IS_ADDR_V4MAPPED(&*v6) && v6->s6_addr[12] == 127));
-}
-
 // Without a host, or with "unix" as protocol or host, the library takes the
-// local socket; any other host it reaches over the network, which may
-// still lead back to this machine.
-bool IsThisMachine(const XDisplayParts& parts, const std::string& host, const std::string& this_host) {
-  return parts.protocol == "unix" || host.empty() || host == "unix" || host == "localhost" ||
-         (!this_host.empty() && host == CaseFolded(this_host)) || IsLoopbackAddress(host);
+// local socket; any other host it reaches over the network.
+bool IsLocalSocket(const XDisplayParts& parts, const std::string& host) {
+  return parts.protocol == "unix" || (parts.protocol.empty() && (host.empty() || host == "unix"));
 }
 
 // What the key was before DISPLAY was parsed: the text less its screen.
@@ -76,27 +65,22 @@ std::string WithoutScreen(std::string display) {
 
 }  // namespace
 
-std::string XDisplayKey(const std::string& display, const std::string& this_host) {
+std::string XDisplayKey(const std::string& display) {
   const std::optional<XDisplayParts> parts = SplitXDisplay(display);
   if (!parts) return WithoutScreen(display);
   std::string host = parts->host;
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   host = CaseFolded(host);
   const std::string number = std::to_string(parts->number);
-  if (IsThisMachine(*parts, host, this_host)) return ":" + number;
+  if (IsLocalSocket(*parts, host)) return ":" + number;
   if (const std::optional<in6_addr> v6 = Ipv6Address(host)) {
     // One spelling for each address, as inet_ntop writes it.
     char text[INET6_ADDRSTRLEN];
     inet_ntop(AF_INET6, &*v6, text, sizeof text);
     return "[" + std::string(text) + "]:" + number;
   }
-  return host + ":" + number;
-}
-
-std::string XDisplayKey(const std::string& display) {
-  char name[HOST_NAME_MAX + 1] = {};
-  if (gethostname(name, sizeof name - 1) != 0) name[0] = '\0';
-  return XDisplayKey(display, name);
+  // Over the network without a host the library asks this machine.
+  return (host.empty() ? "localhost" : host) + ":" + number;
 }
 
 }  // namespace wqplat

@@ -1,6 +1,6 @@
-// The key of an X display: every spelling of one server gives one key, and
-// different servers different keys; the display number is the one the X
-// library itself reads.
+// The key of an X display's lock files: every spelling of the local socket
+// gives one key, and names that may reach different servers different keys;
+// the display number is the one the X library itself reads.
 #include "user32/x_display_key.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,6 @@
 #include <string>
 
 namespace {
-
-constexpr char kThisHost[] = "Gamebox";
 
 struct Spelling {
   const char* display;
@@ -29,9 +27,9 @@ std::optional<int> LibraryDisplayNumber(const char* display) {
   return parsed ? std::optional<int>(number) : std::nullopt;
 }
 
-TEST(XDisplayKeyTest, NamesEachServerOnceWhateverTheSpelling) {
+TEST(XDisplayKeyTest, NamesTheLocalSocketOnceAndTheNetworkByItsName) {
   const Spelling taken[] = {
-      // This machine: the display number as the library reads it, the
+      // The local socket: the display number as the library reads it, the
       // screen left out.
       {":7", ":7"},
       {":07", ":7"},
@@ -50,26 +48,24 @@ TEST(XDisplayKeyTest, NamesEachServerOnceWhateverTheSpelling) {
       {"unix/:7", ":7"},
       {"unix/gamebox:7", ":7"},
       {"unix/server.example:7", ":7"},
-      {"gamebox/unix:7", ":7"},
-      {"tcp/:7", ":7"},
-      {"localhost:7", ":7"},
-      {"LocalHost:7.0", ":7"},
-      {"gamebox:7", ":7"},
-      {"GAMEBOX:07", ":7"},
-      {"tcp/gamebox:7", ":7"},
-      {"127.0.0.1:7", ":7"},
-      {"127.3.2.1:7", ":7"},
-      {"[::1]:7", ":7"},
-      {"::1:7", ":7"},
-      {"inet6/[0:0:0:0:0:0:0:1]:7", ":7"},
-      {"::ffff:127.0.0.1:7", ":7"},
       {":0", ":0"},
-      // Another host: its name as given but for case, and the number.
+      // The network, this machine's names included: a name that reaches
+      // this machine may reach another server there (a forwarded display),
+      // so only the name itself counts, but for case, and the number.
+      {"tcp/:7", "localhost:7"},
+      {"localhost:7", "localhost:7"},
+      {"LocalHost:7.0", "localhost:7"},
+      {"tcp/localhost:07", "localhost:7"},
+      {"gamebox:7", "gamebox:7"},
+      {"GAMEBOX:07", "gamebox:7"},
+      {"127.0.0.1:7", "127.0.0.1:7"},
+      {"[::1]:7", "[::1]:7"},
+      {"::1:7", "[::1]:7"},
+      {"inet6/[0:0:0:0:0:0:0:1]:7", "[::1]:7"},
       {"Server.Example:7", "server.example:7"},
       {"server.example:07.2", "server.example:7"},
       {"server.example:+7", "server.example:7"},
       {"tcp/server.example:7", "server.example:7"},
-      {"gamebox.example:7", "gamebox.example:7"},
       {"10.0.0.2:7", "10.0.0.2:7"},
       {"[FE80::1]:7", "[fe80::1]:7"},
       {"fe80:0::1:7", "[fe80::1]:7"},
@@ -80,7 +76,7 @@ TEST(XDisplayKeyTest, NamesEachServerOnceWhateverTheSpelling) {
     ASSERT_TRUE(number.has_value()) << "the X library takes this spelling";
     const std::string key = spelling.key;
     EXPECT_EQ(key.substr(key.rfind(':') + 1), std::to_string(*number)) << "the library's own number";
-    EXPECT_EQ(wqplat::XDisplayKey(spelling.display, kThisHost), key);
+    EXPECT_EQ(wqplat::XDisplayKey(spelling.display), key);
   }
 
   // Nothing the X library would take: the text less its screen.
@@ -91,10 +87,10 @@ TEST(XDisplayKeyTest, NamesEachServerOnceWhateverTheSpelling) {
   for (const Spelling& spelling : not_taken) {
     SCOPED_TRACE(spelling.display);
     EXPECT_FALSE(LibraryDisplayNumber(spelling.display).has_value()) << "the X library refuses this spelling";
-    EXPECT_EQ(wqplat::XDisplayKey(spelling.display, kThisHost), spelling.key);
+    EXPECT_EQ(wqplat::XDisplayKey(spelling.display), spelling.key);
   }
   // Given nothing, the library reads DISPLAY instead; the key stays empty.
-  EXPECT_EQ(wqplat::XDisplayKey("", kThisHost), "");
+  EXPECT_EQ(wqplat::XDisplayKey(""), "");
 }
 
 }  // namespace
