@@ -17,6 +17,14 @@ bool TakesNearestTexelBetweenPixels(DrawKind d) {
   return d == DrawKind::kStretchedFraction || d == DrawKind::kStretchedFloat || d == DrawKind::kRotatedFree ||
          d == DrawKind::kRotatedFloatCentre || FourCorner(d);
 }
+// Whether the device's blend-graph threshold and the software's weighing
+// part ways. They meet in mode 0 on a keyed graph, whose texels have full
+// or no weight, and at parameter 0 in the modes the parameter weighs,
+// where neither draws; software multiply never reads the parameter.
+bool DeviceBlendGraphThresholdDiffers(const Scene& s) {
+  if (s.mode == 0) return s.kind == GraphKind::kAlpha;
+  return s.param != 0 || s.mode == 4;
+}
 bool DrawsNothing(int mode) { return (mode >= 5 && mode <= 9) || mode > 11; }
 
 }  // namespace
@@ -34,6 +42,13 @@ Leeway LeewayOf(const Scene& s) {
     rule(
         "the software kernels weigh a graph by its alpha without the transparent flag when blending, tinting, "
         "stretching, turning or drawing onto four corners, where the device draws it opaque");
+    l.compared = false;
+  }
+  if (s.blendGraph && DrawsGraph(s.draw) && kBlendBorderRange <= 1 && DeviceBlendGraphThresholdDiffers(s)) {
+    rule(
+        "under a blend graph with a border range of 0 or 1 the device switches blending off and draws opaque every "
+        "texel whose alpha, weighed by the blend graph and, in the blended modes, the parameter, reaches the border; "
+        "the software kernels weigh each mode's own arithmetic by the blend graph's weight, multiply by it alone");
     l.compared = false;
   }
   if (s.draw == DrawKind::kQuadTrapezoid) {
@@ -89,10 +104,6 @@ Leeway LeewayOf(const Scene& s) {
 const std::vector<StillFailing>& StillFailingFamilies() {
   // The first family that takes a scene counts it: narrower families first.
   static const std::vector<StillFailing> kFamilies = {
-      {1,
-       "a blend graph set: the two renderers weigh graph draws by it differently in blended, turned and "
-       "stretched draws",
-       [](const Scene& s) { return s.blendGraph && DrawsGraph(s.draw); }},
       {4, "multiply with a keyed graph and the transparent flag at parameter 0: the device darkens keyed pixels",
        [](const Scene& s) { return s.mode == 4 && DrawsGraph(s.draw) && s.kind == GraphKind::kKeyed && s.trans; }},
       {6, "text in the multiply modes: the two text paths multiply the glyphs differently",

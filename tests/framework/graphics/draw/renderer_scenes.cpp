@@ -187,10 +187,10 @@ void DrawScene(const Scene& s, const SceneGraphs& g, int left, int top) {
   if (s.clipped) SetDrawArea(left + 11, top + 11, left + kCellWidth - 8, top + kCellHeight - 10);
   if (s.tint == Tint::kColoured) SetDrawBrightness(220, 140, 90);
   if (s.tint == Tint::kBlack) SetDrawBrightness(0, 0, 0);
-  if (s.blendGraph) SetBlendGraph(g.blend[s.oddSize ? 1 : 0], 128, 0);
+  if (s.blendGraph) SetBlendGraph(g.blend[s.oddSize ? 1 : 0], kBlendBorderParam, kBlendBorderRange);
   if (s.blendDeleted) {
     const int blend = MakeBlendGraph(s.oddSize);
-    SetBlendGraph(blend, 128, 0);
+    SetBlendGraph(blend, kBlendBorderParam, kBlendBorderRange);
     DeleteGraph(blend);
   }
   SetBlendMode(s.mode, s.param);

@@ -73,6 +73,11 @@ inline constexpr int kCellHeight = 41;
 inline constexpr int kCellsAcross = 21;
 inline constexpr int kCellsDown = 20;
 
+// The border the scenes set their blend graph with: weights from the
+// border parameter up let the draw through, with no soft range.
+inline constexpr int kBlendBorderParam = 128;
+inline constexpr int kBlendBorderRange = 0;
+
 // The handles one renderer's session draws with.
 struct SceneGraphs {
   int background;
