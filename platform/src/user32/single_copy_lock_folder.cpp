@@ -128,7 +128,9 @@ int OpenSafeFolder(int parent, const std::string& parent_path, const std::string
 void TellRefusal(const std::string& folder, const Refusal& refusal) {
   std::lock_guard lock(folder_lock);
   if (!told_folders.insert(folder).second) return;
-  std::fprintf(stderr, "Lock %s: %s %s; no lock is taken, so another copy of this program would go unnoticed.\n",
+  std::fprintf(stderr,
+               "Lock %s: %s %s; no lock file is taken, so another copy of this program would go unnoticed where the "
+               "display is no X server.\n",
                refusal.what, refusal.place.c_str(), refusal.reason.c_str());
 }
 

@@ -25,7 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kLineStart[] = "Lock ";
-constexpr char kLineEnd[] = "; no lock is taken, so another copy of this program would go unnoticed.";
+constexpr char kLineEnd[] =
+    "; no lock file is taken, so another copy of this program would go unnoticed where the display is no X server.";
 constexpr uid_t kOtherUser = 54321;
 
 // The lines about the lock folder or file in what was written on stderr.
