@@ -93,14 +93,6 @@ const std::vector<StillFailing>& StillFailingFamilies() {
        "a blend graph set: the two renderers weigh graph draws by it differently in blended, turned and "
        "stretched draws",
        [](const Scene& s) { return s.blendGraph && DrawsGraph(s.draw); }},
-      {4, "multiply with a keyed graph and the transparent flag at parameter 0: the device darkens keyed pixels",
-       [](const Scene& s) { return s.mode == 4 && DrawsGraph(s.draw) && s.kind == GraphKind::kKeyed && s.trans; }},
-      {6, "text in the multiply modes: the two text paths multiply the glyphs differently",
-       [](const Scene& s) { return DrawsText(s.draw) && (s.mode == 4 || s.mode == 11); }},
-      {0,
-       "edged text in the alpha, add, subtract and inverted modes: body and edge blend differently on the two "
-       "renderers",
-       [](const Scene& s) { return s.draw == DrawKind::kTextEdged && s.mode >= 1 && s.mode <= 10; }},
   };
   return kFamilies;
 }
