@@ -148,9 +148,14 @@ void WriteTextureGlyph(int fontType, int edge, const GlyphLevels& glyph, const C
       ForEachGlyphPixel(glyph, edge, glyphHalf, [&](int gx, int gy, int, bool inside) {
         if (inside) left.Set(edge + gx, edge + gy, opaque);
       });
+      // The edge lies round the glyph, never under it, as in the memory
+      // cache: drawn as a layer of its own beneath the glyph, it would show
+      // through translucent text.
       ForEachGlyphPixel(glyph, edge, edgeHalf, [&](int gx, int gy, int, bool) {
         ForEachEdgePixel(edge, gx, gy, edgeHalf, [&](int x, int y) {
-          if ((right.Get(x, y) & format.alphaMask) == 0) right.Set(x, y, opaque);
+          const bool underGlyph =
+              x < glyphHalf.width && y < glyphHalf.height && (left.Get(x, y) & format.alphaMask) != 0;
+          if (!underGlyph && (right.Get(x, y) & format.alphaMask) == 0) right.Set(x, y, opaque);
         });
       });
       break;

@@ -121,12 +121,21 @@ int DrawTextWithFont(int x, int y, const char* text, std::uint32_t color, int ha
     rect = vertical ? RECT{x, y, x + extent, DrawArea.bottom} : RECT{x, y, DrawArea.right, y + extent};
     if (rect.left >= DrawArea.right) return 0;
   }
-  return RunBracketedDraw(
+  // Text multiplies only where its glyphs cover, weighed by their cover:
+  // plain multiply would have the device multiply whole glyph boxes and the
+  // software screen blacken the empty pixels of its alpha work image. The
+  // multiply weighed by alpha, at full strength, is that.
+  const int savedParam = static_cast<int>(BlendParam);
+  const bool multiply = BlendMode == kBlendMultiply;
+  if (multiply) SetBlendMode(static_cast<int>(kBlendMultiplyVariant1), 255);
+  const int result = RunBracketedDraw(
       subtract && !Graphics().subtractBlendNative && textures, [&] { return rect; },
       [&] {
         return textures ? DrawTextByTextureCache(x, y, color, edgeColor, vertical, text, handle)
                         : DrawTextByMemoryCache(x, y, text, color, edgeColor, vertical, handle);
       });
+  if (multiply) SetBlendMode(static_cast<int>(kBlendMultiply), savedParam);
+  return result;
 }
 
 int DrawTextFormat(int x, int y, std::uint32_t color, const char* format, ...) {

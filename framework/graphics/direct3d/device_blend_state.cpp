@@ -144,7 +144,9 @@ BlendSetup SetupFromRenderState(int flags) {
   SetRender(&s, kRenderAlphaBlendEnable, row.blends ? TRUE : FALSE);
   if (row.blends) SetBlendFactors(&s, row);
   if (c.texture && c.blendTexture) SetupBlendGraph(&s, row, kind, blendOn, tint);
-  else if (c.texture) SetupOneTexture(&s, row, kind, blendOn, tint);
+  // Multiply never reads the parameter: a colour key's alpha test reads the
+  // texture's alpha alone, or a low parameter would drop every texel.
+  else if (c.texture) SetupOneTexture(&s, row, kind, mode == kBlendMultiply ? 0 : blendOn, tint);
   else SetupUntextured(&s, row);
   if (c.alphaTestOverride[0] != -1)
     SetAlphaTest(&s, true, static_cast<DWORD>(c.alphaTestOverride[1]), static_cast<DWORD>(c.alphaTestOverride[0]));

@@ -221,4 +221,20 @@ TEST(GlyphRaster, EdgedTextureGlyphsFillTheEdgeHalf) {
   EXPECT_EQ(edgeHalf.Texel(1, 1), 0x0FFF);  // not in its own edge
 }
 
+TEST(GlyphRaster, EdgedTextureGlyphsPutTheEdgeWhereTheMemoryCacheDoes) {
+  // The edge half is drawn beneath the glyph as a layer of its own, so an
+  // edge texel under the glyph would show through translucent text.
+  const Glyph glyph({"#########", "#.......#"});
+  ByteCell memory(12, 5), left(12, 5, 2), right(12, 5, 2);
+  WriteMemoryGlyph(1, 1, glyph.view, memory.Canvas());
+  WriteTextureGlyph(1, 1, glyph.view, Format(16, 0x7C00, 0x03E0, 0x001F, 0x8000), left.Canvas(), right.Canvas());
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 12; ++x) {
+      EXPECT_EQ(left.Texel(x, y) != 0, memory.At(x, y) == 1) << x << "," << y;
+      EXPECT_EQ(right.Texel(x, y) != 0, memory.At(x, y) == 2) << x << "," << y;
+    }
+  }
+  right.ExpectGuardsIntact(2);
+}
+
 }  // namespace

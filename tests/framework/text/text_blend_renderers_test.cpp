@@ -2,7 +2,9 @@
 // device and on the software screen over a coloured background give the
 // same picture, within the tolerance of the two ways anti-aliased glyphs
 // are blended. Inverted text shows its colour inverted whatever the font
-// type, and text tinted to black still draws.
+// type, text tinted to black still draws, multiplied text darkens only
+// under its glyphs, and an edged font's edge does not show through its
+// glyphs.
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -33,6 +35,8 @@ const TextRow kRows[] = {
     {"tinted black, multiply", kDefaultFont, 4, 255, 0},
     {"tinted black, inverted", kDefaultFont, 10, 128, 0},
     {"tinted black, multiply blend", kDefaultFont, 11, 128, 0},
+    {"multiply, anti-aliased", 2, 4, 255, 255},
+    {"edged, add", 1, 2, 255, 255},
 };
 
 RECT RowBand(std::size_t row) {

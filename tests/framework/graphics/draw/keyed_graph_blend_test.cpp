@@ -38,6 +38,7 @@ const ModeRow kModes[] = {
     {2, 128, "add"},
     {3, 128, "subtract"},
     {4, 255, "multiply"},
+    {4, 0, "multiply at parameter 0"},  // multiply reads no parameter
     {10, 128, "inverted"},
     {11, 128, "multiply blend"},
     {11, 255, "multiply blend at full strength"},

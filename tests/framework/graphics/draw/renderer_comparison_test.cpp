@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,8 +126,7 @@ class RendererComparisonTest : public wqtest::DrawTest {
     for (std::size_t first = 0; first < scenes.size(); first += kCellsPerFrame) {
       ClearDrawTarget(nullptr);
       for (std::size_t i = first; i < std::min(scenes.size(), first + kCellsPerFrame); ++i) {
-        const wqtest::StillFailing* family = wqtest::StillFailingFor(scenes[i]);
-        if (family == nullptr || !family->notDrawn) wqtest::DrawScene(scenes[i], graphs, CellLeft(i), CellTop(i));
+        wqtest::DrawScene(scenes[i], graphs, CellLeft(i), CellTop(i));
       }
       SetDrawArea(0, 0, wqtest::kFrameWidth, wqtest::kFrameHeight);
       frames.push_back(Frame());
@@ -147,35 +145,20 @@ TEST_F(RendererComparisonTest, BothRenderersDrawEverySceneAlike) {
   ASSERT_FALSE(device.empty());
 
   std::vector<std::string> failures;
-  std::map<int, int> stillFailingDiffer, stillFailingScenes;
   int compared = 0;
   for (std::size_t i = 0; i < scenes.size(); ++i) {
     const Scene& s = scenes[i];
     const Leeway leeway = wqtest::LeewayOf(s);
-    const wqtest::StillFailing* family = wqtest::StillFailingFor(s);
-    if (!leeway.compared || (family != nullptr && family->notDrawn)) continue;
+    if (!leeway.compared) continue;
     const std::size_t frame = i / kCellsPerFrame;
     const CellResult r = CompareCell(s, leeway, device[frame], software[frame], CellLeft(i), CellTop(i));
     ++compared;
-    if (family != nullptr) {
-      ++stillFailingScenes[family->item];
-      if (r.differing > 0) ++stillFailingDiffer[family->item];
-      continue;
-    }
     if (r.differing == 0) continue;
     std::ostringstream line;
     line << wqtest::Describe(s) << ": " << r.differing << " pixels up to " << r.worst << " off, first at (" << r.firstX
          << ", " << r.firstY << ") of the cell at (" << CellLeft(i) << ", " << CellTop(i) << ") of frame " << frame;
     for (const std::string& rule : leeway.rules) line << "; allowed: " << rule;
     failures.push_back(line.str());
-  }
-  for (const wqtest::StillFailing& family : wqtest::StillFailingFamilies()) {
-    const int differ = stillFailingDiffer[family.item], of = stillFailingScenes[family.item];
-    std::printf("still failing, item %d (%s): %d of %d scenes differ\n", family.item, family.what, differ, of);
-    if (of > 0 && differ == 0) {
-      ADD_FAILURE() << "item " << family.item << " draws alike on both renderers now: delete its entry (" << family.what
-                    << ")";
-    }
   }
   std::printf("%zu scenes, %d compared, %zu differ\n", scenes.size(), compared, failures.size());
   for (std::size_t i = 0; i < std::min<std::size_t>(failures.size(), 400); ++i) ADD_FAILURE() << failures[i];

@@ -1,3 +1,4 @@
+// The named leeways of the renderer comparison: which differences each rule forgives.
 #include "framework/graphics/draw/renderer_differences.h"
 
 namespace wqtest {
@@ -94,33 +95,6 @@ Leeway LeewayOf(const Scene& s) {
   // both renderers alike: no shift is forgiven there.
   if (TurnsByWholeQuarters(s.draw)) l.reach = 0;
   return l;
-}
-
-// ---------------------------------------------------------------------------
-// STILL FAILING: the scene families of known faults being mended elsewhere.
-// Delete an entry when its fix lands; the comparison fails while a listed
-// family draws alike on both renderers, to say that its entry can go.
-// ---------------------------------------------------------------------------
-const std::vector<StillFailing>& StillFailingFamilies() {
-  // The first family that takes a scene counts it: narrower families first.
-  static const std::vector<StillFailing> kFamilies = {
-      {4, "multiply with a keyed graph and the transparent flag at parameter 0: the device darkens keyed pixels",
-       [](const Scene& s) { return s.mode == 4 && DrawsGraph(s.draw) && s.kind == GraphKind::kKeyed && s.trans; }},
-      {6, "text in the multiply modes: the two text paths multiply the glyphs differently",
-       [](const Scene& s) { return DrawsText(s.draw) && (s.mode == 4 || s.mode == 11); }},
-      {0,
-       "edged text in the alpha, add, subtract and inverted modes: body and edge blend differently on the two "
-       "renderers",
-       [](const Scene& s) { return s.draw == DrawKind::kTextEdged && s.mode >= 1 && s.mode <= 10; }},
-  };
-  return kFamilies;
-}
-
-const StillFailing* StillFailingFor(const Scene& scene) {
-  for (const StillFailing& family : StillFailingFamilies()) {
-    if (family.matches(scene)) return &family;
-  }
-  return nullptr;
 }
 
 }  // namespace wqtest

@@ -1,6 +1,5 @@
 // What the comparison of the two renderers forgives: the differences the
-// renderers' rules define, each named with the rule in words, and the list
-// of scene families still failing for known faults that are being mended.
+// renderers' rules define, each named with the rule in words.
 #pragma once
 
 #include <string>
@@ -23,19 +22,5 @@ struct Leeway {
 
 // The leeway of a scene.
 Leeway LeewayOf(const Scene& scene);
-
-// A family of scenes that still fails for a known fault (the issue's item
-// number, 0 for a fault no issue names yet); its entry goes when the fix
-// lands.
-struct StillFailing {
-  int item;
-  const char* what;
-  bool (*matches)(const Scene& scene);
-  // Scenes that would end the process are not drawn while listed.
-  bool notDrawn = false;
-};
-const std::vector<StillFailing>& StillFailingFamilies();
-// The first family listed for the scene, or null.
-const StillFailing* StillFailingFor(const Scene& scene);
 
 }  // namespace wqtest
