@@ -365,6 +365,23 @@ std::string AudioRepeated(const std::string& stream, int times) {
   return repeated;
 }
 
+// Eight parts whatever this machine has, seams all over the stream; the
+// processor count and the Ogg sample width are given back at the end.
+class EightParts {
+ public:
+  EightParts() { WindowSystem().logicalProcessors = 8; }
+  ~EightParts() {
+    WindowSystem().logicalProcessors = processors_;
+    SoundSystem().oggSampleWidth = width_;
+  }
+  EightParts(const EightParts&) = delete;
+  EightParts& operator=(const EightParts&) = delete;
+
+ private:
+  int processors_ = WindowSystem().logicalProcessors;
+  std::int32_t width_ = SoundSystem().oggSampleWidth;
+};
+
 // A stream long enough to be decoded in parts on several threads gives the
 // bytes of one decode from the start, as far as the stream claims, and
 // leaves the decoder where that decode leaves it, at 16 and at 8 bits
@@ -412,8 +429,7 @@ TEST_F(SoundDecoderTest, LongOggStreamsDecodeInPartsToTheBytesOfOneDecode) {
                 true},
                {"chained", sweep + noise, false},
                {"chained with other channels", mono + noise, false}};
-  // Eight parts whatever this machine has: seams all over the stream.
-  WindowSystem().logicalProcessors = 8;
+  const EightParts eightParts;
   for (const std::uint32_t width : {2u, 1u}) {
     SoundSystem().oggSampleWidth = static_cast<std::int32_t>(width);
     for (const auto& c : cases) {
@@ -445,7 +461,6 @@ TEST_F(SoundDecoderTest, LongOggStreamsDecodeInPartsToTheBytesOfOneDecode) {
       EXPECT_TRUE(std::equal(std::begin(next), std::end(next), std::begin(nextInParts))) << name;
     }
   }
-  SoundSystem().oggSampleWidth = 2;
 }
 
 // A stream whose PCM is larger than the block the decode starts with is
@@ -459,7 +474,7 @@ TEST_F(SoundDecoderTest, OggStreamsPastTheFirstBlockDecodeWhole) {
   ASSERT_TRUE(wqtest::RunTool("sox -n -r 44100 -c 2 -b 16 " + base + "/noise.wav synth 40 pinknoise vol 0.5"));
   ASSERT_TRUE(wqtest::RunTool("oggenc -Q -q 0 -o " + base + "/noise.ogg " + base + "/noise.wav"));
   const std::string stream = AudioRepeated(ReadBinary(dir_.path() / "noise.ogg"), 10);
-  WindowSystem().logicalProcessors = 8;
+  const EightParts eightParts;
   MemoryDecoder reference(stream);
   MemoryDecoder whole(stream);
   ASSERT_EQ(whole.result(), 0);
