@@ -53,7 +53,7 @@ ExtraXDisplay::ExtraXDisplay(ExtraXDisplayOptions options) {
                                         std::to_string(kDisplayNumberFd),
                                         "-screen",
                                         "0",
-                                        "1920x1080x24",
+                                        "1920x1080x" + std::to_string(options.depth),
                                         options.listening == XListening::kLocalSocket ? "-nolisten" : "-listen",
                                         "tcp"};
   // A number chosen here is told by no descriptor, and another server may

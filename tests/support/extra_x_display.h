@@ -25,6 +25,8 @@ struct ExtraXDisplayOptions {
   // With kTcpOnly: the display number to take, which may be another
   // server's on its local socket (as a forwarded display's is).
   int tcpNumber = -1;
+  // The screen's colour depth: 24, or 16 for a desktop of 16-bit colour.
+  int depth = 24;
 };
 
 class ExtraXDisplay {

@@ -5,9 +5,9 @@
 
 namespace wqtest {
 
-void DrawTest::StartOn(bool device) {
+void DrawTest::StartOn(bool device, int colourBits) {
   ASSERT_EQ(SetUseHardwareRenderer(device ? 1 : 0), 0);
-  StartInGameMode();
+  StartInGameMode(colourBits);
   ASSERT_EQ(ClearDrawTarget(nullptr), 0);
 }
 

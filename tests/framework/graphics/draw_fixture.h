@@ -20,7 +20,7 @@ class DrawTest : public GraphicsTest {
  protected:
   // Starts in the game's mode on the device (true) or the software screen,
   // cleared to black.
-  void StartOn(bool device);
+  void StartOn(bool device, int colourBits = 32);
   // A graph of the pixels; with alpha the graph keeps them, without it the
   // image is opaque (black keyed out by the default transparent colour).
   int MakeGraph(int width, int height, bool alpha, const PixelFunction& pixel);

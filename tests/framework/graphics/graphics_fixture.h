@@ -17,11 +17,17 @@ namespace wqtest {
 
 class GraphicsTest : public LibraryTest {
  protected:
-  // Starts the library and sets the game's screen mode.
-  void StartInGameMode() {
+  // Starts the library and sets the game's screen mode, in 32 colour bits
+  // unless asked for 16.
+  void StartInGameMode(int colourBits = 32) {
+    // A window keeps the colour depth it starts with.
+    if (colourBits != 32) {
+      ASSERT_EQ(SetScreenMode(882, 820, colourBits, 60), 0);
+    }
     ASSERT_EQ(StartLibrary(), 0);
     ASSERT_EQ(SelectDrawTarget(-2), 0);
-    ASSERT_EQ(SetScreenMode(882, 820, 32, 60), 0);
+    ASSERT_EQ(SetScreenMode(882, 820, colourBits, 60), 0);
+    ASSERT_EQ(GetScreenColorBits(), colourBits);
   }
   // Clears the screen to the colour, presents, and checks that the window
   // shows the game's 882 x 820 frame in that colour.

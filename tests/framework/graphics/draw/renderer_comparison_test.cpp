@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "framework/graphics/draw/renderer_scenes.h"
 #include "framework/graphics/draw_fixture.h"
 #include "framework/graphics/png_file.h"
+#include "support/extra_x_display.h"
 
 namespace {
 
@@ -115,11 +117,13 @@ void WriteForReview(bool device, std::size_t frame, const std::vector<std::uint3
       << wqtest::EncodePng(pixels, wqtest::kFrameWidth, wqtest::kFrameHeight, false);
 }
 
-class RendererComparisonTest : public wqtest::DrawTest {
+// On screens of 32 and of 16 colour bits, each case in a process of its
+// own: a process keeps the display it first opened.
+class RendererComparisonFreshProcessTest : public wqtest::DrawTest, public ::testing::WithParamInterface<int> {
  protected:
   // The frames of every scene drawn on one renderer.
   std::vector<std::vector<std::uint32_t>> Render(bool device, const std::vector<Scene>& scenes) {
-    StartOn(device);
+    StartOn(device, GetParam());
     std::vector<std::vector<std::uint32_t>> frames;
     if (HasFatalFailure()) return frames;
     const wqtest::SceneGraphs graphs = wqtest::MakeSceneGraphs();
@@ -137,7 +141,15 @@ class RendererComparisonTest : public wqtest::DrawTest {
   }
 };
 
-TEST_F(RendererComparisonTest, BothRenderersDrawEverySceneAlike) {
+TEST_P(RendererComparisonFreshProcessTest, BothRenderersDrawEverySceneAlike) {
+  // A windowed device draws in the desktop's colour depth: a 16-bit screen
+  // needs a desktop of 16-bit colour.
+  std::optional<wqtest::ExtraXDisplay> desktop;
+  if (GetParam() == 16) {
+    desktop.emplace(wqtest::ExtraXDisplayOptions{.depth = 16});
+    ASSERT_FALSE(desktop->name().empty());
+    setenv("DISPLAY", desktop->name().c_str(), 1);
+  }
   const std::vector<Scene> scenes = wqtest::GenerateScenes();
   const auto device = Render(true, scenes);
   const auto software = Render(false, scenes);
@@ -148,7 +160,7 @@ TEST_F(RendererComparisonTest, BothRenderersDrawEverySceneAlike) {
   int compared = 0;
   for (std::size_t i = 0; i < scenes.size(); ++i) {
     const Scene& s = scenes[i];
-    const Leeway leeway = wqtest::LeewayOf(s);
+    const Leeway leeway = wqtest::LeewayOf(s, GetParam());
     if (!leeway.compared) continue;
     const std::size_t frame = i / kCellsPerFrame;
     const CellResult r = CompareCell(s, leeway, device[frame], software[frame], CellLeft(i), CellTop(i));
@@ -164,5 +176,8 @@ TEST_F(RendererComparisonTest, BothRenderersDrawEverySceneAlike) {
   for (std::size_t i = 0; i < std::min<std::size_t>(failures.size(), 400); ++i) ADD_FAILURE() << failures[i];
   EXPECT_EQ(failures.size(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(ColourBits, RendererComparisonFreshProcessTest, ::testing::Values(32, 16),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Bits" + std::to_string(info.param); });
 
 }  // namespace

@@ -8,6 +8,8 @@ namespace {
 // them on any draw: the software kernels divide by 256 where the device
 // divides by 255, twice with a tint and a parameter.
 constexpr int kBaseTolerance = 3;
+// One level of a five-bit channel, as a 16-bit screen shows it.
+constexpr int kFiveBitStep = 8;
 // The most a channel of the test graphs changes from one texel to the next.
 constexpr int kTexelStep = 20;
 
@@ -30,7 +32,7 @@ bool DrawsNothing(int mode) { return (mode >= 5 && mode <= 9) || mode > 11; }
 
 }  // namespace
 
-Leeway LeewayOf(const Scene& s) {
+Leeway LeewayOf(const Scene& s, int colourBits) {
   Leeway l;
   l.tolerance = kBaseTolerance;
   const auto rule = [&](const char* name) { l.rules.emplace_back(name); };
@@ -90,6 +92,16 @@ Leeway LeewayOf(const Scene& s) {
       (s.mode != 0 || s.kind == GraphKind::kAlpha)) {
     rule("a translucent four-corner draw blends the diagonal its two software triangles share twice");
     l.ignoreQuadDiagonal = true;
+  }
+  if (colourBits == 16) {
+    rule(
+        "a 16-bit screen keeps five or six bits a channel, and each renderer rounds to them at points of its own: "
+        "the device keeps a graph with a transparent colour in five bits a channel and one with alpha in four, the "
+        "software screen keeps RGB565 and runs its tables, tint, multiply and packed add and subtract on the fields; "
+        "each rounding costs up to one step of five bits");
+    const int roundings = 1 + (DrawsCircle(s.draw) ? 0 : 1) + (s.tint != Tint::kWhite ? 1 : 0) +
+                          (s.mode == 4 || s.mode == 11 ? 1 : 0) + (s.mode == 2 || s.mode == 3 ? 2 : 0);
+    l.tolerance += kFiveBitStep * roundings;
   }
   // Texels land on pixel centres at whole-pixel quarter and half turns, on
   // both renderers alike: no shift is forgiven there.

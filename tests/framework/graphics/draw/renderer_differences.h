@@ -20,7 +20,7 @@ struct Leeway {
   std::vector<std::string> rules;   // the names of the differences that apply
 };
 
-// The leeway of a scene.
-Leeway LeewayOf(const Scene& scene);
+// The leeway of a scene on a screen of the colour bits (32 or 16).
+Leeway LeewayOf(const Scene& scene, int colourBits);
 
 }  // namespace wqtest
