@@ -6,6 +6,9 @@
 
 namespace {
 
+// An anti-aliased glyph pixel's level at full cover.
+constexpr int kFullLevel = 16;
+
 // Rows top to bottom of the edge shapes of sizes 2 to 4.
 constexpr const char* kEdge2[] = {"01110", "11111", "11111", "11111", "01110"};
 constexpr const char* kEdge3[] = {"0001000", "0111110", "0111110", "1111111", "0111110", "0111110", "0001000"};
@@ -163,8 +166,13 @@ void WriteTextureGlyph(int fontType, int edge, const GlyphLevels& glyph, const C
       ForEachGlyphPixel(glyph, edge, glyphHalf, [&](int gx, int gy, int level, bool inside) {
         if (inside) left.Set(edge + gx, edge + gy, static_cast<std::uint32_t>(level));
       });
+      // A fully covering glyph pixel hides the edge, as the memory cache's
+      // composed pixel does: the edge layer drawn beneath it would show
+      // through translucent text. Under partial cover the edge stays, for
+      // the glyph blends over it.
       ForEachGlyphPixel(glyph, edge, edgeHalf, [&](int gx, int gy, int level, bool) {
         ForEachEdgePixel(edge, gx, gy, edgeHalf, [&](int x, int y) {
+          if (x < glyphHalf.width && y < glyphHalf.height && left.Get(x, y) == kFullLevel) return;
           const int old = static_cast<int>(right.Get(x, y));
           right.Set(x, y, static_cast<std::uint32_t>((256 - (16 - old) * (16 - level)) >> 4));
         });

@@ -237,4 +237,19 @@ TEST(GlyphRaster, EdgedTextureGlyphsPutTheEdgeWhereTheMemoryCacheDoes) {
   right.ExpectGuardsIntact(2);
 }
 
+TEST(GlyphRaster, AntialiasedEdgedTextureGlyphsHideTheEdgeOnlyUnderFullCover) {
+  // As the memory cache's composed pixel shows a fully covering glyph alone
+  // but a partly covering one over its edge.
+  const ColorFormat argb4444 = Format(16, 0x0F00, 0x00F0, 0x000F, 0xF000);
+  const Glyph glyph({"#8#"}, true);
+  ByteCell glyphHalf(5, 3, 2), edgeHalf(5, 3, 2);
+  WriteTextureGlyph(3, 1, glyph.view, argb4444, glyphHalf.Canvas(), edgeHalf.Canvas());
+  EXPECT_EQ(edgeHalf.Texel(1, 1), 0x0FFF);  // under level 16, beside level 8
+  EXPECT_EQ(edgeHalf.Texel(3, 1), 0x0FFF);
+  EXPECT_EQ(edgeHalf.Texel(2, 1), 0xFFFF);  // under level 8, between two of level 16
+  EXPECT_EQ(edgeHalf.Texel(0, 1), 0xFFFF);
+  EXPECT_EQ(edgeHalf.Texel(1, 0), 0xFFFF);
+  edgeHalf.ExpectGuardsIntact(2);
+}
+
 }  // namespace

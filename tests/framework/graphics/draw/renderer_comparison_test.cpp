@@ -29,6 +29,7 @@ using wqtest::kCellsDown;
 using wqtest::kCellWidth;
 using wqtest::Leeway;
 using wqtest::Scene;
+using wqtest::TextCover;
 
 constexpr int kCellsPerFrame = kCellsAcross * kCellsDown;
 
@@ -50,9 +51,15 @@ double SegmentDistance(double x, double y, double ax, double ay, double bx, doub
   return std::hypot(x - ax - t * dx, y - ay - t * dy);
 }
 
+// The cover of the anti-aliased edged text at each pixel of a cell.
+using CellCover = std::vector<TextCover>;
+
+TextCover CoverAt(const CellCover& cover, int x, int y) { return cover[static_cast<std::size_t>(y) * kCellWidth + x]; }
+
 // Whether a pixel of the cell (cell coordinates) lies where the leeway
 // lets the renderers differ.
-bool Ignored(const Scene& s, const Leeway& l, int x, int y) {
+bool Ignored(const Scene& s, const Leeway& l, const CellCover& cover, int x, int y) {
+  if (l.ignoreTextLayers && CoverAt(cover, x, y) == TextCover::kPartialGlyphOverEdge) return true;
   if (l.ignoreCircleEdges) {
     const int dx = std::abs(x - 20), dy = std::abs(y - 20);
     if (dx == 9 || dy == 9 || dx <= 1 || dy <= 1) return true;
@@ -88,15 +95,18 @@ struct CellResult {
   int firstX = -1, firstY = -1;
 };
 
-CellResult CompareCell(const Scene& s, const Leeway& l, const std::vector<std::uint32_t>& device,
-                       const std::vector<std::uint32_t>& software, int left, int top) {
+CellResult CompareCell(const Scene& s, const Leeway& l, const CellCover& cover,
+                       const std::vector<std::uint32_t>& device, const std::vector<std::uint32_t>& software, int left,
+                       int top) {
   CellResult r;
   for (int y = 0; y < kCellHeight; ++y) {
     for (int x = 0; x < kCellWidth; ++x) {
-      if (Ignored(s, l, x, y)) continue;
+      if (Ignored(s, l, cover, x, y)) continue;
       const int off = std::max(Mismatch(device, software, left + x, top + y, l.reach),
                                Mismatch(software, device, left + x, top + y, l.reach));
-      if (off <= l.tolerance) continue;
+      const TextCover at = CoverAt(cover, x, y);
+      const bool edge = at == TextCover::kEdge || at == TextCover::kPartialGlyphOverEdge;
+      if (off <= l.tolerance + (edge ? l.edgeCoverTolerance : 0)) continue;
       if (l.outlineMayDiffer && (wqtest::At(device, left + x, top + y) == wqtest::CellBackground(x, y) ||
                                  wqtest::At(software, left + x, top + y) == wqtest::CellBackground(x, y)))
         continue;
@@ -121,8 +131,10 @@ void WriteForReview(bool device, std::size_t frame, const std::vector<std::uint3
 // own: a process keeps the display it first opened.
 class RendererComparisonFreshProcessTest : public wqtest::DrawTest, public ::testing::WithParamInterface<int> {
  protected:
-  // The frames of every scene drawn on one renderer.
-  std::vector<std::vector<std::uint32_t>> Render(bool device, const std::vector<Scene>& scenes) {
+  // The frames of every scene drawn on one renderer; with `cover`, also
+  // the cover of the anti-aliased edged text in a cell.
+  std::vector<std::vector<std::uint32_t>> Render(bool device, const std::vector<Scene>& scenes,
+                                                 CellCover* cover = nullptr) {
     StartOn(device, GetParam());
     std::vector<std::vector<std::uint32_t>> frames;
     if (HasFatalFailure()) return frames;
@@ -135,6 +147,11 @@ class RendererComparisonFreshProcessTest : public wqtest::DrawTest, public ::tes
       SetDrawArea(0, 0, wqtest::kFrameWidth, wqtest::kFrameHeight);
       frames.push_back(Frame());
       WriteForReview(device, frames.size() - 1, frames.back());
+    }
+    if (cover != nullptr) {
+      const auto reference = FrameOf([&] { wqtest::DrawTextCoverReference(graphs, 0, 0); });
+      for (int y = 0; y < kCellHeight; ++y)
+        for (int x = 0; x < kCellWidth; ++x) cover->push_back(wqtest::CoverOf(wqtest::At(reference, x, y)));
     }
     EndLibrary();
     return frames;
@@ -152,7 +169,8 @@ TEST_P(RendererComparisonFreshProcessTest, BothRenderersDrawEverySceneAlike) {
   }
   const std::vector<Scene> scenes = wqtest::GenerateScenes();
   const auto device = Render(true, scenes);
-  const auto software = Render(false, scenes);
+  CellCover cover;
+  const auto software = Render(false, scenes, &cover);
   ASSERT_EQ(device.size(), software.size());
   ASSERT_FALSE(device.empty());
 
@@ -163,7 +181,7 @@ TEST_P(RendererComparisonFreshProcessTest, BothRenderersDrawEverySceneAlike) {
     const Leeway leeway = wqtest::LeewayOf(s, GetParam());
     if (!leeway.compared) continue;
     const std::size_t frame = i / kCellsPerFrame;
-    const CellResult r = CompareCell(s, leeway, device[frame], software[frame], CellLeft(i), CellTop(i));
+    const CellResult r = CompareCell(s, leeway, cover, device[frame], software[frame], CellLeft(i), CellTop(i));
     ++compared;
     if (r.differing == 0) continue;
     std::ostringstream line;

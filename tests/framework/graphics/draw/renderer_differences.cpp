@@ -29,6 +29,16 @@ bool DeviceBlendGraphThresholdDiffers(const Scene& s) {
   return s.param != 0 || s.mode == 4;
 }
 bool DrawsNothing(int mode) { return (mode >= 5 && mode <= 9) || mode > 11; }
+// Whether the text is alpha-blended at full strength, the one way of
+// drawing in which a layer over a layer gives what their composed pixel
+// gives. Inverted text is alpha-blended too, in the inverted colours.
+bool AlphaBlendedAtFullStrength(const Scene& s) {
+  return s.mode == 0 || ((s.mode == 1 || s.mode == 10) && s.param == 255);
+}
+// How much more an edge pixel's cover may be on the device than in
+// software, where the scenes' text lies beside several partly covering
+// glyph pixels: a sixteenth of the full cover.
+constexpr int kUnitedEdgeCoverStep = 16;
 
 }  // namespace
 
@@ -60,11 +70,24 @@ Leeway LeewayOf(const Scene& s, int colourBits) {
         "software");
     l.compared = false;
   }
-  if (s.draw == DrawKind::kTextAntialiased) {
+  if (s.draw == DrawKind::kTextAntialiased || s.draw == DrawKind::kTextAntialiasedEdged) {
     rule(
         "anti-aliased glyphs have sixteen levels of alpha on the device's glyph textures and sixteen integer "
         "levels in software");
     l.tolerance += 17;
+  }
+  if (s.draw == DrawKind::kTextAntialiasedEdged) {
+    rule(
+        "an anti-aliased glyph's edge pixel is covered, in the device's edge texture, by the union of the covers of "
+        "the glyph pixels round it, and in software by the largest of them");
+    l.edgeCoverTolerance = kUnitedEdgeCoverStep;
+    if (!AlphaBlendedAtFullStrength(s)) {
+      rule(
+          "where an anti-aliased glyph covers part of a pixel over its edge, the device draws the edge and then the "
+          "glyph as two layers and the software composes them into one pixel first: the two agree only when the "
+          "text is alpha-blended at full strength");
+      l.ignoreTextLayers = true;
+    }
   }
   if (DrawsGraph(s.draw) && s.kind == GraphKind::kAlpha && s.mode == 4) {
     rule("multiply weighs by a graph's alpha in software; the device's multiply never reads the source alpha");

@@ -17,6 +17,8 @@ struct Leeway {
   bool ignoreCircleEdges = false;   // the circle's axis points and end rows
   bool ignoreQuadDiagonal = false;  // the edge the two software triangles share
   bool outlineMayDiffer = false;    // a pixel one renderer leaves untouched
+  int edgeCoverTolerance = 0;       // added to the tolerance where text's edge lies
+  bool ignoreTextLayers = false;    // pixels a glyph covers in part over its edge
   std::vector<std::string> rules;   // the names of the differences that apply
 };
 

@@ -34,7 +34,8 @@ const char* const kDrawNames[] = {"Graph",
                                   "CircleOutline",
                                   "TextPlain",
                                   "TextAntialiased",
-                                  "TextEdged"};
+                                  "TextEdged",
+                                  "TextAntialiasedEdged"};
 static_assert(std::size(kDrawNames) == static_cast<std::size_t>(DrawKind::kCount));
 
 // A mid-range background, so that every blend mode shows on it.
@@ -66,12 +67,15 @@ int MakeBlendGraph(bool oddSize) {
   return MakeGraphOfPixels(w, oddSize ? 9 : 8, true, [w](int x, int) { return x < w / 2 ? 0x00FFFFFFu : 0xFFFFFFFFu; });
 }
 
+// Where a scene draws its graph or text in its cell.
+constexpr int kDrawInset = 8;
+
 int CreateScreenFont(int fontType) { return CreateFontToHandle(nullptr, 12, -1, fontType, -1, -1, 0, -1, -1); }
 
 void DrawKindInCell(const Scene& s, const SceneGraphs& g, int left, int top) {
   const int graph = g.graph[s.kind == GraphKind::kAlpha ? 0 : 1][s.oddSize ? 1 : 0];
   const int w = s.oddSize ? 13 : 12, h = s.oddSize ? 9 : 8;
-  const int x = left + 8, y = top + 8, cx = left + 20, cy = top + 20;
+  const int x = left + kDrawInset, y = top + kDrawInset, cx = left + 20, cy = top + 20;
   const float fx = static_cast<float>(x), fy = static_cast<float>(y);
   const std::uint32_t textColour = MakeColor(255, 200, 40), edgeColour = MakeColor(0, 0, 255);
   const int trans = s.trans ? 1 : 0;
@@ -110,6 +114,9 @@ void DrawKindInCell(const Scene& s, const SceneGraphs& g, int left, int top) {
     case DrawKind::kTextPlain: DrawTextWithFont(x, y, "Ag", textColour, GetDefaultFont(), edgeColour, 0); break;
     case DrawKind::kTextAntialiased: DrawTextWithFont(x, y, "Ag", textColour, g.antialiasedFont, edgeColour, 0); break;
     case DrawKind::kTextEdged: DrawTextWithFont(x, y, "Ag", textColour, g.edgedFont, edgeColour, 0); break;
+    case DrawKind::kTextAntialiasedEdged:
+      DrawTextWithFont(x, y, "Ag", textColour, g.antialiasedEdgedFont, edgeColour, 0);
+      break;
     case DrawKind::kCount: break;
   }
 }
@@ -176,8 +183,10 @@ SceneGraphs MakeSceneGraphs() {
   }
   g.antialiasedFont = CreateScreenFont(2);
   g.edgedFont = CreateScreenFont(1);
+  g.antialiasedEdgedFont = CreateScreenFont(3);
   EXPECT_GE(g.antialiasedFont, 0);
   EXPECT_GE(g.edgedFont, 0);
+  EXPECT_GE(g.antialiasedEdgedFont, 0);
   return g;
 }
 
@@ -198,6 +207,21 @@ void DrawScene(const Scene& s, const SceneGraphs& g, int left, int top) {
   SetBlendMode(0, 255);
   SetBlendGraph(-1, 0, 0);
   SetDrawBrightness(255, 255, 255);
+}
+
+// The software screen composes a pixel's glyph and edge into one colour
+// between the two by the glyph's share: red alone where the glyph covers
+// all of it, green alone on the bare edge, both where a glyph covering part
+// of the pixel lies over edge.
+void DrawTextCoverReference(const SceneGraphs& g, int left, int top) {
+  DrawTextWithFont(left + kDrawInset, top + kDrawInset, "Ag", MakeColor(255, 0, 0), g.antialiasedEdgedFont,
+                   MakeColor(0, 255, 0), 0);
+}
+
+TextCover CoverOf(std::uint32_t referencePixel) {
+  const std::uint32_t red = referencePixel >> 16 & 0xFF, green = referencePixel >> 8 & 0xFF;
+  if (green == 0) return red == 0 ? TextCover::kNone : TextCover::kGlyph;
+  return red == 0 ? TextCover::kEdge : TextCover::kPartialGlyphOverEdge;
 }
 
 }  // namespace wqtest

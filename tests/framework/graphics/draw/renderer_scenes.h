@@ -37,6 +37,7 @@ enum class DrawKind {
   kTextPlain,
   kTextAntialiased,
   kTextEdged,
+  kTextAntialiasedEdged,
   kCount
 };
 
@@ -83,7 +84,7 @@ struct SceneGraphs {
   int background;
   int graph[2][2];  // [kind][odd size]
   int blend[2];     // [odd size]
-  int antialiasedFont, edgedFont;
+  int antialiasedFont, edgedFont, antialiasedEdgedFont;
 };
 
 // Makes the graphs and fonts of a session (on the renderer started).
@@ -91,5 +92,15 @@ SceneGraphs MakeSceneGraphs();
 // Draws the scene's background and the scene in the cell whose top-left is
 // (left, top), and leaves the render state as it found it.
 void DrawScene(const Scene& scene, const SceneGraphs& graphs, int left, int top);
+
+// What the anti-aliased edged text of the scenes covers at a pixel of its
+// cell: nothing, edge alone, a glyph covering part of the pixel over its
+// edge, or the rest of the glyph.
+enum class TextCover { kNone, kEdge, kPartialGlyphOverEdge, kGlyph };
+// Draws, onto black on the software screen, the scenes' anti-aliased edged
+// text in the cell at (left, top) with a red glyph and a green edge, from
+// which CoverOf reads each pixel's cover.
+void DrawTextCoverReference(const SceneGraphs& graphs, int left, int top);
+TextCover CoverOf(std::uint32_t referencePixel);
 
 }  // namespace wqtest
