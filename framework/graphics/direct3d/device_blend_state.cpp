@@ -98,18 +98,26 @@ void SetupOneTexture(BlendSetup* s, const BlendModeRow& row, int kind, int blend
   if (row.variant == 1) SetRender(s, kRenderTextureFactor, 0xFFFFFFFFu);
 }
 
-void SetupBlendGraph(BlendSetup* s, const BlendModeRow& row, int kind, int blendOn, int tint) {
+// A soft edge weighs every mode as the software screen does: the multiply
+// scales its colour by the weight and never reads the parameter, and the
+// stage variants (the fade of mode 11, the complement of mode 10) keep
+// their stages. The hard edge draws opaque what passes the alpha test.
+void SetupBlendGraph(BlendSetup* s, const BlendModeRow& row, int kind, int blendOn, int tint, bool multiply) {
   DeviceStateCache& c = DeviceCache();
+  const BlendGraphThreshold threshold = DeriveBlendGraphThreshold(BlendBorderParam, BlendBorderRange);
   s->format = 2;
-  TakeBlock(s, BlendGraphBlock(kind, blendOn, tint, row.variant));
+  if (!threshold.soft) TakeBlock(s, BlendGraphBlock(kind, blendOn, tint, row.variant == 3 ? 3 : 0));
+  else if (multiply) TakeBlock(s, BlendGraphBlock(kind, 0, tint, kBlendGraphWeighsColour));
+  else TakeBlock(s, BlendGraphBlock(kind, blendOn, tint, row.variant));
   s->textures[0] = c.blendTexture;
   s->textures[kBlendGraphGraphStage] = c.texture;
   s->graphStage = kBlendGraphGraphStage;
   s->drawNothing = BlendBorderParam == 255 ? 1 : 0;
   c.borderParamSent = BlendBorderParam;
   c.borderRangeSent = BlendBorderRange;
-  const BlendGraphThreshold threshold = DeriveBlendGraphThreshold(BlendBorderParam, BlendBorderRange);
+  c.blendSpecular = threshold.specular;
   SetRender(s, kRenderTextureFactor, threshold.textureFactor);
+  s->stages[kBlendGraphOffsetStage].alphaOp = threshold.offsetOp;
   s->stages[kBlendGraphScaleStage].alphaOp = threshold.scaleOp;
   if (threshold.soft) {
     if (!row.blends) BlendBySourceAlpha(s);
@@ -143,7 +151,7 @@ BlendSetup SetupFromRenderState(int flags) {
   const int kind = c.blendAlphaTest < 0 || c.blendAlphaTest > 2 ? 0 : c.blendAlphaTest;
   SetRender(&s, kRenderAlphaBlendEnable, row.blends ? TRUE : FALSE);
   if (row.blends) SetBlendFactors(&s, row);
-  if (c.texture && c.blendTexture) SetupBlendGraph(&s, row, kind, blendOn, tint);
+  if (c.texture && c.blendTexture) SetupBlendGraph(&s, row, kind, blendOn, tint, mode == kBlendMultiply);
   // Multiply never reads the parameter: a colour key's alpha test reads the
   // texture's alpha alone, or a low parameter would drop every texel.
   else if (c.texture) SetupOneTexture(&s, row, kind, mode == kBlendMultiply ? 0 : blendOn, tint);

@@ -27,9 +27,9 @@ struct StageSetup {
   std::uint16_t colorArg1, colorArg2, colorOp;
 };
 
-inline constexpr int kMaxBlockStages = 4;
+inline constexpr int kMaxBlockStages = 5;
 struct StageBlock {
-  int stageCount;  // stages used, 1..4; the set-up disables the next one
+  int stageCount;  // stages used, 1..5; the set-up disables the next one
   StageSetup stages[kMaxBlockStages];
 };
 
@@ -41,19 +41,26 @@ extern const BlendModeRow kNativeSubtractRow;
 
 // Alpha-test kind 0..2, blending 0/1, tint 0/1, stage variant 0..3.
 const StageBlock& OneTextureBlock(int alphaKind, int blendOn, int tint, int variant);
-// The same with a blend graph in stage 0 and the graph in stage 2.
-const StageBlock& BlendGraphBlock(int alphaKind, int blendOn, int tint, int variant);
+// The same with a blend graph in stage 0 and the graph in stage 2; the
+// family is a stage variant, or kBlendGraphWeighsColour: the multiply,
+// whose colour the blend graph's weight scales while its alpha stays the
+// graph's own.
+const StageBlock& BlendGraphBlock(int alphaKind, int blendOn, int tint, int family);
+inline constexpr int kBlendGraphWeighsColour = 4;
+inline constexpr int kBlendGraphOffsetStage = 0;
 inline constexpr int kBlendGraphScaleStage = 1;
 inline constexpr int kBlendGraphGraphStage = 2;
 // The one stage of an untextured draw (boxes, circles) of a stage variant.
 const StageBlock& UntexturedBlock(int variant);
 
-// The texture factor and the scale operation of stage 1 of a blend-graph
-// block for border parameter p and border range r (both 0..255); soft is
-// false for the hard edge of r <= 1, drawn with the alpha test instead.
+// The texture factor, the offset operation of stage 0, the scale operation
+// of stage 1 and the specular colour of the vertices of a blend-graph block
+// for border parameter p and border range r (both 0..255); soft is false
+// for the hard edge of r <= 1, drawn with the alpha test instead.
 struct BlendGraphThreshold {
   DWORD textureFactor;
-  std::uint16_t scaleOp;
+  std::uint16_t offsetOp, scaleOp;
+  DWORD specular;
   bool soft;
 };
 BlendGraphThreshold DeriveBlendGraphThreshold(std::uint32_t borderParam, std::uint32_t borderRange);

@@ -35,7 +35,9 @@ void Store(std::uint8_t* out, const Vertex& vertex) {
 void StoreCorner(std::uint8_t* out, int format, const QuadCorner& c, DWORD color) {
   if (format == 0) Store(out, ColorVertex{c.x, c.y, kDraw2DDepth, c.rhw, color});
   else if (format == 1) Store(out, TexturedVertex{c.x, c.y, kDraw2DDepth, c.rhw, color, c.u, c.v});
-  else Store(out, BlendTexturedVertex{c.x, c.y, kDraw2DDepth, c.rhw, color, 0xFFFFFFFFu, c.bu, c.bv, c.u, c.v});
+  else
+    Store(out,
+          BlendTexturedVertex{c.x, c.y, kDraw2DDepth, c.rhw, color, DeviceCache().blendSpecular, c.bu, c.bv, c.u, c.v});
 }
 
 // One axis of ClipQuadCorner.

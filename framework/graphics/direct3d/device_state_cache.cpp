@@ -61,6 +61,7 @@ void ResetDeviceStateCache(int screenWidth, int screenHeight) {
   g_cache.blendTint = 0;
   g_cache.blendOn = 0;
   g_cache.borderParamSent = g_cache.borderRangeSent = 0;
+  g_cache.blendSpecular = 0xFFFFFFFFu;
   g_cache.blendRenderSent = 0;
   for (int stage = 0; stage < kTextureStages; ++stage) {
     g_cache.stageTexture[stage] = nullptr;

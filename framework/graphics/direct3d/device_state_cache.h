@@ -93,6 +93,7 @@ struct DeviceStateCache {
   int blendOn;
   std::uint32_t borderParamSent;  // the blend graph's border values the blend set-up used
   std::uint32_t borderRangeSent;
+  DWORD blendSpecular;  // the specular colour of blend-graph vertices: its alpha scales the soft edge
   int blendStateDirty;
   int textureChanged;
   int drawNothing;  // the blend set-up found a state that draws nothing

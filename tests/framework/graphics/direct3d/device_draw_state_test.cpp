@@ -4,6 +4,8 @@
 // graphs, the subtract emulation, blend graphs, the override block and the
 // re-send after a reset.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "WqLib.h"
@@ -11,6 +13,7 @@
 #include "graphics/direct3d/device_blend_tables.h"
 #include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_draw_settings.h"
+#include "image/blend_tables.h"
 
 namespace {
 
@@ -191,29 +194,51 @@ TEST_F(DeviceDrawTest, BlendGraphWithBorderParameter255DrawsNothing) {
   EXPECT_EQ(device_.draws[0].stride, 40u);
 }
 
+// The signed offset of a soft threshold, in 255ths.
+int SoftOffset(const BlendGraphThreshold& t) {
+  const int offset = static_cast<int>(t.textureFactor >> 24);
+  return t.offsetOp == D_D3DTOP_SUBTRACT ? -offset : offset;
+}
+
+// The weight (0..255) a blend-graph value gets through the stages a soft
+// threshold sets: the offset, then the scale by the specular alpha.
+double DeviceSoftWeight(const BlendGraphThreshold& t, int value) {
+  const double s = std::clamp((value + SoftOffset(t)) / 255.0, 0.0, 1.0);
+  const double f = (t.specular >> 24) / 255.0;
+  const double k = t.scaleOp == D_D3DTOP_SELECTARG1 ? 1.0 : t.scaleOp == D_D3DTOP_MODULATE2X ? 2.0 * f : 4.0 * f;
+  return 255.0 * (1.0 - std::clamp(k * (1.0 - s), 0.0, 1.0));
+}
+
 // The blend graph's threshold follows the border parameter: a hard edge by
-// the alpha test for ranges up to 1, else a texture-factor offset that
-// moves from "all drawn" at 0 to "none drawn" near 255.
-TEST(BlendGraphThresholdTest, ThresholdMovesWithTheBorderParameter) {
+// the alpha test for ranges up to 1; a soft one moves from "all drawn" at
+// 0 upward, and gives every blend-graph value the software table's weight,
+// a few levels apart at most, for every range whose slope (256 over the
+// range plus one) is 4 at most.
+TEST(BlendGraphThresholdTest, SoftEdgeGivesTheSoftwareWeights) {
   const BlendGraphThreshold hard = DeriveBlendGraphThreshold(100, 1);
   EXPECT_FALSE(hard.soft);
   EXPECT_EQ(hard.textureFactor >> 24, 0u);
-  for (std::uint32_t range : {2u, 64u, 65u, 128u, 129u, 255u}) {
+  for (const std::uint32_t range : {2u, 20u, 62u, 65u, 255u}) {
     SCOPED_TRACE(range);
-    std::uint32_t previous = 256;
-    for (std::uint32_t p = 0; p < 255; p += 15) {
-      const BlendGraphThreshold t = DeriveBlendGraphThreshold(p, range);
-      EXPECT_TRUE(t.soft);
-      const std::uint32_t offset = t.textureFactor >> 24;
-      EXPECT_LE(offset, previous);
-      previous = offset;
-    }
-    EXPECT_EQ(DeriveBlendGraphThreshold(0, range).textureFactor >> 24, 255u);
-    EXPECT_EQ(DeriveBlendGraphThreshold(254, range).textureFactor >> 24, 0u);
+    EXPECT_EQ(SoftOffset(DeriveBlendGraphThreshold(0, range)), 255);
+    for (std::uint32_t p = 15; p < 255; p += 15)
+      EXPECT_LE(SoftOffset(DeriveBlendGraphThreshold(p, range)), SoftOffset(DeriveBlendGraphThreshold(p - 15, range)));
   }
-  EXPECT_EQ(DeriveBlendGraphThreshold(0, 255).scaleOp, D_D3DTOP_SELECTARG1);
-  EXPECT_EQ(DeriveBlendGraphThreshold(0, 100).scaleOp, D_D3DTOP_MODULATE2X);
-  EXPECT_EQ(DeriveBlendGraphThreshold(0, 64).scaleOp, D_D3DTOP_MODULATE4X);
+  for (const int range : {63, 64, 90, 127, 128, 129, 200, 254, 255}) {
+    for (int p = 0; p < 255; p += 3) {
+      const BlendGraphThreshold t =
+          DeriveBlendGraphThreshold(static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(range));
+      ASSERT_TRUE(t.soft);
+      BuildBlendImageTable(p, range);
+      int worst = 0, at = 0;
+      for (int value = 0; value < 256; ++value) {
+        const int off =
+            static_cast<int>(std::lround(std::abs(DeviceSoftWeight(t, value) - BlendImageAlphaTable[value])));
+        if (off > worst) worst = off, at = value;
+      }
+      EXPECT_LE(worst, 4) << "range " << range << ", border " << p << ", value " << at;
+    }
+  }
 }
 
 TEST_F(DeviceDrawTest, OverrideBlockReplacesTheRenderStateUntilRemoved) {

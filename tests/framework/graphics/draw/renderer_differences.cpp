@@ -28,6 +28,9 @@ bool DeviceBlendGraphThresholdDiffers(const Scene& s) {
   if (s.mode == 0) return s.kind == GraphKind::kAlpha;
   return s.param != 0 || s.mode == 4;
 }
+// The narrowest border range whose soft edge the device's ramp follows:
+// its stages scale the blend graph's value by four at most.
+constexpr int kNarrowestFollowedRange = 63;
 bool DrawsNothing(int mode) { return (mode >= 5 && mode <= 9) || mode > 11; }
 // Whether the text is alpha-blended at full strength, the one way of
 // drawing in which a layer over a layer gives what their composed pixel
@@ -51,17 +54,25 @@ Leeway LeewayOf(const Scene& s, int colourBits) {
     l.compared = false;
   }
   if (DrawsGraph(s.draw) && s.kind == GraphKind::kAlpha && !s.trans &&
-      (Blended(s) || StretchedTurnedOrFourCorner(s.draw))) {
+      (Blended(s) || s.blendGraph || StretchedTurnedOrFourCorner(s.draw))) {
     rule(
         "the software kernels weigh a graph by its alpha without the transparent flag when blending, tinting, "
-        "stretching, turning or drawing onto four corners, where the device draws it opaque");
+        "weighing by a blend graph, stretching, turning or drawing onto four corners, where the device draws it "
+        "opaque");
     l.compared = false;
   }
-  if (s.blendGraph && DrawsGraph(s.draw) && kBlendBorderRange <= 1 && DeviceBlendGraphThresholdDiffers(s)) {
+  if (s.blendGraph && DrawsGraph(s.draw) && !SoftBorder(s) && DeviceBlendGraphThresholdDiffers(s)) {
     rule(
         "under a blend graph with a border range of 0 or 1 the device switches blending off and draws opaque every "
         "texel whose alpha, weighed by the blend graph and, in the blended modes, the parameter, reaches the border; "
         "the software kernels weigh each mode's own arithmetic by the blend graph's weight, multiply by it alone");
+    l.compared = false;
+  }
+  if (s.blendGraph && DrawsGraph(s.draw) && SoftBorder(s) && s.borderRange < kNarrowestFollowedRange) {
+    rule(
+        "under a blend graph whose border range is below 63 the device's soft edge climbs four times as fast as "
+        "the blend graph's value, where the software table climbs 256 / (range + 1) times as fast: the device "
+        "need only move a threshold of the blend graph with the border parameter across the border range");
     l.compared = false;
   }
   if (s.draw == DrawKind::kQuadTrapezoid) {
@@ -112,7 +123,7 @@ Leeway LeewayOf(const Scene& s, int colourBits) {
   // Mirrored quarter turns reach the software triangles too.
   if ((FourCorner(s.draw) || s.draw == DrawKind::kRotatedMirroredQuarter ||
        s.draw == DrawKind::kRotatedMirroredThreeQuarters) &&
-      (s.mode != 0 || s.kind == GraphKind::kAlpha)) {
+      (s.mode != 0 || s.kind == GraphKind::kAlpha || SoftBorder(s))) {
     rule("a translucent four-corner draw blends the diagonal its two software triangles share twice");
     l.ignoreQuadDiagonal = true;
   }

@@ -70,6 +70,24 @@ int MakeBlendGraph(bool oddSize) {
 // Where a scene draws its graph or text in its cell.
 constexpr int kDrawInset = 8;
 
+// A blend graph of the graph's size whose weights climb from 5 to 249, a
+// step of 19 from one column to the next and of 2 from one row to the next,
+// so that each soft edge falls across several columns.
+int MakeGradedBlendGraph(bool oddSize) {
+  return MakeGraphOfPixels(oddSize ? 13 : 12, oddSize ? 9 : 8, true, [](int x, int y) {
+    return static_cast<std::uint32_t>(x * 19 + y * 2 + 5) << 24 | 0xFFFFFFu;
+  });
+}
+
+// The soft borders the scenes spread over: the slopes the weights climb by
+// (256 over the range plus one) are 1, 2 and 4, between them, and one
+// steeper than the device's ramp follows.
+struct SoftBorderSetting {
+  int param, range;
+};
+constexpr SoftBorderSetting kSoftBorders[] = {{128, 255}, {64, 255}, {192, 127}, {128, 63},
+                                              {100, 200}, {150, 90}, {128, 20}};
+
 int CreateScreenFont(int fontType) { return CreateFontToHandle(nullptr, 12, -1, fontType, -1, -1, 0, -1, -1); }
 
 void DrawKindInCell(const Scene& s, const SceneGraphs& g, int left, int top) {
@@ -134,14 +152,16 @@ bool TurnsByWholeQuarters(DrawKind draw) {
 
 std::string Describe(const Scene& s) {
   static const char* const kTints[] = {"white", "tinted", "black"};
-  char text[160];
-  std::snprintf(text, sizeof text, "%s mode %d param %d, %s, trans %d, %s %s%s%s", kDrawNames[static_cast<int>(s.draw)],
-                s.mode, s.param, kTints[static_cast<int>(s.tint)], s.trans ? 1 : 0,
-                s.kind == GraphKind::kAlpha ? "alpha" : "keyed", s.oddSize ? "13x9" : "12x8",
+  char border[48] = "";
+  if (s.blendGraph) std::snprintf(border, sizeof border, " (border %d, range %d)", s.borderParam, s.borderRange);
+  char text[200];
+  std::snprintf(text, sizeof text, "%s mode %d param %d, %s, trans %d, %s %s%s%s%s",
+                kDrawNames[static_cast<int>(s.draw)], s.mode, s.param, kTints[static_cast<int>(s.tint)],
+                s.trans ? 1 : 0, s.kind == GraphKind::kAlpha ? "alpha" : "keyed", s.oddSize ? "13x9" : "12x8",
                 s.blendDeleted ? ", blend graph deleted"
                 : s.blendGraph ? ", blend graph"
                                : "",
-                s.clipped ? ", clipped" : "");
+                border, s.clipped ? ", clipped" : "");
   return text;
 }
 
@@ -165,6 +185,13 @@ std::vector<Scene> GenerateScenes() {
                                  (pair & 1) != 0, pair < 2 ? GraphKind::kAlpha : GraphKind::kKeyed, (mix >> 4) % 2 == 0,
                                  (mix >> 6) % 12 == 0 || (mix >> 6) % 12 == 8, (mix >> 6) % 12 == 4,
                                  (mix >> 9) % 3 == 0});
+          // As many scenes again take a blend graph with a soft border.
+          if ((mix >> 6) % 12 == 2 || (mix >> 6) % 12 == 10) {
+            const SoftBorderSetting soft = kSoftBorders[(mix >> 11) % std::size(kSoftBorders)];
+            scenes.back().blendGraph = true;
+            scenes.back().borderParam = soft.param;
+            scenes.back().borderRange = soft.range;
+          }
         }
       }
     }
@@ -180,6 +207,7 @@ SceneGraphs MakeSceneGraphs() {
     g.graph[0][odd] = MakeGraphOfPixels(w, h, true, [w](int x, int y) { return AlphaTexel(x, y, w); });
     g.graph[1][odd] = MakeGraphOfPixels(w, h, false, [w, h](int x, int y) { return KeyedTexel(x, y, w, h); });
     g.blend[odd] = MakeBlendGraph(odd != 0);
+    g.gradedBlend[odd] = MakeGradedBlendGraph(odd != 0);
   }
   g.antialiasedFont = CreateScreenFont(2);
   g.edgedFont = CreateScreenFont(1);
@@ -196,10 +224,11 @@ void DrawScene(const Scene& s, const SceneGraphs& g, int left, int top) {
   if (s.clipped) SetDrawArea(left + 11, top + 11, left + kCellWidth - 8, top + kCellHeight - 10);
   if (s.tint == Tint::kColoured) SetDrawBrightness(220, 140, 90);
   if (s.tint == Tint::kBlack) SetDrawBrightness(0, 0, 0);
-  if (s.blendGraph) SetBlendGraph(g.blend[s.oddSize ? 1 : 0], kBlendBorderParam, kBlendBorderRange);
+  if (s.blendGraph)
+    SetBlendGraph((SoftBorder(s) ? g.gradedBlend : g.blend)[s.oddSize ? 1 : 0], s.borderParam, s.borderRange);
   if (s.blendDeleted) {
     const int blend = MakeBlendGraph(s.oddSize);
-    SetBlendGraph(blend, kBlendBorderParam, kBlendBorderRange);
+    SetBlendGraph(blend, s.borderParam, s.borderRange);
     DeleteGraph(blend);
   }
   SetBlendMode(s.mode, s.param);

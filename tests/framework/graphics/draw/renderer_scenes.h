@@ -54,6 +54,9 @@ struct Scene {
   bool blendGraph;
   bool blendDeleted;  // the blend graph deleted while set, before the draw
   bool clipped;
+  // The blend graph's border: a range above 1 gives a soft edge, drawn over
+  // the graded blend graph so that the ramp shows.
+  int borderParam = 128, borderRange = 0;
 };
 
 bool DrawsGraph(DrawKind draw);
@@ -74,16 +77,16 @@ inline constexpr int kCellHeight = 41;
 inline constexpr int kCellsAcross = 21;
 inline constexpr int kCellsDown = 20;
 
-// The border the scenes set their blend graph with: weights from the
-// border parameter up let the draw through, with no soft range.
-inline constexpr int kBlendBorderParam = 128;
-inline constexpr int kBlendBorderRange = 0;
+// Whether the scene's blend graph has a soft edge: then its weights ramp up
+// over the border range, else they jump at the border parameter.
+inline bool SoftBorder(const Scene& scene) { return scene.borderRange > 1; }
 
 // The handles one renderer's session draws with.
 struct SceneGraphs {
   int background;
-  int graph[2][2];  // [kind][odd size]
-  int blend[2];     // [odd size]
+  int graph[2][2];     // [kind][odd size]
+  int blend[2];        // [odd size]
+  int gradedBlend[2];  // [odd size]: weights graded over the whole range
   int antialiasedFont, edgedFont, antialiasedEdgedFont;
 };
 
