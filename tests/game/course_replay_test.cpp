@@ -42,7 +42,9 @@ TEST_P(CourseReplayTest, ShowsTheRecordedScreensAtTheirFrames) {
   const std::string script = gametest::StoredScript(*gametest::FindRecordedCourse(replay.course));
   ASSERT_FALSE(script.empty());
   const gametest::GameDataTree tree(gametest::DataSource::kPlainFiles);
-  EXPECT_EQ(gametest::RunGame(tree, {.inputScript = script, .captureFrames = gametest::CaptureList(replay.screens)}),
+  EXPECT_EQ(gametest::RunGame(tree, {.inputScript = script,
+                                     .captureFrames = gametest::CaptureList(replay.screens),
+                                     .environment = {gametest::DrawingThreadsForALongReplay()}}),
             0);
   gametest::ExpectCleanEnd(tree.ReadLog());
   gametest::ExpectGoldenFrames(tree, replay.screens);
