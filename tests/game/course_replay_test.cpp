@@ -42,9 +42,7 @@ TEST_P(CourseReplayTest, ShowsTheRecordedScreensAtTheirFrames) {
   const std::string script = gametest::StoredScript(*gametest::FindRecordedCourse(replay.course));
   ASSERT_FALSE(script.empty());
   const gametest::GameDataTree tree(gametest::DataSource::kPlainFiles);
-  EXPECT_EQ(gametest::RunGame(tree, {.inputScript = script,
-                                     .captureFrames = gametest::CaptureList(replay.screens),
-                                     .environment = {gametest::DrawingThreadsForALongReplay()}}),
+  EXPECT_EQ(gametest::RunGame(tree, {.inputScript = script, .captureFrames = gametest::CaptureList(replay.screens)}),
             0);
   gametest::ExpectCleanEnd(tree.ReadLog());
   gametest::ExpectGoldenFrames(tree, replay.screens);

@@ -1,16 +1,13 @@
 #include "game/game_process.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <vector>
 
 #include "build_paths.h"
@@ -81,12 +78,6 @@ std::vector<std::string> GameEnvironment(const GameDataTree& tree, const GameRun
   }
   std::erase_if(entries, [](const std::string& entry) { return entry.find('=') == std::string::npos; });
   return entries;
-}
-
-std::string DrawingThreadsForALongReplay() {
-  cpu_set_t usable;
-  const int cores = sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
-  return "LP_NUM_THREADS=" + std::to_string(std::min(4, cores / 2));
 }
 
 pid_t StartGame(const GameDataTree& tree, const GameRunSettings& settings) {

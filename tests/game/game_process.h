@@ -68,11 +68,6 @@ std::vector<std::string> GameEnvironment(const GameDataTree& tree, const GameRun
 // and with its environment, as a shell starts a command: its process id,
 // or -1.
 pid_t StartGameAsACommand();
-// An environment entry for a replay long enough to end the suite last: the
-// software OpenGL driver draws the device's frames on threads of its own,
-// half the cores this process may run on (at most four), where the test
-// presets give it none.
-std::string DrawingThreadsForALongReplay();
 // What the game wrote on stderr, when captured (UTF-8).
 std::string ReadStderr(const GameDataTree& tree);
 // Both.

@@ -144,10 +144,8 @@ TEST_P(ReplayOnBothRenderers, FollowsTheScriptOnBothRenderers) {
   const bool onBoth = !replay.onSoftware.empty();
   const GameDataTree device(DataSource::kPlainFiles);
   const GameDataTree software(DataSource::kPlainFiles);
-  const pid_t onDevice = gametest::StartGame(device, {.inputScript = script,
-                                                      .captureFrames = gametest::CaptureList(replay.onDevice),
-                                                      .ownLockFolder = true,
-                                                      .environment = {gametest::DrawingThreadsForALongReplay()}});
+  const pid_t onDevice = gametest::StartGame(
+      device, {.inputScript = script, .captureFrames = gametest::CaptureList(replay.onDevice), .ownLockFolder = true});
   const pid_t onSoftware =
       onBoth ? gametest::StartGame(software, {.inputScript = script,
                                               .captureFrames = gametest::CaptureList(replay.onSoftware),
