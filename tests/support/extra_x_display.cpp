@@ -40,7 +40,8 @@ std::string RandomKeyRecord() {
 
 // Xvfb picks the first free display number and writes it to the descriptor
 // -displayfd names once it listens, so no number is guessed and no sleep
-// is needed.
+// is needed. -noreset keeps the server from resetting whenever its last
+// client leaves, which would refuse a test connecting in that moment.
 ExtraXDisplay::ExtraXDisplay(ExtraXDisplayOptions options) {
   int pipe_ends[2];
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
@@ -55,7 +56,8 @@ ExtraXDisplay::ExtraXDisplay(ExtraXDisplayOptions options) {
                                         "0",
                                         "1920x1080x" + std::to_string(options.depth),
                                         options.listening == XListening::kLocalSocket ? "-nolisten" : "-listen",
-                                        "tcp"};
+                                        "tcp",
+                                        "-noreset"};
   // A number chosen here is told by no descriptor, and another server may
   // hold its lock file and local socket.
   if (options.listening == XListening::kTcpOnly) {
