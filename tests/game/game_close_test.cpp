@@ -136,6 +136,9 @@ TEST_P(GameClosedFromOutside, EndsAsAClose) {
       ASSERT_FALSE(cutter->display().empty()) << "no go-between for the display";
     }
     settings.environment = {"DISPLAY=" + (cutter ? cutter->display() : ownServer->name())};
+    // A stopped server is given up after the wait for an answer: a short
+    // one keeps the test short.
+    if (GetParam().serverFrozen) settings.environment.push_back("WQ_X11_ANSWER_WAIT_MS=1000");
   }
   const pid_t game = gametest::StartGame(tree, settings);
   if (errors[1] >= 0) close(errors[1]);

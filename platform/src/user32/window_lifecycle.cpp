@@ -229,6 +229,7 @@ BOOL ShowWindow(HWND window, int command) {
     was_minimized = record->minimized;
     record->visible = command != SW_HIDE;
     record->minimized = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
+    if (record->visible && record->presenter && !(record->style & WS_CHILD)) NoteTopLevelWindowShown();
   }
   if (command == SW_HIDE) {
     if (was_visible) {

@@ -32,6 +32,7 @@ bool started = false;
 std::string display_name;
 // A default id names no thread.
 std::atomic<std::thread::id> event_thread{};
+std::atomic<bool> top_level_window_shown{false};
 
 const char* Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -64,7 +65,8 @@ void PauseBeforeAskingAgain() {
 // start. A connection that breaks while SDL starts on it counts as started:
 // the program goes on as after any loss of the display.
 bool StartOnX11Display(const char* display, X11Probe* probe) {
-  TellX11ConnectionLoss();
+  TellX11ConnectionLoss(display);
+  WatchStopOnX11Display(display);
   for (int attempt = 0; attempt < kX11Attempts; ++attempt) {
     if (attempt > 0) PauseBeforeAskingAgain();
     *probe = ProbeX11Display(display, X11AnswerWait());
@@ -133,7 +135,6 @@ bool EnsureWindowSystem() {
     if (started && driver != nullptr && std::strcmp(driver, "x11") == 0) {
       TolerateLostX11Windows();
       WatchX11Connection();
-      if (const char* x_display = Environment("DISPLAY")) WatchStopOnX11Display(x_display);
     }
   });
   return started;
@@ -152,5 +153,9 @@ void ClaimEventThread() {
 }
 
 bool IsEventThread() { return event_thread.load() == std::this_thread::get_id(); }
+
+void NoteTopLevelWindowShown() { top_level_window_shown.store(true); }
+
+bool TopLevelWindowShown() { return top_level_window_shown.load(); }
 
 }  // namespace wqplat

@@ -26,4 +26,10 @@ const std::string& WindowSystemDisplayName();
 void ClaimEventThread();
 bool IsEventThread();
 
+// A top-level window has been shown on the display: from then on a stop
+// has a window to close. Without a lock, for the stop's watcher, which
+// asks while another thread may hold the windows waiting on the display.
+void NoteTopLevelWindowShown();
+bool TopLevelWindowShown();
+
 }  // namespace wqplat

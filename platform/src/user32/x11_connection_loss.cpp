@@ -7,7 +7,7 @@
 #include <dlfcn.h>
 #include <poll.h>
 #include <setjmp.h>
-#include <sys/socket.h>
+#include <unistd.h>
 #include <xcb/xcbext.h>
 
 #include <atomic>
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/process_start.h"
+#include "user32/x11_connection_sockets.h"
 
 namespace wqplat {
 namespace {
@@ -23,9 +24,10 @@ namespace {
 std::atomic<bool> connection_lost{false};
 std::atomic<bool> loss_reported{false};
 std::atomic<bool> loss_taken{false};
-// SDL's connection, once watched: its socket (-1 before), and the display
-// as DISPLAY named it, written before the socket is published.
+// SDL's connection, once watched: its socket (-1 before).
 std::atomic<int> connection_socket{-1};
+// The display as DISPLAY names it, written before the program first
+// connects to it, and so before any thread can meet a loss.
 std::string watched_display;
 // Where a call on the display under way on this thread is left when the
 // connection breaks during it; none outside such calls.
@@ -74,7 +76,10 @@ bool HungUp(int socket) {
 
 }  // namespace
 
-void TellX11ConnectionLoss() { XSetIOErrorHandler(&SayConnectionLost); }
+void TellX11ConnectionLoss(const char* display) {
+  watched_display = display;
+  XSetIOErrorHandler(&SayConnectionLost);
+}
 
 void WatchX11Connection() {
   CallOnDisplay([] {
@@ -87,24 +92,29 @@ void WatchX11Connection() {
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
       Display* display = info.info.x11.display;
       XSetIOErrorExitHandler(display, &KeepDisplayDead, nullptr);
-      watched_display = DisplayString(display);
       connection_socket.store(ConnectionNumber(display), std::memory_order_release);
     }
     SDL_DestroyWindow(window);
   });
 }
 
-void GiveUpSilentDisplay() {
-  const int socket = connection_socket.load(std::memory_order_acquire);
-  if (socket < 0 || connection_lost.exchange(true)) return;
-  const bool say = !loss_reported.exchange(true);
-  // The call waiting on the display sees its connection end, as when the
-  // server goes; the line is written after, should stderr be slow.
-  shutdown(socket, SHUT_RDWR);
-  if (say) {
+void GiveUpSilentDisplay(AfterGivingUp after) {
+  // No other thread may take the display for lost and go on before the
+  // process has ended or the connections are cut.
+  if (X11ConnectionLost()) return;
+  // Said first: once cut, the program may end before this thread writes.
+  if (!loss_reported.exchange(true)) {
     std::fprintf(stderr, "The X display \"%s\" does not answer; the program ends without it.\n",
                  watched_display.c_str());
   }
+  if (after == AfterGivingUp::kEndNow) {
+    std::fflush(nullptr);
+    _exit(1);
+  }
+  connection_lost.store(true);
+  // The calls waiting on the display see their connections end, as when
+  // the server goes.
+  CutX11Connections();
 }
 
 bool X11ConnectionLost() {

@@ -18,21 +18,27 @@
 
 namespace wqplat {
 
-// Before SDL's video starts on X11: a connection that breaks from then on
-// is told by one line of ours on stderr naming the display, never by
-// Xlib's, and a call on the display under way (CallOnDisplay) is left.
-void TellX11ConnectionLoss();
+// Before the program first connects to the X display `display` (the
+// DISPLAY value): a connection that breaks from then on is told by one line
+// of ours on stderr naming the display, never by Xlib's, and a call on the
+// display under way (CallOnDisplay) is left.
+void TellX11ConnectionLoss(const char* display);
 // Once SDL's video runs on X11, before any window of the program's: takes
 // charge of SDL's connection to the display. When it breaks outside a call
 // on the display, the process lives on: Xlib drops from then on whatever
 // is asked of that connection.
 void WatchX11Connection();
 
-// The display stopped answering while the program ends: the watched
-// connection is cut, so that a call waiting on it is left as after a loss
-// (and the process ends with code 1), and stderr says why in one line.
-// From any thread; nothing once the connection is lost.
-void GiveUpSilentDisplay();
+// What the program does once it has given up a display that stopped
+// answering: end there and then, or go on ending without it.
+enum class AfterGivingUp { kEndNow, kEndWithoutDisplay };
+
+// The display stopped answering while the program ends: stderr says why in
+// one line, and the process ends with code 1, at once or after the program
+// has gone on without the display. For that, every connection to it is cut
+// (x11_connection_sockets.h), so that a call waiting on one is left as
+// after a loss. From any thread; nothing once the connection is lost.
+void GiveUpSilentDisplay(AfterGivingUp after);
 
 // Whether the connection to the display has broken; from any thread. False
 // off X11.

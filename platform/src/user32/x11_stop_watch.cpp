@@ -5,28 +5,31 @@
 #include <thread>
 
 #include "user32/termination_signals.h"
+#include "user32/window_system.h"
+#include "user32/x11_answer_wait.h"
 #include "user32/x11_connection_loss.h"
+#include "user32/x11_connection_sockets.h"
 #include "user32/x11_display_probe.h"
 
 namespace wqplat {
 namespace {
 
-// A program ends within moments of a stop; one still running after that
-// has its display asked, and again as long as it runs. A live server
-// answers a new connection at once, even loaded; one silent for this long
-// is hung.
-constexpr auto kShutdownGrace = std::chrono::seconds(1);
-constexpr auto kAnswerWait = std::chrono::seconds(4);
+// A program ends within moments of a stop; while it still runs, its
+// display is asked again after this pause.
+constexpr auto kAskAgainPause = std::chrono::seconds(1);
 
 void WatchStop(const std::string& display) {
   if (!AwaitTerminationRequest()) return;
-  for (;;) {
-    std::this_thread::sleep_for(kShutdownGrace);
-    if (X11ConnectionLost()) return;
-    if (!X11DisplayAnswers(display.c_str(), kAnswerWait)) {
-      GiveUpSilentDisplay();
+  // Nothing of the program's can wait on a display it has lost, or on one
+  // it is not connected to (its start went on without X).
+  while (!X11ConnectionLost() && HasX11Connections()) {
+    if (!X11DisplayAnswers(display.c_str(), X11AnswerWait())) {
+      // Before any window is shown, the start would go on making what can
+      // never be shown, and log it as made.
+      GiveUpSilentDisplay(TopLevelWindowShown() ? AfterGivingUp::kEndWithoutDisplay : AfterGivingUp::kEndNow);
       return;
     }
+    std::this_thread::sleep_for(kAskAgainPause);
   }
 }
 

@@ -30,7 +30,8 @@ void KeepProcessAlive(Display*, void*) { ++g_losses_reported; }
 WQ_CHILD_PROCESS(TwoConnectionsLost) {
   const char* error_file = std::getenv(kErrorFileSwitch);
   if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
-  wqplat::TellX11ConnectionLoss();
+  const char* display = std::getenv("DISPLAY");
+  wqplat::TellX11ConnectionLoss(display != nullptr ? display : "");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 5;
   wqplat::WatchX11Connection();
   Display* killer = XOpenDisplay(nullptr);
