@@ -124,4 +124,6 @@ bool ExtraXDisplay::End() {
 
 bool ExtraXDisplay::Freeze() { return server_ > 0 && kill(server_, SIGSTOP) == 0; }
 
+bool ExtraXDisplay::Thaw() { return server_ > 0 && kill(server_, SIGCONT) == 0; }
+
 }  // namespace wqtest

@@ -46,6 +46,8 @@ class ExtraXDisplay {
   // connected and get no answer until it ends. False when it was not
   // running.
   bool Freeze();
+  // Lets a frozen server go on (SIGCONT). False when it was not running.
+  bool Thaw();
 
  private:
   void AwaitTcpListener(int number);

@@ -181,6 +181,29 @@ std::vector<std::uint32_t> OtherClientView::Read(int* width, int* height) {
   return pixels;
 }
 
+ServerGrab::ServerGrab(const std::string& display, std::chrono::milliseconds longest)
+    : display_(XOpenDisplay(display.c_str())) {
+  if (display_ == nullptr) return;
+  XGrabServer(display_);
+  XSync(display_, False);
+  releaser_ = std::thread([this, longest] {
+    std::unique_lock lock(mutex_);
+    ending_.wait_for(lock, longest, [this] { return ended_; });
+    // The grab ends with the connection.
+    XCloseDisplay(display_);
+  });
+}
+
+ServerGrab::~ServerGrab() {
+  if (!releaser_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+  }
+  ending_.notify_all();
+  releaser_.join();
+}
+
 void ExpectShownAlike(HWND window, OtherClientView& view, const PictureMismatch& mismatch) {
   std::vector<std::uint32_t> pixels;
   int width = 0;

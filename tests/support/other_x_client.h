@@ -6,9 +6,12 @@
 
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/windows.h"
@@ -53,6 +56,28 @@ class OtherClientView {
   _XDisplay* display_;
   std::uint64_t x_window_;
   bool redirected_ = false;
+};
+
+// Another client holding the X server to itself (a server grab), as a
+// window manager does while a window's outline is dragged: the server
+// serves no other client, nor sets up a new connection, until the grab
+// ends, after `longest` at most, or sooner with the object.
+class ServerGrab {
+ public:
+  ServerGrab(const std::string& display, std::chrono::milliseconds longest);
+  ~ServerGrab();
+  ServerGrab(const ServerGrab&) = delete;
+  ServerGrab& operator=(const ServerGrab&) = delete;
+
+  // Whether the grab was taken: false without a display.
+  bool taken() const { return display_ != nullptr; }
+
+ private:
+  _XDisplay* display_;
+  std::mutex mutex_;
+  std::condition_variable ending_;
+  bool ended_ = false;
+  std::thread releaser_;
 };
 
 // What is wrong with a window's pixels (0x00RRGGBB, rows top-down, of the

@@ -177,6 +177,16 @@ void XConnectionCutter::CutAtRequest(RequestKind kind) {
   cut_at_ = kind;
 }
 
+void XConnectionCutter::FreezeAtRequest(RequestKind kind) {
+  std::lock_guard lock(mutex_);
+  freeze_at_ = std::move(kind);
+}
+
+bool XConnectionCutter::Frozen() const {
+  std::lock_guard lock(mutex_);
+  return frozen_;
+}
+
 void XConnectionCutter::RecordRequests() {
   std::lock_guard lock(mutex_);
   recording_ = true;
@@ -190,7 +200,14 @@ std::vector<XConnectionCutter::RequestKind> XConnectionCutter::RecordedRequests(
 bool XConnectionCutter::CutsAt(const RequestKind& sent) {
   std::lock_guard lock(mutex_);
   if (recording_) recorded_.push_back(sent);
-  return cut_at_ && cut_at_->Covers(sent);
+  frozen_ = frozen_ || (freeze_at_ && freeze_at_->Covers(sent));
+  return frozen_ || (cut_at_ && cut_at_->Covers(sent));
+}
+
+void XConnectionCutter::StayFrozen() {
+  pollfd stop{stop_[0], POLLIN, 0};
+  while (poll(&stop, 1, -1) < 0) {
+  }
 }
 
 void XConnectionCutter::PassOn() {
@@ -220,6 +237,11 @@ void XConnectionCutter::PassOn() {
       const short from_server = watched[3 + 2 * index].revents;
       bool open = true;
       if (from_client != 0) open = ForwardFromClient(pair, [this](RequestKind sent) { return CutsAt(sent); });
+      if (!open && Frozen()) {
+        StayFrozen();
+        for (const Pair& each : pairs) ClosePair(each);
+        return;
+      }
       if (open && from_server != 0) open = Forward(pair.server, pair.client);
       if (open) {
         kept.push_back(pair);

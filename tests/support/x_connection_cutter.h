@@ -3,7 +3,8 @@
 // connection the moment the client sends a request of a given kind, so
 // that the client meets the loss while it waits inside the very call that
 // made the request, as it does when the server ends or xkill strikes at
-// that moment.
+// that moment; or it stops answering there, as a server stopped (SIGSTOP)
+// at that moment does.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,7 @@ class XConnectionCutter {
   static constexpr int kMapWindow = 8;
   static constexpr int kUnmapWindow = 10;
   static constexpr int kInternAtom = 16;
+  static constexpr int kGrabServer = 36;
   static constexpr int kQueryExtension = 98;
   static constexpr int kAnyRequest = -1;
   static constexpr int kAnyMinor = -1;
@@ -54,6 +56,12 @@ class XConnectionCutter {
   // client's connection is closed at both ends instead.
   void CutAtRequest(int request) { CutAtRequest(RequestKind{request}); }
   void CutAtRequest(RequestKind kind);
+  // From now on, the first request of the kind that a client sends is not
+  // passed on, nor anything after it, of any client: the connections stay
+  // open, unanswered, and new ones are neither taken nor refused.
+  void FreezeAtRequest(RequestKind kind);
+  // Whether that request has come.
+  bool Frozen() const;
   // From now on, notes the kind of every request clients send.
   void RecordRequests();
   // The kinds of the requests sent since RecordRequests, in order.
@@ -61,8 +69,11 @@ class XConnectionCutter {
 
  private:
   void PassOn();
-  // What a client's request of the kind does now: true when it is to cut.
+  // What a client's request of the kind does now: true when it is to cut
+  // or to freeze at.
   bool CutsAt(const RequestKind& sent);
+  // Passes nothing more until the go-between ends.
+  void StayFrozen();
 
   std::string upstream_;
   std::string name_;
@@ -70,6 +81,8 @@ class XConnectionCutter {
   int stop_[2] = {-1, -1};
   mutable std::mutex mutex_;
   std::optional<RequestKind> cut_at_;
+  std::optional<RequestKind> freeze_at_;
+  bool frozen_ = false;
   bool recording_ = false;
   std::vector<RequestKind> recorded_;
   std::thread worker_;

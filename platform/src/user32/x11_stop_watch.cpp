@@ -20,10 +20,11 @@ constexpr auto kAskAgainPause = std::chrono::seconds(1);
 
 void WatchStop(const std::string& display) {
   if (!AwaitTerminationRequest()) return;
-  // Nothing of the program's can wait on a display it has lost, or on one
-  // it is not connected to (its start went on without X).
-  while (!X11ConnectionLost() && HasX11Connections()) {
-    if (!X11DisplayAnswers(display.c_str(), X11AnswerWait())) {
+  // Nothing of the program's waits on a display it has lost, or on one it
+  // is not connected to (between two attempts to start on it, or once its
+  // start has gone on without X).
+  while (!X11ConnectionLost()) {
+    if (HasX11Connections() && !X11DisplayAnswers(display.c_str(), X11AnswerWait())) {
       // Before any window is shown, the start would go on making what can
       // never be shown, and log it as made.
       GiveUpSilentDisplay(TopLevelWindowShown() ? AfterGivingUp::kEndWithoutDisplay : AfterGivingUp::kEndNow);

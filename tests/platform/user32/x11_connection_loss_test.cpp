@@ -1,6 +1,8 @@
-// A lost connection to the X display is told in one line, however often
-// Xlib reports the loss.
+// A lost connection to the X display is told in one line naming the
+// display, however often Xlib reports the loss, and from the moment the
+// program first connects to the display.
 #include <SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 // After GoogleTest, whose headers Xlib's macros (None, Bool) would break.
@@ -11,7 +13,10 @@
 #include <string>
 
 #include "support/child_process.h"
+#include "support/extra_x_display.h"
 #include "support/temp_dir.h"
+#include "support/x_connection_cutter.h"
+#include "user32/window_system.h"
 #include "user32/x11_connection_loss.h"
 
 namespace {
@@ -60,6 +65,32 @@ TEST(X11ConnectionLossTest, ALossReportedTwiceIsToldOnce) {
   const char* display = std::getenv("DISPLAY");
   EXPECT_EQ(folder.ReadFile("stderr"),
             "The connection to the X display \"" + std::string(display != nullptr ? display : "") + "\" was lost.\n");
+}
+
+// Run by the test below, its stderr into the file the switch names: the
+// window system started through a go-between to a display of its own,
+// which cuts the connection at the X library's first question as it opens
+// the display for SDL, whose answer xcb awaits past the library. 0 when the
+// start went on without the display.
+WQ_CHILD_PROCESS(ConnectionCutAsTheDisplayOpens) {
+  const char* error_file = std::getenv(kErrorFileSwitch);
+  if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
+  wqtest::ExtraXDisplay display;
+  wqtest::XConnectionCutter cutter(display.name());
+  if (display.name().empty() || cutter.display().empty()) return 2;
+  cutter.CutAtRequest(
+      {wqtest::XConnectionCutter::kQueryExtension, wqtest::XConnectionCutter::kAnyMinor, "BIG-REQUESTS"});
+  setenv("DISPLAY", cutter.display().c_str(), 1);
+  return wqplat::EnsureWindowSystem() && wqplat::X11ConnectionLost() ? 0 : 3;
+}
+
+TEST(X11ConnectionLossTest, ALossAsTheDisplayIsOpenedNamesIt) {
+  wqtest::TempDir folder;
+  const std::string error_file = (folder.path() / "stderr").string();
+  ASSERT_EQ(
+      wqtest::RunChildProcess("ConnectionCutAsTheDisplayOpens", {std::string(kErrorFileSwitch) + "=" + error_file}), 0);
+  EXPECT_THAT(folder.ReadFile("stderr"),
+              testing::MatchesRegex("The connection to the X display \":[0-9]+\" was lost\\.\n"));
 }
 
 }  // namespace
