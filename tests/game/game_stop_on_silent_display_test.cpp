@@ -13,6 +13,7 @@
 #include <signal.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "game/game_data_tree.h"
@@ -60,6 +61,8 @@ const SilentMoment kMoments[] = {
     {"WindowMaking", std::nullopt, u8"ウインドウモード起動用のウインドウを作成します", false},
     {"DeviceMaking", std::nullopt, u8"IDirect3DDevice9 オブジェクトを取得します", true},
 };
+
+void PrintTo(const SilentMoment& moment, std::ostream* out) { *out << moment.name; }
 
 class GameStoppedOnASilentDisplay : public testing::TestWithParam<SilentMoment> {};
 
@@ -118,6 +121,8 @@ const ServerGrabCase kServerGrabs[] = {
     {"ShorterThanTheWait", std::chrono::milliseconds(300), "5000", 0},
     {"LongerThanTheWait", std::chrono::milliseconds(4000), "1000", 1},
 };
+
+void PrintTo(const ServerGrabCase& grabCase, std::ostream* out) { *out << grabCase.name; }
 
 class GameStoppedDuringAServerGrab : public testing::TestWithParam<ServerGrabCase> {};
 
