@@ -10,7 +10,8 @@
 # through other libraries, is the property WQ_LOADS_PLATFORM_MODULES, which
 # wqplatform hands on to whatever links it.
 
-# Every target of the folder and of every folder below it.
+# Every target of the folder and of every folder below it (for the build's
+# other passes over all its targets too).
 function(wq_all_targets out root)
   set(all)
   set(folders ${root})

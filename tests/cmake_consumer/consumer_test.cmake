@@ -1,13 +1,14 @@
 # Run with cmake -P by the CMakeConsumer tests. Configures the project beside
-# this script afresh in BUILD, for Ninja (NINJA), with SETTINGS (an initial cache: this build's
-# compilers, flags and compiler cache), taking the library in as ROUTE says
-# (subdirectory: add_subdirectory of WQLIB_SOURCE_DIR; package: the WqLib
-# package of the build tree WQLIB_BUILD_DIR), and builds TARGET. The
-# program's link has to give it a run path to MODULE_FOLDER relative to its
-# own folder. With PLAY set, runs the program on a movie with a sound track,
-# made here, in a folder of its own with SDL's disk audio driver: it has to
-# find the movie decoder module, show the movie as a graph, and play the
-# sound, which the driver's file has to hold.
+# this script afresh in BUILD for Ninja (NINJA), with SETTINGS (an initial
+# cache: this build's compilers, flags and compiler cache), taking the
+# library in as ROUTE says (subdirectory: add_subdirectory of
+# WQLIB_SOURCE_DIR; package: the WqLib package of the build tree
+# WQLIB_BUILD_DIR), and builds TARGET. The program's link has to give it a
+# run path to MODULE_FOLDER relative to its own folder. With PLAY set, runs
+# the program on a movie with a sound track, made here, in a folder of its
+# own with SDL's disk audio driver: it has to find the movie decoder module,
+# show the movie as a graph, and play the sound, which the driver's file has
+# to hold.
 cmake_minimum_required(VERSION 3.25)
 
 # Runs the command, stopping on failure: its stdout in `out`, its stderr in
