@@ -143,16 +143,17 @@ TEST_P(ExactTexelDrawTest, WholeQuarterTurnsPutEveryTexelOnThePixelOfItsTurnedCe
     double angle;
     int quarters;
   } turns[] = {{0.0, 0}, {kPi / 2, 1}, {kPi, 2}, {kPi * 1.5, 3}, {-kPi / 2, 3}, {kPi * 2.5, 1}};
-  // Every pairing of odd and even sides.
-  const struct { int width, height; } sizes[] = {{5, 4}, {4, 7}, {6, 4}, {5, 3}};
+  // Every pairing of odd and even sides, each large enough that a texel
+  // out of place along a side or across a diagonal moves pixels.
+  const struct { int width, height; } sizes[] = {{13, 8}, {8, 13}, {12, 8}, {13, 9}};
   std::vector<TurnedDraw> draws;
   for (const auto& size : sizes) {
     const int graph = MakeGraph(size.width, size.height, false, Texel);
     for (const auto& turn : turns) {
       for (const int mirrored : {0, 1}) {
         const int cell = static_cast<int>(draws.size());
-        draws.push_back({graph, size.width, size.height, turn.angle, turn.quarters, mirrored, 20 + cell % 40 * 16,
-                         20 + cell / 40 * 16});
+        draws.push_back({graph, size.width, size.height, turn.angle, turn.quarters, mirrored, 20 + cell % 30 * 24,
+                         20 + cell / 30 * 24});
       }
     }
   }
