@@ -105,6 +105,24 @@ TEST_P(BlendGraphDrawTest, TheWeightsFollowTheBlendGraphsPicture) {
   ASSERT_EQ(SetBlendGraph(-1, 0, 0), 0);
 }
 
+// A graph taller than wide is weighed on every row, also below its width,
+// as the blend graph's picture changes.
+TEST_P(BlendGraphDrawTest, AGraphTallerThanWideIsWeighedOnEveryRow) {
+  constexpr int kTallWidth = 4, kTallHeight = 12;
+  const int tall = MakeGraph(kTallWidth, kTallHeight, false, Ramp);
+  const int blend = MakeGraph(kWidth, kWidth, false, [](int, int) { return 0xFFFFFFu; });
+  ASSERT_EQ(SetBlendGraph(blend, 128, 0), 0);
+  const auto draw = [&] { DrawGraph(0, 0, tall, FALSE); };
+  EXPECT_EQ(Differences(FrameOf(draw), kTallWidth, kTallHeight, 1, [](int) { return true; }),
+            std::vector<std::string>{});
+  // The key everywhere: nothing gets through.
+  const std::string keyed = wqtest::Bmp24(kWidth, kWidth, [](int, int) { return 0u; });
+  ASSERT_EQ(ReCreateGraphFromMemImage(keyed.data(), static_cast<int>(keyed.size()), blend, nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(Differences(FrameOf(draw), kTallWidth, kTallHeight, 1, [](int) { return false; }),
+            std::vector<std::string>{});
+  ASSERT_EQ(SetBlendGraph(-1, 0, 0), 0);
+}
+
 // A blend graph deleted while it is set: the next draws, graphs and text
 // alike, draw as they would with no blend graph.
 TEST_P(BlendGraphDrawTest, ADeletedBlendGraphLeavesTheDrawsAsWithNone) {
