@@ -11,6 +11,7 @@
 #include "softrender/kernel_loops.h"
 #include "softrender/loop_table.h"
 #include "softrender/pixel_ops.h"
+#include "softrender/weighted_groups_rgb32.h"
 
 namespace blit_rows {
 
@@ -35,6 +36,21 @@ void DrawPairRow(const std::uint8_t* sp, std::uint8_t* dp, int width, const Pixe
   if (x < width) DrawSourcePixel<Rgb565, Palette, C, BlitPolicy>(sp, nullptr, dp, context);
 }
 
+// Four weighted 32-bit pixels at a time; a group the groups leave, and the
+// last pixels, one by one. Returns the pixels drawn.
+template <Combo C>
+int DrawWeightedRow32(const std::uint8_t* sp, const std::uint8_t* bp, std::uint8_t* dp, int width,
+                      const PixelContext& context) {
+  const rgb32::WeightedGroups<C, BlitPolicy> groups(context);
+  int x = 0;
+  for (; x + 4 <= width; x += 4, sp += 16, bp += 4, dp += 16) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
+    if (groups.Draw(s, rgb32::BlendWeightsOf(bp[0], bp[1], bp[2], bp[3]), dp)) continue;
+    for (int i = 0; i < 4; ++i) DrawSourcePixel<Rgb32, false, C, BlitPolicy>(sp + 4 * i, bp + i, dp + 4 * i, context);
+  }
+  return x;
+}
+
 }  // namespace blit_rows
 
 template <class Px, bool Palette>
@@ -44,6 +60,7 @@ void ImageBlitKernel<Px, Palette>::Loop(const BlitJob& job) {
   constexpr bool kRowCopy = C.mode == 0 && !C.blend && !C.tint && !C.keyed && !Palette && Source::kBytes == Px::kBytes;
   constexpr bool kPairs = Px::kBytes == 2 && C.param == ParamCase::kFull && BlitPolicy::kPairs565;
   constexpr bool kKeyedAlphaCopy = kDrawsKeyedAlphaGroups<Px::kBytes, Palette, C>;
+  constexpr bool kWeightedGroups = kDrawsWeightedGroups<Px::kBytes, Palette, C>;
   const std::uint8_t* sourceRow = job.source;
   const std::uint8_t* blendRow = job.blend;
   std::uint8_t* destinationRow = job.destination;
@@ -57,7 +74,7 @@ void ImageBlitKernel<Px, Palette>::Loop(const BlitJob& job) {
       const std::uint8_t* bp = blendRow;
       std::uint8_t* dp = destinationRow;
       int x = 0;
-      if constexpr (kKeyedAlphaCopy) {
+      if constexpr (kKeyedAlphaCopy || kWeightedGroups) {
         // Sprites are short rows far apart: fetch the rows ahead early (an
         // address past the image is only a hint, never read).
         for (int ahead = 2; ahead <= 3; ++ahead) {
@@ -65,10 +82,15 @@ void ImageBlitKernel<Px, Palette>::Loop(const BlitJob& job) {
           _mm_prefetch(reinterpret_cast<const char*>(rowAhead), _MM_HINT_T0);
           _mm_prefetch(reinterpret_cast<const char*>(rowAhead + 60), _MM_HINT_T0);
         }
-        x = DrawKeyedAlphaRow32(sp, dp, job.width);
-        sp += x * Source::kBytes;
-        dp += x * Px::kBytes;
       }
+      if constexpr (kKeyedAlphaCopy) {
+        x = DrawKeyedAlphaRow32(sp, dp, job.width);
+      } else if constexpr (kWeightedGroups) {
+        x = blit_rows::DrawWeightedRow32<C>(sp, bp, dp, job.width, job.pixel);
+        bp += x;
+      }
+      sp += x * Source::kBytes;
+      dp += x * Px::kBytes;
       for (; x < job.width; ++x, sp += Source::kBytes, dp += Px::kBytes) {
         DrawSourcePixel<Px, Palette, C, BlitPolicy>(sp, bp, dp, job.pixel);
         if constexpr (C.blend) ++bp;
