@@ -3,8 +3,9 @@
 // and without one, in alternating blocks. The workloads: 1,000 sprites of
 // 16 x 16 and 100 graphs of 256 x 256, round with alpha fading to their
 // rims, drawn transparent in mode 0; 2,000 keyed sprites of 16 x 16 in
-// alpha blending at 128; and 100 opaque graphs of 256 x 256 copied whole
-// in mode 0, whose draws without a blend graph copy rows. Each block's
+// alpha blending at 128; the sprites turned and stretched; and 100 opaque
+// graphs of 256 x 256 copied whole in mode 0, whose draws without a blend
+// graph copy rows. Each block's
 // process CPU (all threads) and wall time per frame are printed as min,
 // median and max, with the ratio with / without.
 #include <cstdint>
@@ -25,8 +26,11 @@ using wqbench::kScreenWidth;
 constexpr int kBlocks = 15;
 constexpr int kBorderParam = 128, kBorderRange = 64;
 
+enum class Kind { kAt, kTurned, kStretched };
+
 struct Workload {
   const char* name;
+  Kind kind;
   int size;
   std::uint32_t (*pixel)(int, int);
   int count;
@@ -66,6 +70,16 @@ std::vector<Place> Places(const Workload& work) {
   return places;
 }
 
+// The graph at the place: as it is, turned by 0.3 about its centre, or
+// stretched to half as large again.
+void Draw(const Workload& work, const Place& p, int graph) {
+  const int size = work.size;
+  if (work.kind == Kind::kTurned) DrawGraphRotated(p.x + size / 2, p.y + size / 2, 1.0, 0.3, graph, work.trans, 0);
+  else if (work.kind == Kind::kStretched)
+    DrawGraphStretched(p.x, p.y, p.x + size * 3 / 2, p.y + size * 3 / 2, graph, work.trans);
+  else DrawGraph(p.x, p.y, graph, work.trans);
+}
+
 void Compare(const Workload& work, int blend) {
   const int graph = wqbench::MakeGraphOfPixels(work.size, work.size, work.pixel, work.alpha);
   const std::vector<Place> places = Places(work);
@@ -74,7 +88,7 @@ void Compare(const Workload& work, int blend) {
       SetBlendGraph(blendGraph, kBorderParam, kBorderRange);
       SetBlendMode(work.mode, work.param);
       for (int frame = 0; frame < work.framesPerBlock; ++frame)
-        for (const Place& p : places) DrawGraph(p.x, p.y, graph, work.trans);
+        for (const Place& p : places) Draw(work, p, graph);
     };
   };
   wqbench::Samples without, with;
@@ -103,10 +117,12 @@ int main() {
       "range %d\n",
       kBlocks, kScreenWidth, kScreenHeight, kBorderParam, kBorderRange);
   constexpr Workload kWorkloads[] = {
-      {"1,000 sprites 16 x 16, mode 0", 16, SpritePixel, 1000, true, 1, 0, 0, 40},
-      {"100 graphs 256 x 256, mode 0", 256, LargePixel, 100, true, 1, 0, 0, 4},
-      {"2,000 keyed sprites, alpha 128", 16, SpritePixel, 2000, false, 1, 1, 128, 20},
-      {"100 opaque 256 x 256 copied", 256, SquarePixel, 100, false, 0, 0, 0, 4},
+      {"1,000 sprites 16 x 16, mode 0", Kind::kAt, 16, SpritePixel, 1000, true, 1, 0, 0, 40},
+      {"100 graphs 256 x 256, mode 0", Kind::kAt, 256, LargePixel, 100, true, 1, 0, 0, 4},
+      {"2,000 keyed sprites, alpha 128", Kind::kAt, 16, SpritePixel, 2000, false, 1, 1, 128, 20},
+      {"1,000 sprites turned", Kind::kTurned, 16, SpritePixel, 1000, true, 1, 0, 0, 40},
+      {"1,000 sprites stretched", Kind::kStretched, 16, SpritePixel, 1000, true, 1, 0, 0, 40},
+      {"100 opaque 256 x 256 copied", Kind::kAt, 256, SquarePixel, 100, false, 0, 0, 0, 4},
   };
   for (const Workload& work : kWorkloads) Compare(work, blend);
   DeleteGraph(blend);

@@ -36,21 +36,6 @@ void DrawPairRow(const std::uint8_t* sp, std::uint8_t* dp, int width, const Pixe
   if (x < width) DrawSourcePixel<Rgb565, Palette, C, BlitPolicy>(sp, nullptr, dp, context);
 }
 
-// Four weighted 32-bit pixels at a time; a group the groups leave, and the
-// last pixels, one by one. Returns the pixels drawn.
-template <Combo C>
-int DrawWeightedRow32(const std::uint8_t* sp, const std::uint8_t* bp, std::uint8_t* dp, int width,
-                      const PixelContext& context) {
-  const rgb32::WeightedGroups<C, BlitPolicy> groups(context);
-  int x = 0;
-  for (; x + 4 <= width; x += 4, sp += 16, bp += 4, dp += 16) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
-    if (groups.Draw(s, rgb32::BlendWeightsOf(bp[0], bp[1], bp[2], bp[3]), dp)) continue;
-    for (int i = 0; i < 4; ++i) DrawSourcePixel<Rgb32, false, C, BlitPolicy>(sp + 4 * i, bp + i, dp + 4 * i, context);
-  }
-  return x;
-}
-
 }  // namespace blit_rows
 
 template <class Px, bool Palette>
@@ -86,8 +71,10 @@ void ImageBlitKernel<Px, Palette>::Loop(const BlitJob& job) {
       if constexpr (kKeyedAlphaCopy) {
         x = DrawKeyedAlphaRow32(sp, dp, job.width);
       } else if constexpr (kWeightedGroups) {
-        x = blit_rows::DrawWeightedRow32<C>(sp, bp, dp, job.width, job.pixel);
-        bp += x;
+        rgb32::DrawWeightedSpan<C, BlitPolicy, true>(dp, job.width, job.pixel, [sp, bp](int i) {
+          return rgb32::WeightedTexel{sp + 4 * i, bp + i};
+        });
+        x = job.width;
       }
       sp += x * Source::kBytes;
       dp += x * Px::kBytes;

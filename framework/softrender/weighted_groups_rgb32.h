@@ -24,6 +24,7 @@
 #include "softrender/blend_combo.h"
 #include "softrender/packed_arith.h"
 #include "softrender/pixel_context.h"
+#include "softrender/pixel_ops.h"
 
 // The weighted combinations these groups draw, for a destination of
 // PixelBytes and a source of that colour type.
@@ -175,5 +176,32 @@ class WeightedGroups {
   __m128i param_;
   __m128i key_;
 };
+
+// A drawn pixel's source pixel and blend-image byte.
+struct WeightedTexel {
+  const std::uint8_t* source;
+  const std::uint8_t* blend;
+};
+
+// Draws count pixels from dp on, the i-th from fetch(i), four at a time
+// (Adjacent: each group's source pixels lie side by side, and are read at
+// once); a group the SSE2 code leaves, and the last pixels, go one by one.
+template <Combo C, class Policy, bool Adjacent, class Fetch>
+void DrawWeightedSpan(std::uint8_t* dp, int count, const PixelContext& context, Fetch fetch) {
+  const WeightedGroups<C, Policy> groups(context);
+  int i = 0;
+  for (; i + 4 <= count; i += 4, dp += 16) {
+    const WeightedTexel t[4] = {fetch(i), fetch(i + 1), fetch(i + 2), fetch(i + 3)};
+    const auto at = [&](int k) { return static_cast<int>(LoadU32(t[k].source)); };
+    const __m128i s = Adjacent ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(t[0].source))
+                               : _mm_setr_epi32(at(0), at(1), at(2), at(3));
+    if (groups.Draw(s, BlendWeightsOf(*t[0].blend, *t[1].blend, *t[2].blend, *t[3].blend), dp)) continue;
+    for (int k = 0; k < 4; ++k) DrawSourcePixel<Rgb32, false, C, Policy>(t[k].source, t[k].blend, dp + 4 * k, context);
+  }
+  for (; i < count; ++i, dp += 4) {
+    const WeightedTexel t = fetch(i);
+    DrawSourcePixel<Rgb32, false, C, Policy>(t.source, t.blend, dp, context);
+  }
+}
 
 }  // namespace rgb32
