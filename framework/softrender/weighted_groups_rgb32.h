@@ -11,9 +11,10 @@
 //   mode 4: floor(d * s * W / 65536) per channel, W = b.
 // A pixel with alpha between 0 and 255 in a mode other than 0 takes three
 // factors and a 24-bit weight: a group holding one is left to the pixel
-// library. The mix's signed products go through pmaddwd as
-// (x - d) * (W / 2 rounded down) + (x - d) * (W / 2 rounded up), both
-// halves within 16 bits, so that the floor is exact.
+// library. The mix's signed product (x - d) * W is one 16-bit high product
+// where W fits 15 bits, or is b * 256 (taken as (x - d) * 128 by b * 2);
+// else it goes through pmaddwd as (x - d) * (W / 2 rounded down) +
+// (x - d) * (W / 2 rounded up). Every floor is the per-pixel one.
 #pragma once
 
 #include <emmintrin.h>
@@ -110,13 +111,13 @@ class WeightedGroups {
   // lane of its pixel's channels).
   template <int kShift>
   static __m128i MixNarrow(__m128i x, __m128i d, __m128i weights) {
-    const __m128i difference = _mm_and_si128(_mm_sub_epi16(x, d), kColourLanes());
+    const __m128i difference = _mm_and_si128(_mm_sub_epi16(x, d), ColourLanes());
     return _mm_add_epi16(d, _mm_mulhi_epi16(_mm_slli_epi16(difference, kShift), weights));
   }
   // Wide: through pmaddwd, halves holding each pixel's W / 2 rounded down
   // and up in one 32-bit lane; first is the pixel in the low lanes.
   static __m128i MixWide(__m128i x, __m128i d, __m128i halves, int first) {
-    const __m128i difference = _mm_and_si128(_mm_sub_epi16(x, d), kColourLanes());
+    const __m128i difference = _mm_and_si128(_mm_sub_epi16(x, d), ColourLanes());
     const __m128i pairLow = _mm_unpacklo_epi16(difference, difference);
     const __m128i pairHigh = _mm_unpackhi_epi16(difference, difference);
     const __m128i low = first == 0 ? _mm_shuffle_epi32(halves, 0x00) : _mm_shuffle_epi32(halves, 0xAA);
@@ -125,7 +126,7 @@ class WeightedGroups {
     const __m128i stepHigh = _mm_srai_epi32(_mm_madd_epi16(pairHigh, high), 16);
     return _mm_add_epi16(d, _mm_packs_epi32(stepLow, stepHigh));
   }
-  static __m128i kColourLanes() { return _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0); }
+  static __m128i ColourLanes() { return _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0); }
 
   static __m128i Mixed(__m128i s, __m128i d, __m128i weight) {
     const __m128i zero = _mm_setzero_si128();
