@@ -4,9 +4,9 @@
 // from the picture once and kept, over the rectangle at its top-left that
 // the draws so far have covered, until the picture's pixels may have
 // changed: a picture put into the graph, a fill or copy into it, or the
-// graph (or a graph sharing its pixels) made the draw target, which any
-// draw, text or lock may then write. While it is the draw target every
-// draw reads them afresh. A new blend graph, border or range starts over.
+// graph (or a graph sharing its pixels) made the draw target, which every
+// draw and text may then write. While it is the draw target every draw
+// reads them afresh. A new blend graph, border or range starts over.
 #pragma once
 
 #include "image/memimg.h"
