@@ -1,7 +1,7 @@
 // Side-by-side timing in alternating blocks: our side and the peer's run
 // one block each in turn, so that both see the same machine load. Each
 // block's process CPU time (all threads) and wall time are kept per unit of
-// work and printed as min, median and max with the peer-over-ours ratio.
+// work and printed as min, median and max with the ratio of the two sides.
 #pragma once
 
 #include <algorithm>
@@ -69,17 +69,26 @@ inline Spread SpreadOf(std::vector<double> values) {
   return {values.front(), values[values.size() / 2], values.back()};
 }
 
-// Times in milliseconds per `unit`, both sides, and the medians' ratio.
-inline void PrintBlockComparison(const char* what, const char* unit, const Samples& ours, const Samples& peer) {
-  const Spread ourWall = SpreadOf(ours.wall), peerWall = SpreadOf(peer.wall);
-  const Spread ourCpu = SpreadOf(ours.cpu), peerCpu = SpreadOf(peer.cpu);
+// Times in milliseconds per `unit` of two sides that did the same work,
+// and the medians' ratio, second over first.
+inline void PrintBlockRatio(const char* what, const char* unit, const char* firstName, const Samples& first,
+                            const char* secondName, const Samples& second) {
+  const Spread firstWall = SpreadOf(first.wall), secondWall = SpreadOf(second.wall);
+  const Spread firstCpu = SpreadOf(first.cpu), secondCpu = SpreadOf(second.cpu);
   std::printf("%-30s ms/%s min / median / max\n", what, unit);
-  std::printf("  ours  wall %6.3f / %6.3f / %6.3f   cpu %6.3f / %6.3f / %6.3f\n", ourWall.min * 1e3,
-              ourWall.median * 1e3, ourWall.max * 1e3, ourCpu.min * 1e3, ourCpu.median * 1e3, ourCpu.max * 1e3);
-  std::printf("  peer  wall %6.3f / %6.3f / %6.3f   cpu %6.3f / %6.3f / %6.3f\n", peerWall.min * 1e3,
-              peerWall.median * 1e3, peerWall.max * 1e3, peerCpu.min * 1e3, peerCpu.median * 1e3, peerCpu.max * 1e3);
-  std::printf("  ratio peer / ours (median): wall %.2fx   cpu %.2fx\n", peerWall.median / ourWall.median,
-              peerCpu.median / ourCpu.median);
+  std::printf("  %-5s wall %6.3f / %6.3f / %6.3f   cpu %6.3f / %6.3f / %6.3f\n", firstName, firstWall.min * 1e3,
+              firstWall.median * 1e3, firstWall.max * 1e3, firstCpu.min * 1e3, firstCpu.median * 1e3,
+              firstCpu.max * 1e3);
+  std::printf("  %-5s wall %6.3f / %6.3f / %6.3f   cpu %6.3f / %6.3f / %6.3f\n", secondName, secondWall.min * 1e3,
+              secondWall.median * 1e3, secondWall.max * 1e3, secondCpu.min * 1e3, secondCpu.median * 1e3,
+              secondCpu.max * 1e3);
+  std::printf("  ratio %s / %s (median): wall %.2fx   cpu %.2fx\n", secondName, firstName,
+              secondWall.median / firstWall.median, secondCpu.median / firstCpu.median);
+}
+
+// The same for our side against a peer: peer over ours.
+inline void PrintBlockComparison(const char* what, const char* unit, const Samples& ours, const Samples& peer) {
+  PrintBlockRatio(what, unit, "ours", ours, "peer", peer);
 }
 
 }  // namespace wqbench

@@ -33,19 +33,25 @@ struct ScratchFolder {
 };
 
 // A graph of width x height whose pixel (x, y) is pixel(x, y) as
-// 0xAARRGGBB, with its alpha; the handle or -1.
-inline int MakeArgbGraph(int width, int height, std::uint32_t (*pixel)(int, int)) {
+// 0xAARRGGBB: with its alpha, or (withAlpha false) opaque, its black the
+// transparent colour; the handle or -1.
+inline int MakeGraphOfPixels(int width, int height, std::uint32_t (*pixel)(int, int), bool withAlpha) {
   BaseImage image{};
-  if (CreateArgbBaseImage(width, height, &image) != 0) return -1;
+  if ((withAlpha ? CreateArgbBaseImage(width, height, &image) : CreateXrgbBaseImage(width, height, &image)) != 0)
+    return -1;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const std::uint32_t p = pixel(x, y);
-      SetBaseImagePixel(&image, x, y, p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF, p >> 24);
+      SetBaseImagePixel(&image, x, y, p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF, withAlpha ? p >> 24 : 255);
     }
   }
   const int graph = CreateGraphFromGraphImage(&image, nullptr, 0, 0, 0);
   ReleaseBaseImage(&image);
   return graph;
+}
+
+inline int MakeArgbGraph(int width, int height, std::uint32_t (*pixel)(int, int)) {
+  return MakeGraphOfPixels(width, height, pixel, true);
 }
 
 }  // namespace wqbench

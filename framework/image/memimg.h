@@ -55,7 +55,8 @@ struct MEMIMG {
   MemImgData* data;
 };
 
-// pitch -1 pads rows to 16 bytes; pixelBuffer null allocates the pixels.
+// pitch -1 pads rows to 16 bytes; pixelBuffer null allocates the pixels,
+// cleared to 0.
 // extraPlanes allocates the premultiplied plane (alpha images) and the
 // run-length stream. -1 for a marked header, a size that does not fit or a
 // failed allocation; a failure frees whatever this call allocated.

@@ -84,7 +84,8 @@ int AllocateBuffers(MemImgData* data, const MemImgSizes& sizes, int extraPlanes,
     data->secondPalette = data->palette + kPaletteBlockSize / 2;
   }
   data->callerOwnsPixels = pixelBuffer ? 1 : 0;
-  data->pixelBuffer = pixelBuffer ? pixelBuffer : static_cast<std::uint8_t*>(AllocateBytes(sizes.pixelBytes, 0));
+  // Cleared: an empty graph shows nothing of what the memory held before.
+  data->pixelBuffer = pixelBuffer ? pixelBuffer : static_cast<std::uint8_t*>(AllocateBytes(sizes.pixelBytes, 1));
   if (!data->pixelBuffer) return -1;
   if (!extraPlanes) return 0;
   if (data->alphaFlag && !data->premultipliedPlane) {

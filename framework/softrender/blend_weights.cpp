@@ -11,15 +11,16 @@
 namespace {
 
 template <class Px, bool Alpha>
-void DeriveRows(MEMIMG* weights, const MEMIMG* picture, int width, int height) {
+void DeriveRows(MEMIMG* weights, const MEMIMG* picture, const RECT& area) {
   using Source = SourcePixels<Px, false, Alpha>;
   const ColorFormat& format = *picture->data->colorFormat;
   const std::uint32_t colour = format.redMask | format.greenMask | format.blueMask;
   const std::uint32_t key = picture->data->transparentColor & colour;
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* from = picture->pixels + static_cast<std::ptrdiff_t>(y) * picture->data->pitch;
-    std::uint8_t* to = weights->pixels + static_cast<std::ptrdiff_t>(y) * weights->data->pitch;
-    for (int x = 0; x < width; ++x, from += Source::kBytes) {
+  for (std::ptrdiff_t y = area.top; y < area.bottom; ++y) {
+    const std::uint8_t* from =
+        picture->pixels + y * picture->data->pitch + static_cast<std::ptrdiff_t>(area.left) * Source::kBytes;
+    std::uint8_t* to = weights->pixels + y * weights->data->pitch;
+    for (std::ptrdiff_t x = area.left; x < area.right; ++x, from += Source::kBytes) {
       if constexpr (Alpha) to[x] = static_cast<std::uint8_t>(Source::AlphaOf(from));
       else to[x] = (Px::Load(from) & colour) == key ? 0 : 255;
     }
@@ -27,14 +28,14 @@ void DeriveRows(MEMIMG* weights, const MEMIMG* picture, int width, int height) {
 }
 
 template <class Px>
-void DeriveRowsOf(MEMIMG* weights, const MEMIMG* picture, int width, int height) {
-  if (picture->data->alphaFlag) DeriveRows<Px, true>(weights, picture, width, height);
-  else DeriveRows<Px, false>(weights, picture, width, height);
+void DeriveRowsOf(MEMIMG* weights, const MEMIMG* picture, const RECT& area) {
+  if (picture->data->alphaFlag) DeriveRows<Px, true>(weights, picture, area);
+  else DeriveRows<Px, false>(weights, picture, area);
 }
 
 }  // namespace
 
-void DeriveBlendWeights(MEMIMG* weights, const MEMIMG* picture, int width, int height) {
-  if (picture->data->colorType == kMemImgRgb565) DeriveRowsOf<Rgb565>(weights, picture, width, height);
-  else DeriveRowsOf<Rgb32>(weights, picture, width, height);
+void DeriveBlendWeights(MEMIMG* weights, const MEMIMG* picture, const RECT& area) {
+  if (picture->data->colorType == kMemImgRgb565) DeriveRowsOf<Rgb565>(weights, picture, area);
+  else DeriveRowsOf<Rgb32>(weights, picture, area);
 }

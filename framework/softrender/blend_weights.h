@@ -4,9 +4,9 @@
 
 #include "image/memimg.h"
 
-// Writes the weights of the top-left width x height pixels of a direct
-// colour picture into the one-byte image: a picture with alpha gives its
-// alpha; one without gives 0 on its transparent colour and 255 elsewhere,
-// as a transparent draw of it leaves those pixels out or draws them. Both
-// images cover the rectangle.
-void DeriveBlendWeights(MEMIMG* weights, const MEMIMG* picture, int width, int height);
+// Writes the weights of the pixels of a direct colour picture in the
+// rectangle into the same pixels of the one-byte image: a picture with
+// alpha gives its alpha; one without gives 0 on its transparent colour and
+// 255 elsewhere, as a transparent draw of it leaves those pixels out or
+// draws them. Both images cover the rectangle.
+void DeriveBlendWeights(MEMIMG* weights, const MEMIMG* picture, const RECT& area);

@@ -11,6 +11,7 @@
 #include "softrender/kernel_loops.h"
 #include "softrender/loop_table.h"
 #include "softrender/pixel_ops.h"
+#include "softrender/weighted_groups_rgb32.h"
 
 namespace blit_rows {
 
@@ -44,6 +45,7 @@ void ImageBlitKernel<Px, Palette>::Loop(const BlitJob& job) {
   constexpr bool kRowCopy = C.mode == 0 && !C.blend && !C.tint && !C.keyed && !Palette && Source::kBytes == Px::kBytes;
   constexpr bool kPairs = Px::kBytes == 2 && C.param == ParamCase::kFull && BlitPolicy::kPairs565;
   constexpr bool kKeyedAlphaCopy = kDrawsKeyedAlphaGroups<Px::kBytes, Palette, C>;
+  constexpr bool kWeightedGroups = kDrawsWeightedGroups<Px::kBytes, Palette, C>;
   const std::uint8_t* sourceRow = job.source;
   const std::uint8_t* blendRow = job.blend;
   std::uint8_t* destinationRow = job.destination;
@@ -57,7 +59,7 @@ void ImageBlitKernel<Px, Palette>::Loop(const BlitJob& job) {
       const std::uint8_t* bp = blendRow;
       std::uint8_t* dp = destinationRow;
       int x = 0;
-      if constexpr (kKeyedAlphaCopy) {
+      if constexpr (kKeyedAlphaCopy || kWeightedGroups) {
         // Sprites are short rows far apart: fetch the rows ahead early (an
         // address past the image is only a hint, never read).
         for (int ahead = 2; ahead <= 3; ++ahead) {
@@ -65,10 +67,17 @@ void ImageBlitKernel<Px, Palette>::Loop(const BlitJob& job) {
           _mm_prefetch(reinterpret_cast<const char*>(rowAhead), _MM_HINT_T0);
           _mm_prefetch(reinterpret_cast<const char*>(rowAhead + 60), _MM_HINT_T0);
         }
-        x = DrawKeyedAlphaRow32(sp, dp, job.width);
-        sp += x * Source::kBytes;
-        dp += x * Px::kBytes;
       }
+      if constexpr (kKeyedAlphaCopy) {
+        x = DrawKeyedAlphaRow32(sp, dp, job.width);
+      } else if constexpr (kWeightedGroups) {
+        rgb32::DrawWeightedSpan<C, BlitPolicy, true>(dp, job.width, job.pixel, [sp, bp](int i) {
+          return rgb32::WeightedTexel{sp + 4 * i, bp + i};
+        });
+        x = job.width;
+      }
+      sp += x * Source::kBytes;
+      dp += x * Px::kBytes;
       for (; x < job.width; ++x, sp += Source::kBytes, dp += Px::kBytes) {
         DrawSourcePixel<Px, Palette, C, BlitPolicy>(sp, bp, dp, job.pixel);
         if constexpr (C.blend) ++bp;

@@ -14,6 +14,7 @@
 #include "softrender/loop_table.h"
 #include "softrender/pixel_ops.h"
 #include "softrender/rotate_mapping.h"
+#include "softrender/weighted_groups_rgb32.h"
 
 // What the rotated blit hands to its loop.
 struct RotateJob {
@@ -116,6 +117,13 @@ void RotateBlitKernel<Px, Palette>::Loop(const RotateJob& job) {
     const auto texel = [&](std::int64_t atU, std::int64_t atV) {
       return job.sourceRows[atV >> kFixedShift] + (atU >> kFixedShift) * Source::kBytes;
     };
+    if constexpr (kDrawsWeightedGroups<Px::kBytes, Palette, C>) {
+      rgb32::DrawWeightedSpan<C, TrianglePolicy, false>(dp, static_cast<int>(last - first + 1), job.pixel, [&](int k) {
+        const std::int64_t atU = u + k * job.stepU, atV = v + k * job.stepV;
+        return rgb32::WeightedTexel{texel(atU, atV), job.blendRows[atV >> kFixedShift] + (atU >> kFixedShift)};
+      });
+      continue;
+    }
     std::int64_t i = first;
     if constexpr (kKeyedAlphaCopy) {
       // Four texels gathered, then drawn as the plain blit draws a group.

@@ -8,6 +8,7 @@
 #include "softrender/kernel_loops.h"
 #include "softrender/loop_table.h"
 #include "softrender/pixel_ops.h"
+#include "softrender/weighted_groups_rgb32.h"
 
 template <class Px, bool Palette>
 template <Combo C>
@@ -24,6 +25,11 @@ void StretchBlitKernel<Px, Palette>::Loop(const StretchJob& job) {
     if (kRowRepeats && sourceRow == previousSourceRow) {
       std::memcpy(destinationRow, destinationRow - job.destinationPitch,
                   static_cast<std::size_t>(job.width) * Px::kBytes);
+    } else if constexpr (kDrawsWeightedGroups<Px::kBytes, Palette, C>) {
+      rgb32::DrawWeightedSpan<C, PlainPolicy, false>(destinationRow, job.width, job.pixel, [&](int x) {
+        const std::ptrdiff_t steps = job.columnSteps[x];
+        return rgb32::WeightedTexel{sourceRow + steps * job.sourcePixelStep, blendRow + steps * job.blendPixelStep};
+      });
     } else {
       std::uint8_t* dp = destinationRow;
       for (int x = 0; x < job.width; ++x, dp += Px::kBytes) {

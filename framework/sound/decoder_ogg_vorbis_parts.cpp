@@ -127,7 +127,12 @@ DWORD WINAPI DecodePart(LPVOID parameter) {
   return 0;
 }
 
-// The part after `before` starts where one decode through `before` stands.
+// The part after `before` starts where one decode through `before` stands:
+// over the seam both decoded the same bytes, and after it they stand at one
+// place in the stream. The bytes alone are not enough: silence decodes
+// alike wherever a seek lands in it, and the sound after it would shift.
+// The place says where the part goes on from; the bytes, that what it wrote
+// on its way there is what one decode writes.
 bool SeamHolds(const Part& before, const Part& after) {
   return before.pastEnd.size() == after.leadBytes && before.placeAfterPastEnd == after.placeAfterLead &&
          std::equal(before.pastEnd.begin(), before.pastEnd.end(), after.share);

@@ -48,7 +48,7 @@ function(wq_compile_cp932_literal_copies)
   # The copies are made here; the targets that compile them wait for them.
   add_custom_target(wq_cp932_literal_copies DEPENDS ${copies})
 
-  wq_all_targets(targets)
+  wq_all_targets(targets ${PROJECT_SOURCE_DIR})
   foreach(target IN LISTS targets)
     get_target_property(folder ${target} SOURCE_DIR)
     get_target_property(libraries ${target} LINK_LIBRARIES)

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <numbers>
 
 #include "core/base/math_utils.h"
@@ -25,13 +24,20 @@ void DrawTexelQuad(const std::array<TriVertex, 4>& corners, GraphRecord* graph, 
 }
 
 // The whole quarter turns (0 to 3) an angle makes, or -1 for any other
-// angle.
+// angle. The kernels and the device turn by the angle's f32 value. Below
+// 2^14 radians that lies within 0.0005 radians of the angle, under half a
+// pixel at the corners of a graph 1,000 pixels across, and the draw is the
+// whole quarter turn still; further out it strays by more (a huge angle's
+// f32 value is any turn at all, or infinity), and the angle is turned as
+// its f32 value turns it.
 int QuarterTurns(double angle) {
   constexpr double kWindow = 1e-5;
+  constexpr double kLargestQuarterTurnAngle = 16384.0;
+  if (!(std::fabs(angle) < kLargestQuarterTurnAngle)) return -1;
   const double quarters = angle / (std::numbers::pi / 2.0);
   const double nearest = std::round(quarters);
   if (std::fabs(quarters - nearest) * (std::numbers::pi / 2.0) > kWindow) return -1;
-  return static_cast<int>(static_cast<std::int64_t>(nearest) & 3);
+  return static_cast<int>(nearest) & 3;
 }
 
 }  // namespace

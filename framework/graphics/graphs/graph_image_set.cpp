@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "WqLib.h"
+#include "graphics/blend_weight_image.h"
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
@@ -137,6 +138,7 @@ int FillGraphColor(int graph, int red, int green, int blue, int alpha) {
     MemImgFillRect(
         &record->view, &whole,
         MakeColor(static_cast<int>(clamp(red)), static_cast<int>(clamp(green)), static_cast<int>(clamp(blue))));
+    ForgetBlendWeightsOf(&record->view);
     return 0;
   }
   D_IDirect3DDevice9* device = Device();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/base/log_file.h"
+#include "graphics/blend_weight_image.h"
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphics_state.h"
@@ -23,10 +24,10 @@ int TransferToMemImg(const GraphRecord& record, GraphImageInfo& info, const RECT
   const int width = std::min<int>(source.right - source.left, limitX - imageX);
   const int height = std::min<int>(source.bottom - source.top, limitY - imageY);
   if (width < 1 || height < 1 || imageX < 0 || imageY < 0) return -1;
-  return LoadBaseImageToMemImg(image, alpha, &info.image, source.left, source.top, width, height, imageX, imageY, 0) ==
-                 0
-             ? 0
-             : -1;
+  const int result =
+      LoadBaseImageToMemImg(image, alpha, &info.image, source.left, source.top, width, height, imageX, imageY, 0);
+  ForgetBlendWeightsOf(&info.image);
+  return result == 0 ? 0 : -1;
 }
 
 // A compressed texture takes the image's blocks as they stand, so only an

@@ -5,6 +5,7 @@
 // faster, else through a temporary render target copied to system memory.
 #include "WqLib.h"
 #include "core/base/log_file.h"
+#include "graphics/blend_weight_image.h"
 #include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/vertex_batch.h"
 #include "graphics/graph_record.h"
@@ -140,7 +141,9 @@ int CopyDrawScreenToGraph(int x1, int y1, int x2, int y2, int graph) {
   if (!InsideDrawTarget(area) || record->width != x2 - x1 || record->height != y2 - y1) return -1;
   if (!record->image->inTextures) {
     if (DrawTargetMemImg == nullptr) return -1;
-    return CopyMemImgRect(&record->view, DrawTargetMemImg, &area, 0, 0) < 0 ? -1 : 0;
+    const int result = CopyMemImgRect(&record->view, DrawTargetMemImg, &area, 0, 0);
+    ForgetBlendWeightsOf(&record->view);
+    return result < 0 ? -1 : 0;
   }
   if (Device() == nullptr) return -1;
   if (record->image->drawable) {

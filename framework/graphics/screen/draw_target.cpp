@@ -5,6 +5,7 @@
 
 #include "core/window/message_pump.h"
 #include "core/window/window_system_state.h"
+#include "graphics/blend_weight_image.h"
 #include "graphics/direct3d/device_draw_calls.h"
 #include "graphics/direct3d/device_state_cache.h"
 #include "graphics/direct3d/vertex_batch.h"
@@ -57,7 +58,10 @@ int SelectDrawTarget(int target) {
   if (graph != nullptr && !graph->image->drawable) return -1;
 
   if (HardwareRendererInUse()) SelectDeviceTarget(graph);
-  else DrawTargetMemImg = graph != nullptr ? &graph->view : GetScreenMemImg();
+  else {
+    DrawTargetMemImg = graph != nullptr ? &graph->view : GetScreenMemImg();
+    ForgetBlendWeightsOf(DrawTargetMemImg);
+  }
 
   g_drawTarget = target;
   if (target == kFrontScreen)

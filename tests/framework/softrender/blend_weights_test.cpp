@@ -78,14 +78,17 @@ TEST(BlendWeights, ThePictureGivesItsAlphaOrItsTransparentColourAsWeights) {
     for (int i = 0; i < kWidth * kHeight; ++i) Store(&picture, i % kWidth, i / kWidth, c.pixels[i]);
 
     FillMemImgRect(&weights, nullptr, kUntouched);
-    DeriveBlendWeights(&weights, &picture, kWidth, kHeight);
+    DeriveBlendWeights(&weights, &picture, RECT{0, 0, kWidth, kHeight});
     EXPECT_EQ(Weights(weights), std::vector<std::uint8_t>(c.weights, c.weights + kWidth * kHeight));
 
-    // A smaller draw reads only its own top-left rectangle.
+    // A rectangle is read into the same pixels, and nothing else.
     FillMemImgRect(&weights, nullptr, kUntouched);
-    DeriveBlendWeights(&weights, &picture, kWidth - 1, 1);
+    DeriveBlendWeights(&weights, &picture, RECT{1, 1, kWidth - 1, kHeight});
     const std::vector<std::uint8_t> part = Weights(weights);
-    for (int i = 0; i < kWidth * kHeight; ++i) EXPECT_EQ(part[i], i < kWidth - 1 ? c.weights[i] : kUntouched) << i;
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+      const int x = i % kWidth, y = i / kWidth;
+      EXPECT_EQ(part[i], x >= 1 && x < kWidth - 1 && y >= 1 ? c.weights[i] : kUntouched) << i;
+    }
     ReleaseMemImg(&picture);
     ReleaseMemImg(&weights);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/graphics_state.h"
+#include "graphics/render_state.h"
 #include "support/framework/renderer_comparison.h"
 #include "support/framework/screen_test_support.h"
 
@@ -86,6 +87,21 @@ TEST_F(TextBlendRenderersTest, EachRowLooksTheSameOnBothRenderers) {
     const wqtest::FrameDifference difference = wqtest::CompareFrames(device, software, kWidth, band, 48);
     EXPECT_LE(difference.differing, 3) << "largest channel difference " << difference.largest;
     EXPECT_LE(difference.largest, 64);
+  }
+}
+
+// Text multiplies by a mode of its own: the caller's multiply and its
+// parameter are as they were after the text, on either renderer.
+TEST_F(TextBlendRenderersTest, TextInMultiplyLeavesTheCallersBlendMode) {
+  for (const int hardware : {1, 0}) {
+    SCOPED_TRACE(hardware ? "device" : "software screen");
+    Start(hardware);
+    ASSERT_EQ(SetBlendMode(4, 200), 0);
+    EXPECT_EQ(DrawTextWithFont(10, 10, "Text", MakeColor(255, 200, 40), GetDefaultFont(), 0, 0), 0);
+    EXPECT_EQ(BlendMode, 4u);
+    EXPECT_EQ(BlendParam, 200u);
+    ASSERT_EQ(SetBlendMode(0, 0), 0);
+    EndLibrary();
   }
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "quartz_media_files.h"
 #include "quartz_test_filters.h"
@@ -179,6 +180,17 @@ std::filesystem::path ModuleFolder() {
   return {};
 }
 
+// The items of a list written "a, b, c".
+std::vector<std::string> ListItems(const std::string& list) {
+  std::vector<std::string> items;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = list.find(", ", start);
+    items.push_back(list.substr(start, comma - start));
+    if (comma == std::string::npos) return items;
+    start = comma + 2;
+  }
+}
+
 // A copy of the build's executables and modules elsewhere, as a game copied
 // to another folder is: this test executable, and the module at the same
 // place relative to it.
@@ -221,6 +233,36 @@ class QuartzMovieDecoderOfACopy : public testing::Test {
 // build's module, at its absolute place, is never reached.
 TEST_F(QuartzMovieDecoderOfACopy, LoadsTheModuleBesideItself) {
   EXPECT_EQ(Report({"WQ_MOVIE_DECODER="}), "raised: 0\nmodule: " + copied_module_.string() + "\n");
+}
+
+// A module beside the copy that does not load is told with the loader's
+// reason; with none there, the line names the folders searched, the copy's
+// own first.
+TEST_F(QuartzMovieDecoderOfACopy, AModuleThatDoesNotLoadOrIsNotThereIsToldWithWhy) {
+  const std::string cannot_load = "The movie decoder cannot be loaded, so no movie will play: ";
+  std::ofstream(copied_module_, std::ios::trunc) << std::string(100, 'x');
+  EXPECT_EQ(Report({"WQ_MOVIE_DECODER="}), "raised: 0\nmodule: none\n");
+  // The module as the run path spells it, then the loader's reason.
+  std::string said = copy_.ReadFile("stderr.txt");
+  const std::string reason = ": invalid ELF header\n";
+  ASSERT_TRUE(said.starts_with(cannot_load) && said.ends_with(reason)) << said;
+  EXPECT_EQ(std::filesystem::weakly_canonical(
+                said.substr(cannot_load.size(), said.size() - cannot_load.size() - reason.size())),
+            std::filesystem::canonical(copied_module_))
+      << said;
+
+  std::filesystem::remove(copied_module_);
+  EXPECT_EQ(Report({"WQ_MOVIE_DECODER="}), "raised: 0\nmodule: none\n");
+  said = copy_.ReadFile("stderr.txt");
+  const std::string opening =
+      cannot_load + kModuleName + " is in none of the folders the program's libraries are looked for in (";
+  ASSERT_EQ(said.rfind(opening, 0), 0u) << said;
+  ASSERT_TRUE(said.ends_with(")\n")) << said;
+  const std::vector<std::string> folders = ListItems(said.substr(opening.size(), said.size() - opening.size() - 2));
+  // The run path, then the system's own folders.
+  ASSERT_GE(folders.size(), 2u) << said;
+  EXPECT_EQ(std::filesystem::weakly_canonical(folders[0]), std::filesystem::canonical(copied_module_.parent_path()))
+      << said;
 }
 
 // Run with raised privileges (set-group-id to a group that is not the

@@ -37,6 +37,9 @@ WQ_CHILD_PROCESS(TwoConnectionsLost) {
   if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
   const char* display = std::getenv("DISPLAY");
   wqplat::TellX11ConnectionLoss(display != nullptr ? display : "");
+  // SDL's X11 driver or none: where the server turned it away, SDL would
+  // go on off screen, and what is watched would be no X connection.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 5;
   wqplat::WatchX11Connection();
   Display* killer = XOpenDisplay(nullptr);

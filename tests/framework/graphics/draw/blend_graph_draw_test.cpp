@@ -1,8 +1,9 @@
 // Draws under a blend graph, on the device and on the software screen: the
 // blend graph weighs each pixel of the drawn graph by its alpha, or by its
-// transparent colour when it has none; the weights follow the blend graph's
-// picture; a deleted blend graph leaves the draws as with none; and text
-// never takes the blend graph.
+// transparent colour when it has none; the weights follow every change of
+// the blend graph's picture, and a new blend graph or border; a deleted
+// blend graph leaves the draws as with none; and text never takes the
+// blend graph.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,23 +86,115 @@ TEST_P(BlendGraphDrawTest, TheBlendGraphLetsTheGraphThroughWhereItWeighs) {
   }
 }
 
-TEST_P(BlendGraphDrawTest, TheWeightsFollowTheBlendGraphsPicture) {
-  const int blend = MakeGraph(kWidth, kHeight, false, KeyOnLeft);
-  ASSERT_EQ(SetBlendGraph(blend, 128, 0), 0);
+bool Nowhere(int) { return false; }
+bool Everywhere(int) { return true; }
+
+// What rewrites the blend graph's pixels after a draw has read its weights
+// (a keyed left half), and where it lets the graph through afterwards.
+// Graphs are draw targets on the software screen alone; the fill and the
+// copy are checked there too, where a keyed picture weighs by its colours
+// (the device fills only graphs it can draw to, and weighs by the
+// texture's alpha).
+struct PictureChange {
+  const char* name;
+  bool softwareOnly;
+  void (*change)(int blend);
+  bool (*shownAfter)(int);
+};
+
+const PictureChange kPictureChanges[] = {
+    {"PicturePutIn", false,
+     [](int blend) {
+       // The key moves to the right half.
+       const std::string picture =
+           wqtest::Bmp24(kWidth, kHeight, [](int x, int y) { return KeyOnLeft(kWidth - 1 - x, y); });
+       ASSERT_EQ(ReCreateGraphFromMemImage(picture.data(), static_cast<int>(picture.size()), blend, nullptr, 0, 0, 0),
+                 0);
+     },
+     LeftHalf},
+    {"CopiedFromTheScreen", true,
+     [](int blend) {
+       ASSERT_EQ(ClearDrawTarget(nullptr), 0);
+       ASSERT_EQ(CopyDrawScreenToGraph(0, 0, kWidth, kHeight, blend), 0);
+     },
+     Nowhere},
+    {"Filled", true, [](int blend) { ASSERT_EQ(FillGraphColor(blend, 0, 0, 0, 255), 0); }, Nowhere},
+    {"ClearedAsTheDrawTarget", true,
+     [](int blend) {
+       ASSERT_EQ(SelectDrawTarget(blend), 0);
+       ASSERT_EQ(ClearDrawTarget(nullptr), 0);
+       ASSERT_EQ(SelectDrawTarget(-2), 0);
+     },
+     Nowhere},
+    {"ClearedThroughAGraphSharingItsPixels", true,
+     [](int blend) {
+       const int right = DeriveGraph(kWidth / 2, 0, kWidth / 2, kHeight, blend);
+       ASSERT_NE(right, -1);
+       ASSERT_EQ(SelectDrawTarget(right), 0);
+       ASSERT_EQ(ClearDrawTarget(nullptr), 0);
+       ASSERT_EQ(SelectDrawTarget(-2), 0);
+       ASSERT_EQ(DeleteGraph(right), 0);
+     },
+     Nowhere},
+};
+
+TEST_P(BlendGraphDrawTest, TheWeightsFollowEveryChangeOfTheBlendGraphsPicture) {
   const auto draw = [&] { DrawGraph(0, 0, graph_, FALSE); };
-  EXPECT_EQ(Differences(FrameOf(draw), kWidth, kHeight, 1, RightHalf), std::vector<std::string>{});
-  // The key moves to the right half.
-  const std::string picture = wqtest::Bmp24(kWidth, kHeight, [](int x, int y) { return KeyOnLeft(kWidth - 1 - x, y); });
-  ASSERT_EQ(ReCreateGraphFromMemImage(picture.data(), static_cast<int>(picture.size()), blend, nullptr, 0, 0, 0), 0);
-  EXPECT_EQ(Differences(FrameOf(draw), kWidth, kHeight, 1, LeftHalf), std::vector<std::string>{});
-  if (!GetParam()) {
-    // Drawn into (graphs are draw targets on the software screen): cleared
-    // to black, the key everywhere, it lets nothing through.
-    ASSERT_EQ(SelectDrawTarget(blend), 0);
-    ASSERT_EQ(ClearDrawTarget(nullptr), 0);
-    ASSERT_EQ(SelectDrawTarget(-2), 0);
-    EXPECT_EQ(Differences(FrameOf(draw), kWidth, kHeight, 1, [](int) { return false; }), std::vector<std::string>{});
+  for (const PictureChange& c : kPictureChanges) {
+    if (c.softwareOnly && GetParam()) continue;
+    SCOPED_TRACE(c.name);
+    const int blend = MakeGraph(kWidth, kHeight, false, KeyOnLeft);
+    ASSERT_EQ(SetBlendGraph(blend, 128, 0), 0);
+    EXPECT_EQ(Differences(FrameOf(draw), kWidth, kHeight, 1, RightHalf), std::vector<std::string>{});
+    c.change(blend);
+    EXPECT_EQ(Differences(FrameOf(draw), kWidth, kHeight, 1, c.shownAfter), std::vector<std::string>{});
+    ASSERT_EQ(SetBlendGraph(-1, 0, 0), 0);
+    ASSERT_EQ(DeleteGraph(blend), 0);
   }
+}
+
+// Another blend graph, one made in a deleted one's place, and another
+// border each weigh the next draw by their own picture and border.
+TEST_P(BlendGraphDrawTest, ANewBlendGraphOrBorderWeighsByItsOwn) {
+  const auto draw = [&] { DrawGraph(0, 0, graph_, FALSE); };
+  const int everywhere = MakeGraph(kWidth, kHeight, false, [](int, int) { return 0xFFFFFFu; });
+  const int onRight = MakeGraph(kWidth, kHeight, false, KeyOnLeft);
+  ASSERT_EQ(SetBlendGraph(everywhere, 128, 0), 0);
+  EXPECT_EQ(Differences(FrameOf(draw), kWidth, kHeight, 1, Everywhere), std::vector<std::string>{});
+  ASSERT_EQ(SetBlendGraph(onRight, 128, 0), 0);
+  EXPECT_EQ(Differences(FrameOf(draw), kWidth, kHeight, 1, RightHalf), std::vector<std::string>{});
+  // At border 255 nothing passes.
+  ASSERT_EQ(SetBlendGraph(onRight, 255, 0), 0);
+  EXPECT_EQ(Differences(FrameOf(draw), kWidth, kHeight, 1, Nowhere), std::vector<std::string>{});
+
+  // Deleted while set, and a graph of the same size made in its place
+  // (its slot and its memory freed just before).
+  ASSERT_EQ(SetBlendGraph(everywhere, 128, 0), 0);
+  EXPECT_EQ(Differences(FrameOf(draw), kWidth, kHeight, 1, Everywhere), std::vector<std::string>{});
+  ASSERT_EQ(DeleteGraph(everywhere), 0);
+  const int replacement = MakeGraph(kWidth, kHeight, false, KeyOnLeft);
+  ASSERT_EQ(SetBlendGraph(replacement, 128, 0), 0);
+  EXPECT_EQ(Differences(FrameOf(draw), kWidth, kHeight, 1, RightHalf), std::vector<std::string>{});
+  ASSERT_EQ(SetBlendGraph(-1, 0, 0), 0);
+  EXPECT_EQ(DeleteGraph(replacement), 0);
+  EXPECT_EQ(DeleteGraph(onRight), 0);
+}
+
+// A graph taller than wide is weighed on every row, also below its width,
+// as the blend graph's picture changes.
+TEST_P(BlendGraphDrawTest, AGraphTallerThanWideIsWeighedOnEveryRow) {
+  constexpr int kTallWidth = 4, kTallHeight = 12;
+  const int tall = MakeGraph(kTallWidth, kTallHeight, false, Ramp);
+  const int blend = MakeGraph(kWidth, kWidth, false, [](int, int) { return 0xFFFFFFu; });
+  ASSERT_EQ(SetBlendGraph(blend, 128, 0), 0);
+  const auto draw = [&] { DrawGraph(0, 0, tall, FALSE); };
+  EXPECT_EQ(Differences(FrameOf(draw), kTallWidth, kTallHeight, 1, [](int) { return true; }),
+            std::vector<std::string>{});
+  // The key everywhere: nothing gets through.
+  const std::string keyed = wqtest::Bmp24(kWidth, kWidth, [](int, int) { return 0u; });
+  ASSERT_EQ(ReCreateGraphFromMemImage(keyed.data(), static_cast<int>(keyed.size()), blend, nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(Differences(FrameOf(draw), kTallWidth, kTallHeight, 1, [](int) { return false; }),
+            std::vector<std::string>{});
   ASSERT_EQ(SetBlendGraph(-1, 0, 0), 0);
 }
 

@@ -1,12 +1,12 @@
 // Golden frames of the public draws on both renderers: a picture with alpha
-// in every blend mode, rotated draws, circles, a strip cut from one
-// picture, stretched and four-corner draws, and tints. Each frame is
-// compared with its frozen hash (the frames were looked at before the
-// hashes were frozen; setting WQ_DRAW_REVIEW_DIR writes them there as PNG),
-// and the two renderers' frames with each other: where both renderers draw
-// a scene's blend modes, at most 1% of the pixels may differ by more than 40
-// in a channel (edges of turned and stretched pictures fall on different
-// pixels; the device blends in floating point).
+// in every blend mode, rotated draws, mirrored quarter turns, circles, a
+// strip cut from one picture, stretched and four-corner draws, and tints.
+// Each frame is compared with its frozen hash (the frames were looked at
+// before the hashes were frozen; setting WQ_DRAW_REVIEW_DIR writes them
+// there as PNG), and the two renderers' frames with each other: where both
+// renderers draw a scene's blend modes, at most 1% of the pixels may differ
+// by more than 40 in a channel (edges of turned and stretched pictures fall
+// on different pixels; the device blends in floating point).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -161,6 +161,26 @@ class DrawGoldenTest : public wqtest::DrawTest {
     }
   }
 
+  // Mirrored quarter and three-quarter turns at scale 1 of graphs of even
+  // and of odd sides, opaque, blended at half strength and with alpha: the
+  // software screen draws each as two triangles, which blend the diagonal
+  // they share twice.
+  void MirroredQuarterTurns() {
+    DrawBackground();
+    const int graphs[] = {MakeGraph(40, 32, false, Arrow), MakeGraph(39, 31, false, Arrow),
+                          LoadGraph(PathOf("orb.png").c_str(), 0)};
+    const double angles[] = {M_PI / 2, M_PI * 1.5};
+    for (int g = 0; g < 3; ++g) {
+      for (int a = 0; a < 2; ++a) {
+        for (int blended = 0; blended < 2; ++blended) {
+          SetBlendMode(blended, 128);
+          EXPECT_EQ(DrawGraphRotated(80 + (a * 2 + blended) * 140, 80 + g * 140, 1.0, angles[a], graphs[g], 1, 1), 0);
+        }
+      }
+    }
+    SetBlendMode(0, 0);
+  }
+
   void Circles() {
     const int colours[] = {static_cast<int>(MakeColor(255, 255, 255)), static_cast<int>(MakeColor(255, 64, 32)),
                            static_cast<int>(MakeColor(40, 200, 90))};
@@ -230,6 +250,10 @@ TEST_F(DrawGoldenTest, EveryBlendMode) {
 TEST_F(DrawGoldenTest, RotatedAtSeveralAnglesAndScales) {
   Check(
       "rotated", [this] { Rotations(); }, 18210385443223596773ull, 11982497331368680085ull);
+}
+TEST_F(DrawGoldenTest, MirroredQuarterTurns) {
+  Check(
+      "mirrored_quarter_turns", [this] { MirroredQuarterTurns(); }, 30954339847650926ull, 1110140115854362421ull);
 }
 TEST_F(DrawGoldenTest, CirclesOutlinedAndFilled) {
   Check(

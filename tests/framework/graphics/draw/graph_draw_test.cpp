@@ -3,6 +3,7 @@
 // and the refusal of handles that are not live graphs.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/base/math_utils.h"
 #include "framework/graphics/draw_fixture.h"
 #include "graphics/graph_record.h"
 #include "graphics/graphs/graph_setup.h"
@@ -313,6 +315,29 @@ TEST_P(GraphDrawTest, ExtremeNumbersDrawNothingAndHurtNothing) {
   EXPECT_TRUE(AllBlack(frame));
   const std::vector<std::uint32_t> after = FrameOf([&] { EXPECT_EQ(DrawGraph(10, 10, quarters_, 1), 0); });
   ExpectPixels(after, {{10, 10, kRed}, {41, 25, kYellow}});
+}
+
+// Huge finite angles turn the graph as their f32 value does, the value the
+// draws turn by: as the small angle of the same sine and cosine, mirrored
+// or not. An angle whose f32 value is infinite turns it by no angle at all
+// and draws nothing.
+TEST_P(GraphDrawTest, HugeAnglesTurnAsTheirF32ValueTurns) {
+  for (const double angle : {1e19, -3e19}) {
+    float sine = 0, cosine = 0;
+    SinCosF(static_cast<float>(angle), &sine, &cosine);
+    const double small = std::atan2(sine, cosine);
+    for (const int mirrored : {0, 1}) {
+      const auto huge = FrameOf([&] { EXPECT_EQ(DrawGraphRotated(100, 100, 1.0, angle, quarters_, 0, mirrored), 0); });
+      EXPECT_FALSE(AllBlack(huge));
+      EXPECT_TRUE(huge == FrameOf([&] { DrawGraphRotated(100, 100, 1.0, small, quarters_, 0, mirrored); }))
+          << angle << (mirrored ? ", mirrored" : "");
+    }
+  }
+  const std::vector<std::uint32_t> frame = FrameOf([&] {
+    for (const double angle : {1e300, -1e300, DBL_MAX, -DBL_MAX})
+      for (const int mirrored : {0, 1}) DrawGraphRotated(100, 100, 1.0, angle, quarters_, 0, mirrored);
+  });
+  EXPECT_TRUE(AllBlack(frame));
 }
 
 TEST_P(GraphDrawTest, BlendGraphMustCoverTheDrawnGraph) {

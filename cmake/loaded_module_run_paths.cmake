@@ -1,0 +1,57 @@
+# The run paths by which executables find the platform's loaded modules
+# (libraries the platform opens with dlopen when it first needs them).
+#
+# Every executable of the build that links wqplatform, of this project or of
+# a project that takes it in (with add_subdirectory, or as the WqLib package
+# of a build tree), names in its run path the folders of the loaded modules
+# relative to its own ($ORIGIN): a copy of the build tree finds its own
+# modules, and no folder of the build's absolute name, made later by anyone,
+# is ever searched. Whether an executable links wqplatform, directly or
+# through other libraries, is the property WQ_LOADS_PLATFORM_MODULES, which
+# wqplatform hands on to whatever links it.
+
+# Every target of the folder and of every folder below it (for the build's
+# other passes over all its targets too).
+function(wq_all_targets out root)
+  set(all)
+  set(folders ${root})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${children})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND all ${targets})
+  endwhile()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# Set as BUILD_RPATH, which passes $ORIGIN to the linker intact where a link
+# option would not, once every target of the build is made.
+function(wq_run_paths_to_loaded_modules)
+  get_property(modules GLOBAL PROPERTY WQ_LOADED_PLATFORM_MODULES)
+  wq_all_targets(targets ${CMAKE_SOURCE_DIR})
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    foreach(module IN LISTS modules)
+      set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH
+        "$<$<BOOL:$<TARGET_PROPERTY:${target},WQ_LOADS_PLATFORM_MODULES>>:$ORIGIN/$<PATH:RELATIVE_PATH,$<TARGET_FILE_DIR:${module}>,$<TARGET_FILE_DIR:${target}>>>")
+    endforeach()
+  endforeach()
+endfunction()
+
+# wq_find_loaded_modules(<module target>...): the executables find these
+# modules. The run paths are given at the end of the build's top folder,
+# where all of its targets are made.
+function(wq_find_loaded_modules)
+  get_property(modules GLOBAL PROPERTY WQ_LOADED_PLATFORM_MODULES)
+  if(NOT modules)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL wq_run_paths_to_loaded_modules)
+  endif()
+  # A package found twice names its modules twice.
+  list(APPEND modules ${ARGN})
+  list(REMOVE_DUPLICATES modules)
+  set_property(GLOBAL PROPERTY WQ_LOADED_PLATFORM_MODULES ${modules})
+endfunction()

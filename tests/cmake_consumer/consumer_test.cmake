@@ -1,0 +1,63 @@
+# Run with cmake -P by the CMakeConsumer tests. Configures the project beside
+# this script afresh in BUILD for Ninja (NINJA), with SETTINGS (an initial
+# cache: this build's compilers, flags and compiler cache), taking the
+# library in as ROUTE says (subdirectory: add_subdirectory of
+# WQLIB_SOURCE_DIR; package: the WqLib package of the build tree
+# WQLIB_BUILD_DIR), and builds TARGET. The program's link has to give it a
+# run path to MODULE_FOLDER relative to its own folder. With PLAY set, runs
+# the program on a movie with a sound track, made here, in a folder of its
+# own with SDL's disk audio driver: it has to find the movie decoder module,
+# show the movie as a graph, and play the sound, which the driver's file has
+# to hold.
+cmake_minimum_required(VERSION 3.25)
+
+# Runs the command, stopping on failure: its stdout in `out`, its stderr in
+# `out`_errors.
+function(run_or_stop out)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${ARGN}\nfailed (${result}):\n${output}${errors}")
+  endif()
+  set(${out} "${output}" PARENT_SCOPE)
+  set(${out}_errors "${errors}" PARENT_SCOPE)
+endfunction()
+
+if(ROUTE STREQUAL "subdirectory")
+  set(take_in -DWQLIB_SOURCE_DIR=${WQLIB_SOURCE_DIR})
+else()
+  set(take_in -DWqLib_DIR=${WQLIB_BUILD_DIR})
+endif()
+file(REMOVE_RECURSE ${BUILD})
+run_or_stop(configured ${CMAKE_COMMAND} -G Ninja -C ${SETTINGS} -S ${CMAKE_CURRENT_LIST_DIR} -B ${BUILD} ${take_in})
+run_or_stop(built ${CMAKE_COMMAND} --build ${BUILD} --target ${TARGET})
+
+# The program's link line, which the build has written whether or not it
+# was linked.
+run_or_stop(commands ${NINJA} -C ${BUILD} -t commands outside_program)
+file(RELATIVE_PATH module_path ${BUILD} ${MODULE_FOLDER})
+string(FIND "${commands}" "-rpath,\"\\$ORIGIN/${module_path}\"" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the program's run path does not name $ORIGIN/${module_path}:\n${commands}")
+endif()
+
+if(NOT PLAY)
+  return()
+endif()
+set(work ${BUILD}/run)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work}/locks)
+run_or_stop(made ffmpeg -nostdin -v error -y -f lavfi -i color=c=green:s=320x240:d=1:r=30
+  -f lavfi -i sine=frequency=440:duration=0.5 -pix_fmt yuv420p -c:v mpeg4 -c:a aac ${work}/movie.mp4)
+# The run path alone leads to the module, and the copy check keeps to a
+# lock folder of its own.
+run_or_stop(said ${CMAKE_COMMAND} -E chdir ${work} ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH
+  --unset=WQ_MOVIE_DECODER SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=${work}/capture.raw WQ_LOCK_DIR=${work}/locks
+  ${BUILD}/outside_program ${work}/movie.mp4)
+# AAC starts with a frame of priming: the track lasts a little over 500 ms.
+if(NOT said MATCHES "^movie graph: 320 x 240, drawn\nsound: played, 5[0-9][0-9] ms\n$")
+  message(FATAL_ERROR "the program said:\n${said}on stderr:\n${said_errors}")
+endif()
+file(READ ${work}/capture.raw heard HEX)
+if(NOT heard MATCHES "[1-9a-f]")
+  message(FATAL_ERROR "the sound device was given silence")
+endif()
