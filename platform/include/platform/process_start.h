@@ -15,7 +15,9 @@ void WqPrepareStandardStreams();
 // closes them. A request made before any window is shown waits until the
 // program shows one; one made while the program is still reaching its
 // display (which may never answer) ends the process at once with exit
-// code 0. The first signal is the request; later ones change
+// code 0. Where the X display stops answering, the program gives it up
+// after the stop and ends with exit code 1 (at once when no window has
+// been shown yet). The first signal is the request; later ones change
 // nothing, so that the program always ends through its own close. A signal
 // the process was started ignoring stays ignored. Call it first thing in
 // main: until then a signal ends the process at once.
