@@ -30,6 +30,7 @@ class XConnectionCutter {
   static constexpr int kDestroyWindow = 4;
   static constexpr int kMapWindow = 8;
   static constexpr int kUnmapWindow = 10;
+  static constexpr int kQueryTree = 15;
   static constexpr int kInternAtom = 16;
   static constexpr int kQueryExtension = 98;
   static constexpr int kAnyRequest = -1;
@@ -58,6 +59,8 @@ class XConnectionCutter {
   void RecordRequests();
   // The kinds of the requests sent since RecordRequests, in order.
   std::vector<RequestKind> RecordedRequests() const;
+  // How many connections clients have made through it so far.
+  int ConnectionsTaken() const;
 
  private:
   void PassOn();
@@ -72,6 +75,7 @@ class XConnectionCutter {
   std::optional<RequestKind> cut_at_;
   bool recording_ = false;
   std::vector<RequestKind> recorded_;
+  int connections_taken_ = 0;
   std::thread worker_;
 };
 

@@ -95,6 +95,39 @@ TEST(WindowOutsideClose, ATerminationSignalBeforeAnyWindowIsShownClosesTheFirstS
   EXPECT_EQ(wqtest::RunChildProcess("TerminatedBeforeShowing", {}), 0);
 }
 
+// Run by the test below, on the display DISPLAY names: a stop asked for
+// before any window is shown waits for the window however long the program
+// takes to show it, here until the program has asked its display twice
+// whether it still answers (a second after the stop, and again while the
+// program runs). 0 once the window, shown then, had its close, the
+// display having been kept all along.
+WQ_CHILD_PROCESS(TerminatedLongBeforeShowing) {
+  signal(SIGTERM, SIG_DFL);
+  WqCloseWindowsOnTerminationSignals();
+  const char* display = std::getenv("DISPLAY");
+  wqtest::XConnectionCutter cutter(display != nullptr ? display : "");
+  if (cutter.display().empty()) return 2;
+  setenv("DISPLAY", cutter.display().c_str(), 1);
+  wqtest::RecordingWindowClass window_class;
+  HWND window = window_class.Create();
+  if (window == nullptr) return 2;
+  const int connections = cutter.ConnectionsTaken();
+  raise(SIGTERM);
+  if (!wqtest::WaitUntil([&] { return WqProcessExitCode(0) != 0 || cutter.ConnectionsTaken() >= connections + 2; })) {
+    return 3;
+  }
+  if (WqProcessExitCode(0) != 0) return 1;
+  ShowWindow(window, SW_SHOW);
+  if (!wqtest::WaitUntil([&] { return CloseDispatched(window_class); }) || IsWindow(window)) return 4;
+  return WqProcessExitCode(0);
+}
+
+TEST(WindowOutsideClose, AStopLongBeforeAnyWindowIsShownKeepsADisplayThatAnswers) {
+  wqtest::ExtraXDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "no Xvfb";
+  EXPECT_EQ(wqtest::RunChildProcess("TerminatedLongBeforeShowing", {"DISPLAY=" + display.name()}), 0);
+}
+
 // What the program does first once its connection has been lost, before
 // anything else has met the loss.
 enum class FirstCall { kReadMessages, kDestroyShown, kHideShown, kShowHidden };
