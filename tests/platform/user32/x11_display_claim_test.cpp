@@ -29,8 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A class name no other test or process uses.
-std::string UniqueClassName(const char* prefix) { return prefix + std::to_string(getpid()); }
+// A class name no other test or process uses, nor one a character longer
+// or shorter: the process number ends before the name does.
+std::string UniqueClassName(const char* prefix) { return prefix + std::to_string(getpid()) + "."; }
 
 // Whether a search of this process, as a copy from another session would
 // make it, finds a window of the class. A search that finds none claims
