@@ -51,6 +51,10 @@ WQ_CHILD_PROCESS(WindowHolder) {
     return 1;
   }
   if (Asks(steps, "close")) DestroyWindow(window);
+  // The server puts up and takes away marks in its own time, other clients
+  // may be served first; a search waits for its answer on the connection
+  // that holds the marks, by which time the server has done so.
+  FindWindowA((std::string(class_name) + " settled").c_str(), nullptr);
   std::ofstream(ready_file) << "ready";
   for (;;) pause();
 }
