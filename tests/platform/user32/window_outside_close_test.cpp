@@ -7,11 +7,18 @@
 #include <signal.h>
 #include <unistd.h>
 
+// After GoogleTest, whose headers Xlib's macros (None, Bool) would break.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/process_start.h"
 #include "platform/windows.h"
@@ -144,13 +151,37 @@ int RequestOf(FirstCall first) {
                                          : wqtest::XConnectionCutter::kUnmapWindow;
 }
 
+// The X display under a window's presenter, or null.
+Display* XDisplayOf(HWND window) {
+  const auto presenter = wqplat::FindWindowPresenter(window);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (presenter == nullptr || !SDL_GetWindowWMInfo(presenter->sdl_window(), &info) || info.subsystem != SDL_SYSWM_X11) {
+    return nullptr;
+  }
+  return info.info.x11.display;
+}
+
+// Whether another thread can take Xlib's lock on `display` and give it
+// back: the call the loss was met in left it to nobody.
+bool DisplayLeftFree(Display* display) {
+  const auto taken = std::make_shared<std::atomic<bool>>(false);
+  // Left to the process's end should it wait for ever.
+  std::thread([display, taken] {
+    XLockDisplay(display);
+    XUnlockDisplay(display);
+    taken->store(true);
+  }).detach();
+  return wqtest::WaitUntil([&] { return taken->load(); });
+}
+
 // Run by the tests below, its stderr into the file the switch names: the
 // process's connection to the display is lost while it has a shown and a
 // hidden window, and the program makes `first` call. Before their closes
 // are dispatched the program goes on with its windows as after any close,
-// and makes one more. 0 when every step returned and each window still
-// there had its close; the process's exit code then says the display was
-// lost.
+// and makes one more. 0 when every step returned, each window still there
+// had its close and the display's lock was left free; the process's exit
+// code then says the display was lost.
 int GoOnAfterConnectionLost(FirstCall first, Loss loss) {
   const char* error_file = std::getenv(kErrorFileSwitch);
   if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
@@ -165,7 +196,8 @@ int GoOnAfterConnectionLost(FirstCall first, Loss loss) {
   HWND shown = window_class.Create();
   HWND hidden = window_class.Create();
   ShowWindow(shown, SW_SHOW);
-  if (wqplat::FindWindowPresenter(shown) == nullptr) return 2;
+  Display* const display = XDisplayOf(shown);
+  if (display == nullptr) return 2;
   if (loss == Loss::kKilledBefore && wqtest::KillXConnectionsOfShownWindows(getpid()) != 1) return 3;
   if (loss == Loss::kCutDuring) cutter->CutAtRequest(RequestOf(first));
   // SDL would wait for the display to confirm these.
@@ -193,6 +225,7 @@ int GoOnAfterConnectionLost(FirstCall first, Loss loss) {
     return 6;
   }
   if (window_class.MessageIds({WM_CLOSE}).size() != (first == FirstCall::kDestroyShown ? 1u : 2u)) return 7;
+  if (!DisplayLeftFree(display)) return 9;
   return WqProcessExitCode(0) == 1 ? 0 : 8;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -120,17 +121,17 @@ void MakeThreadsImpossible() {
 WQ_CHILD_PROCESS(StopWhileAbsentDisplayIsAskedAgain) {
   if (!ErrorOutputToFile()) return 2;
   WqCloseWindowsOnTerminationSignals();
-  auto display = std::make_optional<wqtest::SilentXDisplay>();
+  auto display = std::make_unique<wqtest::SilentXDisplay>();
   if (display->name().empty()) return 2;
   setenv("DISPLAY", display->name().c_str(), 1);
-  std::thread first_attempt([&display] {
+  // The stop ends the process from inside the start, where nothing could
+  // join this thread: it owns the display and ends with the process.
+  std::thread([display = std::move(display)]() mutable {
     if (display->TakeClients(wqtest::kWaitDeadline) == 1) kill(getpid(), SIGTERM);
     display.reset();
-  });
+  }).detach();
   MakeThreadsImpossible();
-  const bool started = wqplat::EnsureWindowSystem();
-  first_attempt.join();
-  return started ? 2 : 1;
+  return wqplat::EnsureWindowSystem() ? 2 : 1;
 }
 
 TEST(X11DisplayStart, AStopWhileAnAbsentDisplayIsAskedAgainEndsTheProcess) {
