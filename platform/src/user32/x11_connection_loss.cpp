@@ -32,6 +32,8 @@ std::atomic<bool> loss_taken{false};
 // as DISPLAY named it, written before the socket is published.
 std::atomic<int> connection_socket{-1};
 std::string watched_display;
+// The single-copy marks' connection, once made (-1 before).
+std::atomic<int> mark_socket{-1};
 // Where a call on the display under way on this thread is left when the
 // connection breaks during it; none outside such calls.
 thread_local sigjmp_buf* leave_call = nullptr;
@@ -121,6 +123,8 @@ void WatchX11Connection() {
   });
 }
 
+void WatchX11MarkConnection(int socket) { mark_socket.store(socket, std::memory_order_release); }
+
 void GiveUpSilentDisplay() {
   const int socket = connection_socket.load(std::memory_order_acquire);
   if (socket < 0 || connection_lost.exchange(true)) return;
@@ -137,7 +141,7 @@ void GiveUpSilentDisplay() {
 bool X11ConnectionLost() {
   if (connection_lost.load()) return true;
   const int socket = connection_socket.load(std::memory_order_acquire);
-  if (socket < 0 || !HungUp(socket)) return false;
+  if (socket < 0 || !(HungUp(socket) || HungUp(mark_socket.load(std::memory_order_acquire)))) return false;
   SayConnectionLostOnce(watched_display.c_str());
   connection_lost.store(true);
   return true;

@@ -28,14 +28,20 @@ void TellX11ConnectionLoss();
 // is asked of that connection.
 void WatchX11Connection();
 
+// Once the single-copy marks have their connection to the display
+// (x11_display_claim.h): the mark lasts as long as that connection, so its
+// end, the server gone or another client having it closed (xkill on the
+// mark), is the display's loss too, told and met as SDL's connection's.
+void WatchX11MarkConnection(int socket);
+
 // The display stopped answering while the program ends: the watched
 // connection is cut, so that a call waiting on it is left as after a loss
 // (and the process ends with code 1), and stderr says why in one line.
 // From any thread; nothing once the connection is lost.
 void GiveUpSilentDisplay();
 
-// Whether the connection to the display has broken; from any thread. False
-// off X11.
+// Whether the connection to the display, or the marks', has broken; from
+// any thread. False off X11.
 bool X11ConnectionLost();
 // True once, on the first call after the connection broke.
 bool TakeX11ConnectionLoss();

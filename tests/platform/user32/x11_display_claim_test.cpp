@@ -1,10 +1,13 @@
 // The single-copy marks on the X server, seen where nothing else tells of
 // another copy: every copy here names no lock folder and has a runtime
 // folder of its own, as copies of one user started from different sessions
-// have, so that their lock files never meet and only their marks do.
+// have, so that their lock files never meet and only their marks do. A
+// copy lives no longer than its mark.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,12 +19,15 @@
 #include <string>
 #include <thread>
 
+#include "platform/process_start.h"
 #include "platform/windows.h"
 #include "support/child_process.h"
 #include "support/extra_x_display.h"
+#include "support/other_x_client.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 #include "support/window_holder.h"
+#include "support/window_test_support.h"
 #include "support/x_connection_cutter.h"
 #include "user32/x11_connection_loss.h"
 
@@ -132,6 +138,61 @@ TEST(X11DisplayClaimTest, ASearchOnAFrozenDisplayEndsWhenTheProgramGivesUpOnIt) 
   // Its waits are its own; the deadline is for one that hangs.
   EXPECT_EQ(wqtest::WaitForChildProcess(child, std::chrono::seconds(60)), 0) << steps.ReadFile("stderr");
   EXPECT_TRUE(ready);
+}
+
+constexpr char kErrorFileSwitch[] = "WQ_TEST_ERROR_FILE";
+constexpr char kReadyFileSwitch[] = "WQ_TEST_READY_FILE";
+constexpr char kMarkedCopyClass[] = "WqMarkedCopy";
+// The property each mark window carries.
+constexpr char kMarkProperty[] = "_WQLIB_SINGLE_COPY";
+
+// Run by the test below, as the game starts: claims its class's mark (the
+// one-copy check), shows a window, says it is ready, then dispatches until
+// its window hears its close. 0 once it has, the process's exit code then
+// saying the display was lost.
+WQ_CHILD_PROCESS(MarkedCopy) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  const char* error_file = std::getenv(kErrorFileSwitch);
+  const char* ready_file = std::getenv(kReadyFileSwitch);
+  if (error_file == nullptr || ready_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
+  wqtest::RecordingWindowClass window_class(kMarkedCopyClass);
+  if (FindWindowA(kMarkedCopyClass, nullptr) != nullptr) return 2;
+  HWND window = window_class.Create();
+  if (window == nullptr) return 2;
+  ShowWindow(window, SW_SHOW);
+  std::ofstream(ready_file) << "ready";
+  if (!wqtest::WaitUntil([&] {
+        wqtest::DispatchQueued();
+        return !window_class.MessageIds({WM_CLOSE}).empty();
+      })) {
+    return 1;
+  }
+  return WqProcessExitCode(0) == 1 ? 0 : 3;
+}
+
+// The mark lasts as long as the copy: another client closing the mark's
+// connection alone (xkill on the mark) ends the copy as a lost display
+// does, rather than leaving it to run on unmarked beside another.
+TEST(X11DisplayClaimTest, AMarkWhoseConnectionIsClosedEndsTheCopyAsALostDisplay) {
+  wqtest::ExtraXDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "no Xvfb";
+  const wqtest::TempDir folder;
+  const fs::path ready_file = folder.path() / "ready";
+  const pid_t child = wqtest::StartChildProcess(
+      "MarkedCopy", {std::string(kErrorFileSwitch) + "=" + (folder.path() / "stderr").string(),
+                     std::string(kReadyFileSwitch) + "=" + ready_file.string(), "WQ_LOCK_DIR",
+                     "XDG_RUNTIME_DIR=" + folder.path().string(), "DISPLAY=" + display.name()});
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_TRUE(wqtest::WaitUntil([&] { return fs::exists(ready_file) || waitpid(child, &status, WNOHANG) == child; },
+                                wqtest::WindowHolderProcess::kStartDeadline))
+      << "the copy neither started nor ended";
+  ASSERT_TRUE(fs::exists(ready_file)) << "the copy ended before it was ready: " << folder.ReadFile("stderr");
+
+  EXPECT_EQ(wqtest::KillXConnectionsOfWindowsWith(display.name(), kMarkProperty), 1);
+  EXPECT_EQ(wqtest::WaitForChildProcess(child, std::chrono::seconds(60)), 0);
+  EXPECT_THAT(folder.ReadFile("stderr"),
+              testing::MatchesRegex("The connection to the X display \":[0-9]+\" was lost\\.\n"));
 }
 
 }  // namespace
