@@ -154,7 +154,7 @@ TEST(GameLaunch, InAFolderJustShortOfTheLimitSaysOnceThatTheLogFileDoesNotFit) {
 
 // Where no sound device opens, the game runs on without sound, and says so
 // once with the system's reason; its log keeps its own lines of the failed
-// start.
+// start, and the one on stderr stays whole around the sound's own line.
 TEST(GameLaunch, WithoutASoundDeviceRunsSilentAndSaysSoOnce) {
   GameDataTree tree(DataSource::kPlainFiles);
   const pid_t game =
@@ -169,6 +169,15 @@ TEST(GameLaunch, WithoutASoundDeviceRunsSilentAndSaysSoOnce) {
                        "No sound device could be opened (Audio target 'no-such-driver' not available); this "
                        "program runs without sound."),
             1)
+      << errors;
+  const std::string failedStart =
+      reinterpret_cast<const char*>(u8"引き続きインターフェースの初期化処理...  初期化に失敗しました\n");
+  const std::size_t found = errors.find(failedStart);
+  ASSERT_NE(found, std::string::npos) << errors;
+  const std::size_t lineStart = errors.rfind('\n', found) + 1;
+  const std::string time = errors.substr(lineStart, found - lineStart);
+  EXPECT_TRUE(time.size() >= 2 && time.back() == ':' &&
+              std::all_of(time.begin(), time.end() - 1, [](char c) { return c >= '0' && c <= '9'; }))
       << errors;
   const std::string log = tree.ReadLog();
   EXPECT_NE(log.find("初期化に失敗しました"), std::string::npos);

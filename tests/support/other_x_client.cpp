@@ -9,6 +9,7 @@
 #include <X11/extensions/XRes.h>
 #include <X11/extensions/Xcomposite.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/control/control.h"
@@ -64,29 +65,58 @@ std::vector<Window> ShownWindowsOfProcess(Display* display, pid_t process) {
   return shown;
 }
 
-// Does to each shown window of the process what `act` does, from a
-// connection of its own: how many there were, or -1 without a display.
-int ActOnShownWindowsOfProcess(pid_t process, void (*act)(Display*, Window)) {
-  Display* display = XOpenDisplay(nullptr);
+// The windows that carry the property `name`.
+std::vector<Window> WindowsWithProperty(Display* display, const char* name) {
+  const Atom property = XInternAtom(display, name, True);
+  std::vector<Window> windows;
+  if (property != None) CollectTree(display, DefaultRootWindow(display), &windows);
+  std::vector<Window> carrying;
+  for (Window window : windows) {
+    int count = 0;
+    Atom* properties = XListProperties(display, window, &count);
+    if (properties != nullptr && std::find(properties, properties + count, property) != properties + count) {
+      carrying.push_back(window);
+    }
+    if (properties != nullptr) XFree(properties);
+  }
+  return carrying;
+}
+
+// Does what `act` does to each window `choose` picks on the display
+// (DISPLAY's when null), from a connection of its own: how many it picked,
+// or -1 without the display.
+int ActOnWindows(const char* display_name, const std::function<std::vector<Window>(Display*)>& choose,
+                 void (*act)(Display*, Window)) {
+  Display* display = XOpenDisplay(display_name);
   if (display == nullptr) return -1;
   const auto previous_handler = XSetErrorHandler(&IgnoreErrors);
-  const std::vector<Window> shown = ShownWindowsOfProcess(display, process);
-  for (Window window : shown) act(display, window);
+  const std::vector<Window> chosen = choose(display);
+  for (Window window : chosen) act(display, window);
   XSync(display, False);
   XCloseDisplay(display);
   XSetErrorHandler(previous_handler);
-  return static_cast<int>(shown.size());
+  return static_cast<int>(chosen.size());
 }
+
+void DestroyWindowOf(Display* display, Window window) { XDestroyWindow(display, window); }
+// A second kill of a connection already gone is refused, and ignored.
+void KillConnectionOf(Display* display, Window window) { XKillClient(display, window); }
 
 }  // namespace
 
 int DestroyShownWindowsOfProcess(pid_t process) {
-  return ActOnShownWindowsOfProcess(process, [](Display* display, Window window) { XDestroyWindow(display, window); });
+  return ActOnWindows(
+      nullptr, [process](Display* display) { return ShownWindowsOfProcess(display, process); }, &DestroyWindowOf);
 }
 
 int KillXConnectionsOfShownWindows(pid_t process) {
-  // A second kill of a connection already gone is refused, and ignored.
-  return ActOnShownWindowsOfProcess(process, [](Display* display, Window window) { XKillClient(display, window); });
+  return ActOnWindows(
+      nullptr, [process](Display* display) { return ShownWindowsOfProcess(display, process); }, &KillConnectionOf);
+}
+
+int KillXConnectionsOfWindowsWith(const std::string& display, const char* property) {
+  return ActOnWindows(
+      display.c_str(), [property](Display* on) { return WindowsWithProperty(on, property); }, &KillConnectionOf);
 }
 
 namespace {

@@ -27,6 +27,11 @@ int DestroyShownWindowsOfProcess(pid_t process);
 // Has the display close the connection that made each shown window of the
 // process (XKillClient): how many windows it found, or -1 without a display.
 int KillXConnectionsOfShownWindows(pid_t process);
+// Has the X display `display` close the connection that made each window
+// carrying the property `property`, hidden ones included (XKillClient, as
+// xkill on that window): how many windows it found, or -1 without the
+// display.
+int KillXConnectionsOfWindowsWith(const std::string& display, const char* property);
 // Has the display close every connection of the process, also one that
 // has no window yet, found by the process id the display knows for each
 // client: how many it closed, or -1 without a display that can tell.

@@ -197,6 +197,11 @@ std::vector<XConnectionCutter::RequestKind> XConnectionCutter::RecordedRequests(
   return recorded_;
 }
 
+int XConnectionCutter::ConnectionsTaken() const {
+  std::lock_guard lock(mutex_);
+  return connections_taken_;
+}
+
 bool XConnectionCutter::CutsAt(const RequestKind& sent) {
   std::lock_guard lock(mutex_);
   if (recording_) recorded_.push_back(sent);
@@ -225,6 +230,8 @@ void XConnectionCutter::PassOn() {
       const int server = client >= 0 ? ConnectToDisplay(upstream_) : -1;
       if (server >= 0) {
         pairs.push_back({client, server, {}});
+        std::lock_guard lock(mutex_);
+        ++connections_taken_;
       } else if (client >= 0) {
         close(client);
       }

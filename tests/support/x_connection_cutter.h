@@ -31,6 +31,7 @@ class XConnectionCutter {
   static constexpr int kDestroyWindow = 4;
   static constexpr int kMapWindow = 8;
   static constexpr int kUnmapWindow = 10;
+  static constexpr int kQueryTree = 15;
   static constexpr int kInternAtom = 16;
   static constexpr int kGrabServer = 36;
   static constexpr int kQueryExtension = 98;
@@ -66,6 +67,8 @@ class XConnectionCutter {
   void RecordRequests();
   // The kinds of the requests sent since RecordRequests, in order.
   std::vector<RequestKind> RecordedRequests() const;
+  // How many connections clients have made through it so far.
+  int ConnectionsTaken() const;
 
  private:
   void PassOn();
@@ -85,6 +88,7 @@ class XConnectionCutter {
   bool frozen_ = false;
   bool recording_ = false;
   std::vector<RequestKind> recorded_;
+  int connections_taken_ = 0;
   std::thread worker_;
 };
 

@@ -43,19 +43,14 @@ void WriteLine(std::string_view line) {
   WriteEnded(Cp932ToTerminal(line));
 }
 
-// Under the lock.
-void EndPendingLine(PendingLine& pending) {
-  if (pending.text.empty()) return;
-  WriteLine(pending.text);
-  pending.text.clear();
-}
-
 }  // namespace
 
 void FlushDebugOutput() {
   PendingLine& pending = Pending();
   std::lock_guard guard(pending.lock);
-  EndPendingLine(pending);
+  if (pending.text.empty()) return;
+  WriteLine(pending.text);
+  pending.text.clear();
 }
 
 void WriteSystemLine(std::string_view line) {
@@ -63,7 +58,8 @@ void WriteSystemLine(std::string_view line) {
   std::lock_guard guard(pending.lock);
   if (line == pending.last_system_line) return;
   pending.last_system_line = line;
-  EndPendingLine(pending);
+  // A line of the program's under way keeps waiting for its end, and
+  // comes out whole after this one.
   WriteEnded(std::string(line));
 }
 

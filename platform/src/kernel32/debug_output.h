@@ -14,9 +14,9 @@ namespace wqplat {
 void FlushDebugOutput();
 
 // Writes a line of the system's own (UTF-8, without its line feed) on a
-// line of its own: a line still waiting for its end is ended first. The
-// same line twice in a row is written once, so a program that retries an
-// open is told its cause once.
+// line of its own, before a line still waiting for its end, which stays
+// whole. The same line twice in a row is written once, so a program that
+// retries an open is told its cause once.
 void WriteSystemLine(std::string_view line);
 
 }  // namespace wqplat

@@ -13,8 +13,9 @@ inline constexpr std::chrono::milliseconds kLongestX11AnswerWait{3'600'000};
 // from 1 to kLongestX11AnswerWait milliseconds; nothing for any other text.
 std::optional<std::chrono::milliseconds> ParseX11AnswerWait(const char* text);
 
-// The variable's wait when it is set and sound, else the default; a value
-// refused is said once on stderr.
+// The variable's wait when it is set and sound, else the default: an empty
+// value counts as unset, and any other that is not sound is refused in one
+// line on stderr, once.
 std::chrono::milliseconds X11AnswerWait();
 
 }  // namespace wqplat

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <poll.h>
+#include <pthread.h>
 #include <setjmp.h>
 #include <unistd.h>
 #include <xcb/xcbext.h>
@@ -16,6 +17,10 @@
 
 #include "platform/process_start.h"
 #include "user32/x11_connection_sockets.h"
+
+// Last: Xlib's inside view of the display, for its event waits (see
+// EndEventWaitUnderWay), defines min and max as macros.
+#include <X11/Xlibint.h>
 
 namespace wqplat {
 namespace {
@@ -29,6 +34,8 @@ std::atomic<int> connection_socket{-1};
 // The display as DISPLAY names it, written before the program first
 // connects to it, and so before any thread can meet a loss.
 std::string watched_display;
+// The single-copy marks' connection, once made (-1 before).
+std::atomic<int> mark_socket{-1};
 // Where a call on the display under way on this thread is left when the
 // connection breaks during it; none outside such calls.
 thread_local sigjmp_buf* leave_call = nullptr;
@@ -46,6 +53,19 @@ void LeaveCallUnderWay() {
   if (leave_call != nullptr) siglongjmp(*leave_call, 1);
 }
 
+// An event wait of this thread's (XIfEvent and its kin: SDL waits so for
+// the display to confirm a window shown or hidden) holds the display from
+// its start to its return, across this handler; leaving the call skips that
+// return, so the display is let go as the wait's return would let it go.
+// Otherwise it stays held for the process's life: another thread that asks
+// for it waits for ever, and every lock this thread takes later (the GL
+// library's, as it ends) is taken under it.
+void EndEventWaitUnderWay(Display* display) {
+  if (display->in_ifevent == 0 || pthread_equal(display->ifevent_thread, pthread_self()) == 0) return;
+  display->in_ifevent = 0;
+  UnlockDisplay(display);
+}
+
 // Xlib calls this first, for any connection. Outside a call on the display
 // the watched connection goes on to KeepDisplayDead, the others to Xlib's
 // exit.
@@ -58,6 +78,7 @@ int SayConnectionLost(Display* display) {
   // libraries' exit handlers among them) wait for the display: it is
   // handed back. What they ask of it from now on Xlib drops.
   XUnlockDisplay(display);
+  EndEventWaitUnderWay(display);
   LeaveCallUnderWay();
   return 0;
 }
@@ -65,6 +86,14 @@ int SayConnectionLost(Display* display) {
 // Returning leaves the connection dead in Xlib's hands rather than ending
 // the process.
 void KeepDisplayDead(Display*, void*) { connection_lost.store(true); }
+
+// Whether the code at `address` belongs to the library that defines
+// `function`.
+bool InLibraryOf(const void* address, void* function) {
+  Dl_info at{};
+  Dl_info defining{};
+  return dladdr(address, &at) != 0 && dladdr(function, &defining) != 0 && at.dli_fbase == defining.dli_fbase;
+}
 
 // The server closes its end of a connection it drops, and so does the
 // system for a server that ended: the socket shows the hang-up before any
@@ -98,6 +127,8 @@ void WatchX11Connection() {
   });
 }
 
+void WatchX11MarkConnection(int socket) { mark_socket.store(socket, std::memory_order_release); }
+
 void GiveUpSilentDisplay(AfterGivingUp after) {
   // No other thread may take the display for lost and go on before the
   // process has ended or the connections are cut.
@@ -120,7 +151,7 @@ void GiveUpSilentDisplay(AfterGivingUp after) {
 bool X11ConnectionLost() {
   if (connection_lost.load()) return true;
   const int socket = connection_socket.load(std::memory_order_acquire);
-  if (socket < 0 || !HungUp(socket)) return false;
+  if (socket < 0 || !(HungUp(socket) || HungUp(mark_socket.load(std::memory_order_acquire)))) return false;
   SayConnectionLostOnce(watched_display.c_str());
   connection_lost.store(true);
   return true;
@@ -150,13 +181,17 @@ bool TakeX11ConnectionLoss() { return X11ConnectionLost() && !loss_taken.exchang
 // definition of the wait stands before xcb's (the dynamic linker looks in
 // the executable first; the build exports it), and a wait that ends on a
 // broken connection during a call on the display leaves the call, as Xlib's
-// handler does for Xlib's requests.
+// handler does for Xlib's requests. Not a wait xcb makes for itself (an
+// extension's number, the longest request): it holds xcb's own locks, which
+// leaving would keep held, and it returns nothing to a caller that then
+// meets the broken connection at its own wait.
 extern "C" void* xcb_wait_for_reply(xcb_connection_t* connection, unsigned int request, xcb_generic_error_t** error) {
   using ReplyWait = void* (*)(xcb_connection_t*, unsigned int, xcb_generic_error_t**);
   static const auto xcb_own = reinterpret_cast<ReplyWait>(dlsym(RTLD_NEXT, "xcb_wait_for_reply"));
   void* reply = xcb_own(connection, request, error);
   // Only the display's connection is waited on during a call on it.
-  if (reply == nullptr && wqplat::leave_call != nullptr && xcb_connection_has_error(connection) != 0) {
+  if (reply == nullptr && wqplat::leave_call != nullptr && xcb_connection_has_error(connection) != 0 &&
+      !wqplat::InLibraryOf(__builtin_return_address(0), reinterpret_cast<void*>(xcb_own))) {
     wqplat::SayConnectionLostOnce(wqplat::watched_display.c_str());
     wqplat::connection_lost.store(true);
     wqplat::LeaveCallUnderWay();

@@ -29,6 +29,12 @@ void TellX11ConnectionLoss(const char* display);
 // is asked of that connection.
 void WatchX11Connection();
 
+// Once the single-copy marks have their connection to the display
+// (x11_display_claim.h): the mark lasts as long as that connection, so its
+// end, the server gone or another client having it closed (xkill on the
+// mark), is the display's loss too, told and met as SDL's connection's.
+void WatchX11MarkConnection(int socket);
+
 // What the program does once it has given up a display that stopped
 // answering: end there and then, or go on ending without it.
 enum class AfterGivingUp { kEndNow, kEndWithoutDisplay };
@@ -40,8 +46,8 @@ enum class AfterGivingUp { kEndNow, kEndWithoutDisplay };
 // after a loss. From any thread; nothing once the connection is lost.
 void GiveUpSilentDisplay(AfterGivingUp after);
 
-// Whether the connection to the display has broken; from any thread. False
-// off X11.
+// Whether the connection to the display, or the marks', has broken; from
+// any thread. False off X11.
 bool X11ConnectionLost();
 // True once, on the first call after the connection broke.
 bool TakeX11ConnectionLoss();

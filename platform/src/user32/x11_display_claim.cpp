@@ -113,6 +113,7 @@ void Connect() {
   }
   server.connection = connection;
   server.root = xcb_setup_roots_iterator(setup).data->root;
+  WatchX11MarkConnection(xcb_get_file_descriptor(connection));
   const xcb_intern_atom_cookie_t atom =
       xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(kMarkProperty)), kMarkProperty);
   if (const ReplyPointer<xcb_intern_atom_reply_t> reply = AwaitReply<xcb_intern_atom_reply_t>(atom.sequence)) {

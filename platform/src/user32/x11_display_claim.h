@@ -5,7 +5,9 @@
 //
 // A mark is an unmapped input-only window of this process's own connection
 // to the server, carrying the mark's text in a property; the server destroys
-// it with the connection, however the process ends. A search lists the
+// it with the connection, however the process ends. A connection that ends
+// before the process (another client had it closed) is the display's loss
+// (x11_connection_loss.h), which ends the process too. A search lists the
 // root's windows while it holds the server to itself (a server grab), and
 // makes its mark before letting go: of processes that search at once,
 // exactly one finds none.

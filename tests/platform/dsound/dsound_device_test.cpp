@@ -242,6 +242,11 @@ TEST_F(DirectSoundDeviceTest, SilentDeviceCursorsFollowTheClock) {
   WqControlEnableVirtualClock(false);
 }
 
+// What the log writes around each start of a DirectSound object, as the
+// framework does: the start of a line, then its end once the start failed.
+constexpr char kLogLineStart[] = "12:Initialize...  ";
+constexpr char kLogLineEnd[] = "failed\n";
+
 // Run by the test below where SDL opens no device: two DirectSound objects
 // are started one after the other, and each fails as on a machine without
 // sound, the object staying unusable. Its stderr goes to a file.
@@ -259,7 +264,9 @@ WQ_CHILD_PROCESS(SoundWithoutDevice) {
     }
     D_DSCAPS caps{};
     caps.dwSize = sizeof caps;
+    OutputDebugStringA(kLogLineStart);
     if (sound->Initialize(nullptr) != D_DSERR_NODRIVER || sound->GetCaps(&caps) != D_DSERR_UNINITIALIZED) result = 1;
+    OutputDebugStringA(kLogLineEnd);
     sound->Release();
   }
   CoUninitialize();
@@ -267,9 +274,10 @@ WQ_CHILD_PROCESS(SoundWithoutDevice) {
 }
 
 // Where SDL opens no device, Initialize fails as on a machine without
-// sound, and stderr says once, in SDL's words, that there is no sound:
-// with a driver SDL does not have, with ALSA asked for a device it does not
-// have (ALSA's own messages would otherwise fill the terminal), and with the
+// sound, and stderr says once, in SDL's words, that there is no sound, on
+// a line of its own that leaves the log's line under way whole: with a
+// driver SDL does not have, with ALSA asked for a device it does not have
+// (ALSA's own messages would otherwise fill the terminal), and with the
 // disk driver writing into a folder that does not exist.
 TEST(DirectSoundWithoutDeviceTest, InitializeFindsNoDriverAndStderrSaysSoOnce) {
   struct Case {
@@ -288,8 +296,9 @@ TEST(DirectSoundWithoutDeviceTest, InitializeFindsNoDriverAndStderrSaysSoOnce) {
     std::vector<std::string> environment = each.environment;
     environment.push_back(std::string(kErrorFileSwitch) + "=" + (folder.path() / "stderr.txt").string());
     EXPECT_EQ(wqtest::RunChildProcess("SoundWithoutDevice", environment), 0);
-    EXPECT_EQ(folder.ReadFile("stderr.txt"),
-              "No sound device could be opened (" + each.reason + "); this program runs without sound.\n");
+    const std::string log_line = std::string(kLogLineStart) + kLogLineEnd;
+    EXPECT_EQ(folder.ReadFile("stderr.txt"), "No sound device could be opened (" + each.reason +
+                                                 "); this program runs without sound.\n" + log_line + log_line);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -112,8 +113,8 @@ TEST_F(RefusalLinesTest, AFileThatCannotBeReadIsToldWithTheReason) {
   std::filesystem::permissions(dir_.path() / "locked.png", std::filesystem::perms::owner_all);
 }
 
-// The system's line ends a line of the program's still under way, so the
-// two never share a line.
+// The system's line comes out before a line of the program's still under
+// way, so the two never share a line and neither is cut.
 TEST_F(RefusalLinesTest, TheLineStandsOnItsOwnBesideAPendingLine) {
   std::filesystem::current_path(wqtest::MakeDeepFolder(dir_.path(), 250));
   testing::internal::CaptureStderr();
@@ -121,8 +122,8 @@ TEST_F(RefusalLinesTest, TheLineStandsOnItsOwnBesideAPendingLine) {
   EXPECT_EQ(OpenForReading(std::string(20, 'n')), ERROR_FILENAME_EXCED_RANGE);
   OutputDebugStringA("done\n");
   const std::string out = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(out.substr(0, out.find('\n') + 1), "loading... \n");
-  EXPECT_TRUE(out.ends_with(" bytes.\ndone\n")) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+  EXPECT_TRUE(out.ends_with(" bytes.\nloading... done\n")) << out;
 }
 
 // Whether the last failed open was told answers for the asking thread's

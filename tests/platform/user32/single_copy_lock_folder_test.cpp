@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/control/control.h"
 #include "platform/windows.h"
 #include "support/temp_dir.h"
 
@@ -247,6 +248,21 @@ TEST(SingleCopyLockFolderPlaceTest, IsInTheRuntimeFolderWhenThereIsOne) {
   const fs::path locks = runtime.path() / "wqlib-locks";
   EXPECT_EQ(FolderModeOf(locks), 0700u);
   EXPECT_FALSE(FindLockFile(locks, class_name).empty()) << "no lock file under " << locks;
+}
+
+// An empty folder set by the control names none, as null does: the locks
+// go where WQ_LOCK_DIR names, not to the runtime folder.
+TEST(SingleCopyLockFolderPlaceTest, AnEmptySettingFallsBackToTheNamedFolder) {
+  wqtest::TempDir named;
+  wqtest::TempDir runtime;
+  setenv("WQ_LOCK_DIR", named.path().c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+  WqControlSetSingleCopyLockFolder("");
+  const std::string class_name = UniqueClassName("WqEmptySettingLock");
+  EXPECT_EQ(FindWindowA(class_name.c_str(), nullptr), nullptr);
+  WqControlSetSingleCopyLockFolder(nullptr);
+  EXPECT_FALSE(FindLockFile(named.path(), class_name).empty()) << "no lock file under " << named.path();
+  EXPECT_TRUE(EntriesBelow(runtime.path()).empty());
 }
 
 // A runtime folder others could write to is passed over, as is no runtime

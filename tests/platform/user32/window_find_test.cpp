@@ -2,7 +2,6 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,11 +17,11 @@
 #include "support/extra_x_display.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
+#include "support/window_holder.h"
 #include "support/window_test_support.h"
 
 namespace {
 
-constexpr char kHolderReadySwitch[] = "WQ_TEST_WINDOW_HOLDER_READY";
 constexpr char kErrorFileSwitch[] = "WQ_TEST_ERROR_FILE";
 constexpr char kRaceFolderSwitch[] = "WQ_TEST_RACE_FOLDER";
 constexpr char kRaceClassSwitch[] = "WQ_TEST_RACE_CLASS";
@@ -43,87 +42,8 @@ TEST(WindowFindTest, FindsWindowsOfThisProcessByClassAndText) {
   WqControlSetSingleCopyLockFolder(nullptr);
 }
 
-// Run by the tests below in a process of its own: holds a window until the
-// test kills it (or the test's process ends). Its stderr goes to a file, so
-// that a test can say what it did when it made no window.
-WQ_CHILD_PROCESS(WindowHolder) {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  const char* ready_file = std::getenv(kHolderReadySwitch);
-  const char* error_file = std::getenv(kErrorFileSwitch);
-  if (ready_file == nullptr || error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
-  wqtest::RecordingWindowClass window_class("WqFindRemote");
-  if (window_class.Create() == nullptr) {
-    std::fprintf(stderr, "CreateWindowExA failed, last error %lu\n", static_cast<unsigned long>(GetLastError()));
-    return 1;
-  }
-  std::ofstream(ready_file) << "ready";
-  for (;;) pause();
-}
-
-// A window holder started in a folder of its own: the lock folder both
-// processes share, and the holder's ready mark and stderr.
-class WindowHolderProcess {
- public:
-  // A child on a display of its own starts its own window system, which on
-  // a loaded two-core machine can take far longer than a local wait.
-  static constexpr std::chrono::seconds kStartDeadline{120};
-
-  explicit WindowHolderProcess(const std::vector<std::string>& extra_environment = {}) {
-    std::vector<std::string> environment = {"WQ_LOCK_DIR=" + folder_.path().string(),
-                                            std::string(kHolderReadySwitch) + "=" + ReadyFile(),
-                                            std::string(kErrorFileSwitch) + "=" + (folder_.path() / "stderr").string()};
-    environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
-    child_ = wqtest::StartChildProcess("WindowHolder", environment);
-  }
-  ~WindowHolderProcess() { Kill(); }
-  WindowHolderProcess(const WindowHolderProcess&) = delete;
-  WindowHolderProcess& operator=(const WindowHolderProcess&) = delete;
-
-  const fs::path& lock_folder() const { return folder_.path(); }
-
-  // Empty once the holder has its window; else what the holder did instead.
-  std::string WaitForWindow() {
-    if (child_ < 0) return "the holder could not be started";
-    int status = 0;
-    pid_t ended = 0;
-    const bool settled = wqtest::WaitUntil(
-        [&] {
-          if (fs::exists(ReadyFile())) return true;
-          ended = waitpid(child_, &status, WNOHANG);
-          return ended == child_;
-        },
-        kStartDeadline);
-    if (settled && ended != child_) return {};
-    std::string what = settled ? "the holder ended (" + Describe(status) + ") without a window"
-                               : "the holder made no window within " + std::to_string(kStartDeadline.count()) + " s";
-    if (settled) child_ = -1;
-    return what + "; its stderr: \"" + folder_.ReadFile("stderr") + "\"";
-  }
-
-  // -1 when it was killed, as a holder must be; its exit status else.
-  int Kill() {
-    if (child_ < 0) return -2;
-    kill(child_, SIGKILL);
-    const int status = wqtest::WaitForChildProcess(child_);
-    child_ = -1;
-    return status;
-  }
-
- private:
-  std::string ReadyFile() const { return (folder_.path() / "ready").string(); }
-
-  static std::string Describe(int status) {
-    if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
-    return "status " + std::to_string(status);
-  }
-
-  wqtest::TempDir folder_;
-  pid_t child_ = -1;
-};
-
 TEST(WindowFindTest, SeesAWindowOfAnotherProcessOnlyWhileThatProcessLives) {
-  WindowHolderProcess holder;
+  wqtest::WindowHolderProcess holder;
   WqControlSetSingleCopyLockFolder(holder.lock_folder().c_str());
   // This search claims the class; the claim keeps nobody from making a
   // window of it and being found with it.
@@ -161,7 +81,7 @@ TEST(WindowFindTest, SeesWindowsOfOtherProcessesOnlyOnItsOwnDisplay) {
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.display);
-    WindowHolderProcess holder({"DISPLAY=" + each.display});
+    wqtest::WindowHolderProcess holder({.environment = {"DISPLAY=" + each.display}});
     WqControlSetSingleCopyLockFolder(holder.lock_folder().c_str());
     const std::string failure = holder.WaitForWindow();
     const bool found = FindWindowA("WqFindRemote", nullptr) != nullptr;

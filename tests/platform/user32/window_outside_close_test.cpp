@@ -7,11 +7,18 @@
 #include <signal.h>
 #include <unistd.h>
 
+// After GoogleTest, whose headers Xlib's macros (None, Bool) would break.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/process_start.h"
 #include "platform/windows.h"
@@ -95,6 +102,39 @@ TEST(WindowOutsideClose, ATerminationSignalBeforeAnyWindowIsShownClosesTheFirstS
   EXPECT_EQ(wqtest::RunChildProcess("TerminatedBeforeShowing", {}), 0);
 }
 
+// Run by the test below, on the display DISPLAY names: a stop asked for
+// before any window is shown waits for the window however long the program
+// takes to show it, here until the program has asked its display twice
+// whether it still answers (a second after the stop, and again while the
+// program runs). 0 once the window, shown then, had its close, the
+// display having been kept all along.
+WQ_CHILD_PROCESS(TerminatedLongBeforeShowing) {
+  signal(SIGTERM, SIG_DFL);
+  WqCloseWindowsOnTerminationSignals();
+  const char* display = std::getenv("DISPLAY");
+  wqtest::XConnectionCutter cutter(display != nullptr ? display : "");
+  if (cutter.display().empty()) return 2;
+  setenv("DISPLAY", cutter.display().c_str(), 1);
+  wqtest::RecordingWindowClass window_class;
+  HWND window = window_class.Create();
+  if (window == nullptr) return 2;
+  const int connections = cutter.ConnectionsTaken();
+  raise(SIGTERM);
+  if (!wqtest::WaitUntil([&] { return WqProcessExitCode(0) != 0 || cutter.ConnectionsTaken() >= connections + 2; })) {
+    return 3;
+  }
+  if (WqProcessExitCode(0) != 0) return 1;
+  ShowWindow(window, SW_SHOW);
+  if (!wqtest::WaitUntil([&] { return CloseDispatched(window_class); }) || IsWindow(window)) return 4;
+  return WqProcessExitCode(0);
+}
+
+TEST(WindowOutsideClose, AStopLongBeforeAnyWindowIsShownKeepsADisplayThatAnswers) {
+  wqtest::ExtraXDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "no Xvfb";
+  EXPECT_EQ(wqtest::RunChildProcess("TerminatedLongBeforeShowing", {"DISPLAY=" + display.name()}), 0);
+}
+
 // What the program does first once its connection has been lost, before
 // anything else has met the loss.
 enum class FirstCall { kReadMessages, kDestroyShown, kHideShown, kShowHidden };
@@ -111,13 +151,37 @@ int RequestOf(FirstCall first) {
                                          : wqtest::XConnectionCutter::kUnmapWindow;
 }
 
+// The X display under a window's presenter, or null.
+Display* XDisplayOf(HWND window) {
+  const auto presenter = wqplat::FindWindowPresenter(window);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (presenter == nullptr || !SDL_GetWindowWMInfo(presenter->sdl_window(), &info) || info.subsystem != SDL_SYSWM_X11) {
+    return nullptr;
+  }
+  return info.info.x11.display;
+}
+
+// Whether another thread can take Xlib's lock on `display` and give it
+// back: the call the loss was met in left it to nobody.
+bool DisplayLeftFree(Display* display) {
+  const auto taken = std::make_shared<std::atomic<bool>>(false);
+  // Left to the process's end should it wait for ever.
+  std::thread([display, taken] {
+    XLockDisplay(display);
+    XUnlockDisplay(display);
+    taken->store(true);
+  }).detach();
+  return wqtest::WaitUntil([&] { return taken->load(); });
+}
+
 // Run by the tests below, its stderr into the file the switch names: the
 // process's connection to the display is lost while it has a shown and a
 // hidden window, and the program makes `first` call. Before their closes
 // are dispatched the program goes on with its windows as after any close,
-// and makes one more. 0 when every step returned and each window still
-// there had its close; the process's exit code then says the display was
-// lost.
+// and makes one more. 0 when every step returned, each window still there
+// had its close and the display's lock was left free; the process's exit
+// code then says the display was lost.
 int GoOnAfterConnectionLost(FirstCall first, Loss loss) {
   const char* error_file = std::getenv(kErrorFileSwitch);
   if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
@@ -132,7 +196,8 @@ int GoOnAfterConnectionLost(FirstCall first, Loss loss) {
   HWND shown = window_class.Create();
   HWND hidden = window_class.Create();
   ShowWindow(shown, SW_SHOW);
-  if (wqplat::FindWindowPresenter(shown) == nullptr) return 2;
+  Display* const display = XDisplayOf(shown);
+  if (display == nullptr) return 2;
   if (loss == Loss::kKilledBefore && wqtest::KillXConnectionsOfShownWindows(getpid()) != 1) return 3;
   if (loss == Loss::kCutDuring) cutter->CutAtRequest(RequestOf(first));
   // SDL would wait for the display to confirm these.
@@ -160,6 +225,7 @@ int GoOnAfterConnectionLost(FirstCall first, Loss loss) {
     return 6;
   }
   if (window_class.MessageIds({WM_CLOSE}).size() != (first == FirstCall::kDestroyShown ? 1u : 2u)) return 7;
+  if (!DisplayLeftFree(display)) return 9;
   return WqProcessExitCode(0) == 1 ? 0 : 8;
 }
 

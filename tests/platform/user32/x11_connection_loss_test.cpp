@@ -1,17 +1,23 @@
 // A lost connection to the X display is told in one line naming the
 // display, however often Xlib reports the loss, and from the moment the
-// program first connects to the display.
+// program first connects to the display; an error the display answers with
+// is no loss.
 #include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/uio.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 // After GoogleTest, whose headers Xlib's macros (None, Bool) would break.
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/process_start.h"
 #include "support/child_process.h"
 #include "support/extra_x_display.h"
 #include "support/temp_dir.h"
@@ -68,6 +74,57 @@ TEST(X11ConnectionLossTest, ALossReportedTwiceIsToldOnce) {
   const char* display = std::getenv("DISPLAY");
   EXPECT_EQ(folder.ReadFile("stderr"),
             "The connection to the X display \"" + std::string(display != nullptr ? display : "") + "\" was lost.\n");
+}
+
+// Asks the display, through the GL library's extension, about a context
+// that does not exist: the server answers with an error (GLXBadContext) in
+// place of the reply. Whether that error came back.
+bool ErrorAnsweredToAGlRequest(xcb_connection_t* connection) {
+  constexpr std::uint8_t kQueryContext = 25;
+  static xcb_extension_t glx = {"GLX", 0};
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &glx);
+  if (extension == nullptr || !extension->present) return false;
+  struct {
+    std::uint8_t major = 0;  // each filled in by xcb
+    std::uint8_t minor = 0;
+    std::uint16_t length = 0;
+    std::uint32_t context = 0;
+  } request;
+  // xcb writes in front of the request's parts; the last pads it (here by
+  // nothing). Checked: the error comes to the reply's wait, not as an event.
+  iovec parts[4] = {{}, {}, {&request, sizeof request}, {}};
+  const xcb_protocol_request_t protocol = {2, &glx, kQueryContext, 0};
+  const unsigned int sequence = xcb_send_request(connection, XCB_REQUEST_CHECKED, parts + 2, &protocol);
+  xcb_generic_error_t* error = nullptr;
+  void* reply = xcb_wait_for_reply(connection, sequence, &error);
+  const bool answered_with_error = reply == nullptr && error != nullptr && error->error_code == extension->first_error;
+  std::free(reply);
+  std::free(error);
+  return answered_with_error;
+}
+
+// Run by the test below, its stderr into the file the switch names: a GL
+// request answered with an error during a call on the display, once the
+// connection is watched. 0 when the call ran to its end and the program
+// goes on with its display.
+WQ_CHILD_PROCESS(ErrorReplyDuringACall) {
+  const char* error_file = std::getenv(kErrorFileSwitch);
+  if (error_file == nullptr || std::freopen(error_file, "w", stderr) == nullptr) return 2;
+  if (!wqplat::EnsureWindowSystem()) return 2;
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection) != 0) return 2;
+  bool answered_with_error = false;
+  const bool ran = wqplat::CallOnDisplay([&] { answered_with_error = ErrorAnsweredToAGlRequest(connection); });
+  xcb_disconnect(connection);
+  if (!answered_with_error && ran) return 3;
+  return ran && !wqplat::X11ConnectionLost() && WqProcessExitCode(0) == 0 ? 0 : 1;
+}
+
+TEST(X11ConnectionLossTest, AnErrorAnsweredToAGlRequestIsNoLoss) {
+  wqtest::TempDir folder;
+  const std::string error_file = (folder.path() / "stderr").string();
+  EXPECT_EQ(wqtest::RunChildProcess("ErrorReplyDuringACall", {std::string(kErrorFileSwitch) + "=" + error_file}), 0);
+  EXPECT_EQ(folder.ReadFile("stderr"), "");
 }
 
 // Run by the test below, its stderr into the file the switch names: the

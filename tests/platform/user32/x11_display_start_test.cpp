@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -73,19 +74,32 @@ WQ_CHILD_PROCESS(StartWithoutDisplay) {
   return wqplat::EnsureWindowSystem() ? 1 : 0;
 }
 
-TEST(X11DisplayStart, AnAnswerWaitThatIsNoneIsRefusedOnceAndTheDefaultUsed) {
-  wqtest::TempDir folder;
-  const std::string error_file = (folder.path() / "stderr").string();
-  EXPECT_EQ(wqtest::RunChildProcess("StartWithoutDisplay", {std::string("DISPLAY=") + kAbsentDisplay,
-                                                            "WAYLAND_DISPLAY=", "WQ_X11_ANSWER_WAIT_MS=12x",
-                                                            std::string(kErrorFileSwitch) + "=" + error_file}),
-            0);
-  // Said once, although the absent display is asked several times.
-  EXPECT_EQ(folder.ReadFile("stderr"),
-            "WQ_X11_ANSWER_WAIT_MS=\"12x\" is not a whole number of milliseconds from 1 to 3600000; the default 10 s "
-            "is used.\n"
-            "No usable display: no X server answers at \"" +
-                std::string(kAbsentDisplay) + "\".\n");
+// A value that is no wait is refused in one line, said once although the
+// absent display is asked several times; an empty one names no wait, as an
+// unset one does, and is not refused.
+TEST(X11DisplayStart, AnAnswerWaitThatIsNoneIsRefusedOnceAndAnEmptyOneIsNot) {
+  struct Case {
+    const char* value;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"12x",
+       "WQ_X11_ANSWER_WAIT_MS=\"12x\" is not a whole number of milliseconds from 1 to 3600000; the default 10 s is "
+       "used.\n"},
+      {"", ""},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(std::string("\"") + each.value + "\"");
+    wqtest::TempDir folder;
+    const std::string error_file = (folder.path() / "stderr").string();
+    EXPECT_EQ(wqtest::RunChildProcess("StartWithoutDisplay",
+                                      {std::string("DISPLAY=") + kAbsentDisplay,
+                                       "WAYLAND_DISPLAY=", "WQ_X11_ANSWER_WAIT_MS=" + std::string(each.value),
+                                       std::string(kErrorFileSwitch) + "=" + error_file}),
+              0);
+    EXPECT_EQ(folder.ReadFile("stderr"),
+              each.refusal + std::string("No usable display: no X server answers at \"") + kAbsentDisplay + "\".\n");
+  }
 }
 
 // A stop that comes while a display is awaited ends the wait itself; in
@@ -107,17 +121,17 @@ void MakeThreadsImpossible() {
 WQ_CHILD_PROCESS(StopWhileAbsentDisplayIsAskedAgain) {
   if (!ErrorOutputToFile()) return 2;
   WqCloseWindowsOnTerminationSignals();
-  auto display = std::make_optional<wqtest::SilentXDisplay>();
+  auto display = std::make_unique<wqtest::SilentXDisplay>();
   if (display->name().empty()) return 2;
   setenv("DISPLAY", display->name().c_str(), 1);
-  std::thread first_attempt([&display] {
+  // The stop ends the process from inside the start, where nothing could
+  // join this thread: it owns the display and ends with the process.
+  std::thread([display = std::move(display)]() mutable {
     if (display->TakeClients(wqtest::kWaitDeadline) == 1) kill(getpid(), SIGTERM);
     display.reset();
-  });
+  }).detach();
   MakeThreadsImpossible();
-  const bool started = wqplat::EnsureWindowSystem();
-  first_attempt.join();
-  return started ? 2 : 1;
+  return wqplat::EnsureWindowSystem() ? 2 : 1;
 }
 
 TEST(X11DisplayStart, AStopWhileAnAbsentDisplayIsAskedAgainEndsTheProcess) {

@@ -57,7 +57,7 @@ std::uint64_t WqControlPresentedFrameCount();
 // that the second-instance check and its lock are one step. One subfolder
 // per display: as on Windows, where the search covers one session, programs
 // on two displays do not see each other. Parallel test runs each set their
-// own. Null goes back to $WQ_LOCK_DIR, else the user's runtime folder
-// ($XDG_RUNTIME_DIR), else a folder under /tmp per user. A folder another
-// user could write to is refused, with a line on stderr.
+// own. Null, or an empty folder, goes back to $WQ_LOCK_DIR, else the user's
+// runtime folder ($XDG_RUNTIME_DIR), else a folder under /tmp per user. A
+// folder another user could write to is refused, with a line on stderr.
 void WqControlSetSingleCopyLockFolder(const char* folder);
