@@ -105,8 +105,8 @@ TEST(WindowOutsideClose, ATerminationSignalBeforeAnyWindowIsShownClosesTheFirstS
 // Run by the test below, on the display DISPLAY names: a stop asked for
 // before any window is shown waits for the window however long the program
 // takes to show it, here until the program has asked its display twice
-// whether it still answers (a second after the stop, and again while the
-// program runs). 0 once the window, shown then, had its close, the
+// whether it still answers (at the stop, and again a second later while
+// the program runs). 0 once the window, shown then, had its close, the
 // display having been kept all along.
 WQ_CHILD_PROCESS(TerminatedLongBeforeShowing) {
   signal(SIGTERM, SIG_DFL);
