@@ -5,9 +5,10 @@
 #include <sys/socket.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <mutex>
-#include <vector>
+#include <type_traits>
 
 namespace wqplat {
 namespace {
@@ -17,11 +18,39 @@ struct ConnectionSocket {
   int socket;
 };
 
-// Held while a socket is closed, so that a cut never meets its number
-// given to something else meanwhile.
-std::mutex sockets_lock;
-std::vector<ConnectionSocket> sockets;
-bool cut = false;
+// A program has a handful of connections; one past these goes unnoted, and
+// a cut misses it.
+constexpr std::size_t kMostConnections = 64;
+
+struct Sockets {
+  // Held while a socket is closed, so that a cut never meets its number
+  // given to something else meanwhile.
+  std::mutex lock;
+  std::array<ConnectionSocket, kMostConnections> known{};
+  std::size_t count = 0;
+  bool cut = false;
+
+  // Called with the lock held, as are the others.
+  void Note(int socket) {
+    if (count < known.size()) known[count++] = {nullptr, socket};
+  }
+  ConnectionSocket* Find(xcb_connection_t* connection, int socket) {
+    for (std::size_t index = 0; index < count; ++index) {
+      if (known[index].connection == connection && (connection != nullptr || known[index].socket == socket)) {
+        return &known[index];
+      }
+    }
+    return nullptr;
+  }
+  void Forget(ConnectionSocket* each) { *each = known[--count]; }
+};
+
+// Nothing to destroy and no memory to allocate: a connection attempt left
+// waiting on a silent display may end while the process exits, and one
+// may be made while memory runs out.
+Sockets sockets;
+static_assert(std::is_trivially_destructible_v<Sockets>);
+
 // The socket whose connection this thread is setting up: libxcb ends a
 // failed set-up with xcb_disconnect before the connection is handed out.
 thread_local int socket_being_set_up = -1;
@@ -31,23 +60,17 @@ Function LibxcbOwn(const char* name) {
   return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
-auto FindSocket(xcb_connection_t* connection, int socket) {
-  return std::find_if(sockets.begin(), sockets.end(), [&](const ConnectionSocket& known) {
-    return known.connection == connection && (connection != nullptr || known.socket == socket);
-  });
-}
-
 }  // namespace
 
 bool HasX11Connections() {
-  std::lock_guard guard(sockets_lock);
-  return !sockets.empty();
+  std::lock_guard guard(sockets.lock);
+  return sockets.count > 0;
 }
 
 void CutX11Connections() {
-  std::lock_guard guard(sockets_lock);
-  cut = true;
-  for (const ConnectionSocket& known : sockets) shutdown(known.socket, SHUT_RDWR);
+  std::lock_guard guard(sockets.lock);
+  sockets.cut = true;
+  for (std::size_t index = 0; index < sockets.count; ++index) shutdown(sockets.known[index].socket, SHUT_RDWR);
 }
 
 }  // namespace wqplat
@@ -55,22 +78,24 @@ void CutX11Connections() {
 extern "C" xcb_connection_t* xcb_connect_to_fd(int fd, xcb_auth_info_t* auth_info) {
   using Connect = xcb_connection_t* (*)(int, xcb_auth_info_t*);
   static const auto xcb_own = wqplat::LibxcbOwn<Connect>("xcb_connect_to_fd");
+  wqplat::Sockets& sockets = wqplat::sockets;
   {
-    std::lock_guard guard(wqplat::sockets_lock);
-    wqplat::sockets.push_back({nullptr, fd});
-    if (wqplat::cut) shutdown(fd, SHUT_RDWR);
+    std::lock_guard guard(sockets.lock);
+    sockets.Note(fd);
+    // The display was given up: this connection ends at once.
+    if (sockets.cut) shutdown(fd, SHUT_RDWR);
   }
   wqplat::socket_being_set_up = fd;
   xcb_connection_t* connection = xcb_own(fd, auth_info);
   wqplat::socket_being_set_up = -1;
-  std::lock_guard guard(wqplat::sockets_lock);
-  const auto known = wqplat::FindSocket(nullptr, fd);
-  if (known == wqplat::sockets.end()) return connection;  // the failed set-up was ended
+  std::lock_guard guard(sockets.lock);
+  wqplat::ConnectionSocket* const known = sockets.Find(nullptr, fd);
+  if (known == nullptr) return connection;  // the failed set-up was ended
   if (xcb_connection_has_error(connection) == 0) {
     known->connection = connection;
   } else {
     // Ended without xcb_disconnect, for want of memory.
-    wqplat::sockets.erase(known);
+    sockets.Forget(known);
   }
   return connection;
 }
@@ -78,11 +103,12 @@ extern "C" xcb_connection_t* xcb_connect_to_fd(int fd, xcb_auth_info_t* auth_inf
 extern "C" void xcb_disconnect(xcb_connection_t* connection) {
   using Disconnect = void (*)(xcb_connection_t*);
   static const auto xcb_own = wqplat::LibxcbOwn<Disconnect>("xcb_disconnect");
-  std::lock_guard guard(wqplat::sockets_lock);
+  wqplat::Sockets& sockets = wqplat::sockets;
+  std::lock_guard guard(sockets.lock);
   if (connection != nullptr) {
-    auto known = wqplat::FindSocket(connection, -1);
-    if (known == wqplat::sockets.end()) known = wqplat::FindSocket(nullptr, wqplat::socket_being_set_up);
-    if (known != wqplat::sockets.end()) wqplat::sockets.erase(known);
+    wqplat::ConnectionSocket* known = sockets.Find(connection, -1);
+    if (known == nullptr) known = sockets.Find(nullptr, wqplat::socket_being_set_up);
+    if (known != nullptr) sockets.Forget(known);
   }
   xcb_own(connection);
 }
