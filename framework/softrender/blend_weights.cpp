@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "image/blend_tables.h"
 #include "softrender/pixel_formats.h"
 
 namespace {
@@ -21,8 +22,8 @@ void DeriveRows(MEMIMG* weights, const MEMIMG* picture, const RECT& area) {
         picture->pixels + y * picture->data->pitch + static_cast<std::ptrdiff_t>(area.left) * Source::kBytes;
     std::uint8_t* to = weights->pixels + y * weights->data->pitch;
     for (std::ptrdiff_t x = area.left; x < area.right; ++x, from += Source::kBytes) {
-      if constexpr (Alpha) to[x] = static_cast<std::uint8_t>(Source::AlphaOf(from));
-      else to[x] = (Px::Load(from) & colour) == key ? 0 : 255;
+      if constexpr (Alpha) to[x] = BlendImageAlphaTable[Source::AlphaOf(from)];
+      else to[x] = BlendImageAlphaTable[(Px::Load(from) & colour) == key ? 0 : 255];
     }
   }
 }

@@ -9,7 +9,8 @@
 
 // Draws src with its top-left pixel at (x, y). transparent non-zero skips
 // the source's transparent colour (or, with alpha, alpha 0); blend, when
-// not null, is a one-byte-per-pixel image weighting each source pixel.
+// not null, is a one-byte-per-pixel image whose bytes, 0 to 255, weigh
+// each source pixel as they stand.
 void MemImgBlit(MEMIMG* dst, const MEMIMG* src, int x, int y, int transparent, const MEMIMG* blend);
 
 // Draws src scaled into the rectangle corners = {x1, y1, x2, y2} (x2 and y2

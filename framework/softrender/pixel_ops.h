@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "image/blend_tables.h"
 #include "softrender/blend_combo.h"
 #include "softrender/pixel_formats.h"
 #include "softrender/pixel_ops_rgb32.h"
@@ -24,7 +23,7 @@ template <class Px, bool Palette, Combo C, class Policy, bool WithAlpha>
 inline void DrawFetched(const std::uint8_t* sp, const std::uint8_t* bp, std::uint8_t* dp, const PixelContext& context) {
   using Source = SourcePixels<Px, Palette, C.alpha>;
   std::uint32_t weight = 1;
-  if constexpr (C.blend) weight = BlendImageAlphaTable[*bp];
+  if constexpr (C.blend) weight = *bp;
   if constexpr (WithAlpha) weight *= Source::AlphaOf(sp);
   DrawColour<Px, C, Policy, WithAlpha>(dp, Source::Colour(sp, context), weight, context);
 }

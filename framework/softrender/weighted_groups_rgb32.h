@@ -1,8 +1,8 @@
 // Four 32-bit pixels of a direct-colour source weighed by a blend image,
 // drawn at once with SSE2, exactly as the per-pixel operation draws each.
 // Every such pixel, untinted, comes down to one weight W per pixel below
-// 65,536 (b is the blend-image weight, a the pixel's alpha where it is
-// used, p the parameter):
+// 65,536 (b is the blend-image byte, a the pixel's alpha where it is used,
+// p the parameter):
 //   modes 0, 1, 10, 11: d + floor((x - d) * W / 65536) per channel, with
 //     W = b * 256 (mode 0 without alpha: the mix over 256), b * a (mode 0
 //     with alpha), b * p (the others);
@@ -21,11 +21,11 @@
 
 #include <cstdint>
 
-#include "image/blend_tables.h"
 #include "softrender/blend_combo.h"
 #include "softrender/packed_arith.h"
 #include "softrender/pixel_context.h"
 #include "softrender/pixel_ops.h"
+#include "softrender/weighted_mix_avx2.h"
 
 // The weighted combinations these groups draw, for a destination of
 // PixelBytes and a source of that colour type.
@@ -35,10 +35,11 @@ inline constexpr bool kDrawsWeightedGroups =
 
 namespace rgb32 {
 
-// The weights of four blend-image bytes, one to a 32-bit lane.
-inline __m128i BlendWeightsOf(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
-  return _mm_setr_epi32(BlendImageAlphaTable[b0], BlendImageAlphaTable[b1], BlendImageAlphaTable[b2],
-                        BlendImageAlphaTable[b3]);
+// Four blend-image bytes side by side, one to a 32-bit lane.
+inline __m128i AdjacentWeights(const std::uint8_t* at) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(LoadU32(at)));
+  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
 }
 
 template <Combo C, class Policy>
@@ -185,18 +186,29 @@ struct WeightedTexel {
 };
 
 // Draws count pixels from dp on, the i-th from fetch(i), four at a time
-// (Adjacent: each group's source pixels lie side by side, and are read at
-// once); a group the SSE2 code leaves, and the last pixels, go one by one.
+// (Adjacent: each group's source pixels and blend-image bytes lie side by
+// side, and are read at once; an opaque mix goes eight at a time where the
+// processor can); a group the SSE2 code leaves, and the last pixels, go one
+// by one.
 template <Combo C, class Policy, bool Adjacent, class Fetch>
 void DrawWeightedSpan(std::uint8_t* dp, int count, const PixelContext& context, Fetch fetch) {
   const WeightedGroups<C, Policy> groups(context);
   int i = 0;
+  if constexpr (Adjacent && C.mode == 0 && !C.alpha) {
+    if (HasWideWeightedMix()) {
+      const WeightedTexel first = fetch(0);
+      i = MixWeightedRowWide<C.keyed>(dp, first.source, first.blend, count, context.key);
+      dp += 4 * i;
+    }
+  }
   for (; i + 4 <= count; i += 4, dp += 16) {
     const WeightedTexel t[4] = {fetch(i), fetch(i + 1), fetch(i + 2), fetch(i + 3)};
     const auto at = [&](int k) { return static_cast<int>(LoadU32(t[k].source)); };
     const __m128i s = Adjacent ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(t[0].source))
                                : _mm_setr_epi32(at(0), at(1), at(2), at(3));
-    if (groups.Draw(s, BlendWeightsOf(*t[0].blend, *t[1].blend, *t[2].blend, *t[3].blend), dp)) continue;
+    const __m128i b =
+        Adjacent ? AdjacentWeights(t[0].blend) : _mm_setr_epi32(*t[0].blend, *t[1].blend, *t[2].blend, *t[3].blend);
+    if (groups.Draw(s, b, dp)) continue;
     for (int k = 0; k < 4; ++k) DrawSourcePixel<Rgb32, false, C, Policy>(t[k].source, t[k].blend, dp + 4 * k, context);
   }
   for (; i < count; ++i, dp += 4) {

@@ -1,13 +1,15 @@
 // The weights read from a blend graph's picture, for each colour type with
 // and without alpha: the alpha byte, or 0 on the transparent colour
-// (matched on its colour channels alone) and 255 elsewhere; only the
-// rectangle asked for is written.
+// (matched on its colour channels alone) and 255 elsewhere, each through
+// the border table; only the rectangle asked for is written.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "image/blend_tables.h"
 #include "image/memimg.h"
 #include "softrender/blend_weights.h"
 
@@ -68,29 +70,42 @@ std::vector<std::uint8_t> Weights(const MEMIMG& weights) {
   return out;
 }
 
+// The weights as the border table now built maps them (border 128 over
+// range 255 maps each to itself).
+std::vector<std::uint8_t> ThroughTheTable(const std::uint8_t (&weights)[kWidth * kHeight]) {
+  std::vector<std::uint8_t> out;
+  for (const std::uint8_t weight : weights) out.push_back(BlendImageAlphaTable[weight]);
+  return out;
+}
+
 TEST(BlendWeights, ThePictureGivesItsAlphaOrItsTransparentColourAsWeights) {
-  for (const PictureCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    MEMIMG picture{}, weights{};
-    ASSERT_EQ(CreateMemImg(&picture, kWidth, kHeight, -1, c.key, c.colorType, 0, c.alpha, 0, nullptr), 0);
-    ASSERT_EQ(InitMemImg(&weights, kWidth, kHeight, kMemImgChannel8), 0);
-    ASSERT_EQ(MemImgBytesPerPixel(&weights), 1);
-    for (int i = 0; i < kWidth * kHeight; ++i) Store(&picture, i % kWidth, i / kWidth, c.pixels[i]);
+  for (const auto& [param, range] : {std::pair{128, 255}, std::pair{100, 200}, std::pair{255, 0}}) {
+    BuildBlendImageTable(param, range);
+    for (const PictureCase& c : kCases) {
+      SCOPED_TRACE(testing::Message() << "border " << param << ", range " << range);
+      SCOPED_TRACE(c.name);
+      MEMIMG picture{}, weights{};
+      ASSERT_EQ(CreateMemImg(&picture, kWidth, kHeight, -1, c.key, c.colorType, 0, c.alpha, 0, nullptr), 0);
+      ASSERT_EQ(InitMemImg(&weights, kWidth, kHeight, kMemImgChannel8), 0);
+      ASSERT_EQ(MemImgBytesPerPixel(&weights), 1);
+      for (int i = 0; i < kWidth * kHeight; ++i) Store(&picture, i % kWidth, i / kWidth, c.pixels[i]);
 
-    FillMemImgRect(&weights, nullptr, kUntouched);
-    DeriveBlendWeights(&weights, &picture, RECT{0, 0, kWidth, kHeight});
-    EXPECT_EQ(Weights(weights), std::vector<std::uint8_t>(c.weights, c.weights + kWidth * kHeight));
+      FillMemImgRect(&weights, nullptr, kUntouched);
+      DeriveBlendWeights(&weights, &picture, RECT{0, 0, kWidth, kHeight});
+      const std::vector<std::uint8_t> expected = ThroughTheTable(c.weights);
+      EXPECT_EQ(Weights(weights), expected);
 
-    // A rectangle is read into the same pixels, and nothing else.
-    FillMemImgRect(&weights, nullptr, kUntouched);
-    DeriveBlendWeights(&weights, &picture, RECT{1, 1, kWidth - 1, kHeight});
-    const std::vector<std::uint8_t> part = Weights(weights);
-    for (int i = 0; i < kWidth * kHeight; ++i) {
-      const int x = i % kWidth, y = i / kWidth;
-      EXPECT_EQ(part[i], x >= 1 && x < kWidth - 1 && y >= 1 ? c.weights[i] : kUntouched) << i;
+      // A rectangle is read into the same pixels, and nothing else.
+      FillMemImgRect(&weights, nullptr, kUntouched);
+      DeriveBlendWeights(&weights, &picture, RECT{1, 1, kWidth - 1, kHeight});
+      const std::vector<std::uint8_t> part = Weights(weights);
+      for (int i = 0; i < kWidth * kHeight; ++i) {
+        const int x = i % kWidth, y = i / kWidth;
+        EXPECT_EQ(part[i], x >= 1 && x < kWidth - 1 && y >= 1 ? expected[i] : kUntouched) << i;
+      }
+      ReleaseMemImg(&picture);
+      ReleaseMemImg(&weights);
     }
-    ReleaseMemImg(&picture);
-    ReleaseMemImg(&weights);
   }
 }
 

@@ -31,7 +31,6 @@ void RandomState(std::mt19937& random) {
   BlendMode = kDrawnModes[random() % 7];
   BlendParam = random() % 256;
   DrawBright = random() % 2 ? 0xFFFFFF : random() & 0xFFFFFF;
-  BuildBlendImageTable(Between(random, 0, 255), Between(random, 0, 255));
 }
 
 TEST(BlitClipping, ClippedDrawEqualsTheUnclippedDrawInsideDrawArea) {

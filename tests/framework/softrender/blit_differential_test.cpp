@@ -10,7 +10,6 @@
 #include <string>
 
 #include "blit_scene.h"
-#include "image/blend_tables.h"
 #include "reference_model.h"
 #include "softrender/image_blit.h"
 
@@ -57,7 +56,6 @@ class BlitDifferential : public testing::TestWithParam<Case> {
     if (runLength) src.RefreshPlanes();
 
     ResetDrawState(dst.View());
-    BuildBlendImageTable(Between(0, 255), Between(0, 255));
     const int width = dst.View()->width, height = dst.View()->height;
     if (!runLength && random_() % 2) PickRandomDrawArea(dst.View(), random_);
     BlendMode = mode;

@@ -132,7 +132,6 @@ TEST_P(BlitGolden, DrawsTheWorkedResult) {
   if (runLength) src.RefreshPlanes();
   *blend.Pixel(0, 0) = static_cast<std::uint8_t>(g.blendByte);
   ResetDrawState(dst.View());
-  BuildBlendImageTable(128, 255);
   BlendMode = g.mode;
   BlendParam = g.param;
   DrawBright = g.bright;

@@ -8,7 +8,6 @@
 #include <random>
 
 #include "blit_scene.h"
-#include "image/blend_tables.h"
 #include "reference_model.h"
 #include "softrender/image_blit.h"
 
@@ -191,7 +190,6 @@ TEST(RunLengthAgreement, MatchesTheNormalPathWhereTheRulesAgree) {
         FillRandom(blend, random);
         src.RefreshPlanes();
         ResetDrawState(dst.View());
-        BuildBlendImageTable(100, 200);
         BlendMode = mode;
         BlendParam = 200;
         if (selectors & 2) DrawBright = 0x80C0FF;

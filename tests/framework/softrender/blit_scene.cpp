@@ -116,7 +116,6 @@ void MakeRandomScene(RandomScene& scene, const SourceFormat& format, int blendSp
   FillRandom(scene.src, random);
   FillRandom(scene.blend, random);
   ResetDrawState(scene.dst.View());
-  BuildBlendImageTable(between(0, 255), between(0, 255));
 }
 
 void PickRandomDrawArea(const MEMIMG* target, std::mt19937& random) {
@@ -130,7 +129,6 @@ void PickRandomDrawArea(const MEMIMG* target, std::mt19937& random) {
 void ResetDrawState(MEMIMG* target) {
   static const int tablesBuilt = BuildBlendTables();
   (void)tablesBuilt;
-  BuildBlendImageTable(0, 0);
   ResetRenderState(target, target->width, target->height);
 }
 

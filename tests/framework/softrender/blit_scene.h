@@ -79,8 +79,9 @@ void ExpectEveryCombinationMatches(std::span<const std::uint32_t> params, int sc
 
 // A random scene: a destination of 8 to 24 by 6 to 20 pixels, a source of
 // the format of 1 to 12 by 1 to 9 pixels and a blend image covering it (by
-// up to `blendSpare` pixels more each way), all filled by FillRandom, with
-// the render state reset to the destination and a random blend table.
+// up to `blendSpare` pixels more each way), all filled by FillRandom (the
+// blend image's weights often 0 or 255), with the render state reset to the
+// destination.
 struct RandomScene {
   GuardedImage dst, src, blend;
 };

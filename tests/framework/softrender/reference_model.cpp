@@ -276,7 +276,7 @@ Use Classify(const Call& call, const SourcePixel& s) {
 
 i64 BlendWeight(const MEMIMG* blend, i64 column, i64 row) {
   if (blend == nullptr) return 0;
-  return BlendImageAlphaTable[blend->pixels[row * blend->data->pitch + column]];
+  return blend->pixels[row * blend->data->pitch + column];
 }
 
 // The mode a call draws and its parameter rules; false when it draws

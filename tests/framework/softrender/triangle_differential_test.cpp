@@ -11,7 +11,6 @@
 #include <string>
 
 #include "blit_scene.h"
-#include "image/blend_tables.h"
 #include "reference_model.h"
 #include "softrender/triangle.h"
 
@@ -93,7 +92,6 @@ class TriangleDifferential : public testing::TestWithParam<Format> {
     FillRandom(blend, random_);
 
     ResetDrawState(dst.View());
-    BuildBlendImageTable(Between(0, 255), Between(0, 255));
     const int width = dst.View()->width, height = dst.View()->height;
     if (random_() % 2) {
       DrawArea.left = Between(0, width - 1);

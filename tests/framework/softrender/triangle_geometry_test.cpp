@@ -11,7 +11,6 @@
 #include <functional>
 
 #include "blit_scene.h"
-#include "image/blend_tables.h"
 #include "softrender/image_blit.h"
 #include "softrender/triangle.h"
 
@@ -216,7 +215,6 @@ TEST(TriangleGeometry, AnAxisAlignedQuadIsTheImageBlitWithItsSharedEdgeDrawnTwic
           FillRandom(src, random);
           FillRandom(blendImage, random);
           ResetDrawState(dst.View());
-          BuildBlendImageTable(100, 200);
           BlendMode = mode;
           BlendParam = param;
           DrawBright = tint ? 0x8040C0 : kDrawBrightWhite;
