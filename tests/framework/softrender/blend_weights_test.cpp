@@ -78,7 +78,17 @@ std::vector<std::uint8_t> ThroughTheTable(const std::uint8_t (&weights)[kWidth *
   return out;
 }
 
+// Puts the border table back as the test found it.
+struct BorderTableKept {
+  std::uint8_t before[sizeof BlendImageAlphaTable];
+  BorderTableKept() { std::memcpy(before, BlendImageAlphaTable, sizeof before); }
+  ~BorderTableKept() { std::memcpy(BlendImageAlphaTable, before, sizeof before); }
+  BorderTableKept(const BorderTableKept&) = delete;
+  BorderTableKept& operator=(const BorderTableKept&) = delete;
+};
+
 TEST(BlendWeights, ThePictureGivesItsAlphaOrItsTransparentColourAsWeights) {
+  const BorderTableKept kept;
   for (const auto& [param, range] : {std::pair{128, 255}, std::pair{100, 200}, std::pair{255, 0}}) {
     BuildBlendImageTable(param, range);
     for (const PictureCase& c : kCases) {
