@@ -10,7 +10,6 @@
 #include <random>
 
 #include "blit_scene.h"
-#include "image/blend_tables.h"
 #include "reference_model.h"
 #include "softrender/image_blit.h"
 

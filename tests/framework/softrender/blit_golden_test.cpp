@@ -9,7 +9,6 @@
 #include <string>
 
 #include "blit_scene.h"
-#include "image/blend_tables.h"
 #include "softrender/image_blit.h"
 #include "softrender/triangle.h"
 

@@ -13,7 +13,6 @@
 
 #include "core/base/math_utils.h"
 #include "graphics/render_state.h"
-#include "image/blend_tables.h"
 
 namespace reference {
 namespace {
