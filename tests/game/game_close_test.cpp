@@ -65,6 +65,9 @@ struct OutsideClose {
 
 bool DestroyWindow(pid_t game) { return wqtest::DestroyShownWindowsOfProcess(game) == 1; }
 bool KillConnection(pid_t game) { return wqtest::KillXConnectionsOfShownWindows(game) == 1; }
+// The game's connection that holds no window: its toolkit's own, for its
+// wake-ups.
+bool KillWindowlessConnection(pid_t game) { return wqtest::KillXConnectionsOfProcess(game, true) == 1; }
 bool Terminate(pid_t game) { return kill(game, SIGTERM) == 0; }
 
 // Whether `signal_number` still waits to be delivered to the process: its
@@ -100,6 +103,7 @@ const OutsideClose kOutsideCloses[] = {
     {"SigtermWithStderrClosed", &Terminate, Stderr::kClosed},
     {"SigtermWithStderrReaderGone", &Terminate, Stderr::kPipeReadOnce},
     {"XConnectionKilledByAnotherXClient", &KillConnection, Stderr::kInherited, true},
+    {"WindowlessXConnectionKilledByAnotherXClient", &KillWindowlessConnection, Stderr::kInherited, true},
     {"XServerEnded", nullptr, Stderr::kInherited, true},
     {"XConnectionCutDuringAFrame", nullptr, Stderr::kInherited, true, wqtest::XConnectionCutter::kAnyRequest},
     {"XConnectionCutWhileClosing", &Terminate, Stderr::kInherited, true, wqtest::XConnectionCutter::kUnmapWindow},

@@ -119,6 +119,11 @@ int KillXConnectionsOfWindowsWith(const std::string& display, const char* proper
       display.c_str(), [property](Display* on) { return WindowsWithProperty(on, property); }, &KillConnectionOf);
 }
 
+int DestroyWindowsWith(const std::string& display, const char* property) {
+  return ActOnWindows(
+      display.c_str(), [property](Display* on) { return WindowsWithProperty(on, property); }, &DestroyWindowOf);
+}
+
 namespace {
 
 // Marks the display's own resources, among those it counts for a client.
@@ -139,9 +144,22 @@ XID AnyResourceOf(Display* display, XID client) {
   return resource;
 }
 
+// Whether the client holds a window.
+bool HasWindows(Display* display, XID client) {
+  const Atom window_type = XInternAtom(display, "WINDOW", False);
+  int count = 0;
+  XResType* types = nullptr;
+  if (XResQueryClientResources(display, client, &count, &types) == 0) return true;
+  bool has_windows = false;
+  for (int index = 0; index < count; ++index)
+    has_windows |= types[index].resource_type == window_type && types[index].count > 0;
+  XFree(types);
+  return has_windows;
+}
+
 }  // namespace
 
-int KillXConnectionsOfProcess(pid_t process) {
+int KillXConnectionsOfProcess(pid_t process, bool windowless_only) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return -1;
   const auto previous_handler = XSetErrorHandler(&IgnoreErrors);
@@ -156,6 +174,7 @@ int KillXConnectionsOfProcess(pid_t process) {
     killed = 0;
     for (long id = 0; id < count; ++id) {
       if (XResGetClientPid(&ids[id]) != process) continue;
+      if (windowless_only && HasWindows(display, ids[id].spec.client)) continue;
       const XID resource = AnyResourceOf(display, ids[id].spec.client);
       if (resource == 0) continue;
       XKillClient(display, resource);

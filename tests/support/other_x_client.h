@@ -34,8 +34,14 @@ int KillXConnectionsOfShownWindows(pid_t process);
 int KillXConnectionsOfWindowsWith(const std::string& display, const char* property);
 // Has the display close every connection of the process, also one that
 // has no window yet, found by the process id the display knows for each
-// client: how many it closed, or -1 without a display that can tell.
-int KillXConnectionsOfProcess(pid_t process);
+// client: how many it closed, or -1 without a display that can tell. With
+// `windowless_only`, only those that hold no window (a toolkit's second
+// connection, kept for its own wake-ups).
+int KillXConnectionsOfProcess(pid_t process, bool windowless_only = false);
+// Destroys each window on the X display `display` that carries the
+// property `property`, hidden ones included: how many it destroyed, or -1
+// without the display.
+int DestroyWindowsWith(const std::string& display, const char* property);
 
 // One X window of the program, watched from a connection of the test's own.
 // From its construction on, the display keeps the window's contents apart

@@ -191,8 +191,13 @@ void WindowPresenter::Present() {
   PresentLocked();
 }
 
+bool WindowPresenter::OnScreenGoneLocked() {
+  on_screen_gone_ = on_screen_gone_ || X11WindowGone(x_window_);
+  return on_screen_gone_;
+}
+
 void WindowPresenter::PresentLocked() {
-  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) return;
+  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) || OnScreenGoneLocked()) return;
   if (GlAttachedLocked()) {
     ShowGlFrameLocked();
     return;
@@ -238,7 +243,7 @@ bool WindowPresenter::AttachGl() {
 }
 
 bool WindowPresenter::CreateGlContextLocked() {
-  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL)) return false;
+  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL) || OnScreenGoneLocked()) return false;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -295,7 +300,7 @@ void WindowPresenter::SwapGlFrameLocked() {
   // instead. The display is asked before the blit; a window destroyed in
   // between is known from the blit's refused request, before the swap. A
   // lost display has taken every window with it.
-  if (on_screen_gone_) return;
+  if (OnScreenGoneLocked()) return;
   bool gone = false;
   const bool reached = CallOnDisplay([&] {
     gone = X11WindowGoneNow(window_);

@@ -85,6 +85,9 @@ class WindowPresenter {
  private:
   explicit WindowPresenter(SDL_Window* window, int width, int height);
   void PresentLocked();
+  // Whether another client destroyed the on-screen window, as far as the
+  // display has told.
+  bool OnScreenGoneLocked();
   // The pixels, and the GL frame when attached, at a new size; what fits
   // keeps its place from the top-left, a grown area is black.
   void ResizeFrameLocked(int width, int height);

@@ -66,6 +66,7 @@ void PauseBeforeAskingAgain() {
 // the program goes on as after any loss of the display.
 bool StartOnX11Display(const char* display, X11Probe* probe) {
   TellX11ConnectionLoss(display);
+  TakeX11Errors();
   WatchStopOnX11Display(display);
   for (int attempt = 0; attempt < kX11Attempts; ++attempt) {
     if (attempt > 0) PauseBeforeAskingAgain();
@@ -134,7 +135,6 @@ bool EnsureWindowSystem() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (started && driver != nullptr && std::strcmp(driver, "x11") == 0) {
       TolerateLostX11Windows();
-      WatchX11Connection();
     }
   });
   return started;

@@ -258,15 +258,23 @@ bool FollowsFocusChangeOf(const WindowRecord& record) {
   return managed;
 }
 
-// The window whose on-screen window another client of the display
-// destroyed, or null.
-HWND WindowDestroyedOnDisplay(const SDL_Event& event) {
-  const std::uint64_t destroyed = DestroyedX11Window(event);
-  if (destroyed == 0) return nullptr;
+// The window whose on-screen window is X window `x_window`, or null.
+HWND WindowOnDisplay(std::uint64_t x_window) {
+  if (x_window == 0) return nullptr;
   for (const auto& record : AllWindows()) {
-    if (record->presenter && X11WindowOf(record->presenter->sdl_window()) == destroyed) return record->handle;
+    if (record->presenter && X11WindowOf(record->presenter->sdl_window()) == x_window) return record->handle;
   }
   return nullptr;
+}
+
+// Closed from outside: the program hears the close the user would give,
+// once for each window another client of the display destroyed, whether
+// the display told of it or refused a request about it first (the window
+// went before the program asked to hear of it).
+void CloseWindowsGoneFromDisplay() {
+  for (const std::uint64_t refused : TakeNewlyRefusedX11Windows()) {
+    if (HWND gone = WindowOnDisplay(refused)) PostToWindow(gone, WM_CLOSE, 0, 0);
+  }
 }
 
 // Posts WM_CLOSE to the top-level windows that have an on-screen window,
@@ -307,8 +315,7 @@ void ReadWindowSystemEvents() {
   SDL_Event event;
   bool polled = false;
   while (CallOnDisplay([&] { polled = SDL_PollEvent(&event) != 0; }) && polled) {
-    // Closed from outside: the program hears the close the user would give.
-    if (HWND destroyed = WindowDestroyedOnDisplay(event)) {
+    if (HWND destroyed = WindowOnDisplay(DestroyedX11Window(event))) {
       PostToWindow(destroyed, WM_CLOSE, 0, 0);
       continue;
     }
@@ -324,6 +331,7 @@ void ReadWindowSystemEvents() {
     if (record && IsFocusChange(event) && !FollowsFocusChangeOf(*record)) continue;
     if (record) DeliverWindowSystemEvent(record->handle, event, std::move(dropped_file));
   }
+  CloseWindowsGoneFromDisplay();
 }
 
 }  // namespace wqplat

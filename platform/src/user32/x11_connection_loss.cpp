@@ -2,7 +2,6 @@
 #include "user32/x11_connection_loss.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <poll.h>
@@ -11,6 +10,8 @@
 #include <unistd.h>
 #include <xcb/xcbext.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -29,13 +30,57 @@ namespace {
 std::atomic<bool> connection_lost{false};
 std::atomic<bool> loss_reported{false};
 std::atomic<bool> loss_taken{false};
-// SDL's connection, once watched: its socket (-1 before).
-std::atomic<int> connection_socket{-1};
 // The display as DISPLAY names it, written before the program first
 // connects to it, and so before any thread can meet a loss.
 std::string watched_display;
-// The single-copy marks' connection, once made (-1 before).
-std::atomic<int> mark_socket{-1};
+std::atomic<bool> loss_told{false};
+
+// The sockets of the connections whose end is the display's loss: SDL's
+// and the single-copy marks'. Each slot holds a socket plus one, 0 when
+// free, so that any thread may look without a lock.
+class WatchedSockets {
+ public:
+  void Add(int socket) {
+    for (std::atomic<int>& slot : slots_) {
+      int free_slot = 0;
+      if (slot.compare_exchange_strong(free_slot, socket + 1)) return;
+    }
+  }
+  void Remove(int socket) {
+    for (std::atomic<int>& slot : slots_) {
+      int held = socket + 1;
+      if (slot.compare_exchange_strong(held, 0)) return;
+    }
+  }
+  // The server closes its end of a connection it drops, and so does the
+  // system for a server that ended: the socket shows the hang-up before
+  // any request or reply would.
+  bool AnyHungUp() const {
+    std::array<pollfd, kSlots> watched{};
+    nfds_t count = 0;
+    for (const std::atomic<int>& slot : slots_) {
+      if (const int held = slot.load(); held != 0) watched[count++] = {held - 1, POLLRDHUP, 0};
+    }
+    if (count == 0 || poll(watched.data(), count, 0) <= 0) return false;
+    return std::any_of(watched.begin(), watched.begin() + count, [](const pollfd& each) {
+      return (each.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0;
+    });
+  }
+
+ private:
+  // SDL's two and the marks', with room to spare.
+  static constexpr std::size_t kSlots = 8;
+  std::array<std::atomic<int>, kSlots> slots_{};
+};
+WatchedSockets watched_sockets;
+// Tells whether another client destroyed the single-copy mark, once it
+// is watched.
+std::atomic<bool (*)()> mark_destroyed_check{nullptr};
+
+bool MarkDestroyed() {
+  const auto check = mark_destroyed_check.load();
+  return check != nullptr && check();
+}
 // Where a call on the display under way on this thread is left when the
 // connection breaks during it; none outside such calls.
 thread_local sigjmp_buf* leave_call = nullptr;
@@ -95,39 +140,18 @@ bool InLibraryOf(const void* address, void* function) {
   return dladdr(address, &at) != 0 && dladdr(function, &defining) != 0 && at.dli_fbase == defining.dli_fbase;
 }
 
-// The server closes its end of a connection it drops, and so does the
-// system for a server that ended: the socket shows the hang-up before any
-// request or reply would.
-bool HungUp(int socket) {
-  pollfd watched{socket, POLLRDHUP, 0};
-  return poll(&watched, 1, 0) == 1 && (watched.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0;
-}
-
 }  // namespace
 
 void TellX11ConnectionLoss(const char* display) {
   watched_display = display;
   XSetIOErrorHandler(&SayConnectionLost);
+  loss_told.store(true);
 }
 
-void WatchX11Connection() {
-  CallOnDisplay([] {
-    // SDL shows its connection only through one of its windows: a hidden
-    // one, made for that alone.
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-    if (window == nullptr) return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-      Display* display = info.info.x11.display;
-      XSetIOErrorExitHandler(display, &KeepDisplayDead, nullptr);
-      connection_socket.store(ConnectionNumber(display), std::memory_order_release);
-    }
-    SDL_DestroyWindow(window);
-  });
+void WatchX11MarkConnection(int socket, bool (*mark_destroyed)()) {
+  mark_destroyed_check.store(mark_destroyed);
+  watched_sockets.Add(socket);
 }
-
-void WatchX11MarkConnection(int socket) { mark_socket.store(socket, std::memory_order_release); }
 
 void GiveUpSilentDisplay(AfterGivingUp after) {
   // No other thread may take the display for lost and go on before the
@@ -150,8 +174,7 @@ void GiveUpSilentDisplay(AfterGivingUp after) {
 
 bool X11ConnectionLost() {
   if (connection_lost.load()) return true;
-  const int socket = connection_socket.load(std::memory_order_acquire);
-  if (socket < 0 || !(HungUp(socket) || HungUp(mark_socket.load(std::memory_order_acquire)))) return false;
+  if (!watched_sockets.AnyHungUp() && !MarkDestroyed()) return false;
   SayConnectionLostOnce(watched_display.c_str());
   connection_lost.store(true);
   return true;
@@ -197,6 +220,33 @@ extern "C" void* xcb_wait_for_reply(xcb_connection_t* connection, unsigned int r
     wqplat::LeaveCallUnderWay();
   }
   return reply;
+}
+
+// SDL's video opens its connections to the display through these, and
+// closes them through XCloseDisplay as it ends; the program's own
+// definitions stand before Xlib's (the build exports them). Every one SDL
+// opens once the program watches for a loss is watched, so that another
+// client having any one of them closed (xkill on its resources) ends the
+// program as the display's loss; the program's other connections (the
+// probes of a display, a test's own clients) are not.
+extern "C" Display* XOpenDisplay(const char* name) {
+  using Open = Display* (*)(const char*);
+  static const auto xlib_own = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "XOpenDisplay"));
+  Display* display = xlib_own(name);
+  if (display != nullptr && wqplat::loss_told.load() &&
+      wqplat::InLibraryOf(__builtin_return_address(0), reinterpret_cast<void*>(&SDL_VideoInit))) {
+    XSetIOErrorExitHandler(display, &wqplat::KeepDisplayDead, nullptr);
+    wqplat::watched_sockets.Add(ConnectionNumber(display));
+  }
+  return display;
+}
+
+extern "C" int XCloseDisplay(Display* display) {
+  using Close = int (*)(Display*);
+  static const auto xlib_own = reinterpret_cast<Close>(dlsym(RTLD_NEXT, "XCloseDisplay"));
+  // Before the socket's number can be given to anything else.
+  if (display != nullptr) wqplat::watched_sockets.Remove(ConnectionNumber(display));
+  return xlib_own(display);
 }
 
 // A loss the program never met did not end it.

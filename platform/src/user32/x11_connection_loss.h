@@ -21,19 +21,20 @@ namespace wqplat {
 // Before the program first connects to the X display `display` (the
 // DISPLAY value): a connection that breaks from then on is told by one line
 // of ours on stderr naming the display, never by Xlib's, and a call on the
-// display under way (CallOnDisplay) is left.
+// display under way (CallOnDisplay) is left. Each connection SDL's video
+// opens from then on (the display's, and the one SDL only sends its own
+// wake-ups on) is watched: the end of any one is the display's loss, and
+// when it breaks outside a call on the display the process lives on, Xlib
+// dropping from then on whatever is asked of that connection.
 void TellX11ConnectionLoss(const char* display);
-// Once SDL's video runs on X11, before any window of the program's: takes
-// charge of SDL's connection to the display. When it breaks outside a call
-// on the display, the process lives on: Xlib drops from then on whatever
-// is asked of that connection.
-void WatchX11Connection();
 
 // Once the single-copy marks have their connection to the display
-// (x11_display_claim.h): the mark lasts as long as that connection, so its
-// end, the server gone or another client having it closed (xkill on the
-// mark), is the display's loss too, told and met as SDL's connection's.
-void WatchX11MarkConnection(int socket);
+// (x11_display_claim.h): the mark lasts as long as that connection and its
+// window, so the connection's end, the server gone or another client
+// having it closed (xkill on the mark), and the mark's destruction by
+// another client (`mark_destroyed` tells), are the display's loss too,
+// told and met as SDL's connection's.
+void WatchX11MarkConnection(int socket, bool (*mark_destroyed)());
 
 // What the program does once it has given up a display that stopped
 // answering: end there and then, or go on ending without it.

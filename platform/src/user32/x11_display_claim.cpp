@@ -1,11 +1,12 @@
 // Single-copy marks on the X server: windows of a connection of this process's own.
 #include "user32/x11_display_claim.h"
 
-#include <poll.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -25,6 +26,8 @@ constexpr char kMarkProperty[] = "_WQLIB_SINGLE_COPY";
 // How often a wait for the server looks whether the program has given up
 // on the display (a stop it held up, or its loss).
 constexpr int kGiveUpCheckMilliseconds = 20;
+// Set in an event's type when another client sent it.
+constexpr std::uint8_t kSentEventFlag = 0x80;
 
 struct FreeDeleter {
   void operator()(void* block) const { std::free(block); }
@@ -52,22 +55,15 @@ std::once_flag connect_once;
 MarkConnection server;  // no connection where the server cannot be asked
 std::map<std::string, Mark> marks;
 
-// The reply to `sequence`, or null on an error or once the program has
-// given up on the display, which may then never answer.
+// The reply to `sequence`, or null on an error. A display the program
+// gives up has this connection cut (x11_connection_sockets.h), which ends
+// the wait.
 template <typename Reply>
 ReplyPointer<Reply> AwaitReply(unsigned int sequence) {
-  xcb_flush(server.connection);
-  for (;;) {
-    void* reply = nullptr;
-    xcb_generic_error_t* error = nullptr;
-    if (xcb_poll_for_reply(server.connection, sequence, &reply, &error) != 0) {
-      std::free(error);
-      return ReplyPointer<Reply>(static_cast<Reply*>(reply));
-    }
-    if (X11ConnectionLost()) return nullptr;
-    pollfd readable{xcb_get_file_descriptor(server.connection), POLLIN, 0};
-    poll(&readable, 1, kGiveUpCheckMilliseconds);
-  }
+  xcb_generic_error_t* error = nullptr;
+  void* reply = xcb_wait_for_reply(server.connection, sequence, &error);
+  std::free(error);
+  return ReplyPointer<Reply>(static_cast<Reply*>(reply));
 }
 
 // A connection made on a thread of its own: a server that hangs meanwhile
@@ -100,6 +96,19 @@ xcb_connection_t* ConnectUnlessGivenUp() {
   return attempt->connection;
 }
 
+// Whether another client has destroyed a mark of this process's (the only
+// notice its windows ask for): the mark is gone as with its connection,
+// and a second copy would find none. From any thread; it reads what has
+// come on the connection.
+bool MarkDestroyed() {
+  static std::atomic<bool> destroyed{false};
+  while (xcb_generic_event_t* event = xcb_poll_for_event(server.connection)) {
+    if ((event->response_type & ~kSentEventFlag) == XCB_DESTROY_NOTIFY) destroyed.store(true);
+    std::free(event);
+  }
+  return destroyed.load();
+}
+
 // The first screen's root holds the marks, so that every screen of the
 // server is one display.
 void Connect() {
@@ -113,7 +122,7 @@ void Connect() {
   }
   server.connection = connection;
   server.root = xcb_setup_roots_iterator(setup).data->root;
-  WatchX11MarkConnection(xcb_get_file_descriptor(connection));
+  WatchX11MarkConnection(xcb_get_file_descriptor(connection), &MarkDestroyed);
   const xcb_intern_atom_cookie_t atom =
       xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(kMarkProperty)), kMarkProperty);
   if (const ReplyPointer<xcb_intern_atom_reply_t> reply = AwaitReply<xcb_intern_atom_reply_t>(atom.sequence)) {
@@ -169,9 +178,11 @@ bool AnotherHasMark(const std::string& text) {
 void MakeMarkWindow(const std::string& text, Mark& mark) {
   if (mark.window != XCB_NONE) return;
   mark.window = xcb_generate_id(server.connection);
-  const std::uint32_t override_redirect = 1;
+  // Its destruction by another client is heard (MarkDestroyed).
+  const std::uint32_t values[] = {1, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
   xcb_create_window(server.connection, XCB_COPY_FROM_PARENT, mark.window, server.root, -1, -1, 1, 1, 0,
-                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &override_redirect);
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
+                    values);
   xcb_change_property(server.connection, XCB_PROP_MODE_REPLACE, mark.window, server.property, XCB_ATOM_STRING, 8,
                       static_cast<std::uint32_t>(text.size()), text.data());
 }
@@ -210,6 +221,9 @@ void ReleaseX11Mark(const std::string& text) {
   if (known == marks.end() || known->second.windows == 0 || --known->second.windows > 0 || known->second.claimed) {
     return;
   }
+  // Not heard as another's destruction.
+  const std::uint32_t no_events = 0;
+  xcb_change_window_attributes(server.connection, known->second.window, XCB_CW_EVENT_MASK, &no_events);
   xcb_destroy_window(server.connection, known->second.window);
   xcb_flush(server.connection);
   marks.erase(known);

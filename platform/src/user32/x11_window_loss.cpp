@@ -1,21 +1,32 @@
-// Surviving windows that another X client destroys.
+// Surviving windows that another X client destroys, unmaps or reparents.
 #include "user32/x11_window_loss.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <mutex>
-#include <vector>
 
 namespace wqplat {
 namespace {
 
-int (*previous_error_handler)(Display*, XErrorEvent*) = nullptr;
+struct GoneWindow {
+  XID window;
+  bool reported;  // as a close, by DestroyedX11Window or TakeNewlyRefusedX11Windows
+};
 
 struct GoneWindows {
   std::mutex lock;
-  std::vector<XID> windows;  // each once; a process loses few
+  std::vector<GoneWindow> windows;  // each once; a process loses few
+
+  // Called with the lock held. The window's entry, made when missing.
+  GoneWindow& Note(XID window) {
+    const auto known = std::find_if(windows.begin(), windows.end(),
+                                    [window](const GoneWindow& each) { return each.window == window; });
+    if (known != windows.end()) return *known;
+    return windows.emplace_back(GoneWindow{window, false});
+  }
 };
 
 GoneWindows& Gone() {
@@ -23,28 +34,31 @@ GoneWindows& Gone() {
   return *gone;
 }
 
-// Any window may vanish at any moment under X (another client destroys it,
-// as closing ours from outside does), so a request that names a window or
-// drawable that is gone is no reason to end the process, which Xlib's
-// default handler does. The window's DestroyNotify brings its close; until
-// then its presenter learns here that the window is gone.
-int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
-  if (error->error_code != BadWindow && error->error_code != BadDrawable) {
-    return previous_error_handler != nullptr ? previous_error_handler(display, error) : 0;
-  }
+// Any window may vanish, be unmapped or be taken into another's frame at
+// any moment under X (another client acts on it, as closing ours from
+// outside does), and the libraries' requests about it are refused in their
+// own time: a window or drawable that is gone, a focus given to a window
+// no longer shown, a graphics context made for a window that had gone. The
+// libraries check none of these answers, and none is a reason to end the
+// process, which Xlib's default handler does; so every error is taken
+// here. A window that is gone has its close brought by its DestroyNotify,
+// or by the refusal itself when the program had not yet asked to hear of
+// it; meanwhile its presenter learns here that it is gone.
+int TakeError(Display*, XErrorEvent* error) {
+  if (error->error_code != BadWindow && error->error_code != BadDrawable) return 0;
   GoneWindows& gone = Gone();
   std::lock_guard hold(gone.lock);
-  if (std::find(gone.windows.begin(), gone.windows.end(), error->resourceid) == gone.windows.end()) {
-    gone.windows.push_back(error->resourceid);
-  }
+  gone.Note(error->resourceid);
   return 0;
 }
 
 }  // namespace
 
+void TakeX11Errors() { XSetErrorHandler(&TakeError); }
+
 void TolerateLostX11Windows() {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  previous_error_handler = XSetErrorHandler(&IgnoreVanishedWindows);
+  TakeX11Errors();
 }
 
 std::uint64_t DestroyedX11Window(const SDL_Event& event) {
@@ -52,14 +66,41 @@ std::uint64_t DestroyedX11Window(const SDL_Event& event) {
     return 0;
   }
   const XEvent& x_event = event.syswm.msg->msg.x11.event;
-  return x_event.type == DestroyNotify ? x_event.xdestroywindow.window : 0;
+  if (x_event.type != DestroyNotify) return 0;
+  GoneWindows& gone = Gone();
+  std::lock_guard hold(gone.lock);
+  GoneWindow& destroyed = gone.Note(x_event.xdestroywindow.window);
+  if (destroyed.reported) return 0;
+  destroyed.reported = true;
+  return destroyed.window;
+}
+
+std::vector<std::uint64_t> TakeNewlyRefusedX11Windows() {
+  std::vector<std::uint64_t> refused;
+  GoneWindows& gone = Gone();
+  std::lock_guard hold(gone.lock);
+  for (GoneWindow& each : gone.windows) {
+    if (each.reported) continue;
+    each.reported = true;
+    refused.push_back(each.window);
+  }
+  return refused;
 }
 
 bool X11WindowGone(std::uint64_t window) {
   if (window == 0) return false;
   GoneWindows& gone = Gone();
   std::lock_guard hold(gone.lock);
-  return std::find(gone.windows.begin(), gone.windows.end(), window) != gone.windows.end();
+  return std::any_of(gone.windows.begin(), gone.windows.end(),
+                     [window](const GoneWindow& each) { return each.window == window; });
+}
+
+std::vector<std::uint64_t> GoneX11Windows() {
+  GoneWindows& gone = Gone();
+  std::lock_guard hold(gone.lock);
+  std::vector<std::uint64_t> windows;
+  for (const GoneWindow& each : gone.windows) windows.push_back(each.window);
+  return windows;
 }
 
 namespace {
@@ -89,3 +130,28 @@ std::uint64_t X11WindowOf(SDL_Window* window) {
 }
 
 }  // namespace wqplat
+
+// SDL reads a window's attributes as it makes the window, as it makes a GL
+// context or a surface for it, and before it shows or hides it, and uses
+// them without looking whether the display answered: for a window another
+// client has just destroyed, Xlib leaves them as they were, and SDL would
+// take an undefined visual for the window's. The program's own definition
+// stands before Xlib's (the build exports it) and gives such a window the
+// screen's own visual, depth and colormap, a size of one pixel, and the
+// state of a window not shown.
+extern "C" Status XGetWindowAttributes(Display* display, Window window, XWindowAttributes* attributes) {
+  using Get = Status (*)(Display*, Window, XWindowAttributes*);
+  static const auto xlib_own = reinterpret_cast<Get>(dlsym(RTLD_NEXT, "XGetWindowAttributes"));
+  const int screen = DefaultScreen(display);
+  *attributes = XWindowAttributes{};
+  attributes->width = 1;
+  attributes->height = 1;
+  attributes->depth = DefaultDepth(display, screen);
+  attributes->visual = DefaultVisual(display, screen);
+  attributes->root = RootWindow(display, screen);
+  attributes->c_class = InputOutput;
+  attributes->colormap = DefaultColormap(display, screen);
+  attributes->map_state = IsUnmapped;
+  attributes->screen = ScreenOfDisplay(display, screen);
+  return xlib_own(display, window, attributes);
+}

@@ -47,7 +47,6 @@ WQ_CHILD_PROCESS(TwoConnectionsLost) {
   // go on off screen, and what is watched would be no X connection.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 5;
-  wqplat::WatchX11Connection();
   Display* killer = XOpenDisplay(nullptr);
   Display* lost[2] = {XOpenDisplay(nullptr), XOpenDisplay(nullptr)};
   if (killer == nullptr || lost[0] == nullptr || lost[1] == nullptr) return 3;

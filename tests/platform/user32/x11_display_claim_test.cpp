@@ -170,10 +170,19 @@ WQ_CHILD_PROCESS(MarkedCopy) {
   return WqProcessExitCode(0) == 1 ? 0 : 3;
 }
 
+// How another client takes the mark away.
+struct MarkTakenAway {
+  const char* name;
+  int (*takeAway)(const std::string& display, const char* property);
+};
+
+class X11MarkTakenAway : public testing::TestWithParam<MarkTakenAway> {};
+
 // The mark lasts as long as the copy: another client closing the mark's
-// connection alone (xkill on the mark) ends the copy as a lost display
-// does, rather than leaving it to run on unmarked beside another.
-TEST(X11DisplayClaimTest, AMarkWhoseConnectionIsClosedEndsTheCopyAsALostDisplay) {
+// connection alone (xkill on the mark), or destroying the mark's window,
+// ends the copy as a lost display does, rather than leaving it to run on
+// unmarked beside another.
+TEST_P(X11MarkTakenAway, EndsTheCopyAsALostDisplay) {
   wqtest::ExtraXDisplay display;
   ASSERT_FALSE(display.name().empty()) << "no Xvfb";
   const wqtest::TempDir folder;
@@ -189,10 +198,17 @@ TEST(X11DisplayClaimTest, AMarkWhoseConnectionIsClosedEndsTheCopyAsALostDisplay)
       << "the copy neither started nor ended";
   ASSERT_TRUE(fs::exists(ready_file)) << "the copy ended before it was ready: " << folder.ReadFile("stderr");
 
-  EXPECT_EQ(wqtest::KillXConnectionsOfWindowsWith(display.name(), kMarkProperty), 1);
+  EXPECT_EQ(GetParam().takeAway(display.name(), kMarkProperty), 1);
   EXPECT_EQ(wqtest::WaitForChildProcess(child, std::chrono::seconds(60)), 0);
   EXPECT_THAT(folder.ReadFile("stderr"),
               testing::MatchesRegex("The connection to the X display \":[0-9]+\" was lost\\.\n"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, X11MarkTakenAway,
+                         testing::Values(MarkTakenAway{"ConnectionClosed", &wqtest::KillXConnectionsOfWindowsWith},
+                                         MarkTakenAway{"WindowDestroyed", &wqtest::DestroyWindowsWith}),
+                         [](const testing::TestParamInfo<MarkTakenAway>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
