@@ -7,7 +7,8 @@
 # set), and builds TARGET. With LINKED set, BUILD is a symbolic link to a
 # folder at another depth. The program's link has to give it a run path to
 # MODULE_FOLDER relative to its own folder, both as the system resolves them
-# ($ORIGIN is the real folder). With PLAY set, runs
+# ($ORIGIN is the real folder). Through the package, the project's build
+# has to name no file of WQLIB_SOURCE_DIR but its own. With PLAY set, runs
 # the program on a movie with a sound track, made here, in a folder of its
 # own with SDL's disk audio driver: it has to find the movie decoder module,
 # show the movie as a graph, and play the sound, which the driver's file has
@@ -47,6 +48,19 @@ file(RELATIVE_PATH module_path ${real_build} ${real_module_folder})
 string(FIND "${commands}" "-rpath,\"\\$ORIGIN/${module_path}\"" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the program's run path does not name $ORIGIN/${module_path}:\n${commands}")
+endif()
+
+# The package carries all the program's build takes from WqLib: the source
+# tree may go.
+if(ROUTE STREQUAL "package")
+  file(READ ${BUILD}/build.ninja rules)
+  string(REPLACE "${WQLIB_BUILD_DIR}" "" rules "${rules}")
+  string(REPLACE "${CMAKE_CURRENT_LIST_DIR}" "" rules "${rules}")
+  string(FIND "${rules}" "${WQLIB_SOURCE_DIR}/" at)
+  if(NOT at EQUAL -1)
+    string(SUBSTRING "${rules}" ${at} 200 named)
+    message(FATAL_ERROR "the program's build names a file of WqLib's source tree: ${named}")
+  endif()
 endif()
 
 if(NOT PLAY)
