@@ -7,8 +7,9 @@
 # set), and builds TARGET. With LINKED set, BUILD is a symbolic link to a
 # folder at another depth. The program's link has to give it a run path to
 # MODULE_FOLDER relative to its own folder, both as the system resolves them
-# ($ORIGIN is the real folder). Through the package, the project's build
-# has to name no file of WQLIB_SOURCE_DIR but its own. With PLAY set, runs
+# ($ORIGIN is the real folder), and the program that does without the
+# library none. Through the package, the project's build has to name no file
+# of WQLIB_SOURCE_DIR but its own. With PLAY set, runs
 # the program on a movie with a sound track, made here, in a folder of its
 # own with SDL's disk audio driver: it has to find the movie decoder module,
 # show the movie as a graph, and play the sound, which the driver's file has
@@ -39,8 +40,8 @@ endif()
 run_or_stop(configured ${CMAKE_COMMAND} -G Ninja -C ${SETTINGS} -S ${CMAKE_CURRENT_LIST_DIR} -B ${BUILD} ${take_in})
 run_or_stop(built ${CMAKE_COMMAND} --build ${BUILD} --target ${TARGET})
 
-# The program's link line, which the build has written whether or not it
-# was linked.
+# The programs' link lines, which the build has written whether or not
+# they were linked.
 run_or_stop(commands ${NINJA} -C ${BUILD} -t commands outside_program)
 file(REAL_PATH ${BUILD} real_build)
 file(REAL_PATH ${MODULE_FOLDER} real_module_folder)
@@ -48,6 +49,10 @@ file(RELATIVE_PATH module_path ${real_build} ${real_module_folder})
 string(FIND "${commands}" "-rpath,\"\\$ORIGIN/${module_path}\"" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the program's run path does not name $ORIGIN/${module_path}:\n${commands}")
+endif()
+run_or_stop(commands_without_library ${NINJA} -C ${BUILD} -t commands program_without_library)
+if(commands_without_library MATCHES "ORIGIN")
+  message(FATAL_ERROR "the program without the library has a run path:\n${commands_without_library}")
 endif()
 
 # The package carries all the program's build takes from WqLib: the source
