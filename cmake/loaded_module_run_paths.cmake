@@ -9,6 +9,10 @@
 # is ever searched. Whether an executable links wqplatform, directly or
 # through other libraries, is the property WQ_LOADS_PLATFORM_MODULES, which
 # wqplatform hands on to whatever links it.
+#
+# $ORIGIN is the executable's real folder, symbolic links resolved, so both
+# ends of the relative path are real folders: made on a path through a link,
+# it would lead from the real folder into a third one.
 
 # Every target of the folder and of every folder below it (for the build's
 # other passes over all its targets too).
@@ -25,19 +29,31 @@ function(wq_all_targets out root)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
+# The real folder of a target's file of this build, as a generator
+# expression: within the build's top folder, that folder's real path
+# followed by the rest.
+function(wq_real_file_folder out target)
+  file(REAL_PATH ${CMAKE_BINARY_DIR} real_top)
+  set(folder "$<TARGET_FILE_DIR:${target}>")
+  set(${out}
+    "$<IF:$<PATH:IS_PREFIX,${CMAKE_BINARY_DIR},${folder}>,$<PATH:ABSOLUTE_PATH,NORMALIZE,$<PATH:RELATIVE_PATH,${folder},${CMAKE_BINARY_DIR}>,${real_top}>,${folder}>"
+    PARENT_SCOPE)
+endfunction()
+
 # Set as BUILD_RPATH, which passes $ORIGIN to the linker intact where a link
 # option would not, once every target of the build is made.
 function(wq_run_paths_to_loaded_modules)
-  get_property(modules GLOBAL PROPERTY WQ_LOADED_PLATFORM_MODULES)
+  get_property(module_folders GLOBAL PROPERTY WQ_LOADED_MODULE_FOLDERS)
   wq_all_targets(targets ${CMAKE_SOURCE_DIR})
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(NOT type STREQUAL "EXECUTABLE")
       continue()
     endif()
-    foreach(module IN LISTS modules)
+    wq_real_file_folder(own_folder ${target})
+    foreach(module_folder IN LISTS module_folders)
       set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH
-        "$<$<BOOL:$<TARGET_PROPERTY:${target},WQ_LOADS_PLATFORM_MODULES>>:$ORIGIN/$<PATH:RELATIVE_PATH,$<TARGET_FILE_DIR:${module}>,$<TARGET_FILE_DIR:${target}>>>")
+        "$<$<BOOL:$<TARGET_PROPERTY:${target},WQ_LOADS_PLATFORM_MODULES>>:$ORIGIN/$<PATH:RELATIVE_PATH,${module_folder},${own_folder}>>")
     endforeach()
   endforeach()
 endfunction()
@@ -46,12 +62,24 @@ endfunction()
 # modules. The run paths are given at the end of the build's top folder,
 # where all of its targets are made.
 function(wq_find_loaded_modules)
-  get_property(modules GLOBAL PROPERTY WQ_LOADED_PLATFORM_MODULES)
-  if(NOT modules)
+  get_property(module_folders GLOBAL PROPERTY WQ_LOADED_MODULE_FOLDERS)
+  if(NOT module_folders)
     cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL wq_run_paths_to_loaded_modules)
   endif()
+  foreach(module IN LISTS ARGN)
+    get_target_property(imported ${module} IMPORTED)
+    if(imported)
+      # A package's module, whose target only the folder that found the
+      # package sees: its folder is taken now, from the file's location.
+      get_target_property(location ${module} LOCATION)
+      cmake_path(GET location PARENT_PATH folder)
+      file(REAL_PATH ${folder} folder)
+    else()
+      wq_real_file_folder(folder ${module})
+    endif()
+    list(APPEND module_folders ${folder})
+  endforeach()
   # A package found twice names its modules twice.
-  list(APPEND modules ${ARGN})
-  list(REMOVE_DUPLICATES modules)
-  set_property(GLOBAL PROPERTY WQ_LOADED_PLATFORM_MODULES ${modules})
+  list(REMOVE_DUPLICATES module_folders)
+  set_property(GLOBAL PROPERTY WQ_LOADED_MODULE_FOLDERS ${module_folders})
 endfunction()
