@@ -2,7 +2,8 @@
 // public calls, timed with a screen-sized blend graph (border 128, range 64)
 // and without one, in alternating blocks. The workloads: 1,000 sprites of
 // 16 x 16 and 100 graphs of 256 x 256, round with alpha fading to their
-// rims, drawn transparent in mode 0; 2,000 keyed sprites of 16 x 16 in
+// rims, and the same again in squares of 8 x 8, half at alpha 0x80 and half
+// opaque, drawn transparent in mode 0; 2,000 keyed sprites of 16 x 16 in
 // alpha blending at 128; the sprites turned and stretched; and 100 opaque
 // graphs of 256 x 256 copied whole in mode 0, whose draws without a blend
 // graph copy rows. Each block's
@@ -49,6 +50,9 @@ std::uint32_t RoundPixel(int x, int y, int size) {
 }
 std::uint32_t SpritePixel(int x, int y) { return RoundPixel(x, y, 16); }
 std::uint32_t LargePixel(int x, int y) { return RoundPixel(x, y, 256); }
+// Squares of 8 x 8, by turns at alpha 0x80 and opaque: groups of pixels
+// that draw without a blend graph either by one mix or by a plain store.
+std::uint32_t HalfPixel(int x, int y) { return ((x / 8 + y / 8) % 2 != 0 ? 0x80000000u : 0xFF000000u) | 0x60C0F0u; }
 std::uint32_t SquarePixel(int x, int y) {
   return 0xFF000000u | static_cast<std::uint32_t>(x) << 16 | static_cast<std::uint32_t>(y) << 8 | 0x40u;
 }
@@ -119,6 +123,8 @@ int main() {
   constexpr Workload kWorkloads[] = {
       {"1,000 sprites 16 x 16, mode 0", Kind::kAt, 16, SpritePixel, 1000, true, 1, 0, 0, 40},
       {"100 graphs 256 x 256, mode 0", Kind::kAt, 256, LargePixel, 100, true, 1, 0, 0, 4},
+      {"1,000 sprites half at 0x80", Kind::kAt, 16, HalfPixel, 1000, true, 1, 0, 0, 40},
+      {"100 graphs half at 0x80", Kind::kAt, 256, HalfPixel, 100, true, 1, 0, 0, 4},
       {"2,000 keyed sprites, alpha 128", Kind::kAt, 16, SpritePixel, 2000, false, 1, 1, 128, 20},
       {"1,000 sprites turned", Kind::kTurned, 16, SpritePixel, 1000, true, 1, 0, 0, 40},
       {"1,000 sprites stretched", Kind::kStretched, 16, SpritePixel, 1000, true, 1, 0, 0, 40},

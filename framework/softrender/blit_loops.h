@@ -12,6 +12,7 @@
 #include "softrender/loop_table.h"
 #include "softrender/pixel_ops.h"
 #include "softrender/weighted_groups_rgb32.h"
+#include "softrender/weighted_mix_avx2.h"
 
 namespace blit_rows {
 
@@ -46,6 +47,10 @@ void ImageBlitKernel<Px, Palette>::Loop(const BlitJob& job) {
   constexpr bool kPairs = Px::kBytes == 2 && C.param == ParamCase::kFull && BlitPolicy::kPairs565;
   constexpr bool kKeyedAlphaCopy = kDrawsKeyedAlphaGroups<Px::kBytes, Palette, C>;
   constexpr bool kWeightedGroups = kDrawsWeightedGroups<Px::kBytes, Palette, C>;
+  // Weighted rows in mode 0 go eight pixels at a time first where the
+  // processor can; it is asked once a draw, as sprites are many short rows.
+  constexpr bool kWideMix = kWeightedGroups && C.mode == 0;
+  const bool wide = kWideMix && job.width >= 8 && rgb32::HasWideWeightedMix();
   const std::uint8_t* sourceRow = job.source;
   const std::uint8_t* blendRow = job.blend;
   std::uint8_t* destinationRow = job.destination;
@@ -71,8 +76,10 @@ void ImageBlitKernel<Px, Palette>::Loop(const BlitJob& job) {
       if constexpr (kKeyedAlphaCopy) {
         x = DrawKeyedAlphaRow32(sp, dp, job.width);
       } else if constexpr (kWeightedGroups) {
-        rgb32::DrawWeightedSpan<C, BlitPolicy, true>(dp, job.width, job.pixel, [sp, bp](int i) {
-          return rgb32::WeightedTexel{sp + 4 * i, bp + i};
+        if constexpr (kWideMix)
+          if (wide) x = rgb32::MixWeightedRowWide<C.alpha, C.keyed>(dp, sp, bp, job.width, job.pixel.key);
+        rgb32::DrawWeightedSpan<C, BlitPolicy, true>(dp + 4 * x, job.width - x, job.pixel, [sp, bp, x](int i) {
+          return rgb32::WeightedTexel{sp + 4 * (x + i), bp + x + i};
         });
         x = job.width;
       }

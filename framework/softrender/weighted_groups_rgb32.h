@@ -25,7 +25,6 @@
 #include "softrender/packed_arith.h"
 #include "softrender/pixel_context.h"
 #include "softrender/pixel_ops.h"
-#include "softrender/weighted_mix_avx2.h"
 
 // The weighted combinations these groups draw, for a destination of
 // PixelBytes and a source of that colour type.
@@ -187,20 +186,12 @@ struct WeightedTexel {
 
 // Draws count pixels from dp on, the i-th from fetch(i), four at a time
 // (Adjacent: each group's source pixels and blend-image bytes lie side by
-// side, and are read at once; an opaque mix goes eight at a time where the
-// processor can); a group the SSE2 code leaves, and the last pixels, go one
-// by one.
+// side, and are read at once); a group the SSE2 code leaves, and the last
+// pixels, go one by one.
 template <Combo C, class Policy, bool Adjacent, class Fetch>
 void DrawWeightedSpan(std::uint8_t* dp, int count, const PixelContext& context, Fetch fetch) {
   const WeightedGroups<C, Policy> groups(context);
   int i = 0;
-  if constexpr (Adjacent && C.mode == 0 && !C.alpha) {
-    if (HasWideWeightedMix()) {
-      const WeightedTexel first = fetch(0);
-      i = MixWeightedRowWide<C.keyed>(dp, first.source, first.blend, count, context.key);
-      dp += 4 * i;
-    }
-  }
   for (; i + 4 <= count; i += 4, dp += 16) {
     const WeightedTexel t[4] = {fetch(i), fetch(i + 1), fetch(i + 2), fetch(i + 3)};
     const auto at = [&](int k) { return static_cast<int>(LoadU32(t[k].source)); };

@@ -1,9 +1,11 @@
-// Opaque 32-bit source pixels mixed over the destination by their
-// blend-image weights, eight at a time with AVX2, on processors that have
-// it: the copy of a graph in mode 0 under a blend graph, which without one
-// is a row copy. Each pixel comes out as the per-pixel mix makes it:
-// d + floor((s - d) * b / 256) on the colour channels, the fourth byte
-// kept, and with Keyed the transparent colour left out.
+// 32-bit source pixels mixed over the destination by their blend-image
+// weights in mode 0, eight at a time with AVX2, on processors that have it.
+// Each pixel comes out as the per-pixel mix makes it, the fourth byte kept:
+// an opaque source (the copy of a graph, which without a blend graph is a
+// row copy) d + floor((s - d) * b / 256) on the colour channels, with Keyed
+// the transparent colour left out; a source with alpha
+// d + floor((s - d) * b * a / 65536), where with Keyed alpha 255 draws as
+// opaque and alpha 0 not at all.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +17,8 @@ bool HasWideWeightedMix();
 
 // Mixes the leading pixels of a row of count, eight at a time, and returns
 // how many it drew (a multiple of eight); the caller draws the rest. Call
-// only where HasWideWeightedMix().
-template <bool Keyed>
+// only where HasWideWeightedMix(). key is read only by an opaque Keyed mix.
+template <bool Alpha, bool Keyed>
 int MixWeightedRowWide(std::uint8_t* destination, const std::uint8_t* source, const std::uint8_t* weights, int count,
                        std::uint32_t key);
 

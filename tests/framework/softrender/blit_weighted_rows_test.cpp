@@ -1,11 +1,14 @@
-// Long rows of an opaque 32-bit source drawn in mode 0 under a blend image
-// whose weights come in runs, as a border makes them: eight and more of 0,
-// of 255, or of anything between, starting anywhere. Rows this long take
-// the eight-pixel path where the processor has it, whose runs of 0 and 255
-// each go their own way; every byte must be what the slow model draws.
+// Long rows of a 32-bit source, opaque or with alpha, drawn in mode 0
+// under a blend image whose weights come in runs, as a border makes them:
+// eight and more of 0, of 255, or of anything between, starting anywhere;
+// the alphas come in runs too, of 0, 0x80, 255 or anything. Rows this long
+// take the eight-pixel path where the processor has it, whose runs of 0
+// and 255 each go their own way; every byte must be what the slow model
+// draws.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <random>
 
 #include "blit_scene.h"
@@ -16,32 +19,43 @@
 namespace blit_test {
 namespace {
 
-// Weights in runs of 1 to 24 pixels, each all 0, all 255, or random with
-// 0 and 255 among them.
-void FillWeightRuns(GuardedImage& blend, std::mt19937& random) {
-  for (int y = 0; y < blend.View()->height; ++y)
-    for (int x = 0; x < blend.View()->width;) {
+// Runs of 1 to 24 pixels, each all of one of `values` or random with 0
+// and 255 among them, written by put(x, y, value).
+template <class Put>
+void FillRuns(const MEMIMG* image, std::initializer_list<std::uint8_t> values, std::mt19937& random, Put put) {
+  for (int y = 0; y < image->height; ++y)
+    for (int x = 0; x < image->width;) {
       const int run = 1 + static_cast<int>(random() % 24);
-      const unsigned kind = random() % 3;
-      for (int end = std::min(x + run, blend.View()->width); x < end; ++x) {
+      const std::size_t kind = random() % (values.size() + 1);
+      for (int end = std::min(x + run, image->width); x < end; ++x) {
         const unsigned any = random() % 4 == 0 ? (random() % 2) * 255 : random() % 256;
-        *blend.Pixel(x, y) = static_cast<std::uint8_t>(kind == 0 ? 0 : kind == 1 ? 255 : any);
+        put(x, y, kind < values.size() ? values.begin()[kind] : static_cast<std::uint8_t>(any));
       }
     }
+}
+
+void FillWeightRuns(GuardedImage& blend, std::mt19937& random) {
+  FillRuns(blend.View(), {0, 255}, random, [&](int x, int y, std::uint8_t weight) { *blend.Pixel(x, y) = weight; });
+}
+void FillAlphaRuns(GuardedImage& source, std::mt19937& random) {
+  FillRuns(source.View(), {0, 0x80, 255}, random,
+           [&](int x, int y, std::uint8_t alpha) { source.Pixel(x, y)[3] = alpha; });
 }
 
 TEST(BlitWeightedRows, RunsOfEveryWeightDrawAsTheModelDraws) {
   std::mt19937 random(0xB1E9D);
   int differences = 0;
-  for (int scene = 0; scene < 400 && differences < 5; ++scene) {
+  for (int scene = 0; scene < 800 && differences < 5; ++scene) {
     const int width = 8 + static_cast<int>(random() % 70), height = 1 + static_cast<int>(random() % 4);
     const int x = static_cast<int>(random() % 9), transparent = static_cast<int>(random() % 2);
+    const int alpha = scene % 2;
     GuardedImage dst, src, blend;
     dst.Create(width + 12, height + 2, 2, kMemImgRgb32, 0, 0);
-    src.Create(width, height, 2, kMemImgRgb32, 0, 0);
+    src.Create(width, height, 2, kMemImgRgb32, 0, alpha);
     blend.Create(width, height, 2, kMemImgChannel8, 0, 0);
     FillRandom(dst, random);
     FillRandom(src, random);
+    if (alpha) FillAlphaRuns(src, random);
     FillWeightRuns(blend, random);
     ResetDrawState(dst.View());
 
@@ -52,8 +66,8 @@ TEST(BlitWeightedRows, RunsOfEveryWeightDrawAsTheModelDraws) {
     reference::Blit(dst.View(), src.View(), x, 1, transparent, blend.View());
     const std::string difference = FirstDifference(drawn, dst.Bytes(), before, dst.Data()->pitch);
     if (difference.empty()) continue;
-    ADD_FAILURE() << "scene " << scene << ", " << width << " x " << height << " at " << x << ", transparent "
-                  << transparent << ": " << difference;
+    ADD_FAILURE() << "scene " << scene << ", " << width << " x " << height << " at " << x << ", alpha " << alpha
+                  << ", transparent " << transparent << ": " << difference;
     ++differences;
   }
 }
@@ -61,17 +75,18 @@ TEST(BlitWeightedRows, RunsOfEveryWeightDrawAsTheModelDraws) {
 // The eight-pixel mix draws the groups it reports, and nothing past them.
 TEST(BlitWeightedRows, TheWideMixStopsAtTheLastWholeGroup) {
   if (!rgb32::HasWideWeightedMix()) GTEST_SKIP() << "this processor has no eight-pixel mix";
+  using WideMix = int (*)(std::uint8_t*, const std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
+  const WideMix mixes[] = {rgb32::MixWeightedRowWide<false, false>, rgb32::MixWeightedRowWide<false, true>,
+                           rgb32::MixWeightedRowWide<true, false>, rgb32::MixWeightedRowWide<true, true>};
   std::uint8_t destination[4 * 23], source[4 * 23], weights[23];
   std::memset(destination, 0x5A, sizeof destination);
   std::memset(source, 0xC3, sizeof source);
   std::memset(weights, 255, sizeof weights);
-  for (const bool keyed : {false, true}) {
-    SCOPED_TRACE(keyed);
+  for (int alphaAndKey = 0; alphaAndKey < 4; ++alphaAndKey) {
+    SCOPED_TRACE(alphaAndKey);
     std::uint8_t row[sizeof destination];
     std::memcpy(row, destination, sizeof row);
-    const int done = keyed ? rgb32::MixWeightedRowWide<true>(row, source, weights, 23, 0)
-                           : rgb32::MixWeightedRowWide<false>(row, source, weights, 23, 0);
-    EXPECT_EQ(done, 16);
+    EXPECT_EQ(mixes[alphaAndKey](row, source, weights, 23, 0), 16);
     EXPECT_NE(std::memcmp(row, destination, 4 * 16), 0);
     EXPECT_EQ(std::memcmp(row + 4 * 16, destination + 4 * 16, 4 * 7), 0);
   }
