@@ -58,9 +58,11 @@ TEST(BlitWeightedRows, RunsOfEveryWeightDrawAsTheModelDraws) {
   }
 }
 
-// The eight-pixel mix draws the groups it reports, and nothing past them.
+// The eight-pixel mix is taken wherever the processor has AVX2, draws the
+// groups it reports, and nothing past them.
 TEST(BlitWeightedRows, TheWideMixStopsAtTheLastWholeGroup) {
-  if (!rgb32::HasWideWeightedMix()) GTEST_SKIP() << "this processor has no eight-pixel mix";
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "this processor has no AVX2";
+  ASSERT_TRUE(rgb32::HasWideWeightedMix()) << "the processor has AVX2, yet rows are mixed four pixels at a time";
   std::uint8_t destination[4 * 23], source[4 * 23], weights[23];
   std::memset(destination, 0x5A, sizeof destination);
   std::memset(source, 0xC3, sizeof source);
