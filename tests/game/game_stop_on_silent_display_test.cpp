@@ -120,6 +120,9 @@ struct ServerGrabCase {
 const ServerGrabCase kServerGrabs[] = {
     {"ShorterThanTheWait", std::chrono::milliseconds(300), "5000", 0},
     {"LongerThanTheWait", std::chrono::milliseconds(4000), "1000", 1},
+    // Given up after the wait set, not after a wait of its own: a few
+    // seconds, or a few times the setting, would see this grab end.
+    {"LongerThanAShortWait", std::chrono::milliseconds(3000), "1000", 1},
 };
 
 void PrintTo(const ServerGrabCase& grabCase, std::ostream* out) { *out << grabCase.name; }

@@ -23,17 +23,17 @@ void DrawTexelQuad(const std::array<TriVertex, 4>& corners, GraphRecord* graph, 
   MemImgDrawTriangle(DrawTargetMemImg, &graph->view, corners.data() + 1, trans, blend, 0);
 }
 
-// The whole quarter turns (0 to 3) an angle makes, or -1 for any other
-// angle. The kernels and the device turn by the angle's f32 value. Below
-// 2^14 radians that lies within 0.0005 radians of the angle, under half a
-// pixel at the corners of a graph 1,000 pixels across, and the draw is the
-// whole quarter turn still; further out it strays by more (a huge angle's
-// f32 value is any turn at all, or infinity), and the angle is turned as
-// its f32 value turns it.
+// The whole quarter turns (0 to 3) a finite angle makes, or -1 for any
+// other angle. The kernels and the device turn by the angle's f32 value.
+// Below 2^14 radians that lies within 0.0005 radians of the angle, under
+// half a pixel at the corners of a graph 1,000 pixels across, and the draw
+// is the whole quarter turn still; further out it strays by more (a huge
+// angle's f32 value is any turn at all, or infinity), and the angle is
+// turned as its f32 value turns it.
 int QuarterTurns(double angle) {
   constexpr double kWindow = 1e-5;
   constexpr double kLargestQuarterTurnAngle = 16384.0;
-  if (!(std::fabs(angle) < kLargestQuarterTurnAngle)) return -1;
+  if (std::fabs(angle) >= kLargestQuarterTurnAngle) return -1;
   const double quarters = angle / (std::numbers::pi / 2.0);
   const double nearest = std::round(quarters);
   if (std::fabs(quarters - nearest) * (std::numbers::pi / 2.0) > kWindow) return -1;

@@ -10,7 +10,8 @@
 int SoftDrawGraph(int x, int y, GraphRecord* graph, int trans);
 // Corners as given: x1 > x2 or y1 > y2 mirrors that axis.
 int SoftDrawGraphStretched(int x1, int y1, int x2, int y2, GraphRecord* graph, int trans);
-// About the centre truncated toward zero; angle and scale in single precision.
+// About the centre truncated toward zero; angle and scale finite (the public
+// draws leave out any other), taken in single precision.
 int SoftDrawGraphRotated(float x, float y, double scale, double angle, GraphRecord* graph, int trans, int turn);
 // Corners top-left, top-right, bottom-left, bottom-right: two triangles
 // sharing the edge from top-right to bottom-left.

@@ -51,6 +51,9 @@ void FillRandom(GuardedImage& image, std::mt19937& random) {
   image.SetBytes(bytes);
 
   const int bytesPerPixel = image.BytesPerPixel();
+  // Some images with alpha hold only alphas 0 and 255, whose groups of
+  // pixels the kernels draw at once where mixed alphas go one by one.
+  const bool clearOrOpaque = data->alphaFlag && random() % 3 == 0;
   std::uint32_t colours[5];
   for (std::uint32_t& colour : colours) colour = random();
   colours[0] = 0;
@@ -62,7 +65,8 @@ void FillRandom(GuardedImage& image, std::mt19937& random) {
       if (data->alphaFlag) {
         std::uint8_t bytesOut[4];
         std::memcpy(bytesOut, &value, 4);
-        bytesOut[data->colorType == kMemImgRgb565 ? 2 : 3] = RandomAlpha(random);
+        bytesOut[data->colorType == kMemImgRgb565 ? 2 : 3] =
+            clearOrOpaque ? static_cast<std::uint8_t>(random() % 2 * 255) : RandomAlpha(random);
         std::memcpy(&value, bytesOut, 4);
       }
       std::memcpy(image.Pixel(x, y), &value, bytesPerPixel);

@@ -48,9 +48,9 @@ class GuardedImage {
 std::uint8_t RandomAlpha(std::mt19937& random);
 
 // Fills the view with random pixels drawn from a few colours (so that the
-// transparent colour occurs) with biased alphas, the border with poison,
-// the palette (with duplicate entries) and picks a transparent colour that
-// occurs in the view.
+// transparent colour occurs) with biased alphas (in some images only 0 and
+// 255), the border with poison, the palette (with duplicate entries) and
+// picks a transparent colour that occurs in the view.
 void FillRandom(GuardedImage& image, std::mt19937& random);
 
 // The source formats every kernel is checked with.

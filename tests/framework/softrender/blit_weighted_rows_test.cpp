@@ -72,9 +72,11 @@ TEST(BlitWeightedRows, RunsOfEveryWeightDrawAsTheModelDraws) {
   }
 }
 
-// The eight-pixel mix draws the groups it reports, and nothing past them.
+// The eight-pixel mix is taken wherever the processor has AVX2, draws the
+// groups it reports, and nothing past them.
 TEST(BlitWeightedRows, TheWideMixStopsAtTheLastWholeGroup) {
-  if (!rgb32::HasWideWeightedMix()) GTEST_SKIP() << "this processor has no eight-pixel mix";
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "this processor has no AVX2";
+  ASSERT_TRUE(rgb32::HasWideWeightedMix()) << "the processor has AVX2, yet rows are mixed four pixels at a time";
   using WideMix = int (*)(std::uint8_t*, const std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
   const WideMix mixes[] = {rgb32::MixWeightedRowWide<false, false>, rgb32::MixWeightedRowWide<false, true>,
                            rgb32::MixWeightedRowWide<true, false>, rgb32::MixWeightedRowWide<true, true>};

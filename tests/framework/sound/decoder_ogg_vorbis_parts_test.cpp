@@ -11,6 +11,7 @@
 #include "core/base/tracked_allocator.h"
 #include "core/window/window_system_state.h"
 #include "encoders.h"
+#include "lying_ogg_reads.h"
 #include "sound/sound_decoder.h"
 #include "sound/sound_state.h"
 #include "support/framework/memory_sound_decoder.h"
@@ -281,6 +282,16 @@ TEST_F(OggVorbisPartsTest, TwoPartStreamsDecodeInPartsWhereEverySeamHolds) {
     ExpectTheBytesOfOneDecode(c.bytes, c.name);
     EXPECT_EQ(DecodesInParts(c.bytes), c.inParts) << c.name;
   }
+}
+
+// A part whose decode writes other bytes over the seam than one decode
+// writes there, though it stands where one decode stands after them, is
+// not taken: the stream is decoded whole.
+TEST_F(OggVorbisPartsTest, ASeamWhoseBytesDifferIsNotTaken) {
+  const EightParts eightParts;
+  const wqtest::LyingOggReads lies;
+  ExpectTheBytesOfOneDecode(NoiseWithSilentMiddle(), "the second part's first byte read wrong");
+  EXPECT_FALSE(DecodesInParts(NoiseWithSilentMiddle()));
 }
 
 // A stream whose PCM is larger than the block the decode starts with is

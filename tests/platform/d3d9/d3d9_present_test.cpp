@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "d3d9_test_support.h"
 #include "platform/control/control.h"
@@ -11,6 +12,7 @@
 #include "support/other_x_client.h"
 #include "user32/window_presenter.h"
 #include "user32/x11_window_loss.h"
+#include "window_size_questions.h"
 
 namespace {
 
@@ -116,7 +118,11 @@ TEST_F(D3d9PresentTest, TopDownBitfieldDibsReachTheDevicesWindow) {
 // Another client may destroy the window between two presents, before the
 // program has heard of it: the next present finds the window gone, and the
 // presents go on into the kept frame without copying out to the window.
-TEST_F(D3d9PresentTest, PresentsAfterAnotherClientDestroyedTheWindowKeepTheFrame) {
+// The device's release reads the last frame back without asking about the
+// window: the GL driver sizes a window's framebuffer from the window, and a
+// vanished window's size is whatever the refused question left behind
+// (over a gigabyte to allocate and clear, at times).
+TEST_F(D3d9PresentTest, AfterAnotherClientDestroyedTheWindowPresentsAndTheReleaseKeepTheFrame) {
   PaintHalves();
   ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D_D3D_OK);
   const std::uint64_t on_screen = wqplat::X11WindowOf(wqplat::FindWindowPresenter(window_)->sdl_window());
@@ -129,6 +135,13 @@ TEST_F(D3d9PresentTest, PresentsAfterAnotherClientDestroyedTheWindowKeepTheFrame
   }
   EXPECT_TRUE(wqplat::X11WindowGone(on_screen));
   EXPECT_EQ(Window()[0], 0x00FF00u);
+
+  device_->Clear(0, nullptr, D_D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D_D3D_OK);
+  const wqtest::WindowSizeQuestions questions(on_screen);
+  EXPECT_EQ(std::exchange(device_, nullptr)->Release(), 0u);
+  EXPECT_EQ(questions.asked(), 0);
+  EXPECT_EQ(Window()[0], 0x0000FFu);
 }
 
 TEST_F(D3d9PresentTest, IntervalOneReturnsOnTheDisplayClocksNextTick) {

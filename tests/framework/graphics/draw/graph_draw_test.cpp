@@ -306,6 +306,7 @@ TEST_P(GraphDrawTest, ExtremeNumbersDrawNothingAndHurtNothing) {
     harmless(DrawGraphRotated(100000000, 100, 1.0, inf, quarters_, 1, 0));
     harmless(DrawGraphRotated(-100000, 100, 1e-30, 0.3, quarters_, 1, 0));
     harmless(DrawGraphRotated(-100000, -100000, 2.0, std::nan(""), quarters_, 1, 1));
+    harmless(DrawGraphRotated(100, 100, 1.0, std::nan(""), quarters_, 1, 1));  // on screen, mirrored at scale 1
     harmless(DrawGraphQuadF(nan, nan, nan, nan, nan, nan, nan, nan, quarters_, 1));
     harmless(DrawGraphQuadF(-huge, -huge, -huge / 2, -huge, -huge / 2, -huge / 2, -huge, -huge / 2, quarters_, 1));
     harmless(DrawGraphQuadF(-inf, 0, -inf, 0, -inf, 10, -inf, 10, quarters_, 1));
@@ -319,10 +320,11 @@ TEST_P(GraphDrawTest, ExtremeNumbersDrawNothingAndHurtNothing) {
 
 // Huge finite angles turn the graph as their f32 value does, the value the
 // draws turn by: as the small angle of the same sine and cosine, mirrored
-// or not. An angle whose f32 value is infinite turns it by no angle at all
-// and draws nothing.
+// or not. So does a whole number of quarter turns past 2^14 radians, whose
+// f32 value lies 0.025 radians off the quarter turn. An angle whose f32
+// value is infinite turns it by no angle at all and draws nothing.
 TEST_P(GraphDrawTest, HugeAnglesTurnAsTheirF32ValueTurns) {
-  for (const double angle : {1e19, -3e19}) {
+  for (const double angle : {1e19, -3e19, ((1 << 20) + 1) * (M_PI / 2)}) {
     float sine = 0, cosine = 0;
     SinCosF(static_cast<float>(angle), &sine, &cosine);
     const double small = std::atan2(sine, cosine);
