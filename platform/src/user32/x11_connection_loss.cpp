@@ -33,6 +33,7 @@ std::atomic<bool> loss_taken{false};
 // The display as DISPLAY names it, written before the program first
 // connects to it, and so before any thread can meet a loss.
 std::string watched_display;
+// Set once TellX11ConnectionLoss has run: SDL's connections are watched.
 std::atomic<bool> loss_told{false};
 
 // The sockets of the connections whose end is the display's loss: SDL's
@@ -81,6 +82,7 @@ bool MarkDestroyed() {
   const auto check = mark_destroyed_check.load();
   return check != nullptr && check();
 }
+
 // Where a call on the display under way on this thread is left when the
 // connection breaks during it; none outside such calls.
 thread_local sigjmp_buf* leave_call = nullptr;
