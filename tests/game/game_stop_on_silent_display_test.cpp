@@ -5,10 +5,11 @@
 // gives a display for an answer (WQ_X11_ANSWER_WAIT_MS) it says so in one
 // line and exits with 1: before it has shown its window, there and then,
 // its log holding nothing of the start after that step (no window said to
-// be made); once it has, after its shutdown without the display. Another
-// client holding the server to itself is no hang: a grab shorter than that
-// wait is waited out and the stop ends the game as on a live display, one
-// longer is a display that does not answer.
+// be made) and ending in a whole line, also where the start has begun the
+// next line when the process ends; once it has, after its shutdown without
+// the display. Another client holding the server to itself is no hang: a
+// grab shorter than that wait is waited out and the stop ends the game as
+// on a live display, one longer is a display that does not answer.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -57,6 +58,9 @@ const SilentMoment kMoments[] = {
     // The copy check holds the server to itself to look for other copies'
     // marks, still before the log's first line.
     {"CopyCheck", RequestKind{wqtest::XConnectionCutter::kGrabServer}, nullptr, false},
+    // The clock's choice ends its line and the next one begins, before the
+    // screen saver is set on the display.
+    {"ClockChoice", std::nullopt, u8"タイマー精度", false},
     {"SecondInstanceCheck", std::nullopt, u8"ソフトの二重起動検査", false},
     {"WindowMaking", std::nullopt, u8"ウインドウモード起動用のウインドウを作成します", false},
     {"DeviceMaking", std::nullopt, u8"IDirect3DDevice9 オブジェクトを取得します", true},
@@ -104,6 +108,7 @@ TEST_P(GameStoppedOnASilentDisplay, EndsWithinTheWaitSayingWhy) {
   } else {
     EXPECT_EQ(log.find(kWindowMade), std::string::npos) << log;
     EXPECT_EQ(log.find("Alloc memory dump"), std::string::npos) << "the start went on:\n" << log;
+    EXPECT_TRUE(log.empty() || log.ends_with("\r\n")) << "a line cut short:\n" << log;
   }
 }
 

@@ -16,16 +16,16 @@ namespace {
 constexpr std::size_t kLocalConversionLimit = 255;
 constexpr std::size_t kFormatBufferSize = 1024;
 
-// Where the debugger output stands after the log's last piece: at a line's
-// start; after a piece that waits for the rest of its line, which ends in a
-// space ("初期化... "); or after a message whole without its line end,
-// which the next message must not run on from.
-enum EchoState { kEchoAtLineStart, kEchoAwaitingRest, kEchoAfterWholeMessage };
+// Where a piece of the log leaves its line: at a line's start; waiting for
+// the rest of its line, when it ends in a space ("初期化... "); or after a
+// message whole without its line end, which the next message must not run
+// on from on the debugger output.
+enum PieceEnd { kAtLineStart, kAwaitingRest, kAfterWholeMessage };
 
-EchoState EchoStateAfter(const char* piece, std::size_t length) {
-  if (length == 0) return kEchoAtLineStart;
+PieceEnd PieceEndOf(const char* piece, std::size_t length) {
+  if (length == 0) return kAtLineStart;
   const char last = piece[length - 1];
-  return last == '\n' ? kEchoAtLineStart : last == ' ' ? kEchoAwaitingRest : kEchoAfterWholeMessage;
+  return last == '\n' ? kAtLineStart : last == ' ' ? kAwaitingRest : kAfterWholeMessage;
 }
 
 struct LogState {
@@ -40,7 +40,7 @@ struct LogState {
   int midLine = 0;
   // Set while a line goes to the file alone.
   int echoWithheld = 0;
-  EchoState echo = kEchoAtLineStart;
+  PieceEnd echo = kAtLineStart;
   DWORD startTime = 0;
 };
 
@@ -96,22 +96,15 @@ std::size_t ConvertLineFeeds(const char* text, std::size_t length, char* out) {
   return o;
 }
 
-// Writes a piece to the file (when open) and to the debugger. The last
-// error when the file did not take it, else 0.
-DWORD WritePiece(HANDLE file, const char* piece, std::size_t length) {
-  DWORD error = 0;
-  if (file != INVALID_HANDLE_VALUE) {
-    DWORD written = 0;
-    if (!WriteFile(file, piece, static_cast<DWORD>(length), &written, nullptr)) error = GetLastError();
-  }
-  if (!g_log.echoWithheld) {
-    // The file keeps the messages as they came; a person reads each on a
-    // line of its own.
-    if (g_log.echo == kEchoAfterWholeMessage) OutputDebugStringA("\n");
-    OutputDebugStringA(piece);
-    g_log.echo = EchoStateAfter(piece, length);
-  }
-  return error;
+// Sends a piece to the debugger output, unless the line goes to the file
+// alone.
+void EchoPiece(const char* piece, std::size_t length) {
+  if (g_log.echoWithheld) return;
+  // The file keeps the messages as they came; a person reads each on a
+  // line of its own.
+  if (g_log.echo == kAfterWholeMessage) OutputDebugStringA("\n");
+  OutputDebugStringA(piece);
+  g_log.echo = PieceEndOf(piece, length);
 }
 
 std::string LinePrefix() {
@@ -128,20 +121,48 @@ std::string LinePrefix() {
 
 bool LogWritten() { return !g_log.disabled && g_log.folder[0] != '\0'; }
 
+// The file's text held back: the start of a line that waits for its rest
+// ("123:初期化... ", or a bare "123: "). It goes to the file with its rest,
+// in one write, so that a process ended while the line waits (from another
+// thread, or killed) leaves no line's bare start at the file's end. Never
+// destroyed: a destructor of another object may still log.
+std::string& HeldText() {
+  static std::string* const text = new std::string;
+  return *text;
+}
+
+// Appends `text` to the file; the last error of the call that failed,
+// else 0.
+DWORD AppendToFile(const char* path, const std::string& text) {
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
+  SetFilePointer(file, 0, nullptr, FILE_END);
+  DWORD written = 0;
+  const DWORD error =
+      WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ? 0 : GetLastError();
+  CloseHandle(file);
+  return error;
+}
+
+// Takes a piece for the file: what it completes goes to the file, the
+// start of a line that waits for its rest is held.
 void WriteToFile(const std::string& piece) {
+  std::string& held = HeldText();
+  held += piece;
+  std::size_t complete = held.size();
+  if (PieceEndOf(held.data(), held.size()) == kAwaitingRest) {
+    const std::size_t lastLineEnd = held.rfind('\n');
+    complete = lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1;
+  }
+  if (complete == 0) return;
+  const std::string text = held.substr(0, complete);
+  held.erase(0, complete);
+  if (g_log.fileWithheld) return;
   char path[MAX_PATH * 2];
   BuildLogPath(path, sizeof(path));
-  HANDLE file = g_log.fileWithheld
-                    ? INVALID_HANDLE_VALUE
-                    : CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  const DWORD openError = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-  if (file != INVALID_HANDLE_VALUE) SetFilePointer(file, 0, nullptr, FILE_END);
-  const DWORD writeError = WritePiece(file, piece.data(), piece.size());
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   // A file that takes no lines is said once, not skipped silently: a log
   // left empty on a full disk would otherwise look like a quiet run.
-  if (!g_log.fileWithheld) NoteLogFileResult(path, openError != 0 ? openError : writeError);
-  TellLogFileFailure(g_log.midLine);
+  NoteLogFileResult(path, AppendToFile(path, text));
 }
 
 void WriteConverted(const char* text, std::size_t length) {
@@ -150,6 +171,8 @@ void WriteConverted(const char* text, std::size_t length) {
   piece.append(text, length);
   g_log.midLine = (length == 0 || text[length - 1] != '\n') ? 1 : 0;
   WriteToFile(piece);
+  EchoPiece(piece.data(), piece.size());
+  TellLogFileFailure(g_log.midLine);
 }
 
 }  // namespace
@@ -174,9 +197,10 @@ int OpenLogFile() {
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   }
   ForgetLogFileFailure();
+  HeldText().clear();
   g_log.indent = 0;
   g_log.midLine = 0;
-  g_log.echo = kEchoAtLineStart;
+  g_log.echo = kAtLineStart;
   g_log.startTime = timeGetTime();
   return 0;
 }
@@ -244,8 +268,8 @@ int LogWriteFormatFileOnly(const char* format, ...) {
 }
 
 void TellOnDebugOutput(const char* line) {
-  if (g_log.echo != kEchoAtLineStart) OutputDebugStringA("\n");
-  g_log.echo = kEchoAtLineStart;
+  if (g_log.echo != kAtLineStart) OutputDebugStringA("\n");
+  g_log.echo = kAtLineStart;
   OutputDebugStringA(line);
 }
 

@@ -1,7 +1,10 @@
 // The framework's log: "Log.txt" in the log folder, re-created at every
 // start, opened and closed for each write so it is complete on disk after
-// every line. Everything written also goes to the debugger output, where a
-// file that takes no lines is also told of (log_file_failure.h).
+// every line. The start of a line that waits for its rest ("初期化... ")
+// reaches the file with the rest, in one write, so that the file never
+// ends in a line's bare start, however the process ends. Everything
+// written also goes to the debugger output as it comes, where a file that
+// takes no lines is also told of (log_file_failure.h).
 #pragma once
 
 #include <cstdarg>

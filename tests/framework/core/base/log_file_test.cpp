@@ -88,6 +88,25 @@ TEST_F(LogSequenceTest, FileBytesForWriteSequences) {
   }
 }
 
+// The start of a line that waits for its rest (a bare stamp, a step begun)
+// reaches the file with the rest, stamped as at its start: a process that
+// ends while the line waits (killed, or ended from another thread) leaves
+// the file ending in what was complete. Whatever completes a line or a
+// message goes to the file at once.
+TEST_F(LogCapture, AStartWaitingForItsRestReachesTheFileWithIt) {
+  LogWrite("timer checked\n");
+  WqControlAdvanceVirtualClock(3'000);
+  LogWrite(" ");
+  EXPECT_EQ(LogText(), "0:timer checked\r\n");
+  WqControlAdvanceVirtualClock(2'000);
+  LogWrite("copy check... ");
+  EXPECT_EQ(LogText(), "0:timer checked\r\n");
+  LogWrite("none\nnext ");
+  EXPECT_EQ(LogText(), "0:timer checked\r\n3: copy check... none\r\n");
+  LogWrite("failed");
+  EXPECT_EQ(LogText(), "0:timer checked\r\n3: copy check... none\r\nnext failed");
+}
+
 TEST_F(LogCapture, OpenLogFileRecreatesTheFileEmptyAndRestartsTheState) {
   IncreaseLogIndent();
   LogWrite("left open");
