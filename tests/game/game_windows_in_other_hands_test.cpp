@@ -56,10 +56,8 @@ TEST_P(GameWindowsInOtherHands, NeverCrashesOrHangs) {
   wqtest::WindowAmbush ambush(server.name(), GetParam().plan);
   ASSERT_TRUE(ambush.watching());
   GameDataTree tree(DataSource::kPlainFiles);
-  GameRunSettings settings{.captureFrames = "30",
-                           .ownLockFolder = true,
-                           .environment = {"DISPLAY=" + server.name()},
-                           .captureStderr = true};
+  GameRunSettings settings{
+      .captureFrames = "30", .ownLockFolder = true, .environment = {"DISPLAY=" + server.name()}, .captureStderr = true};
   const pid_t game = gametest::StartGame(tree, settings);
   ASSERT_GT(game, 0);
   const auto titleFrame = tree.path() / "captures" / "frame_000030.png";

@@ -17,8 +17,8 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 // A window's move or resize, which the program asks for, done as asked.
 void Configure(Display* display, const XConfigureRequestEvent& request) {
-  XWindowChanges changes{request.x,          request.y,     request.width, request.height,
-                         request.border_width, request.above, request.detail};
+  XWindowChanges changes{request.x,     request.y,     request.width, request.height, request.border_width,
+                         request.above, request.detail};
   XConfigureWindow(display, request.window, static_cast<unsigned>(request.value_mask), &changes);
 }
 

@@ -14,8 +14,8 @@
 #include <dlfcn.h>
 #include <poll.h>
 
-#include <thread>  // std::chrono, without <chrono>'s non-CP932 literals
 #include <cstdint>
+#include <thread>  // std::chrono, without <chrono>'s non-CP932 literals
 #include <vector>
 
 #include "user32/x11_window_loss.h"

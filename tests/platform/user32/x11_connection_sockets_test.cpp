@@ -87,8 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, X11ConnectionSockets,
 TEST(X11ConnectionSocketsTest, MoreThanTheTableHoldsIsSaidOnce) {
   wqtest::TempDir folder;
   const std::string error_file = (folder.path() / "stderr").string();
-  ASSERT_EQ(wqtest::RunChildProcess("MoreConnectionsThanNoted", {std::string(kErrorFileSwitch) + "=" + error_file}),
-            0);
+  ASSERT_EQ(wqtest::RunChildProcess("MoreConnectionsThanNoted", {std::string(kErrorFileSwitch) + "=" + error_file}), 0);
   EXPECT_EQ(folder.ReadFile("stderr"),
             "The program has more than 64 connections to X servers at once: a display given up no longer cuts the "
             "newest ones.\n");
