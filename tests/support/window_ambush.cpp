@@ -37,9 +37,19 @@ WindowAmbush::WindowAmbush(const std::string& display, AmbushPlan plan)
   watcher_ = std::thread(&WindowAmbush::Watch, this);
 }
 
+namespace {
+
+// What the watcher is told through its pipe.
+constexpr char kStop = 0;
+constexpr char kShowHeld = 1;
+
+}  // namespace
+
+void WindowAmbush::ShowHeldWindows() { [[maybe_unused]] const ssize_t written = write(stop_[1], &kShowHeld, 1); }
+
 WindowAmbush::~WindowAmbush() {
   if (watcher_.joinable()) {
-    const char stop = 0;
+    const char stop = kStop;
     [[maybe_unused]] const ssize_t written = write(stop_[1], &stop, 1);
     watcher_.join();
   }
@@ -71,8 +81,12 @@ void WindowAmbush::Act(Window window) {
       XDestroyWindow(display_, frame);
       break;
     }
+    case AmbushAct::kDestroyAsMapRequested: XDestroyWindow(display_, window); break;
+    case AmbushAct::kMapLate: XMapWindow(display_, window); break;
+    case AmbushAct::kMapWhenAsked: held_.push_back(window); return;
   }
   XFlush(display_);
+  acted_window_ = window;
   ++acted_;
 }
 
@@ -102,8 +116,23 @@ void WindowAmbush::Watch() {
         Configure(display_, event.xconfigurerequest);
       }
     }
-    if (poll(watched, 2, -1) < 0 || watched[1].revents != 0) return;
+    if (poll(watched, 2, -1) < 0) return;
+    if (watched[1].revents != 0) {
+      char told = kStop;
+      if (read(stop_[0], &told, 1) != 1 || told == kStop) return;
+      ShowHeld();
+    }
   }
+}
+
+void WindowAmbush::ShowHeld() {
+  for (const Window window : held_) {
+    XMapWindow(display_, window);
+    acted_window_ = window;
+    ++acted_;
+  }
+  held_.clear();
+  XFlush(display_);
 }
 
 }  // namespace wqtest

@@ -3,18 +3,28 @@
 // destroys each as it is created, or, standing as a window manager between
 // the program and the server, maps each it is asked to show and at once
 // unmaps it, or takes it into a frame of its own and then destroys the
-// frame (a window manager's frame going away takes the window with it).
+// frame (a window manager's frame going away takes the window with it);
+// or, as a window manager, destroys each it is asked to show instead of
+// showing it, or shows it late.
 #pragma once
 
 #include <atomic>
 #include <string>
 #include <thread>  // std::chrono, without <chrono>'s non-CP932 literals
+#include <vector>
 
 struct _XDisplay;  // Xlib's Display
 
 namespace wqtest {
 
-enum class AmbushAct { kDestroyAsCreated, kUnmapAsMapped, kReparentAsMappedThenDestroyFrame };
+enum class AmbushAct {
+  kDestroyAsCreated,
+  kUnmapAsMapped,
+  kReparentAsMappedThenDestroyFrame,
+  kDestroyAsMapRequested,
+  kMapLate,       // maps it after the plan's delay
+  kMapWhenAsked,  // maps it at ShowHeldWindows
+};
 
 // Which of the windows made on the root it acts on: never those outside a
 // window manager's care (override-redirect), such as a single-copy mark.
@@ -43,18 +53,24 @@ class WindowAmbush {
 
   // False without the display.
   bool watching() const { return display_ != nullptr; }
-  // How many windows it has acted on so far.
+  // Maps the windows held so far (kMapWhenAsked), in a moment.
+  void ShowHeldWindows();
+  // How many windows it has acted on so far, and the last one.
   int acted() const { return acted_.load(); }
+  unsigned long acted_window() const { return acted_window_.load(); }
 
  private:
   void Watch();
   bool Wanted(int width, bool override_redirect) const;
   void Act(unsigned long window);
+  void ShowHeld();
 
   _XDisplay* display_;
   AmbushPlan plan_;
   int stop_[2] = {-1, -1};
   std::atomic<int> acted_{0};
+  std::atomic<unsigned long> acted_window_{0};
+  std::vector<unsigned long> held_;  // the watcher's alone
   std::thread watcher_;
 };
 

@@ -10,6 +10,7 @@
 #include "user32/frame_capture.h"
 #include "user32/window_table.h"
 #include "user32/x11_connection_loss.h"
+#include "user32/x11_toolkit_window_calls.h"
 #include "user32/x11_window_loss.h"
 
 namespace wqplat {
@@ -91,6 +92,7 @@ WindowPresenter::~WindowPresenter() {
   // SDL hides a window before it destroys it and waits for the display to
   // confirm that, which a lost display never does: there SDL keeps the
   // window, which shows nothing, until the process ends.
+  ToolkitWindowCall hiding(x_window_);
   CallOnDisplay([this] { SDL_DestroyWindow(window_); });
 }
 
@@ -103,6 +105,8 @@ void WindowPresenter::Place(const RECT& client, bool borderless, bool topmost) {
   std::lock_guard lock(mutex_);
   const int width = std::max<int>(1, client.right - client.left);
   const int height = std::max<int>(1, client.bottom - client.top);
+  // A shown window's border change waits until the window is viewable.
+  ToolkitWindowCall placing(x_window_);
   const bool placed = CallOnDisplay([&] {
     SDL_SetWindowBordered(window_, borderless ? SDL_FALSE : SDL_TRUE);
     SDL_SetWindowAlwaysOnTop(window_, topmost ? SDL_TRUE : SDL_FALSE);
@@ -135,6 +139,7 @@ void WindowPresenter::ResizeFrameLocked(int width, int height) {
 }
 
 void WindowPresenter::Show(bool shown) {
+  ToolkitWindowCall showing(x_window_);
   if (!shown) {
     CallOnDisplay([this] { SDL_HideWindow(window_); });
     return;
@@ -155,6 +160,7 @@ void WindowPresenter::Raise() {
 }
 
 void WindowPresenter::SetFullscreen(const SDL_DisplayMode* mode) {
+  ToolkitWindowCall changing(x_window_);
   CallOnDisplay([&] {
     if (mode) SDL_SetWindowDisplayMode(window_, mode);
     SDL_SetWindowFullscreen(window_, mode ? SDL_WINDOW_FULLSCREEN : 0);

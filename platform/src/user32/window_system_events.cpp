@@ -21,6 +21,7 @@
 #include "user32/window_table.h"
 #include "user32/x11_connection_loss.h"
 #include "user32/x11_focus_keeper.h"
+#include "user32/x11_toolkit_window_calls.h"
 #include "user32/x11_window_loss.h"
 
 namespace wqplat {
@@ -319,6 +320,7 @@ void ReadWindowSystemEvents() {
       PostToWindow(destroyed, WM_CLOSE, 0, 0);
       continue;
     }
+    GiveFocusOwedOnMapping(event);
     std::string dropped_file;
     if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) {
       // Both carry a string the reader frees; only file names are kept.

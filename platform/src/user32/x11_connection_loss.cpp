@@ -10,9 +10,9 @@
 #include <unistd.h>
 #include <xcb/xcbext.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -38,40 +38,59 @@ std::atomic<bool> loss_told{false};
 
 // The sockets of the connections whose end is the display's loss: SDL's
 // and the single-copy marks'. Each slot holds a socket plus one, 0 when
-// free, so that any thread may look without a lock.
+// free, in its low half and the number of its filling in the high half,
+// so that any thread may look without a lock and tell a socket its owner
+// closed meanwhile.
 class WatchedSockets {
  public:
   void Add(int socket) {
-    for (std::atomic<int>& slot : slots_) {
-      int free_slot = 0;
-      if (slot.compare_exchange_strong(free_slot, socket + 1)) return;
+    const std::uint64_t filling = (fillings_.fetch_add(1) + 1) << 32;
+    for (std::atomic<std::uint64_t>& slot : slots_) {
+      std::uint64_t free_slot = 0;
+      if (slot.compare_exchange_strong(free_slot, filling | static_cast<std::uint32_t>(socket + 1))) return;
     }
   }
+  // Before the socket is closed.
   void Remove(int socket) {
-    for (std::atomic<int>& slot : slots_) {
-      int held = socket + 1;
-      if (slot.compare_exchange_strong(held, 0)) return;
+    for (std::atomic<std::uint64_t>& slot : slots_) {
+      std::uint64_t held = slot.load();
+      if (SocketIn(held) == socket && slot.compare_exchange_strong(held, 0)) return;
     }
   }
   // The server closes its end of a connection it drops, and so does the
   // system for a server that ended: the socket shows the hang-up before
-  // any request or reply would.
+  // any request or reply would. A socket whose slot changed since it was
+  // read was closed by its owner (XCloseDisplay) in between: its state
+  // says nothing of the display.
   bool AnyHungUp() const {
     std::array<pollfd, kSlots> watched{};
+    std::array<std::uint64_t, kSlots> read_from{};
+    std::array<std::size_t, kSlots> slot_of{};
     nfds_t count = 0;
-    for (const std::atomic<int>& slot : slots_) {
-      if (const int held = slot.load(); held != 0) watched[count++] = {held - 1, POLLRDHUP, 0};
+    for (std::size_t index = 0; index < kSlots; ++index) {
+      if (const std::uint64_t held = slots_[index].load(); held != 0) {
+        watched[count] = {SocketIn(held), POLLRDHUP, 0};
+        read_from[count] = held;
+        slot_of[count++] = index;
+      }
     }
     if (count == 0 || poll(watched.data(), count, 0) <= 0) return false;
-    return std::any_of(watched.begin(), watched.begin() + count, [](const pollfd& each) {
-      return (each.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0;
-    });
+    for (nfds_t each = 0; each < count; ++each) {
+      if ((watched[each].revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0 &&
+          slots_[slot_of[each]].load() == read_from[each]) {
+        return true;
+      }
+    }
+    return false;
   }
 
  private:
+  static int SocketIn(std::uint64_t held) { return static_cast<int>(static_cast<std::uint32_t>(held)) - 1; }
+
   // SDL's two and the marks', with room to spare.
   static constexpr std::size_t kSlots = 8;
-  std::array<std::atomic<int>, kSlots> slots_{};
+  std::array<std::atomic<std::uint64_t>, kSlots> slots_{};
+  std::atomic<std::uint64_t> fillings_{0};
 };
 WatchedSockets watched_sockets;
 // Tells whether another client destroyed the single-copy mark, once it

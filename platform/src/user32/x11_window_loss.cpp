@@ -3,10 +3,13 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <dlfcn.h>
+#include <X11/Xproto.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
+
+#include "user32/x11_error_report.h"
 
 namespace wqplat {
 namespace {
@@ -38,17 +41,27 @@ GoneWindows& Gone() {
 // any moment under X (another client acts on it, as closing ours from
 // outside does), and the libraries' requests about it are refused in their
 // own time: a window or drawable that is gone, a focus given to a window
-// no longer shown, a graphics context made for a window that had gone. The
-// libraries check none of these answers, and none is a reason to end the
-// process, which Xlib's default handler does; so every error is taken
-// here. A window that is gone has its close brought by its DestroyNotify,
-// or by the refusal itself when the program had not yet asked to hear of
-// it; meanwhile its presenter learns here that it is gone.
-int TakeError(Display*, XErrorEvent* error) {
-  if (error->error_code != BadWindow && error->error_code != BadDrawable) return 0;
-  GoneWindows& gone = Gone();
-  std::lock_guard hold(gone.lock);
-  gone.Note(error->resourceid);
+// not shown. The libraries check none of these answers, and none is a
+// reason to end the process, which Xlib's default handler does. A window
+// that is gone has its close brought by its DestroyNotify, or by the
+// refusal itself when the program had not yet asked to hear of it;
+// meanwhile its presenter learns here that it is gone. A graphics context
+// made for a window that had gone was never made, and each later request
+// about it is refused too. Any other error is no window's doing: it is
+// told, and the process goes on all the same.
+int TakeError(Display* display, XErrorEvent* error) {
+  static std::atomic<bool> context_refused{false};
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+    if (error->request_code == X_CreateGC) context_refused = true;
+    GoneWindows& gone = Gone();
+    std::lock_guard hold(gone.lock);
+    gone.Note(error->resourceid);
+    return 0;
+  }
+  if (error->error_code == BadGC && context_refused) return 0;
+  // The window was unmapped by another client, or is not mapped yet.
+  if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
+  ReportX11ErrorOnce(display, *error);
   return 0;
 }
 
@@ -130,28 +143,3 @@ std::uint64_t X11WindowOf(SDL_Window* window) {
 }
 
 }  // namespace wqplat
-
-// SDL reads a window's attributes as it makes the window, as it makes a GL
-// context or a surface for it, and before it shows or hides it, and uses
-// them without looking whether the display answered: for a window another
-// client has just destroyed, Xlib leaves them as they were, and SDL would
-// take an undefined visual for the window's. The program's own definition
-// stands before Xlib's (the build exports it) and gives such a window the
-// screen's own visual, depth and colormap, a size of one pixel, and the
-// state of a window not shown.
-extern "C" Status XGetWindowAttributes(Display* display, Window window, XWindowAttributes* attributes) {
-  using Get = Status (*)(Display*, Window, XWindowAttributes*);
-  static const auto xlib_own = reinterpret_cast<Get>(dlsym(RTLD_NEXT, "XGetWindowAttributes"));
-  const int screen = DefaultScreen(display);
-  *attributes = XWindowAttributes{};
-  attributes->width = 1;
-  attributes->height = 1;
-  attributes->depth = DefaultDepth(display, screen);
-  attributes->visual = DefaultVisual(display, screen);
-  attributes->root = RootWindow(display, screen);
-  attributes->c_class = InputOutput;
-  attributes->colormap = DefaultColormap(display, screen);
-  attributes->map_state = IsUnmapped;
-  attributes->screen = ScreenOfDisplay(display, screen);
-  return xlib_own(display, window, attributes);
-}

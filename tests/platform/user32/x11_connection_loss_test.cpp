@@ -12,10 +12,13 @@
 // After GoogleTest, whose headers Xlib's macros (None, Bool) would break.
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/process_start.h"
 #include "support/child_process.h"
@@ -73,6 +76,40 @@ TEST(X11ConnectionLossTest, ALossReportedTwiceIsToldOnce) {
   const char* display = std::getenv("DISPLAY");
   EXPECT_EQ(folder.ReadFile("stderr"),
             "The connection to the X display \"" + std::string(display != nullptr ? display : "") + "\" was lost.\n");
+}
+
+// Run by the test below: connections watched as a single-copy mark's is,
+// each closed by its owner while other threads keep asking whether the
+// display is lost, as the program's threads do. 0 when it never was.
+WQ_CHILD_PROCESS(WatchedConnectionsClosedByTheirOwner) {
+  constexpr int kRounds = 1500;
+  const char* display = std::getenv("DISPLAY");
+  wqplat::TellX11ConnectionLoss(display != nullptr ? display : "");
+  std::atomic<bool> closing{true};
+  std::vector<std::thread> askers;
+  for (int asker = 0; asker < 3; ++asker) {
+    askers.emplace_back([&] {
+      while (closing.load()) wqplat::X11ConnectionLost();
+    });
+  }
+  int result = 0;
+  for (int round = 0; round < kRounds && result == 0; ++round) {
+    Display* watched = XOpenDisplay(nullptr);
+    if (watched == nullptr) {
+      result = 3;
+      break;
+    }
+    wqplat::WatchX11MarkConnection(ConnectionNumber(watched), nullptr);
+    XCloseDisplay(watched);
+    if (wqplat::X11ConnectionLost()) result = 1;
+  }
+  closing = false;
+  for (std::thread& asker : askers) asker.join();
+  return result;
+}
+
+TEST(X11ConnectionLossTest, AConnectionItsOwnerClosesIsNoLoss) {
+  EXPECT_EQ(wqtest::RunChildProcess("WatchedConnectionsClosedByTheirOwner", {}), 0);
 }
 
 // Asks the display, through the GL library's extension, about a context
