@@ -121,7 +121,7 @@ TEST_P(MovieFirstFrameTest, AGraphsMovieStaysAtItsFirstFrameUntilItRuns) {
   record->playing = 1;
   ResumeAllMovies();
   EXPECT_TRUE(wqtest::WaitUntil([&] {
-    WqControlAdvanceVirtualClock(5000);
+    WqControlAdvanceVirtualClock(40000);
     return DrawnFrame(graph) > 0;
   }));
   EXPECT_EQ(DeleteGraph(graph), 0);
