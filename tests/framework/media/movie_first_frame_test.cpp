@@ -13,6 +13,7 @@
 #include "WqLib.h"
 #include "framework/media/test_movies.h"
 #include "graphics/graph_record.h"
+#include "graphics/screen/graphics_start.h"
 #include "media/movie_record.h"
 #include "platform/control/control.h"
 #include "support/framework/startup_test_support.h"
@@ -42,6 +43,7 @@ class MovieFirstFrameTest : public wqtest::LibraryTest, public testing::WithPara
     ASSERT_EQ(StartLibrary(), 0);
     ASSERT_EQ(SelectDrawTarget(-2), 0);
     ASSERT_EQ(SetScreenMode(882, 820, 32, 60), 0);
+    ASSERT_EQ(IsDirect3DRendererInUse(), GetParam().hardware) << "the renderer asked for draws";
   }
   void TearDown() override {
     LibraryTest::TearDown();
