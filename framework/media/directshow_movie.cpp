@@ -1,8 +1,8 @@
 // The DirectShow player of movie handles: a filter graph that the system
 // builds around the file, ending in the movie renderer, which keeps the
-// newest frame as 24-bit RGB in a buffer of its own. A file the graph
-// cannot open by name (one inside an archive) is rendered from a temporary
-// copy.
+// newest frame as 24-bit RGB in a buffer of its own. The graph opens
+// paused, holding its first frame. A file the graph cannot open by name
+// (one inside an archive) is rendered from a temporary copy.
 #include "media/directshow_movie.h"
 
 #include <algorithm>
@@ -20,6 +20,8 @@ namespace {
 constexpr std::size_t kCopyPieceBytes = 1048576;
 constexpr UINT kFrameworkCodePage = 932;
 constexpr int kLoopBit = 2;
+// How long the open waits for the paused graph to hold its first frame.
+constexpr LONG kCueWaitMs = 5000;
 
 template <class Interface>
 void ReleaseInterface(Interface** object) {
@@ -161,8 +163,12 @@ int OpenDirectShowMovie(MovieRecord* record, const char* path, int* width, int* 
     return -1;
   }
   record->seeking->GetStopPosition(&record->stopPosition);
-  // Until the first frame arrives the image is the renderer's cleared
-  // buffer, so a graph made from the movie at once starts black.
+  // The graph is cued, not left stopped: paused, its renderer takes and
+  // holds the first frame, which the movie shows until something runs it.
+  // A source that delivers nothing in time leaves the cleared buffer.
+  record->control->Pause();
+  D_OAFilterState state = 0;
+  record->control->GetState(kCueWaitMs, &state);
   if (record->renderer->frameBuffer != nullptr) LendFrame(record);
   if (width != nullptr) *width = record->renderer->frameWidth;
   if (height != nullptr) *height = record->renderer->frameHeight;

@@ -5,7 +5,8 @@
 
 #include "media/movie_record.h"
 
-// Builds the filter graph for the file; 0, or -1 after logging.
+// Builds the filter graph for the file and pauses it, holding the first
+// frame; 0, or -1 after logging.
 int OpenDirectShowMovie(MovieRecord* record, const char* path, int* width, int* height, int outputMode);
 // Hands a new frame to the callback and restarts or stops the movie at its
 // end.

@@ -207,6 +207,8 @@ class D_CMovieRenderer : public D_CBaseVideoRenderer {
   HRESULT CheckMediaType(const D_CMediaType* type) override;
   HRESULT SetMediaType(const D_CMediaType* type) override;
   HRESULT DoRenderSample(D_IMediaSample* sample) override;
+  // Keeps the sample a paused graph cues as the frame at once.
+  void OnReceiveFirstSample(D_IMediaSample* sample) override;
 
   BYTE* frameBuffer = nullptr;
   // Raised by the streaming thread under the renderer lock; the movie layer

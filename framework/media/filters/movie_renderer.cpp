@@ -1,6 +1,7 @@
 // The movie renderer: keeps the latest frame as 24-bit RGB, rows top-down,
 // in a buffer it owns, and raises a flag for the movie layer after each
-// frame. A media-type change swaps the buffer under the renderer lock.
+// frame, also the one a paused graph cues. A media-type change swaps the
+// buffer under the renderer lock.
 #include <algorithm>
 #include <cstring>
 
@@ -75,3 +76,7 @@ HRESULT D_CMovieRenderer::DoRenderSample(D_IMediaSample* sample) {
   newFrame = 1;
   return S_OK;
 }
+
+// A video renderer shows the sample it holds while paused, so a movie that
+// is cued and not yet run shows its first frame.
+void D_CMovieRenderer::OnReceiveFirstSample(D_IMediaSample* sample) { DoRenderSample(sample); }

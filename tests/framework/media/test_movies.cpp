@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,13 @@ const char* SoundSeconds(TestMovie movie) {
     case TestMovie::kShortSound: return "1";
     default: return "3";
   }
+}
+
+// One second of kSolidMovieColor.
+std::string SolidSource() {
+  char color[16];
+  std::snprintf(color, sizeof(color), "0x%06X", static_cast<unsigned>(kSolidMovieColor));
+  return std::string("color=c=") + color + ":s=128x96:r=30:d=1,format=yuv420p";
 }
 
 std::string EncoderCommand(TestMovie movie, const std::string& out) {
@@ -42,6 +50,8 @@ std::string EncoderCommand(TestMovie movie, const std::string& out) {
     case TestMovie::kMpeg1:
       return quiet + "-f lavfi -i \"color=c=gray:s=128x96:r=30:d=3,format=yuv420p," + kPattern +
              "\" -c:v mpeg1video -q:v 1 -mbd rd -g 30 -f mpeg " + out;
+    case TestMovie::kSolidTheora: return quiet + "-f lavfi -i \"" + SolidSource() + "\"" + theora + out;
+    case TestMovie::kSolidMpeg4: return quiet + "-f lavfi -i \"" + SolidSource() + "\" -c:v mpeg4 -q:v 1 -f mp4 " + out;
   }
   return {};
 }
@@ -56,6 +66,8 @@ const char* FileName(TestMovie movie) {
     case TestMovie::kLarge: return "large.ogv";
     case TestMovie::kMpeg4: return "silent.mp4";
     case TestMovie::kMpeg1: return "silent.mpg";
+    case TestMovie::kSolidTheora: return "solid.ogv";
+    case TestMovie::kSolidMpeg4: return "solid.mp4";
   }
   return "";
 }

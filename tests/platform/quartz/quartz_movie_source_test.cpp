@@ -102,6 +102,25 @@ TEST(QuartzMovieSource, RenderFileDeliversBottomUpRgb24FramesToTheRendererInTheG
   }
 }
 
+// Pausing the graph cues it, as a graph is cued before it runs: the pause
+// completes once the renderer holds the first frame, which it renders
+// first when the graph runs.
+TEST(QuartzMovieSource, PausingTheGraphCuesTheFirstFrameAtTheRenderer) {
+  wqtest::MediaFolder folder;
+  MovieGraph movie;
+  ASSERT_EQ(movie.graph->RenderFile(wqtest::WindowsPath(MakeMovie(folder, "movie.mp4", "mpeg4")).c_str(), nullptr),
+            S_OK);
+  EXPECT_EQ(movie.control->Pause(), S_FALSE) << "the renderer waits for its first frame";
+  D_OAFilterState state = D_State_Stopped;
+  EXPECT_EQ(movie.control->GetState(20'000, &state), S_OK);
+  EXPECT_EQ(state, D_State_Paused);
+  EXPECT_EQ(movie.sink->ReceivedCount(), 0u) << "held while paused, not rendered";
+  EXPECT_EQ(movie.RunToCompletion(), D_EC_COMPLETE);
+  const auto frames = movie.sink->Received();
+  ASSERT_EQ(frames.size(), static_cast<size_t>(kFrames));
+  EXPECT_EQ(frames[0].start, 0);
+}
+
 // The scaler writes 8 pixels at a time; widths that are not a multiple of
 // 8 must still arrive whole, up to the last column.
 TEST(QuartzMovieSource, EveryColumnOfAnyWidthArrives) {

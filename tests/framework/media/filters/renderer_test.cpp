@@ -259,7 +259,8 @@ TEST_F(GatedRendererTest, AStopWaitsForAReceiveUnderWay) {
   EXPECT_EQ(renderer_->newFrame, 0) << "a sample let go after the stop is not drawn";
 }
 
-TEST_F(RendererTest, APausedRendererIsBetweenStatesUntilItsFirstSample) {
+// The sample that completes the pause is the frame at once, before any run.
+TEST_F(RendererTest, APausedRendererIsBetweenStatesUntilItsFirstSampleWhichItShows) {
   Connect(4, 2);
   EXPECT_EQ(renderer_->Pause(), S_FALSE);
   D_FILTER_STATE state = D_State_Stopped;
@@ -270,6 +271,11 @@ TEST_F(RendererTest, APausedRendererIsBetweenStatesUntilItsFirstSample) {
   std::thread streaming = Stream(Frame(0, 100, 0), &result);
   EXPECT_EQ(renderer_->GetState(20000, &state), S_OK);
   EXPECT_TRUE(renderer_->HaveCurrentSample());
+  EXPECT_EQ(renderer_->newFrame, 1);
+  EXPECT_EQ(renderer_->frameBuffer[0], 12) << "rows turned as for a frame drawn running";
+  EXPECT_EQ(renderer_->frameBuffer[12], 0);
+  EXPECT_EQ(result, kPending) << "the streaming thread is held";
+  renderer_->newFrame = 0;
   ASSERT_EQ(renderer_->Run(0), S_OK) << "running draws the sample held in pause";
   streaming.join();
   EXPECT_EQ(renderer_->newFrame, 1);
