@@ -2,13 +2,14 @@
 // public calls, timed with a screen-sized blend graph (border 128, range 64)
 // and without one, in alternating blocks. The workloads: 1,000 sprites of
 // 16 x 16 and 100 graphs of 256 x 256, round with alpha fading to their
-// rims, and the same again in squares of 8 x 8, half at alpha 0x80 and half
-// opaque, drawn transparent in mode 0; 2,000 keyed sprites of 16 x 16 in
-// alpha blending at 128; the sprites turned and stretched; and 100 opaque
-// graphs of 256 x 256 copied whole in mode 0, whose draws without a blend
-// graph copy rows. Each block's
-// process CPU (all threads) and wall time per frame are printed as min,
-// median and max, with the ratio with / without.
+// rims, the same again in squares of 8 x 8, half at alpha 0x80 and half
+// opaque, and again with alpha alternating pixel by pixel between 0x80 and
+// opaque (as the edges of drawn sprites do), drawn transparent in mode 0;
+// 2,000 keyed sprites of 16 x 16 in alpha blending at 128; the sprites
+// turned and stretched; and 100 opaque graphs of 256 x 256 copied whole in
+// mode 0, whose draws without a blend graph copy rows. Each block's process
+// CPU (all threads) and wall time per frame are printed as min, median and
+// max, with the ratio with / without.
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -53,12 +54,17 @@ std::uint32_t LargePixel(int x, int y) { return RoundPixel(x, y, 256); }
 // Squares of 8 x 8, by turns at alpha 0x80 and opaque: groups of pixels
 // that draw without a blend graph either by one mix or by a plain store.
 std::uint32_t HalfPixel(int x, int y) { return ((x / 8 + y / 8) % 2 != 0 ? 0x80000000u : 0xFF000000u) | 0x60C0F0u; }
+// Alpha 0x80 and opaque by turns, pixel by pixel: no group of pixels is of
+// one kind.
+std::uint32_t AlternatePixel(int x, int y) { return ((x + y) % 2 != 0 ? 0x80000000u : 0xFF000000u) | 0x60C0F0u; }
 std::uint32_t SquarePixel(int x, int y) {
   return 0xFF000000u | static_cast<std::uint32_t>(x) << 16 | static_cast<std::uint32_t>(y) << 8 | 0x40u;
 }
-// Weights of every value, changing within a few pixels, so that every
-// part of the border's ramp is read.
-std::uint32_t BlendPixel(int x, int y) { return static_cast<std::uint32_t>((x * 3 + y * 5) & 0xFF) << 24 | 0xFFFFFFu; }
+// Weights of every value, so that every part of the border's ramp is read:
+// a graph is weighed by the blend graph's pixels under its own (from the
+// top-left corner), so every 16 x 16 square holds each value once, a row
+// of 16 at a time: the border's outside, ramp and inside as whole rows.
+std::uint32_t BlendPixel(int x, int y) { return static_cast<std::uint32_t>((x + y * 16) & 0xFF) << 24 | 0xFFFFFFu; }
 
 struct Place {
   int x, y;
@@ -125,6 +131,8 @@ int main() {
       {"100 graphs 256 x 256, mode 0", Kind::kAt, 256, LargePixel, 100, true, 1, 0, 0, 4},
       {"1,000 sprites half at 0x80", Kind::kAt, 16, HalfPixel, 1000, true, 1, 0, 0, 40},
       {"100 graphs half at 0x80", Kind::kAt, 256, HalfPixel, 100, true, 1, 0, 0, 4},
+      {"1,000 sprites alternating 0x80", Kind::kAt, 16, AlternatePixel, 1000, true, 1, 0, 0, 40},
+      {"100 graphs alternating 0x80", Kind::kAt, 256, AlternatePixel, 100, true, 1, 0, 0, 4},
       {"2,000 keyed sprites, alpha 128", Kind::kAt, 16, SpritePixel, 2000, false, 1, 1, 128, 20},
       {"1,000 sprites turned", Kind::kTurned, 16, SpritePixel, 1000, true, 1, 0, 0, 40},
       {"1,000 sprites stretched", Kind::kStretched, 16, SpritePixel, 1000, true, 1, 0, 0, 40},

@@ -16,10 +16,14 @@
 # the CI's time); its cost (which CTest starts first on a fresh build) is
 # the executable's cost for a case times its number of cases.
 #
+# A variant (a name; empty for none) lists the same suites once more under
+# names of its own, labelled with the variant's name and run with its
+# environment (VARIABLE=value).
+#
 # The written list also adds the names of its tests to wq_added_tests, for
 # the scripts included after it that set properties of tests by name.
 
-function(wq_write_suite_tests executable working_dir case_timeout case_cost process_per ctest_file)
+function(wq_write_suite_tests executable working_dir case_timeout case_cost process_per ctest_file variant environment)
   execute_process(
     COMMAND "${executable}" --gtest_list_tests
     WORKING_DIRECTORY "${working_dir}"
@@ -57,9 +61,16 @@ function(wq_write_suite_tests executable working_dir case_timeout case_cost proc
   endforeach()
 
   # Suites of different executables may share a name: each test is named
-  # after its executable too ("platform/AllocatorTest").
+  # after its executable too ("platform/AllocatorTest"), and a variant's
+  # after its variant ("framework_softrender_without_avx2/BlitPaths").
   get_filename_component(prefix "${executable}" NAME)
-  string(REGEX REPLACE "_tests$" "/" prefix "${prefix}")
+  string(REGEX REPLACE "_tests$" "" prefix "${prefix}")
+  set(variant_properties "")
+  if(variant)
+    string(APPEND prefix "_${variant}")
+    set(variant_properties " ENVIRONMENT [==[${environment}]==] LABELS [==[${variant}]==]")
+  endif()
+  string(APPEND prefix "/")
   set(script "")
   set(names "")
   foreach(suite IN LISTS suites)
@@ -72,7 +83,7 @@ function(wq_write_suite_tests executable working_dir case_timeout case_cost proc
         string(APPEND script
           "add_test([==[${prefix}${suite}.${case}]==] [==[${executable}]==] [==[--gtest_filter=${suite}.${case}]==])\n"
           "set_tests_properties([==[${prefix}${suite}.${case}]==] PROPERTIES WORKING_DIRECTORY [==[${working_dir}]==]"
-          " TIMEOUT ${case_timeout} COST ${case_cost})\n")
+          " TIMEOUT ${case_timeout} COST ${case_cost}${variant_properties})\n")
         string(APPEND names " [==[${prefix}${suite}.${case}]==]")
       endforeach()
     else()
@@ -85,7 +96,7 @@ function(wq_write_suite_tests executable working_dir case_timeout case_cost proc
       string(APPEND script
         "add_test([==[${prefix}${suite}]==] [==[${executable}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${prefix}${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${working_dir}]==]"
-        " TIMEOUT ${timeout} COST ${cost})\n")
+        " TIMEOUT ${timeout} COST ${cost}${variant_properties})\n")
       string(APPEND names " [==[${prefix}${suite}]==]")
     endif()
   endforeach()

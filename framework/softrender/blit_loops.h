@@ -50,7 +50,7 @@ void ImageBlitKernel<Px, Palette>::Loop(const BlitJob& job) {
   // Weighted rows in mode 0 go eight pixels at a time first where the
   // processor can; it is asked once a draw, as sprites are many short rows.
   constexpr bool kWideMix = kWeightedGroups && C.mode == 0;
-  const bool wide = kWideMix && job.width >= 8 && rgb32::HasWideWeightedMix();
+  const bool wide = kWideMix && job.width >= 8 && rgb32::UsesWideWeightedMix();
   const std::uint8_t* sourceRow = job.source;
   const std::uint8_t* blendRow = job.blend;
   std::uint8_t* destinationRow = job.destination;

@@ -120,10 +120,17 @@ __attribute__((target("avx2"))) int MixRow(std::uint8_t* destination, const std:
 
 }  // namespace
 
-bool HasWideWeightedMix() {
+namespace {
+// Set only by a test that runs the path of processors without AVX2.
+bool g_wideMixTurnedOff = false;
+}  // namespace
+
+bool UsesWideWeightedMix() {
   static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+  return has && !g_wideMixTurnedOff;
 }
+
+void UseWideWeightedMix(bool use) { g_wideMixTurnedOff = !use; }
 
 template <bool Alpha, bool Keyed>
 int MixWeightedRowWide(std::uint8_t* destination, const std::uint8_t* source, const std::uint8_t* weights, int count,

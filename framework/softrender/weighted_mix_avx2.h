@@ -12,12 +12,17 @@
 
 namespace rgb32 {
 
-// Whether this processor runs the eight-pixel mix.
-bool HasWideWeightedMix();
+// Whether rows are mixed eight pixels at a time: where this processor has
+// AVX2, unless UseWideWeightedMix(false) turned it off.
+bool UsesWideWeightedMix();
+
+// Turns the eight-pixel mix off, or back on where the processor has AVX2:
+// the tests run the path of processors without it on one that has it.
+void UseWideWeightedMix(bool use);
 
 // Mixes the leading pixels of a row of count, eight at a time, and returns
 // how many it drew (a multiple of eight); the caller draws the rest. Call
-// only where HasWideWeightedMix(). key is read only by an opaque Keyed mix.
+// only where UsesWideWeightedMix(). key is read only by an opaque Keyed mix.
 template <bool Alpha, bool Keyed>
 int MixWeightedRowWide(std::uint8_t* destination, const std::uint8_t* source, const std::uint8_t* weights, int count,
                        std::uint32_t key);

@@ -2,9 +2,9 @@
 // under a blend image whose weights come in runs, as a border makes them:
 // eight and more of 0, of 255, or of anything between, starting anywhere;
 // the alphas come in runs too, of 0, 0x80, 255 or anything. Rows this long
-// take the eight-pixel path where the processor has it, whose runs of 0
-// and 255 each go their own way; every byte must be what the slow model
-// draws.
+// take the eight-pixel path where the processor has it (and the run does
+// not ask for the other), whose runs of 0 and 255 each go their own way;
+// every byte must be what the slow model draws.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +12,7 @@
 #include <random>
 
 #include "blit_scene.h"
+#include "path_choice.h"
 #include "reference_model.h"
 #include "softrender/image_blit.h"
 #include "softrender/weighted_mix_avx2.h"
@@ -72,11 +73,18 @@ TEST(BlitWeightedRows, RunsOfEveryWeightDrawAsTheModelDraws) {
   }
 }
 
-// The eight-pixel mix is taken wherever the processor has AVX2, draws the
-// groups it reports, and nothing past them.
+// Rows are mixed eight pixels at a time wherever the processor has AVX2,
+// unless the run asks for the path of processors without it.
+TEST(BlitWeightedRows, RowsTakeThePathTheRunAsksFor) {
+  const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  EXPECT_EQ(rgb32::UsesWideWeightedMix(), hasAvx2 && !RunsWithoutAvx2())
+      << "processor " << (hasAvx2 ? "with" : "without") << " AVX2, run "
+      << (RunsWithoutAvx2() ? "without it" : "as the processor is");
+}
+
+// The eight-pixel mix draws the groups it reports, and nothing past them.
 TEST(BlitWeightedRows, TheWideMixStopsAtTheLastWholeGroup) {
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "this processor has no AVX2";
-  ASSERT_TRUE(rgb32::HasWideWeightedMix()) << "the processor has AVX2, yet rows are mixed four pixels at a time";
   using WideMix = int (*)(std::uint8_t*, const std::uint8_t*, const std::uint8_t*, int, std::uint32_t);
   const WideMix mixes[] = {rgb32::MixWeightedRowWide<false, false>, rgb32::MixWeightedRowWide<false, true>,
                            rgb32::MixWeightedRowWide<true, false>, rgb32::MixWeightedRowWide<true, true>};
