@@ -75,7 +75,7 @@ endfunction()
 # package not built): that of its nearest folder that is, then the rest.
 function(wq_real_path out path)
   set(rest "")
-  while(NOT EXISTS ${path})
+  while(path AND NOT EXISTS ${path})
     cmake_path(GET path FILENAME name)
     cmake_path(GET path PARENT_PATH path)
     set(rest "/${name}${rest}")
