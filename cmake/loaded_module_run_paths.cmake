@@ -40,6 +40,50 @@ function(wq_real_file_folder out target)
     PARENT_SCOPE)
 endfunction()
 
+# The real folder of a package's module for the configuration an
+# executable is built in, as a generator expression. Only the folder that
+# found the package sees the module's target, so its file is taken now for
+# each configuration of this build, as CMake picks it from the package's.
+function(wq_imported_file_folder out module)
+  if(NOT CMAKE_CONFIGURATION_TYPES)
+    wq_imported_config_folder(folder ${module} "${CMAKE_BUILD_TYPE}")
+    set(${out} ${folder} PARENT_SCOPE)
+    return()
+  endif()
+  set(folders "")
+  foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES)
+    wq_imported_config_folder(folder ${module} ${config})
+    string(APPEND folders "$<$<CONFIG:${config}>:${folder}>")
+  endforeach()
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+# The real folder of a package's module for one configuration (none: the
+# one CMake links a build without a configuration with).
+function(wq_imported_config_folder out module config)
+  set(location_property LOCATION)
+  if(config)
+    set(location_property LOCATION_${config})
+  endif()
+  get_target_property(location ${module} ${location_property})
+  cmake_path(GET location PARENT_PATH folder)
+  wq_real_path(folder ${folder})
+  set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+
+# The real path of a file that may not be there yet (a configuration of the
+# package not built): that of its nearest folder that is, then the rest.
+function(wq_real_path out path)
+  set(rest "")
+  while(path AND NOT EXISTS ${path})
+    cmake_path(GET path FILENAME name)
+    cmake_path(GET path PARENT_PATH path)
+    set(rest "/${name}${rest}")
+  endwhile()
+  file(REAL_PATH ${path} real)
+  set(${out} ${real}${rest} PARENT_SCOPE)
+endfunction()
+
 # Set as BUILD_RPATH, which passes $ORIGIN to the linker intact where a link
 # option would not, once every target of the build is made.
 function(wq_run_paths_to_loaded_modules)
@@ -69,11 +113,7 @@ function(wq_find_loaded_modules)
   foreach(module IN LISTS ARGN)
     get_target_property(imported ${module} IMPORTED)
     if(imported)
-      # A package's module, whose target only the folder that found the
-      # package sees: its folder is taken now, from the file's location.
-      get_target_property(location ${module} LOCATION)
-      cmake_path(GET location PARENT_PATH folder)
-      file(REAL_PATH ${folder} folder)
+      wq_imported_file_folder(folder ${module})
     else()
       wq_real_file_folder(folder ${module})
     endif()

@@ -1,31 +1,25 @@
 # Run with cmake -P by the CMakeConsumer tests. Configures the project beside
 # this script afresh in BUILD for Ninja (NINJA), with SETTINGS (an initial
-# cache: this build's compilers, flags and compiler cache), taking the
-# library in as ROUTE says (subdirectory: add_subdirectory of
-# WQLIB_SOURCE_DIR; package: the WqLib package of the build tree
+# cache: this build's compilers, flags and compiler cache) and LINKER,
+# taking the library in as ROUTE says (subdirectory: add_subdirectory of
+# WQLIB_SOURCE_DIR, which has to add to the project's whole build the
+# library and its movie decoder module, and nothing of the game, its tools,
+# tests or benchmarks; package: the WqLib package of the build tree
 # WQLIB_BUILD_DIR, found in the project's engine folder with ENGINE_FOLDER
 # set), and builds TARGET. With LINKED set, BUILD is a symbolic link to a
 # folder at another depth. The program's link has to give it a run path to
 # MODULE_FOLDER relative to its own folder, both as the system resolves them
 # ($ORIGIN is the real folder), and the program that does without the
 # library none. Through the package, the project's build has to name no file
-# of WQLIB_SOURCE_DIR but its own. With PLAY set, runs
-# the program on a movie with a sound track, made here, in a folder of its
-# own with SDL's disk audio driver: it has to find the movie decoder module,
-# show the movie as a graph, and play the sound, which the driver's file has
-# to hold.
+# of WQLIB_SOURCE_DIR but its own, and the program, built, has to define and
+# export each X library function the platform replaces: those that the
+# archive PLATFORM_ARCHIVE defines and the libraries X_LIBRARIES define too.
+# With PLAY set, runs the program on a movie with a sound track, made here,
+# in a folder of its own with SDL's disk audio driver: it has to find the
+# movie decoder module, show the movie as a graph, and play the sound, which
+# the driver's file has to hold.
 cmake_minimum_required(VERSION 3.25)
-
-# Runs the command, stopping on failure: its stdout in `out`, its stderr in
-# `out`_errors.
-function(run_or_stop out)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${ARGN}\nfailed (${result}):\n${output}${errors}")
-  endif()
-  set(${out} "${output}" PARENT_SCOPE)
-  set(${out}_errors "${errors}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/consumer_steps.cmake)
 
 if(ROUTE STREQUAL "subdirectory")
   set(take_in -DWQLIB_SOURCE_DIR=${WQLIB_SOURCE_DIR})
@@ -37,22 +31,32 @@ if(LINKED)
   file(MAKE_DIRECTORY ${BUILD}_real/deeper)
   file(CREATE_LINK ${BUILD}_real/deeper ${BUILD} SYMBOLIC)
 endif()
-run_or_stop(configured ${CMAKE_COMMAND} -G Ninja -C ${SETTINGS} -S ${CMAKE_CURRENT_LIST_DIR} -B ${BUILD} ${take_in})
+consumer_settings(settings ${BUILD})
+run_or_stop(configured ${CMAKE_COMMAND} -G Ninja -C ${settings} -S ${CMAKE_CURRENT_LIST_DIR} -B ${BUILD} ${take_in})
 run_or_stop(built ${CMAKE_COMMAND} --build ${BUILD} --target ${TARGET})
 
 # The programs' link lines, which the build has written whether or not
 # they were linked.
 run_or_stop(commands ${NINJA} -C ${BUILD} -t commands outside_program)
-file(REAL_PATH ${BUILD} real_build)
-file(REAL_PATH ${MODULE_FOLDER} real_module_folder)
-file(RELATIVE_PATH module_path ${real_build} ${real_module_folder})
-string(FIND "${commands}" "-rpath,\"\\$ORIGIN/${module_path}\"" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "the program's run path does not name $ORIGIN/${module_path}:\n${commands}")
-endif()
+expect_run_path("${commands}" ${BUILD} ${MODULE_FOLDER})
 run_or_stop(commands_without_library ${NINJA} -C ${BUILD} -t commands program_without_library)
 if(commands_without_library MATCHES "ORIGIN")
   message(FATAL_ERROR "the program without the library has a run path:\n${commands_without_library}")
+endif()
+
+# Taken in as a subproject, the library builds with the project, and
+# nothing else of WqLib does.
+if(ROUTE STREQUAL "subdirectory")
+  run_or_stop(whole_build ${NINJA} -C ${BUILD} -t commands all)
+  foreach(needed libwqlib.a libwqmoviedecoder.so)
+    string(FIND "${whole_build}" "/${needed}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the project's whole build leaves out ${needed}")
+    endif()
+  endforeach()
+  if(whole_build MATCHES "[^\n]*[ /]wqlib/(game|tools|tests|bench|data)/[^\n]*")
+    message(FATAL_ERROR "the project's whole build builds more of WqLib than the library:\n${CMAKE_MATCH_0}")
+  endif()
 endif()
 
 # The package carries all the program's build takes from WqLib: the source
@@ -66,6 +70,31 @@ if(ROUTE STREQUAL "package")
     string(SUBSTRING "${rules}" ${at} 200 named)
     message(FATAL_ERROR "the program's build names a file of WqLib's source tree: ${named}")
   endif()
+endif()
+
+# Every X library function the platform replaces is in the program and
+# exported, whatever linked it.
+if(ROUTE STREQUAL "package")
+  run_or_stop(platform_symbols nm --defined-only --extern-only --format=posix ${PLATFORM_ARCHIVE})
+  run_or_stop(x_symbols nm -D --defined-only --format=posix ${X_LIBRARIES})
+  run_or_stop(program_symbols nm -D --defined-only --format=posix ${BUILD}/outside_program)
+  string(REGEX MATCHALL "(^|\n)[A-Za-z][A-Za-z0-9_]* [TW] " platform_functions "${platform_symbols}")
+  set(replaced "")
+  foreach(line IN LISTS platform_functions)
+    string(STRIP "${line}" line)
+    string(REGEX REPLACE " .*" "" function "${line}")
+    if(x_symbols MATCHES "(^|\n)${function}(@@[^ ]*)? [TW] ")
+      list(APPEND replaced ${function})
+    endif()
+  endforeach()
+  if(NOT replaced)
+    message(FATAL_ERROR "${PLATFORM_ARCHIVE} replaces no function of ${X_LIBRARIES}")
+  endif()
+  foreach(function IN LISTS replaced)
+    if(NOT program_symbols MATCHES "(^|\n)${function} [TW] ")
+      message(FATAL_ERROR "the program, linked by ${LINKER}, does not export the platform's ${function}")
+    endif()
+  endforeach()
 endif()
 
 if(NOT PLAY)

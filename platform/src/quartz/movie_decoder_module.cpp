@@ -2,14 +2,14 @@
 #include "quartz/movie_decoder_module.h"
 
 #include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <string>
+
+#include "quartz/program_search_folders.h"
 
 namespace wqplat {
 namespace {
@@ -23,29 +23,19 @@ constexpr char kModuleName[] = "libwqmoviedecoder.so";
 // that calls it, which an interposed dlopen (a sanitizer's) is not; so the
 // module is looked for here alone, and not found is said here.
 void* OpenFromProgramSearchPath(std::string* reason) {
-  void* program = dlopen(nullptr, RTLD_NOW);
-  Dl_serinfo sizes{};
-  std::string folders;
-  if (program != nullptr && dlinfo(program, RTLD_DI_SERINFOSIZE, &sizes) == 0) {
-    std::unique_ptr<Dl_serinfo, decltype(&std::free)> search(static_cast<Dl_serinfo*>(std::malloc(sizes.dls_size)),
-                                                             &std::free);
-    if (search && dlinfo(program, RTLD_DI_SERINFOSIZE, search.get()) == 0 &&
-        dlinfo(program, RTLD_DI_SERINFO, search.get()) == 0) {
-      for (unsigned i = 0; i < search->dls_cnt; ++i) {
-        const std::string folder = search->dls_serpath[i].dls_name;
-        const std::string path = folder + "/" + kModuleName;
-        // The first one there is the one: where it does not load, dlerror says why.
-        if (access(path.c_str(), F_OK) == 0) {
-          void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-          if (module == nullptr) *reason = dlerror();
-          return module;
-        }
-        folders += (folders.empty() ? "" : ", ") + folder;
-      }
+  std::string searched;
+  for (const std::string& folder : ProgramSearchFolders(dlopen(nullptr, RTLD_NOW))) {
+    const std::string path = folder + "/" + kModuleName;
+    // The first one there is the one: where it does not load, dlerror says why.
+    if (access(path.c_str(), F_OK) == 0) {
+      void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (module == nullptr) *reason = dlerror();
+      return module;
     }
+    searched += (searched.empty() ? "" : ", ") + folder;
   }
   *reason = std::string(kModuleName) + " is in none of the folders the program's libraries are looked for in (" +
-            folders + ")";
+            searched + ")";
   return nullptr;
 }
 

@@ -236,8 +236,8 @@ TEST_F(QuartzMovieDecoderOfACopy, LoadsTheModuleBesideItself) {
 }
 
 // A module beside the copy that does not load is told with the loader's
-// reason; with none there, the line names the folders searched, the copy's
-// own first.
+// reason; with none there, or no folder there, the line names the folders
+// searched, the copy's own first.
 TEST_F(QuartzMovieDecoderOfACopy, AModuleThatDoesNotLoadOrIsNotThereIsToldWithWhy) {
   const std::string cannot_load = "The movie decoder cannot be loaded, so no movie will play: ";
   std::ofstream(copied_module_, std::ios::trunc) << std::string(100, 'x');
@@ -251,18 +251,24 @@ TEST_F(QuartzMovieDecoderOfACopy, AModuleThatDoesNotLoadOrIsNotThereIsToldWithWh
             std::filesystem::canonical(copied_module_))
       << said;
 
-  std::filesystem::remove(copied_module_);
-  EXPECT_EQ(Report({"WQ_MOVIE_DECODER="}), "raised: 0\nmodule: none\n");
-  said = copy_.ReadFile("stderr.txt");
+  // No module there, then not even the run path's folder, which the
+  // dynamic linker's own list of folders then leaves out.
   const std::string opening =
       cannot_load + kModuleName + " is in none of the folders the program's libraries are looked for in (";
-  ASSERT_EQ(said.rfind(opening, 0), 0u) << said;
-  ASSERT_TRUE(said.ends_with(")\n")) << said;
-  const std::vector<std::string> folders = ListItems(said.substr(opening.size(), said.size() - opening.size() - 2));
-  // The run path, then the system's own folders.
-  ASSERT_GE(folders.size(), 2u) << said;
-  EXPECT_EQ(std::filesystem::weakly_canonical(folders[0]), std::filesystem::canonical(copied_module_.parent_path()))
-      << said;
+  const std::filesystem::path run_path_folder = std::filesystem::weakly_canonical(copied_module_.parent_path());
+  std::filesystem::remove(copied_module_);
+  for (const bool folder_gone : {false, true}) {
+    SCOPED_TRACE(folder_gone ? "no folder" : "no module");
+    if (folder_gone) std::filesystem::remove_all(run_path_folder);
+    EXPECT_EQ(Report({"WQ_MOVIE_DECODER="}), "raised: 0\nmodule: none\n");
+    said = copy_.ReadFile("stderr.txt");
+    ASSERT_EQ(said.rfind(opening, 0), 0u) << said;
+    ASSERT_TRUE(said.ends_with(")\n")) << said;
+    const std::vector<std::string> folders = ListItems(said.substr(opening.size(), said.size() - opening.size() - 2));
+    // The run path, then the system's own folders.
+    ASSERT_GE(folders.size(), 2u) << said;
+    EXPECT_EQ(std::filesystem::weakly_canonical(folders[0]), run_path_folder) << said;
+  }
 }
 
 // Run with raised privileges (set-group-id to a group that is not the
