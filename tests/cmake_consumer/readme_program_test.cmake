@@ -4,7 +4,9 @@
 # the WqLib package of the build tree WQLIB_BUILD_DIR, and runs it on the
 # virtual clock with a key script that presses Escape: it has to end, and
 # its tenth frame presented has to show a yellow disc in the middle of the
-# black screen.
+# black screen. Run again by STAND_IN (a command) under a window manager
+# that destroys its window as it asks to show it, it has to end as after a
+# close.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/consumer_steps.cmake)
 
@@ -53,3 +55,6 @@ foreach(place_colour "320:240 ffff00" "20:20 000000")
     message(FATAL_ERROR "the frame shows ${shown} at ${place}, not ${colour}: ${work}/frames/frame_000010.png")
   endif()
 endforeach()
+
+run_or_stop(ended_as_closed ${CMAKE_COMMAND} -E chdir ${work} ${CMAKE_COMMAND} -E env
+  WQ_TEST_PROGRAM=${BUILD}/build/mygame WQ_LOCK_DIR=${work}/locks SDL_AUDIODRIVER=dummy ${STAND_IN})

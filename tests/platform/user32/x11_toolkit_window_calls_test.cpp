@@ -6,6 +6,7 @@
 // library's own, and the display's refusals that are no window's vanishing
 // are told.
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <unistd.h>
 
 // After GoogleTest, whose headers Xlib's macros (None, Bool) would break.
@@ -14,9 +15,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -111,6 +114,32 @@ WQ_CHILD_PROCESS(BorderChangedAfterOutsideDestroy) {
   SetWindowLongA(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
   SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
   return wqtest::WaitUntil([&] { return CloseDispatched(window_class); }) ? 0 : 1;
+}
+
+// Run by the tests of programs built on the library as their users build
+// them: the program WQ_TEST_PROGRAM names, on a display of its own whose
+// window manager destroys each window the program asks to show, with no
+// bound on the toolkit's waits. Its exit code, or -1 when it did not end by
+// itself within the deadline.
+WQ_CHILD_PROCESS(ProgramUnderAManagerThatDestroysItsWindows) {
+  const char* program = std::getenv("WQ_TEST_PROGRAM");
+  if (program == nullptr) return 2;
+  wqtest::ExtraXDisplay server;
+  if (server.name().empty()) return 3;
+  wqtest::WindowAmbush manager(server.name(), {AmbushAct::kDestroyAsMapRequested});
+  if (!manager.watching()) return 4;
+  std::vector<std::string> entries{"DISPLAY=" + server.name(), kNoBound};
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    if (!text.starts_with("DISPLAY=") && !text.starts_with("WQ_X11_MAP_WAIT_MS=")) entries.emplace_back(text);
+  }
+  std::vector<char*> environment;
+  for (std::string& entry : entries) environment.push_back(entry.data());
+  environment.push_back(nullptr);
+  char* const arguments[] = {const_cast<char*>(program), nullptr};
+  pid_t child = -1;
+  if (posix_spawn(&child, program, nullptr, nullptr, arguments, environment.data()) != 0) return 5;
+  return wqtest::WaitForChildProcess(child, kChildDeadline);
 }
 
 struct ManagerCase {
