@@ -34,6 +34,7 @@ int GetLocalDate(int* year, int* month, int* day, int* hour, int* minute, int* s
 // after a start that failed it returns 0.
 int StartLibrary();
 // Ends every subsystem and closes the window; 0 (also when not started).
+// A line the log has begun and not finished is ended with a line end.
 int EndLibrary();
 // Processes the window's messages and the per-frame work; call once per
 // frame. 0, or -1 once the program is to quit.

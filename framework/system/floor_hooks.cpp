@@ -3,12 +3,14 @@
 
 #include "WqLib.h"
 #include "core/base/fatal_exit.h"
+#include "core/base/log_file.h"
 #include "core/base/screen_properties.h"
 #include "core/window/message_pump.h"
 #include "graphics/screen/device_rebuild.h"
 #include "graphics/screen/font_lifecycle.h"
 #include "graphics/screen/screen_window_hooks.h"
 #include "media/conversion/graph_sound_decoder.h"
+#include "platform/kernel32.h"
 #include "sound/graph_conversion_hooks.h"
 #include "system/layered_presentation.h"
 #include "system/library_startup.h"
@@ -18,6 +20,7 @@
 
 void InstallFloorHooks() {
   InstallFatalExitHooks({TerminateLibrary});
+  WqInstallAbruptEndHooks({EndUnfinishedLogLine});
   InstallMessagePumpHooks({ProcessWindowMessages, WaitWhileInactive});
   InstallScreenQueryHooks({GetScreenSize});
   InstallScreenWindowHooks({SetWindowStyleForMode, GetScreenLogFlag, DrawScreenLog, UpdateLayeredWindowImage});

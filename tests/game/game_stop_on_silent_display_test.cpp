@@ -5,11 +5,12 @@
 // gives a display for an answer (WQ_X11_ANSWER_WAIT_MS) it says so in one
 // line and exits with 1: before it has shown its window, there and then,
 // its log holding nothing of the start after that step (no window said to
-// be made) and ending in a whole line, also where the start has begun the
-// next line when the process ends; once it has, after its shutdown without
-// the display. Another client holding the server to itself is no hang: a
-// grab shorter than that wait is waited out and the stop ends the game as
-// on a live display, one longer is a display that does not answer.
+// be made) and ending in a whole line: a line the start has begun when the
+// process ends (the step it was in) is ended first; once it has, after its
+// shutdown without the display. Another client holding the server to
+// itself is no hang: a grab shorter than that wait is waited out and the
+// stop ends the game as on a live display, one longer is a display that
+// does not answer.
 #include <gtest/gtest.h>
 #include <signal.h>
 

@@ -1,6 +1,7 @@
 // Writing the log: its path, line prefixes and indentation, the file and the debugger echo.
 #include "core/base/log_file.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -121,16 +122,6 @@ std::string LinePrefix() {
 
 bool LogWritten() { return !g_log.disabled && g_log.folder[0] != '\0'; }
 
-// The file's text held back: the start of a line that waits for its rest
-// ("123:初期化... ", or a bare "123: "). It goes to the file with its rest,
-// in one write, so that a process ended while the line waits (from another
-// thread, or killed) leaves no line's bare start at the file's end. Never
-// destroyed: a destructor of another object may still log.
-std::string& HeldText() {
-  static std::string* const text = new std::string;
-  return *text;
-}
-
 // Appends `text` to the file; the last error of the call that failed,
 // else 0.
 DWORD AppendToFile(const char* path, const std::string& text) {
@@ -144,41 +135,53 @@ DWORD AppendToFile(const char* path, const std::string& text) {
   return error;
 }
 
-// Takes a piece for the file: what it completes goes to the file, the
-// start of a line that waits for its rest is held.
+// Guards the file's line against the run's end from another thread (the
+// system giving up a display ends the process from its own): a line end
+// goes after a whole piece, never inside one. Never destroyed: the
+// program's exit may end a line after the static destructors have run.
+CRITICAL_SECTION& FileLineSection() {
+  static CRITICAL_SECTION* const section = [] {
+    auto* made = new CRITICAL_SECTION;
+    InitializeCriticalSection(made);
+    return made;
+  }();
+  return *section;
+}
+
+// Has the program's exit end a line left unfinished, from the log's first
+// write to its file on; once per process.
+void EndLinesAtExit() { [[maybe_unused]] static const int registered = std::atexit(EndUnfinishedLogLine); }
+
 void WriteToFile(const std::string& piece) {
-  std::string& held = HeldText();
-  held += piece;
-  std::size_t complete = held.size();
-  if (PieceEndOf(held.data(), held.size()) == kAwaitingRest) {
-    const std::size_t lastLineEnd = held.rfind('\n');
-    complete = lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1;
-  }
-  if (complete == 0) return;
-  const std::string text = held.substr(0, complete);
-  held.erase(0, complete);
   if (g_log.fileWithheld) return;
+  EndLinesAtExit();
   char path[MAX_PATH * 2];
   BuildLogPath(path, sizeof(path));
   // A file that takes no lines is said once, not skipped silently: a log
   // left empty on a full disk would otherwise look like a quiet run.
-  NoteLogFileResult(path, AppendToFile(path, text));
+  NoteLogFileResult(path, AppendToFile(path, piece));
 }
 
+// Each piece goes to the file as it comes, so that the file names the step
+// under way however the process ends.
 void WriteConverted(const char* text, std::size_t length) {
   if (!LogWritten()) return;
+  EnterCriticalSection(&FileLineSection());
   std::string piece = g_log.midLine ? std::string() : LinePrefix();
   piece.append(text, length);
-  g_log.midLine = (length == 0 || text[length - 1] != '\n') ? 1 : 0;
+  const int midLine = (length == 0 || text[length - 1] != '\n') ? 1 : 0;
+  g_log.midLine = midLine;
   WriteToFile(piece);
+  LeaveCriticalSection(&FileLineSection());
   EchoPiece(piece.data(), piece.size());
-  TellLogFileFailure(g_log.midLine);
+  TellLogFileFailure(midLine);
 }
 
 }  // namespace
 
 int OpenLogFile() {
   if (g_log.disabled) return 0;
+  EnterCriticalSection(&FileLineSection());
   if (g_log.dateNamedFile) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     GetLocalDate(&year, &month, &day, &hour, &minute, &second);
@@ -197,15 +200,27 @@ int OpenLogFile() {
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   }
   ForgetLogFileFailure();
-  HeldText().clear();
   g_log.indent = 0;
   g_log.midLine = 0;
   g_log.echo = kAtLineStart;
   g_log.startTime = timeGetTime();
+  LeaveCriticalSection(&FileLineSection());
   return 0;
 }
 
 void WithholdLogFile(int withheld) { g_log.fileWithheld = withheld; }
+
+void EndUnfinishedLogLine() {
+  EnterCriticalSection(&FileLineSection());
+  if (g_log.midLine && LogWritten() && !g_log.fileWithheld) {
+    char path[MAX_PATH * 2];
+    BuildLogPath(path, sizeof(path));
+    // Not told when it fails: the line it ends was written, or told.
+    AppendToFile(path, "\r\n");
+    g_log.midLine = 0;
+  }
+  LeaveCriticalSection(&FileLineSection());
+}
 
 int LogWrite(const char* text) {
   const std::size_t length = std::strlen(text);

@@ -1,10 +1,12 @@
 // The framework's log: "Log.txt" in the log folder, re-created at every
 // start, opened and closed for each write so it is complete on disk after
-// every line. The start of a line that waits for its rest ("初期化... ")
-// reaches the file with the rest, in one write, so that the file never
-// ends in a line's bare start, however the process ends. Everything
-// written also goes to the debugger output as it comes, where a file that
-// takes no lines is also told of (log_file_failure.h).
+// every piece: the start of a line that waits for its rest ("初期化... ")
+// included, so that the file names the step under way however the process
+// ends. Where the program ends the run itself (its exit, EndLibrary, the
+// system giving up a display) a line left unfinished is ended, so that the
+// file ends in a whole line. Everything written also goes to the debugger
+// output as it comes, where a file that takes no lines is also told of
+// (log_file_failure.h).
 #pragma once
 
 #include <cstdarg>
@@ -16,6 +18,10 @@ int OpenLogFile();
 // While withheld (1) the log file is neither re-created nor written; the
 // lines still go to the debugger output.
 void WithholdLogFile(int withheld);
+// Ends the file's line left unfinished with a line end, for the end of the
+// run; nothing at a line's start. The debugger output is left as it is:
+// the system ends its own line there as the process ends. From any thread.
+void EndUnfinishedLogLine();
 // The log's second entry point: writes as LogWrite does.
 int LogWriteThunk(const char* text);
 // LogWriteFormat with an argument list.

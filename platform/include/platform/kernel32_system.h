@@ -263,6 +263,16 @@ void OutputDebugStringA(LPCSTR text);
 [[noreturn]] void ExitProcess(UINT exit_code);
 DWORD GetCurrentProcessId();
 
+// Of this layer, not of Windows: it ends the process on its own, there and
+// then, when it gives up an X display that stopped answering before any
+// window was shown. Its hook lets the program finish what it has under way
+// first (a line of its log), on the thread that ends the process; by
+// default nothing runs. One install call; the last installed counts.
+struct WqAbruptEndHooks {
+  void (*finish_under_way)();
+};
+void WqInstallAbruptEndHooks(const WqAbruptEndHooks& hooks);
+
 // ---- Modules ---------------------------------------------------------------
 
 // An export's address, cast by the caller to the function's real type. It

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <string>
 
+#include "kernel32/abrupt_end.h"
 #include "platform/process_start.h"
 #include "user32/x11_connection_sockets.h"
 
@@ -184,6 +185,7 @@ void GiveUpSilentDisplay(AfterGivingUp after) {
                  watched_display.c_str());
   }
   if (after == AfterGivingUp::kEndNow) {
+    FinishBeforeAbruptEnd();
     std::fflush(nullptr);
     _exit(1);
   }

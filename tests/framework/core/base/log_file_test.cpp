@@ -88,23 +88,37 @@ TEST_F(LogSequenceTest, FileBytesForWriteSequences) {
   }
 }
 
-// The start of a line that waits for its rest (a bare stamp, a step begun)
-// reaches the file with the rest, stamped as at its start: a process that
-// ends while the line waits (killed, or ended from another thread) leaves
-// the file ending in what was complete. Whatever completes a line or a
-// message goes to the file at once.
-TEST_F(LogCapture, AStartWaitingForItsRestReachesTheFileWithIt) {
+// Each piece reaches the file as it is logged, the start of a line that
+// waits for its rest (a bare stamp, a step begun) included: a process
+// killed while the line waits leaves the step it was in. The run's end
+// ends such a line in the file alone, and nothing else; a line begun after
+// it is stamped anew.
+TEST_F(LogCapture, AStartReachesTheFileAtOnceAndTheRunsEndEndsIt) {
   LogWrite("timer checked\n");
   WqControlAdvanceVirtualClock(3'000);
   LogWrite(" ");
-  EXPECT_EQ(LogText(), "0:timer checked\r\n");
-  WqControlAdvanceVirtualClock(2'000);
+  EXPECT_EQ(LogText(), "0:timer checked\r\n3: ");
   LogWrite("copy check... ");
-  EXPECT_EQ(LogText(), "0:timer checked\r\n");
-  LogWrite("none\nnext ");
-  EXPECT_EQ(LogText(), "0:timer checked\r\n3: copy check... none\r\n");
-  LogWrite("failed");
-  EXPECT_EQ(LogText(), "0:timer checked\r\n3: copy check... none\r\nnext failed");
+  EXPECT_EQ(LogText(), "0:timer checked\r\n3: copy check... ");
+  testing::internal::CaptureStderr();
+  EndUnfinishedLogLine();
+  EndUnfinishedLogLine();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(LogText(), "0:timer checked\r\n3: copy check... \r\n");
+  WqControlAdvanceVirtualClock(2'000);
+  LogWrite("after the end\n");
+  EXPECT_EQ(LogText(), "0:timer checked\r\n3: copy check... \r\n5:after the end\r\n");
+}
+
+// A second copy writes no file (the one that runs owns it): its run's end
+// leaves that file as it is.
+TEST_F(LogCapture, TheRunsEndLeavesAWithheldFileAlone) {
+  LogWrite("the running copy's step... ");
+  WithholdLogFile(1);
+  EndUnfinishedLogLine();
+  WithholdLogFile(0);
+  EXPECT_EQ(LogText(), "0:the running copy's step... ");
+  LogWrite("done\n");
 }
 
 TEST_F(LogCapture, OpenLogFileRecreatesTheFileEmptyAndRestartsTheState) {
