@@ -25,7 +25,12 @@ SizingWindowManager::SizingWindowManager(const std::string& display, int width, 
     : display_(XOpenDisplay(display.c_str())), width_(width), height_(height) {
   if (display_ == nullptr || pipe(wake_) != 0) return;
   XSetErrorHandler(&IgnoreErrors);
-  XSelectInput(display_, DefaultRootWindow(display_), SubstructureRedirectMask | SubstructureNotifyMask);
+  const Window root = DefaultRootWindow(display_);
+  // A desktop that is not black, as a manager's wallpaper: what the program
+  // leaves unpainted in its window shows it.
+  XSetWindowBackground(display_, root, WhitePixel(display_, DefaultScreen(display_)));
+  XClearWindow(display_, root);
+  XSelectInput(display_, root, SubstructureRedirectMask | SubstructureNotifyMask);
   // In place before the program can show a window.
   XSync(display_, False);
   manager_ = std::thread(&SizingWindowManager::Manage, this);

@@ -3,7 +3,7 @@
 // window without regard to its size hints: it shows each window it is
 // asked to show at a size of its own choosing and keeps it there, refusing
 // the program's own moves and resizes of it (telling the program, as a
-// manager must, where its window stays).
+// manager must, where its window stays). Its desktop is white.
 #pragma once
 
 #include <condition_variable>

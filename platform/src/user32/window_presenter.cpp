@@ -10,6 +10,7 @@
 #include "user32/frame_capture.h"
 #include "user32/window_table.h"
 #include "user32/x11_connection_loss.h"
+#include "user32/x11_window_background.h"
 #include "user32/x11_window_loss.h"
 #include "user32/x11_window_size.h"
 
@@ -80,6 +81,7 @@ std::shared_ptr<WindowPresenter> WindowPresenter::Create(const std::string& titl
     if (shaped) window = CreateShapedSdlWindow(title, client, width, height, flags);
     if (!window) window = CreateSdlWindow(title, client, width, height, flags | SDL_WINDOW_OPENGL);
     if (!window) window = CreateSdlWindow(title, client, width, height, flags);
+    if (window) BlackenX11WindowBackground(window);
   });
   if (!reached || !window) return nullptr;
   // The window goes again when its presenter cannot be made; once made,
