@@ -188,7 +188,8 @@ int KillXConnectionsOfProcess(pid_t process, bool windowless_only) {
   return killed;
 }
 
-OtherClientView::OtherClientView(std::uint64_t x_window) : display_(XOpenDisplay(nullptr)), x_window_(x_window) {
+OtherClientView::OtherClientView(std::uint64_t x_window, const std::string& display)
+    : display_(XOpenDisplay(display.empty() ? nullptr : display.c_str())), x_window_(x_window) {
   if (display_ == nullptr) return;
   int event_base = 0;
   int error_base = 0;

@@ -43,13 +43,13 @@ int KillXConnectionsOfProcess(pid_t process, bool windowless_only = false);
 // without the display.
 int DestroyWindowsWith(const std::string& display, const char* property);
 
-// One X window of the program, watched from a connection of the test's own.
-// From its construction on, the display keeps the window's contents apart
+// One X window of the program, watched from a connection of the test's own
+// to `display` (empty: the one DISPLAY names). From its construction on, the display keeps the window's contents apart
 // from the windows of other processes sharing the display, so that what it
 // reads is the window's own even where another window covers it.
 class OtherClientView {
  public:
-  explicit OtherClientView(std::uint64_t x_window);
+  explicit OtherClientView(std::uint64_t x_window, const std::string& display = {});
   ~OtherClientView();
   OtherClientView(const OtherClientView&) = delete;
   OtherClientView& operator=(const OtherClientView&) = delete;

@@ -11,7 +11,9 @@
 #include "user32/window_table.h"
 #include "user32/x11_connection_loss.h"
 #include "user32/x11_toolkit_window_calls.h"
+#include "user32/x11_window_background.h"
 #include "user32/x11_window_loss.h"
+#include "user32/x11_window_size.h"
 
 namespace wqplat {
 namespace {
@@ -43,6 +45,17 @@ class SavedGlBindings {
   GLboolean scissor_ = GL_FALSE;
 };
 
+// Black over the whole bound draw framebuffer, whatever colour channels the
+// device writes.
+void ClearDrawFramebuffer() {
+  GLboolean written[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+  glGetBooleanv(GL_COLOR_WRITEMASK, written);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  glClearBufferfv(GL_COLOR, 0, black);
+  glColorMask(written[0], written[1], written[2], written[3]);
+}
+
 SDL_Window* CreateSdlWindow(const std::string& title_utf8, const RECT& client, int width, int height, Uint32 flags) {
   return SDL_CreateWindow(title_utf8.c_str(), client.left, client.top, width, height, flags);
 }
@@ -69,6 +82,7 @@ std::shared_ptr<WindowPresenter> WindowPresenter::Create(const std::string& titl
     if (shaped) window = CreateShapedSdlWindow(title, client, width, height, flags);
     if (!window) window = CreateSdlWindow(title, client, width, height, flags | SDL_WINDOW_OPENGL);
     if (!window) window = CreateSdlWindow(title, client, width, height, flags);
+    if (window) BlackenX11WindowBackground(window);
   });
   if (!reached || !window) return nullptr;
   // The window goes again when its presenter cannot be made; once made,
@@ -311,10 +325,21 @@ void WindowPresenter::SwapGlFrameLocked() {
   const bool reached = CallOnDisplay([&] {
     gone = X11WindowGoneNow(window_);
     if (gone) return;
+    // A window manager may keep the window at a size other than the
+    // frame's; the window's framebuffer has the window's.
+    int shown_width = width_;
+    int shown_height = height_;
+    if (!X11WindowSizeNow(window_, &shown_width, &shown_height)) {
+      SDL_GL_GetDrawableSize(window_, &shown_width, &shown_height);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // The frame is stored top-down; the window's framebuffer is bottom-up.
-    glBlitFramebuffer(0, 0, width_, height_, 0, height_, width_, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (shown_width > width_ || shown_height > height_) ClearDrawFramebuffer();
+    // The frame is stored top-down; the window's framebuffer is bottom-up,
+    // from its bottom-left corner: the frame's top row goes to the window's
+    // top row.
+    glBlitFramebuffer(0, 0, width_, height_, 0, shown_height, width_, shown_height - height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     gone = X11WindowGone(x_window_) || X11ConnectionLost();
     if (!gone) SDL_GL_SwapWindow(window_);
   });

@@ -1,10 +1,12 @@
 // One on-screen window per Windows window: the SDL window and the pixels
 // last presented in its client area. GDI blits land here, and so do the 3D
 // device's presents: while a device is attached the window shows an OpenGL
-// frame that both paths draw into. Once the connection to the display is
-// lost (x11_connection_loss.h) the window is told nothing more, as SDL
-// waits for a display to confirm some changes, which a lost one never does;
-// the pixels are still kept and read back.
+// frame that both paths draw into. Whatever size a window manager keeps the
+// on-screen window at, which may not be the one asked for, the frame shows
+// from its top-left corner, black beyond it. Once the connection to the
+// display is lost (x11_connection_loss.h) the window is told nothing more,
+// as SDL waits for a display to confirm some changes, which a lost one
+// never does; the pixels are still kept and read back.
 #pragma once
 
 #include <SDL.h>
